@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Fails when an engine library calls up into a library above it: every symbol a checked archive
-# leaves undefined must come from itself, a library below it or the system, never from one
-# listed after it. The engine libraries are listed below from the bottom up, in the order the
-# top-level CMakeLists.txt adds them but for the bridge, which calls start-up and is added before
-# it only so that start-up's application-host function can link it. The checked ones call nothing
-# above them; the two others still call up (the collector core into its runtime binding, reflection
-# into the emit builders) and join the checked list once those calls become hooks registered at
-# start-up.
+# Fails when an engine library calls up into a library above it: every symbol an archive leaves
+# undefined must come from itself, a library below it or the system, never from one listed after
+# it. The engine libraries are listed below from the bottom up, in the order the top-level
+# CMakeLists.txt adds them but for the bridge, which calls start-up and is added before it only so
+# that start-up's application-host function can link it. Every library is checked: where a lower
+# layer needs a higher one, the higher one's entries reach it through a table start-up installs.
 # Usage: scripts/check-layers.sh BUILD_DIR
 set -euo pipefail
 export LC_ALL=C
@@ -37,17 +35,12 @@ layers=(
   "host src/host/libvorn_host.a"
   "bridge src/bridge/libvorn_bridge.a"
 )
-# The layers that must not reach up.
-checked=(minipal platform eglib utils metadata arch_amd64 vm icall_registry marshal sgen_binding engine jit interp icall
-  system_native globalization_native compression_native host bridge)
-
 defined() { nm --defined-only -g "$1" 2>/dev/null | awk 'NF == 3 { print $3 }' | sort -u; }
 undefined() { nm --undefined-only "$1" 2>/dev/null | awk 'NF == 2 && $1 == "U" { print $2 }' | sort -u; }
 
 status=0
 for ((i = 0; i < ${#layers[@]}; i++)); do
   read -r name archive <<< "${layers[$i]}"
-  [[ " ${checked[*]} " == *" $name "* ]] || continue
   # The bridge is built only where the Objective-C libraries are installed.
   [ "$name" = bridge ] && [ ! -f "$archive" ] && continue
   if [ ! -f "$archive" ]; then
@@ -67,5 +60,5 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
     fi
   done
 done
-[ $status -eq 0 ] && echo "check-layers: no lower layer (${checked[*]}) uses a library above it"
+[ $status -eq 0 ] && echo "check-layers: none of the ${#layers[@]} libraries uses a library above it"
 exit $status

@@ -62,6 +62,7 @@
 #include "icall/emit-type-builder.h"
 #include "marshal/metadata-hooks.h"
 #include "metadata/hooks/metadata-upcalls.h"
+#include "reflection/reflection-emit-hooks.h"
 #include "reflection/reflection-type-lookup.h"
 #include "vm/domain/alc-managed-callbacks.h"
 #include "vm/domain/runtime-main.h"
@@ -148,18 +149,36 @@ void install_reflection_object_hooks(void)
     vorn_install_reflection_object_hooks(&hooks);
 }
 
+// Reflection's calls into the emit builders.
+void install_reflection_emit_hooks(void)
+{
+    static const VornReflectionEmitHooks hooks = {
+        vorn_reflection_type_handle_vorn_type,  vorn_reflection_builder_get_cattrs,
+        vorn_reflection_builder_get_image,      vorn_reflection_cattr_builder_get_ctor,
+        vorn_reflection_cattr_builder_get_data, vorn_reflection_resolution_scope_from_image};
+    vorn_reflection_install_emit_hooks(&hooks);
+}
+
+// Reflection's caches, then the emit builders' dynamic images and their lock.
+void init_reflection_and_emit(void)
+{
+    vorn_reflection_init();
+    vorn_reflection_emit_init();
+}
+
 // The calls lower layers make into higher ones go through entries installed here, so each
 // library links only against those below it.
 void install_layer_hooks(void)
 {
     vorn_icall_table_init();
     vorn_exception_install_dyn_method_lookup(vorn_method_to_dyn_method);
-    const VornRuntimeLayerInits layer_inits = {vorn_gc_base_init,   vorn_reflection_init, vorn_marshal_init_tls,
+    const VornRuntimeLayerInits layer_inits = {vorn_gc_base_init,   init_reflection_and_emit, vorn_marshal_init_tls,
                                                vorn_icall_init,     vorn_marshal_init,    vorn_gc_init_icalls,
                                                vorn_gc_init};
     vorn_runtime_install_layer_inits(&layer_inits);
     install_metadata_upcalls();
     install_reflection_object_hooks();
+    install_reflection_emit_hooks();
 }
 
 void load_profilers(void)

@@ -27,6 +27,7 @@
 #include "vm/objects/object.h"
 #include "vm/objects/string.h"
 #include "vm/tables/handle-stack.h"
+#include "icall/emit-type-builder.h"
 
 namespace {
 

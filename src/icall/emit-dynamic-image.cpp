@@ -297,11 +297,6 @@ VornObject *vorn_dynamic_image_get_registered_token(VornDynamicImage *image, uin
         vorn_g_hash_table_lookup(image->tokens, reinterpret_cast<void *>(static_cast<uintptr_t>(token))));
 }
 
-void *vorn_image_g_malloc0(VornImage *image, uint32_t size)
-{
-    return image ? vorn_image_alloc0(image, size) : vorneg_malloc0(size);
-}
-
 void vorn_dynamic_image_free(VornDynamicImage *image)
 {
     vorneg_g_hash_table_destroy(image->typespec_cache);

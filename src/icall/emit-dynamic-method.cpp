@@ -29,6 +29,7 @@
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"
 #include "vm/domain/runtime-callback-calls.h"
+#include "icall/emit-type-builder.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "metadata/types/method-signature.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/string.h"
+#include "icall/emit-type-builder.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "vm/objects/object-public.h"
 #include "vm/objects/object.h"
 #include "vm/tables/handle-stack.h"
+#include "icall/emit-type-builder.h"
 
 namespace {
 

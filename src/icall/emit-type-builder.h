@@ -21,6 +21,9 @@ VornObject *vorn_class_get_ref_info_raw(VornClass *klass);
 bool vorn_class_has_ref_info(VornClass *klass);
 void vorn_class_free_ref_info(VornClass *klass);
 
+// The VornType behind a type object (a runtime type, a builder's type, a generic instance of
+// builders); ArgumentException for an object that is no type.
+VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *error);
 VornType *vorn_reflection_type_get_handle(VornObject *type_object, VornError *error);
 
 // True when the type builder has its class (set up here on first need).

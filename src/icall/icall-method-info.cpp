@@ -37,6 +37,7 @@
 #include "vm/objects/object.h"
 #include "vm/objects/string.h"
 #include "vm/types/vtable.h"
+#include "icall/emit-type-builder.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "vm/tables/handle-stack.h"
 
 #include "vm/objects/string.h"
+#include "icall/emit-type-builder.h"
 uint32_t ves_icall_reflection_get_token(VornObject **obj, VornError *error)
 {
     return vorn_reflection_get_token_checked(obj, error);

@@ -37,6 +37,7 @@
 #include "vm/objects/object.h"
 #include "vm/domain/root-domain.h"
 #include "vm/types/vtable.h"
+#include "icall/emit-type-builder.h"
 
 namespace {
 

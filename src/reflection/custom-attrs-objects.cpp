@@ -19,6 +19,8 @@
 #include "reflection/custom-attrs-managed-decode.h"
 #include "metadata/attrs/custom-attrs-reader.h"
 #include "metadata/attrs/custom-attrs-services.h"
+#include "reflection/reflection-emit-hooks.h"
+#include "metadata/image/image-storage.h"
 #include "metadata/image/image.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/method-sig-body.h"
@@ -196,7 +198,7 @@ bool is_named(VornClass *klass, const char *name) { return strcmp(m_class_get_na
 
 VornCustomAttrInfo *list_of_type_object(VornObject **obj, VornError *error)
 {
-    VornType *type = vorn_reflection_type_handle_vorn_type(obj, error);
+    VornType *type = vorn_reflection_emit_hooks()->type_handle_vorn_type(obj, error);
     if (!type)
         return nullptr;
     return vorn_custom_attrs_from_class_checked(vorn_class_from_vorn_type_internal(type), error);
@@ -237,8 +239,8 @@ VornCustomAttrInfo *list_of_builder(VornObject **builder, bool respect_cattr_vis
 {
     VornCattrHandleFrame frame;
     VornArray **cattrs = reinterpret_cast<VornArray **>(
-        vorn_handle_new(reinterpret_cast<VornObject *>(vorn_reflection_builder_get_cattrs(builder)), nullptr));
-    return vorn_custom_attrs_from_builders_handle(nullptr, vorn_reflection_builder_get_image(builder), cattrs,
+        vorn_handle_new(reinterpret_cast<VornObject *>(vorn_reflection_emit_hooks()->builder_get_cattrs(builder)), nullptr));
+    return vorn_custom_attrs_from_builders_handle(nullptr, vorn_reflection_emit_hooks()->builder_get_image(builder), cattrs,
                                                   respect_cattr_visibility);
 }
 
@@ -353,7 +355,7 @@ const uint8_t *copy_builder_blob(VornImage *image, VornObject **builder, uint32_
 {
     VornCattrHandleFrame frame;
     VornArray **data = reinterpret_cast<VornArray **>(vorn_handle_new(
-        reinterpret_cast<VornObject *>(vorn_reflection_cattr_builder_get_data(builder)), nullptr));
+        reinterpret_cast<VornObject *>(vorn_reflection_emit_hooks()->cattr_builder_get_data(builder)), nullptr));
     uintptr_t length = *data ? vorn_array_length_internal(*data) : 0;
     g_assert(length <= UINT32_MAX);
     *size = static_cast<uint32_t>(length);
@@ -512,7 +514,7 @@ VornCustomAttrInfo *vorn_custom_attrs_from_builders_handle(VornImage *alloc_img,
     uint32_t count = 0;
     for (uintptr_t i = 0; i < length; ++i) {
         VornObject **builder = vorn_handle_new(array_get(*cattrs, i), nullptr);
-        if (!respect_cattr_visibility || builder_is_visible(vorn_reflection_cattr_builder_get_ctor(builder), image))
+        if (!respect_cattr_visibility || builder_is_visible(vorn_reflection_emit_hooks()->cattr_builder_get_ctor(builder), image))
             ++count;
     }
     size_t size = offsetof(VornCustomAttrInfo, attrs) + sizeof(VornCustomAttrEntry) * count;
@@ -524,13 +526,13 @@ VornCustomAttrInfo *vorn_custom_attrs_from_builders_handle(VornImage *alloc_img,
     uint32_t index = 0;
     for (uintptr_t i = 0; i < length; ++i) {
         VornObject **builder = vorn_handle_new(array_get(*cattrs, i), nullptr);
-        VornMethod *ctor = vorn_reflection_cattr_builder_get_ctor(builder);
+        VornMethod *ctor = vorn_reflection_emit_hooks()->cattr_builder_get_ctor(builder);
         if (respect_cattr_visibility && !builder_is_visible(ctor, image))
             continue;
         g_assert(ctor);
         g_assert(index < count);
         if (image->dynamic)
-            vorn_reflection_resolution_scope_from_image(reinterpret_cast<VornDynamicImage *>(image),
+            vorn_reflection_emit_hooks()->resolution_scope_from_image(reinterpret_cast<VornDynamicImage *>(image),
                                                         m_class_get_image(ctor->klass));
         VornCustomAttrEntry *entry = &ainfo->attrs[index++];
         entry->ctor = ctor;

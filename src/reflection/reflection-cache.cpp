@@ -31,7 +31,6 @@ constexpr int kRefInfoCounterType = 1024;
 
 void vorn_reflection_init(void)
 {
-    vorn_reflection_emit_init();
     vorn_counters_register("VornClass::ref_info_handle count", kRefInfoCounterType, &vorn_class_ref_info_handle_count);
 }
 

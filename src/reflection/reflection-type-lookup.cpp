@@ -18,6 +18,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
 #include "metadata/attrs/custom-attrs-services.h"
+#include "reflection/reflection-emit-hooks.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/image.h"
 #include "metadata/types/inflate.h"
@@ -271,7 +272,7 @@ VornType *vorn_reflection_bind_generic_parameters(VornObject **reftype, int type
     vorn_loader_lock();
     if (vorn_is_sre_type_builder(vorn_object_get_class(*reftype)))
         is_dynamic = true;
-    VornType *type = vorn_reflection_type_handle_vorn_type(reftype, error);
+    VornType *type = vorn_reflection_emit_hooks()->type_handle_vorn_type(reftype, error);
     VornClass *klass = type ? vorn_class_from_vorn_type_internal(type) : nullptr;
     if (klass && !vorn_class_is_gtd(klass)) {
         vorn_error_set_type_load_class(error, klass, "Cannot bind generic parameters of a non-generic type");
@@ -305,7 +306,7 @@ bool class_named(VornClass *klass, const char *name) { return strcmp(m_class_get
 
 uint32_t runtime_type_token(VornObject **obj, VornError *error)
 {
-    VornType *type = vorn_reflection_type_handle_vorn_type(obj, error);
+    VornType *type = vorn_reflection_emit_hooks()->type_handle_vorn_type(obj, error);
     if (!type)
         return 0;
     VornClass *klass = vorn_class_from_vorn_type_internal(type);

@@ -58,10 +58,8 @@ bool vorn_is_sre_field_builder(VornClass *klass);
 bool vorn_is_sr_vorn_field(VornClass *klass);
 bool vorn_is_sre_dynamic_method(VornClass *klass);
 
-// Reflection: the native entities behind reflection objects. A type object (RuntimeType, a
-// builder's type, VornGenericClass) gives its VornType; member objects give the member and the
-// class it was reflected through.
-VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *error);
+// Reflection: the native entities behind reflection objects; member objects give the member and
+// the class it was reflected through.
 VornAssembly *vorn_reflection_assembly_get_assembly(VornObject **assembly_object);
 VornImage *vorn_reflection_module_get_image(VornObject **module_object);
 VornMethod *vorn_reflection_method_get_method(VornObject **method_object);
@@ -70,16 +68,6 @@ VornProperty *vorn_reflection_property_get_property(VornObject **property_object
 VornEvent *vorn_reflection_event_get_event(VornObject **event_object, VornClass **klass);
 void vorn_reflection_get_param_info_member_and_pos(VornObject **param, VornObject **member_out, int *position_out);
 
-// Reflection emit: a builder's attribute builders (an array, or NULL) and the image it emits
-// into; an attribute builder's constructor (NULL when unknown) and its blob (a byte array).
-VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder);
-VornImage *vorn_reflection_builder_get_image(VornObject **builder);
-VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **cattr_builder);
-VornArray *vorn_reflection_cattr_builder_get_data(VornObject **cattr_builder);
-// The resolution-scope token of an image referenced from an emitted image, made on first use.
-uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly, VornImage *image);
-// Zeroed memory from the image's pool, or from the heap without an image.
-void *vorn_image_g_malloc0(VornImage *image, uint32_t size);
 
 // A handle frame for the extent of a scope: every handle made inside is released on exit.
 struct VornCattrHandleFrame {

@@ -572,6 +572,11 @@ void *vorn_image_alloc0(VornImage *image, uint32_t size)
     return result;
 }
 
+void *vorn_image_g_malloc0(VornImage *image, uint32_t size)
+{
+    return image ? vorn_image_alloc0(image, size) : vorneg_malloc0(size);
+}
+
 char *vorn_image_strdup(VornImage *image, const char *s)
 {
     vorn_image_lock(image);

@@ -72,6 +72,8 @@ void vorn_image_lock(VornImage *image);
 void vorn_image_unlock(VornImage *image);
 void *vorn_image_alloc(VornImage *image, uint32_t size);
 void *vorn_image_alloc0(VornImage *image, uint32_t size);
+// Zeroed memory from the image's pool, or from the heap without an image.
+void *vorn_image_g_malloc0(VornImage *image, uint32_t size);
 char *vorn_image_strdup(VornImage *image, const char *s);
 GList *vorn_g_list_prepend_image(VornImage *image, GList *list, void *data);
 GSList *vorn_g_slist_append_image(VornImage *image, GSList *list, void *data);

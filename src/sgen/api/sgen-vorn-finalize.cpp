@@ -162,7 +162,7 @@ void sgen_client_clear_unreachable_ephemerons(ScanCopyContext ctx)
 void vorn_object_register_finalizer(GCObject *obj)
 {
     g_assertf(obj != nullptr, "%s", "obj != NULL");
-    sgen_object_register_for_finalization(obj, (void *)sgen_client_run_finalize);
+    sgen_object_register_for_finalization(obj, (void *)sgen_client().run_finalize);
 }
 
 void vorn_object_register_finalizer_handle(GCObject **obj) { vorn_object_register_finalizer(*obj); }

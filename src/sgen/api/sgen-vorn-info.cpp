@@ -92,7 +92,7 @@ static bool is_weak_reference_class(VornClass *klass)
 
 uint32_t vorn_gc_get_vtable_bits(VornClass *klass)
 {
-    uint32_t bits = sgen_client_bridge_vtable_bits(klass);
+    uint32_t bits = sgen_client().bridge_vtable_bits(klass);
     if (is_weak_reference_class(klass))
         bits |= SGEN_GC_BIT_WEAKREF;
     // The host hears about these classes' instances being queued for finalization.

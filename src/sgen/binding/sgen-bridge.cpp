@@ -22,7 +22,7 @@
 #include "sgen/collection/sgen-fin-weak-hash.h"
 #include "sgen/collection/sgen-gchandles.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "sgen/core/sgen-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/core/sgen-gc-init.h"
 #include "sgen/core/sgen-hash-table.h"
 #include "sgen/core/sgen-internal.h"

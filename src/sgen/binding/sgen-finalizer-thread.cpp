@@ -8,7 +8,7 @@
 #include "eglib/glib.h"
 #include "eglib/gmem.h"
 #include "sgen/collection/sgen-fin-weak-hash.h"
-#include "sgen/core/sgen-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/binding/sgen-vorn-gc-icalls.h"
 #include "sgen/binding/sgen-vorn-init.h"
 #include "sgen/binding/sgen-vorn-refqueue.h"

@@ -21,7 +21,7 @@
 #include "sgen/binding/sgen-bridge.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/collection/sgen-heap-check.h"
-#include "sgen/core/sgen-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/core/sgen-descriptor.h"
 #include "sgen/core/sgen-hash-table.h"
 #include "sgen/core/sgen-qsort.h"

@@ -16,7 +16,7 @@
 #include "sgen/binding/sgen-bridge-dynarray.h"
 #include "sgen/binding/sgen-bridge.h"
 #include "sgen/collection/sgen-gc-requests.h"
-#include "sgen/core/sgen-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/core/sgen-internal.h"
 #include "sgen/core/sgen-scan-object.h"
 #include "utils/vorn-logger.h"

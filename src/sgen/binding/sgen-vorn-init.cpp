@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sgen/binding/gc-init.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/binding/sgen-bridge.h"
 #include "sgen/core/sgen-client-thread.h"
 #include "sgen/core/sgen-gc-init.h"
@@ -103,6 +104,7 @@ void vorn_gc_base_init(void)
     if (inited)
         return;
     vorn_counters_init();
+    sgen_install_client_hooks(sgen_vorn_client_hooks());
     sgen_gc_init();
     inited = true;
 }

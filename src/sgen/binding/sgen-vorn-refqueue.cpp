@@ -5,7 +5,7 @@
 
 #include "eglib/glib.h"
 #include "eglib/gmem.h"
-#include "sgen/core/sgen-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/api/sgen-vorn-gchandles.h"
 #include "utils/vorn-coop-sync.h"
 

@@ -4,6 +4,7 @@
 // (root address, object) pairs, sent whenever it is full and at the pass's end.
 // Invariant: runs on the collecting thread with the world stopped, after the gray stack is
 // finished; nothing happens unless a profiler listens for the roots event.
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/core/gc-profiler-hooks.h"
 
 #include "eglib/goutput.h"

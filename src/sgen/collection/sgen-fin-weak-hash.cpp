@@ -241,10 +241,10 @@ void sgen_collect_bridge_objects(int generation, ScanCopyContext ctx)
         for (SgenHashTableEntry *e = table->table[i]; e; e = e->next) {
             GCObject *obj = untag(e->key);
             if (tag_of(e->key) || sgen_major_collector.is_object_live(obj) ||
-                !sgen_gc_is_object_ready_for_finalization(obj) || !sgen_is_bridge_object(obj))
+                !sgen_gc_is_object_ready_for_finalization(obj) || !sgen_client().is_bridge_object(obj))
                 continue;
             GCObject *now = copy(obj, ctx);
-            sgen_bridge_register_finalized_object(now);
+            sgen_client().bridge_register_finalized_object(now);
             if (now != obj)
                 note_moved_entry(&moves, generation, e->key, now);
         }
@@ -304,7 +304,7 @@ int sgen_gc_invoke_finalizers(void)
         GCObject *obj = take_ready_object();
         if (!obj)
             break;
-        sgen_client_run_finalize(obj);
+        sgen_client().run_finalize(obj);
         ++count;
     }
     pending_unqueued_finalizer = false;

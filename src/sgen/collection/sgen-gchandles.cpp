@@ -37,7 +37,7 @@ static bool holds_object(mword word) { return (word & SLOT_HOLDS_OBJECT) == SLOT
 static GCObject *reveal(mword word, int type) { return (GCObject *)(hide((void *)word, type) & ~(mword)3); }
 static mword new_word(GCObject *obj, int type)
 {
-    return obj ? object_word(obj, type) : metadata_word(sgen_client_default_metadata(), type);
+    return obj ? object_word(obj, type) : metadata_word(sgen_client().default_metadata(), type);
 }
 
 static bool try_occupy_slot(volatile void **slot, void *obj, int type)
@@ -114,7 +114,7 @@ GCObject *sgen_gchandle_get_target(SgenGCHandle gchandle)
         GCObject *obj = reveal(word, type);
         __atomic_thread_fence(__ATOMIC_SEQ_CST);
         if (is_weak(type))
-            sgen_client_ensure_weak_gchandles_accessible();
+            sgen_client().ensure_weak_gchandles_accessible();
         if ((mword)*slot == word)
             return obj;
     }
@@ -212,7 +212,7 @@ static GCObject *copy_or_mark(GCObject *obj, ScanCopyContext ctx)
 static void update_weak_fields(GCObject *obj, ScanCopyContext ctx)
 {
     int count = 0;
-    const uint8_t *bitmap = (const uint8_t *)sgen_client_get_weak_bitmap(SGEN_LOAD_VTABLE(obj), &count);
+    const uint8_t *bitmap = (const uint8_t *)sgen_client().get_weak_bitmap(SGEN_LOAD_VTABLE(obj), &count);
     for (int i = 0; bitmap && i < count; ++i) {
         if (!((bitmap[i / 8] >> (i % 8)) & 1))
             continue;
@@ -252,7 +252,7 @@ void sgen_null_link_in_range(int generation, ScanCopyContext ctx, bool track)
         if (sgen_major_collector.is_object_live && sgen_major_collector.is_object_live(obj))
             return word;
         if (sgen_gc_is_object_ready_for_finalization(obj))
-            return metadata_word(sgen_client_metadata_for_object(obj), type);
+            return metadata_word(sgen_client().metadata_for_object(obj), type);
         GCObject *copy = copy_or_mark(obj, ctx);
         if (!copy)
             g_error("Why couldn't we copy the object?");
@@ -271,7 +271,7 @@ void sgen_null_links_if(SgenObjectPredicateFunc predicate, void *data, int gener
         GCObject *obj = revealed_target(word, type);
         if (generation == GENERATION_NURSERY && !sgen_ptr_in_nursery(obj))
             return word;
-        return predicate(obj, data) ? metadata_word(sgen_client_default_metadata(), type) : word;
+        return predicate(obj, data) ? metadata_word(sgen_client().default_metadata(), type) : word;
     });
 }
 

@@ -139,7 +139,7 @@ void describe_vtable(char *ptr, GCVTable *vtable)
         printf("VTable is invalid (points inside nursery).\n");
         return;
     }
-    printf("Class: %s.%s\n", sgen_client_vtable_get_namespace(vtable), sgen_client_vtable_get_name(vtable));
+    printf("Class: %s.%s\n", sgen_client().vtable_get_namespace(vtable), sgen_client().vtable_get_name(vtable));
     SgenDescriptor desc = sgen_vtable_get_descriptor(vtable);
     printf("Descriptor: %lx\n", (unsigned long)desc);
     int type = (int)(desc & DESC_TYPE_MASK);
@@ -171,7 +171,7 @@ void verify_object_pointers(GCObject *obj, size_t size, void *data)
         GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
         if (!valid) {
             sgen_debug_log(0, "Invalid object pointer %p at offset %ld in object %p (%s.%s):\n", ref, offset, start,
-                           sgen_client_vtable_get_namespace(vtable), sgen_client_vtable_get_name(vtable));
+                           sgen_client().vtable_get_namespace(vtable), sgen_client().vtable_get_name(vtable));
             sgen_describe_pointer(ref, false);
             broken_heap = true;
             return;
@@ -180,8 +180,8 @@ void verify_object_pointers(GCObject *obj, size_t size, void *data)
             !SGEN_OBJECT_IS_PINNED((GCObject *)ref) && !sgen_card_table_find_address((char *)slot) &&
             !sgen_cement_lookup((GCObject *)ref)) {
             sgen_debug_log(0, "Oldspace->newspace reference %p at offset %ld in object %p (%s.%s) not found in remsets.\n",
-                           ref, offset, start, sgen_client_vtable_get_namespace(vtable),
-                           sgen_client_vtable_get_name(vtable));
+                           ref, offset, start, sgen_client().vtable_get_namespace(vtable),
+                           sgen_client().vtable_get_name(vtable));
             broken_heap = true;
         }
     });
@@ -199,8 +199,8 @@ void check_remset_of_object(GCObject *obj, size_t size, void *)
         GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
         bool pinned = SGEN_OBJECT_IS_PINNED(ref);
         sgen_debug_log(0, "Oldspace->newspace reference %p at offset %ld in object %p (%s.%s) not found in remsets%s.\n",
-                       (void *)ref, offset, (void *)obj, sgen_client_vtable_get_namespace(vtable),
-                       sgen_client_vtable_get_name(vtable), pinned ? ", but object is pinned" : "");
+                       (void *)ref, offset, (void *)obj, sgen_client().vtable_get_namespace(vtable),
+                       sgen_client().vtable_get_name(vtable), pinned ? ", but object is pinned" : "");
         sgen_binary_protocol_missing_remset(obj, vtable, (int)offset, ref, SGEN_LOAD_VTABLE(ref), pinned);
         if (!pinned)
             missing_remsets = true;
@@ -272,8 +272,8 @@ void check_mod_union_of_object(GCObject *obj, size_t size, void *data)
             return;
         GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
         sgen_debug_log(0, "major->major reference %p at offset %ld in object %p (%s.%s) not found in remsets.\n",
-                       (void *)ref, offset, (void *)obj, sgen_client_vtable_get_namespace(vtable),
-                       sgen_client_vtable_get_name(vtable));
+                       (void *)ref, offset, (void *)obj, sgen_client().vtable_get_namespace(vtable),
+                       sgen_client().vtable_get_name(vtable));
         sgen_binary_protocol_missing_remset(obj, vtable, (int)offset, ref, SGEN_LOAD_VTABLE(ref),
                                             SGEN_OBJECT_IS_PINNED(ref));
         missing_remsets = true;
@@ -353,7 +353,7 @@ void sgen_describe_pointer(char *ptr, bool setup)
         ptr = (char *)forwarded;
     }
     describe_vtable(ptr, vtable);
-    sgen_client_describe_invalid_pointer((GCObject *)ptr);
+    sgen_client().describe_invalid_pointer((GCObject *)ptr);
 }
 
 void sgen_check_whole_heap(bool allow_missing_pinned)

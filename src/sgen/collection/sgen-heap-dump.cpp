@@ -73,7 +73,7 @@ size_t verify_nursery_object(char *cur, char *hole_start, bool dump)
             sgen_debug_log(0, "HOLE [%p %p %d]\n", (void *)hole_start, (void *)cur, (int)(cur - hole_start));
         GCVTable *vtable = vtable_of(obj);
         sgen_debug_log(0, "OBJ  [%p %p %d %d %s.%s %d]\n", (void *)cur, (void *)(cur + size), (int)size, (int)exact,
-                       sgen_client_vtable_get_namespace(vtable), sgen_client_vtable_get_name(vtable), filler ? 1 : 0);
+                       sgen_client().vtable_get_namespace(vtable), sgen_client().vtable_get_name(vtable), filler ? 1 : 0);
     }
     if (sgen_nursery_canaries_enabled() && !filler) {
         sgen_check_canary_for_object(obj);
@@ -97,8 +97,8 @@ void dump_object(GCObject *obj, bool dump_location)
 {
     GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
     size_t size = sgen_safe_object_get_size(obj);
-    fprintf(heap_dump_file, "<object class=\"%s.%s\" size=\"%ld\"", sgen_client_vtable_get_namespace(vtable),
-            filtered_class_name(sgen_client_vtable_get_name(vtable)), (long)size);
+    fprintf(heap_dump_file, "<object class=\"%s.%s\" size=\"%ld\"", sgen_client().vtable_get_namespace(vtable),
+            filtered_class_name(sgen_client().vtable_get_name(vtable)), (long)size);
     if (dump_location) {
         const char *location = sgen_ptr_in_nursery(obj)                ? "nursery"
                                : size <= SGEN_MAX_SMALL_OBJ_SIZE        ? "major"

@@ -10,7 +10,6 @@
 #include "sgen/spaces/sgen-alloc.h"
 #include "sgen/spaces/sgen-cardtable.h"
 #include "sgen/collection/sgen-fin-weak-hash.h"
-#include "sgen/binding/sgen-finalizer-thread.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/core/sgen-log.h"
 #include "sgen/spaces/sgen-los.h"
@@ -221,7 +220,7 @@ static void rebuild_nursery(bool concurrent, int64_t *mark)
     lowest_heap_address = ~(mword)0;
     highest_heap_address = 0;
     sgen_update_heap_boundaries((mword)sgen_nursery_section->data, (mword)sgen_nursery_section->end_data);
-    sgen_client_collecting_major_report_roots(&fin_ready_queue, &critical_fin_queue);
+    sgen_client().collecting_major_report_roots(&fin_ready_queue, &critical_fin_queue);
     if (!sgen_build_nursery_fragments(sgen_nursery_section))
         sgen_degraded_mode = 1;
     if (do_concurrent_checks && concurrent)
@@ -275,7 +274,7 @@ void major_finish_collection(SgenGrayQueue *queue, const char *reason, bool is_o
     sweep_heaps(&mark);
     sgen_debug_dump_heap("major", vorn_gc_stats.major_gc_count - 1, reason);
     if (sgen_have_pending_finalizers())
-        sgen_client_finalize_notify();
+        sgen_client().finalize_notify();
     sgen_memgov_major_collection_end(forced, concurrent, reason, is_overflow);
     sgen_current_collection_generation = -1;
     int64_t counts[2] = {0, 0};

@@ -9,7 +9,6 @@
 #include "sgen/core/sgen-client.h"
 #include "sgen/collection/sgen-copy-object.h"
 #include "sgen/collection/sgen-fin-weak-hash.h"
-#include "sgen/binding/sgen-finalizer-thread.h"
 #include "sgen/core/sgen-gc-init.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/collection/sgen-gchandles.h"
@@ -26,7 +25,6 @@
 #include "sgen/collection/sgen-scan-jobs.h"
 #include "sgen/collection/sgen-toggleref.h"
 #include "sgen/api/sgen-vorn-finalize.h"
-#include "sgen/binding/sgen-vorn-threads.h"
 #include "sgen/core/sgen-workers.h"
 
 bool disable_minor_collections;
@@ -62,7 +60,7 @@ void pin_from_roots(void *start_nursery, void *end_nursery, ScanCopyContext ctx)
         sgen_conservatively_pin_objects_from((void **)start, (void **)root->end_root, start_nursery, end_nursery,
                                              PIN_KIND_OTHER);
     });
-    sgen_client_scan_thread_data(start_nursery, end_nursery, false, ctx);
+    sgen_client().scan_thread_data(start_nursery, end_nursery, false, ctx);
 }
 
 // The start of the object search for addr: the nearest scan start at or below addr's index that
@@ -191,9 +189,9 @@ void finish_gray_stack(int generation, ScanCopyContext ctx)
         g_error("Why do we have a scan/copy context with a missing drain gray stack function?");
     ctx.ops->drain_gray_stack(ctx.queue);
     sgen_debug_log(2, "%s generation done\n", generation == GENERATION_NURSERY ? "nursery" : "old");
-    bool bridge = sgen_need_bridge_processing();
+    bool bridge = sgen_client().need_bridge_processing();
     if (bridge)
-        sgen_bridge_reset_data();
+        sgen_client().bridge_reset_data();
     char *range_start, *range_end;
     heap_range(generation, &range_start, &range_end);
     sgen_client_mark_togglerefs(range_start, range_end, ctx);
@@ -204,7 +202,7 @@ void finish_gray_stack(int generation, ScanCopyContext ctx)
         sgen_collect_bridge_objects(generation, ctx);
         if (generation == GENERATION_OLD)
             sgen_collect_bridge_objects(GENERATION_NURSERY, ctx);
-        sgen_bridge_processing_stw_step();
+        sgen_client().bridge_processing_stw_step();
     }
     ctx.ops->drain_gray_stack(ctx.queue);
     null_links(generation, ctx, false);
@@ -391,13 +389,13 @@ bool collect_nursery(const char *reason, bool is_overflow)
     if (remset_consistency_checks)
         sgen_check_remset_consistency();
     sgen_resize_nursery(pause_too_long(start));
-    sgen_client_collecting_minor_report_roots(&fin_ready_queue, &critical_fin_queue);
+    sgen_client().collecting_minor_report_roots(&fin_ready_queue, &critical_fin_queue);
     rebuild_fragments(&mark);
     if (remset_consistency_checks)
         sgen_check_major_refs();
     end_collection(reason, is_overflow, start);
     if (sgen_have_pending_finalizers())
-        sgen_client_finalize_notify();
+        sgen_client().finalize_notify();
     sgen_gray_object_queue_dispose(&queue);
     bool result = objects_pinned != 0;
     sgen_current_collection_generation = -1;

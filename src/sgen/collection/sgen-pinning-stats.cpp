@@ -81,8 +81,8 @@ static void pin_stats_count_object_from_tree(char *obj, size_t size, PinStatAddr
 char *sgen_stats_class_name(GCObject *obj)
 {
     GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
-    const char *name_space = sgen_client_vtable_get_namespace(vtable);
-    const char *name = sgen_client_vtable_get_name(vtable);
+    const char *name_space = sgen_client().vtable_get_namespace(vtable);
+    const char *name = sgen_client().vtable_get_name(vtable);
     size_t size = (size_t)snprintf(nullptr, 0, "%s.%s", name_space, name) + 1;
     char *text = (char *)vorneg_malloc(size);
     snprintf(text, size, "%s.%s", name_space, name);

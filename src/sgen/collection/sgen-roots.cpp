@@ -175,7 +175,7 @@ static void dump_bytes(const char *start, size_t size) { fwrite(start, 1, size, 
 static void report_canary(GCObject *obj, size_t size)
 {
     char *addr = (char *)obj;
-    fprintf(stderr, "\nCANARY ERROR - Type:%s Size:%d Address:%p Data:\n", sgen_client_vtable_get_name(SGEN_LOAD_VTABLE(obj)), (int)size,
+    fprintf(stderr, "\nCANARY ERROR - Type:%s Size:%d Address:%p Data:\n", sgen_client().vtable_get_name(SGEN_LOAD_VTABLE(obj)), (int)size,
             (void *)addr);
     dump_bytes(addr, size);
     fprintf(stderr, "\nCanary zone (next 12 chars):\n");

@@ -7,6 +7,7 @@
 
 #include "eglib/goutput.h"
 #include "sgen/collection/sgen-fin-weak-hash.h"
+#include "sgen/core/sgen-client.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/spaces/sgen-los.h"
 #include "sgen/collection/sgen-major-collection.h"
@@ -15,7 +16,6 @@
 #include "sgen/collection/sgen-pinning.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/core/sgen-thread-pool.h"
-#include "sgen/binding/sgen-vorn-threads.h"
 #include "sgen/core/sgen-workers.h"
 
 namespace {
@@ -213,7 +213,7 @@ void job_scan_from_registered_roots(void *worker_data, SgenThreadPoolJob *job)
 void job_scan_thread_data(void *worker_data, SgenThreadPoolJob *job)
 {
     ScanThreadDataJob *data = (ScanThreadDataJob *)job;
-    sgen_client_scan_thread_data(data->heap_start, data->heap_end, true, scan_job_context(worker_data, job));
+    sgen_client().scan_thread_data(data->heap_start, data->heap_end, true, scan_job_context(worker_data, job));
 }
 
 void job_scan_finalizer_entries(void *worker_data, SgenThreadPoolJob *job)

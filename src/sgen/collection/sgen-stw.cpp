@@ -374,8 +374,8 @@ void sgen_client_stop_world(int generation, bool serial)
     sgen_debug_log(2, "stopping world (time: %d usec)\n", (int)(elapsed / 10));
     time_stop_world += elapsed;
     sgen_memgov_collection_start(generation);
-    if (sgen_need_bridge_processing())
-        sgen_bridge_reset_data();
+    if (sgen_client().need_bridge_processing())
+        sgen_client().bridge_reset_data();
 }
 
 void sgen_stop_world(int generation, bool serial_collection)
@@ -423,8 +423,8 @@ void sgen_restart_world(int generation, bool serial_collection)
     int64_t stw_time = 0;
     sgen_client_restart_world(generation, serial_collection, &stw_time);
     sgen_binary_protocol_world_restarted(generation, sgen_timestamp());
-    if (sgen_need_bridge_processing())
-        sgen_bridge_processing_finish(generation);
+    if (sgen_client().need_bridge_processing())
+        sgen_client().bridge_processing_finish(generation);
     sgen_memgov_collection_end(generation, stw_time);
 }
 

@@ -45,10 +45,5 @@ void vorn_sgen_gc_event_moves(void);
 // Whether a profiler listens for moved objects.
 bool vorn_sgen_moves_wanted(void);
 
-// The profiler's root report at the end of a nursery or major collection (the runtime binding's
-// sgen-vorn-root-report.cpp), with the two finalizer queues.
-void sgen_client_collecting_minor_report_roots(SgenPointerQueue *fin_ready, SgenPointerQueue *critical_fin);
-void sgen_client_collecting_major_report_roots(SgenPointerQueue *fin_ready, SgenPointerQueue *critical_fin);
-
 // The objects pinned by the current collection, for the profiler's root report.
 SgenPointerQueue *vorn_gc_pinned_objects(void);

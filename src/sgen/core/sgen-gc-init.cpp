@@ -40,8 +40,6 @@
 #include "sgen/spaces/sgen-simple-nursery.h"
 #include "sgen/spaces/sgen-split-nursery.h"
 #include "sgen/core/sgen-thread-pool.h"
-#include "sgen/binding/sgen-vorn-init.h"
-#include "sgen/binding/sgen-vorn-threads.h"
 #include "utils/vorn-coop-sync.h"
 #include "utils/vorn-mmap.h"
 #include "utils/vorn-size-option.h"
@@ -172,7 +170,7 @@ static void print_params_usage(void)
         sgen_major_collector.print_gc_param_usage();
     if (sgen_minor_collector.print_gc_param_usage)
         sgen_minor_collector.print_gc_param_usage();
-    sgen_client_print_gc_params_usage();
+    sgen_client().print_gc_params_usage();
     fprintf(stderr, " Experimental options:\n");
     fprintf(stderr, "  save-target-ratio=R (where R must be between %.2f - %.2f).\n", 0.10, 2.00);
     fprintf(stderr, "  default-allowance-ratio=R (where R must be between %.2f - %.2f).\n", 1.00, 10.00);
@@ -309,7 +307,7 @@ void sgen_parse_gc_params(const char *params, SgenGCSettings *settings)
             continue;
         if (sgen_minor_collector.handle_gc_param && sgen_minor_collector.handle_gc_param(opt.c_str()))
             continue;
-        if (sgen_client_handle_gc_param(opt.c_str()))
+        if (sgen_client().handle_gc_param(opt.c_str()))
             continue;
         sgen_env_var_error(PARAMS_VAR, "Ignoring.", "Unknown option `%s`.", opt.c_str());
         if (!usage_printed)
@@ -346,7 +344,7 @@ static void print_debug_usage(void)
                     "  heap-dump=<filename>\n"
                     "  binary-protocol=<filename>[:<file-size-limit>]\n"
                     "  nursery-canaries\n");
-    sgen_client_print_gc_debug_usage();
+    sgen_client().print_gc_debug_usage();
     fprintf(stderr, "\n");
 }
 
@@ -430,7 +428,7 @@ static bool handle_debug_output(const std::string &opt)
     else if (opt == "nursery-canaries") {
         do_verify_nursery = true;
         enable_nursery_canaries = true;
-        sgen_set_use_managed_allocator(false);
+        sgen_client().set_use_managed_allocator(false);
     } else if (has_prefix(opt, "heap-dump=", &arg)) {
         sgen_nursery_clear_policy = CLEAR_AT_GC;
         sgen_debug_enable_heap_dump(arg);
@@ -494,7 +492,7 @@ static bool handle_debug_word(const std::string &opt, SgenGCSettings *settings)
     else if (opt == "disable-major")
         disable_major_collections = true;
     else if (opt == "coop-no-stack-scan")
-        sgen_disable_native_stack_scan();
+        sgen_client().disable_native_stack_scan();
     else
         return false;
     return true;
@@ -510,7 +508,7 @@ void sgen_parse_gc_debug(const char *debug, SgenGCSettings *settings)
             handle_debug_level(opt);
             continue;
         }
-        if (handle_debug_word(opt, settings) || sgen_client_handle_gc_debug(opt.c_str()))
+        if (handle_debug_word(opt, settings) || sgen_client().handle_gc_debug(opt.c_str()))
             continue;
         sgen_env_var_error(DEBUG_VAR, "Ignoring.", "Unknown option `%s`.", opt.c_str());
         if (!usage_printed)
@@ -561,7 +559,7 @@ static void init_subsystems(void)
     sgen_init_gchandles();
     sgen_register_fixed_internal_mem_type(INTERNAL_MEM_SECTION, sizeof(GCMemSection));
     sgen_register_fixed_internal_mem_type(INTERNAL_MEM_GRAY_QUEUE, sizeof(GrayQueueSection));
-    sgen_client_init();
+    sgen_client().init();
 }
 
 static void size_nursery(const SgenGCSettings &settings, size_t *initial, size_t *max)
@@ -645,7 +643,7 @@ void sgen_gc_init(void)
                        sgen_make_user_root_descriptor(sgen_mark_normal_gc_handles), ROOT_TYPE_NORMAL,
                        VORN_ROOT_SOURCE_GC_HANDLE, nullptr, "GC Handles (SGen, Normal)");
     __atomic_store_n(&gc_initialized, 1, __ATOMIC_RELEASE);
-    sgen_client_init_bridge();
+    sgen_client().init_bridge();
 }
 
 bool sgen_gc_initialized(void) { return gc_initialized > 0; }

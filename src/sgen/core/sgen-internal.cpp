@@ -33,7 +33,7 @@ const char *description_for_type(int type)
 {
     if (type >= 0 && type < INTERNAL_MEM_FIRST_CLIENT)
         return internal_mem_descriptions[type];
-    const char *description = sgen_client_description_for_internal_mem_type(type);
+    const char *description = sgen_client().description_for_internal_mem_type(type);
     if (!description)
         g_error("Unknown internal mem type");
     return description;

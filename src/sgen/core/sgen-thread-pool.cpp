@@ -170,7 +170,7 @@ static void init_thread_contexts(int thread)
 static void *thread_func(void *arg)
 {
     int thread = (int)(intptr_t)arg;
-    sgen_client_thread_register_worker();
+    sgen_client().thread_register_worker();
     init_thread_contexts(thread);
     vorn_os_mutex_lock(&lock);
     for (;;) {

@@ -18,7 +18,6 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/collection/sgen-stw.h"
-#include "sgen/binding/sgen-vorn-threads.h"
 #include "utils/vorn-linked-list-set.h"
 
 int32_t sgen_tlab_size = SGEN_TLAB_SIZE;
@@ -85,7 +84,7 @@ void zero_tlab_if_necessary(void *start, size_t size)
     if (sgen_get_nursery_clear_policy() != CLEAR_AT_GC)
         memset(start, 0, size);
     else
-        sgen_client_zero_array_fill_header(start, size);
+        sgen_client().zero_array_fill_header(start, size);
 }
 
 void sgen_init_allocator(void) {}
@@ -204,7 +203,7 @@ static GCObject *alloc_degraded(GCVTable *vtable, size_t size, bool for_failure)
         if (sgen_need_major_collection(size, &forced))
             sgen_perform_collection(size, GENERATION_OLD, "mature allocation failure", forced, true);
     } else {
-        sgen_client_degraded_allocation();
+        sgen_client().degraded_allocation();
         mword old;
         do
             old = sgen_degraded_mode;

@@ -292,7 +292,7 @@ static bool shadow_cards_marked(mword start, mword size)
 
 void sgen_cardtable_scan_object(GCObject *obj, mword block_obj_size, uint8_t *cards, ScanCopyContext ctx)
 {
-    if (sgen_client_cardtable_scan_object(obj, cards, ctx))
+    if (sgen_client().cardtable_scan_object(obj, cards, ctx))
         return;
     bool marked = cards ? sgen_card_table_is_range_marked(cards, (mword)obj, block_obj_size)
                         : shadow_cards_marked((mword)obj, block_obj_size);

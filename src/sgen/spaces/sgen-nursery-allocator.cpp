@@ -228,7 +228,7 @@ void sgen_clear_range(char *start, char *end)
 {
     if (start > end || (start && !end))
         g_error("Invalid range [%p %p]", (void *)start, (void *)end);
-    if (sgen_client_array_fill_range(start, (size_t)(end - start))) {
+    if (sgen_client().array_fill_range(start, (size_t)(end - start))) {
         sgen_set_nursery_scan_start(start);
         if (start + sgen_safe_object_get_size((GCObject *)start) != end)
             g_error("Array fill produced wrong size");

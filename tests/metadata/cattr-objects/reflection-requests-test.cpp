@@ -18,6 +18,7 @@
 #include "metadata/class/class-services.h"
 #include "reflection/custom-attrs-objects.h"
 #include "vm/objects/object.h"
+#include "icall/emit-builder-access.h"
 
 namespace {
 

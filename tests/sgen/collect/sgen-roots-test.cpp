@@ -11,7 +11,7 @@
 #include "sgen/collect/sgen-collect-engine.h"
 #include "sgen/collect/sgen-collect-support.h"
 #include "sgen/spaces/sgen-cardtable.h"
-#include "sgen/core/sgen-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/collection/sgen-pinning.h"

@@ -11,7 +11,7 @@
 
 #include "sgen/heap/sgen-heap-engine.h"
 #include "sgen/spaces/sgen-cardtable.h"
-#include "sgen/core/sgen-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "vm/objects/object-layout.h"

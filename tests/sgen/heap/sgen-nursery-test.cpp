@@ -11,7 +11,7 @@
 
 #include "eglib/gmem.h"
 #include "sgen/heap/sgen-heap-engine.h"
-#include "sgen/core/sgen-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-minor-collector.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"

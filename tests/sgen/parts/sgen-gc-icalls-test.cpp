@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sgen/parts/sgen-parts-engine.h"
-#include "sgen/core/sgen-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/binding/sgen-finalizer-thread.h"
 #include "sgen/collection/sgen-gchandles.h"

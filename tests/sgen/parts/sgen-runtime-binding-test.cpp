@@ -16,7 +16,7 @@
 #include "sgen/spaces/sgen-cardtable.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "vm/tables/gc-services.h"
-#include "sgen/core/sgen-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/core/sgen-descriptor.h"
 #include "sgen/collection/sgen-gchandles.h"
 #include "sgen/core/sgen-internal.h"
