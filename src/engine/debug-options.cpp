@@ -24,6 +24,7 @@ namespace {
 // The engine runs only ahead-of-time compiled code (set by start-up from the host's mode); code
 // generation reads it, so it lives with the other process-wide settings.
 bool vorn_aot_only;
+bool vorn_llvm_only;
 
 namespace {
 

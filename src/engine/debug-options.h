@@ -49,6 +49,11 @@ static_assert(offsetof(VornDebugOptions, top_runtime_invoke_unhandled) == 32 * s
 
 extern VornDebugOptions mini_debug_options;
 
+// Run modes: precompiled code only (no code is generated at run time), and every method from
+// precompiled LLVM code (never on: this engine has only its own back end).
+extern bool vorn_aot_only;
+extern bool vorn_llvm_only;
+
 // True when the option was accepted, is deprecated (a notice on standard error) or is empty.
 bool mini_parse_debug_option(const char *option);
 VornDebugOptions *mini_get_debug_options(void);

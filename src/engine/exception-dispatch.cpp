@@ -27,7 +27,7 @@
 #include "engine/exceptions.h"
 #include "engine/exceptions-amd64.h"
 #include "engine/interp-switch.h"
-#include "interp/interp-services.h"
+#include "engine/interp-callbacks.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
 #include "engine/stack-walk-generic.h"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "eglib/glib.h"
-#include "host/startup.h"
+#include "engine/debug-options.h"
 #include "marshal/metadata-flags.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"

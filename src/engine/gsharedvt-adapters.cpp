@@ -14,7 +14,7 @@
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/tramp-info.h"
-#include "host/startup.h"
+#include "engine/debug-options.h"
 #include "marshal/object-wrappers.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"

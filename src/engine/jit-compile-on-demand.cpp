@@ -1,7 +1,7 @@
 // Compile on demand. See jit-compile-on-demand.h.
 #include "engine/jit-compile-on-demand.h"
 #include "engine/interp-switch.h"
-#include "interp/interp-services.h"
+#include "engine/interp-callbacks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +14,7 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/optimization-flags.h"
-#include "host/startup.h"
+#include "engine/debug-options.h"
 #include "marshal/delegate-wrappers.h"
 #include "marshal/marshal-services.h"
 #include "vm/domain/native-library.h"

@@ -2,7 +2,8 @@
 // state (left on every return), reporting the start failures with the foundation's print
 // function, which the host may redirect. An entry point of a shape no program may have is
 // refused like one that cannot be loaded, so Main never receives arguments it did not declare.
-#include "host/startup.h"
+#include "engine/jit-exec.h"
+#include "engine/debug-options.h"
 
 #include "eglib/glib.h"
 #include "metadata/image/image-storage.h"
@@ -75,8 +76,6 @@ int run_main(VornMethod *method, int argc, char *argv[])
 }
 
 }  // namespace
-
-bool vorn_llvm_only;
 
 int vorn_jit_exec(VornDomain *, VornAssembly *assembly, int argc, char *argv[])
 {

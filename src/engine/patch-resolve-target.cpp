@@ -12,7 +12,6 @@
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/mini-trampolines.h"
-#include "host/startup.h"
 #include "engine/trampolines.h"
 #include "icall/registry/icall.h"
 #include "icall/registry/jit-icall-reg.h"

@@ -8,7 +8,7 @@
 // compiled once per process, passes to the target.
 #include "engine/runtime-invoke.h"
 #include "engine/interp-switch.h"
-#include "interp/interp-services.h"
+#include "engine/interp-callbacks.h"
 
 #include <atomic>
 #include <cstring>

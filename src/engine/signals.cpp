@@ -21,7 +21,6 @@
 #include "engine/exceptions-amd64.h"
 #include "engine/exceptions.h"
 #include "engine/jit-tls.h"
-#include "host/startup.h"
 #include "engine/thunks-amd64.h"
 #include "jit/jit-driver.h"
 #include "utils/hazard-pointer.h"

@@ -11,6 +11,11 @@
 
 #include <cstdint>
 
+// Whether a signal the engine does not handle, and a native crash, go on to the handler
+// installed before the engine (hosts set them through start-up).
+extern bool vorn_do_signal_chaining;
+extern bool vorn_do_crash_chaining;
+
 // Installs every handler of the engine and unblocks the signals they serve.
 void vorn_runtime_install_handlers(void);
 void vorn_runtime_posix_install_handlers(void);

@@ -6,7 +6,7 @@
 // has passed it. The walk ends at the thread's end of stack or when a frame cannot be unwound.
 #include "engine/stack-walk.h"
 #include "engine/interp-switch.h"
-#include "interp/interp-services.h"
+#include "engine/interp-callbacks.h"
 
 #include <cstring>
 

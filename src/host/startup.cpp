@@ -13,6 +13,7 @@
 #include "engine/aot-runtime.h"
 #include "engine/component-stubs.h"
 #include "engine/debug-options.h"
+#include "engine/signals.h"
 #include "engine/optimization-flags.h"
 #include "engine/patch-resolve.h"
 #include "engine/runtime-invoke.h"

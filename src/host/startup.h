@@ -9,6 +9,7 @@
 #include "eglib/garray.h"
 #include "eglib/gptrarray.h"
 #include "engine/interp-switch.h"
+#include "engine/jit-exec.h"
 #include "metadata/hooks/runtime-callbacks.h"
 #include "vm/threads/threads.h"
 
@@ -19,22 +20,18 @@ struct VornObject;
 
 VornDomain *mini_init(const char *root_domain_name);
 extern "C" VornDomain *vorn_jit_init_version(const char *root_domain_name, const char *runtime_version);
-extern "C" int vorn_jit_exec(VornDomain *domain, VornAssembly *assembly, int argc, char *argv[]);
 
 extern "C" void vorn_set_signal_chaining(bool chain_signals);
 extern "C" void vorn_set_crash_chaining(bool chain_crashes);
-extern bool vorn_do_signal_chaining;
-extern bool vorn_do_crash_chaining;
 
-// Execution modes; neither is ever on in this program (no precompiled code is run or made).
-extern bool vorn_aot_only;
+// Whether precompiled code is being made; never on in this program. The run modes
+// (vorn_aot_only, vorn_llvm_only) belong to the engine's options, engine/debug-options.h.
 extern bool vorn_compile_aot;
 // A host's request for LLVM code generation; this engine has only its own back end, which it
 // uses whatever the value (hosts set it false).
 extern "C" bool vorn_use_llvm;
 // The interpreter's option list ("jit=", "interp-only=", optimisation words), or null.
 extern const char *vorn_interp_opts_string;
-extern bool vorn_llvm_only;
 
 void vorn_interp_entry_from_trampoline(void *a, void *b, void *c, void *d, void *e, void *f);
 void vorn_interp_to_native_trampoline(void *a, void *b, void *c, void *d, void *e, void *f);

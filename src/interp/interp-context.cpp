@@ -7,7 +7,7 @@
 
 #include "eglib/glib.h"
 #include "engine/jit-tls.h"
-#include "host/startup.h"
+#include "engine/interp-switch.h"
 #include "interp/interp-records.h"
 #include "utils/vorn-mmap.h"
 #include "utils/vorn-threads.h"

@@ -5,7 +5,7 @@
 
 #include "eglib/glib.h"
 #include "engine/aot-runtime.h"
-#include "host/startup.h"
+#include "engine/debug-options.h"
 #include "interp/interp-options.h"
 #include "interp/interp-records.h"
 #include "interp/mintops.h"

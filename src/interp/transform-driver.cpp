@@ -8,7 +8,6 @@
 
 #include "eglib/glib.h"
 #include "engine/jit-mem-manager.h"
-#include "host/startup.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-options.h"
 #include "interp/transform.h"

@@ -7,7 +7,6 @@
 #include "eglib/glib.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/sharing-types.h"
-#include "host/startup.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-options.h"
 #include "interp/transform.h"

@@ -2,8 +2,8 @@
 // current thread's stack (see jit-gc-hooks.h). Apart from the per-compile hooks, so that code
 // which only compiles does not link the stack walker.
 #include "engine/stack-walk.h"
-#include "host/startup.h"
-#include "interp/interp-services.h"
+#include "engine/interp-switch.h"
+#include "engine/interp-callbacks.h"
 #include "jit/jit-gc-hooks.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"

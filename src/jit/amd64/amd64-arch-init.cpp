@@ -1,7 +1,7 @@
 // The back end's start-up step: it fetches the debugger's breakpoint trampoline from the
 // engine. A file of its own, so that binaries of the back end that never run start-up do not
 // link the engine's trampolines.
-#include "host/startup.h"
+#include "engine/debug-options.h"
 #include "engine/trampolines.h"
 #include "arch/amd64/amd64-cpu.h"
 

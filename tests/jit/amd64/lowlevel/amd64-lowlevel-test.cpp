@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "engine/debug-options.h"
 #include "engine/exceptions-amd64.h"
 #include "host/startup.h"
 #include "engine/trampolines.h"
