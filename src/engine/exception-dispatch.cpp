@@ -364,7 +364,9 @@ void install_trace(VornException *ex, std::vector<TraceEntry> &trace, bool remov
         words[3 * i + 1] = trace[i].generic_info;
         words[3 * i + 2] = trace[i].ji;
     }
-    ex->trace_ips = array;
+    // The exception may already be old (preallocated, or kept across a collection) while the
+    // array is new: the store goes through the barrier, or a nursery collection frees the array.
+    vorn_gc_wbarrier_generic_store_internal(reinterpret_cast<VornObject **>(&ex->trace_ips), &array->object);
     ex->native_trace_ips = nullptr;
 }
 

@@ -271,37 +271,59 @@ bool clause_catches(ThreadContext *context, InterpFrame *f, int i, VornObject *e
            (!c.data.catch_class || vorn_class_is_assignable_from(c.data.catch_class, vorn_object_get_class(exception)));
 }
 
+// What of an exception's trace this invocation has recorded: the frames from the throwing one
+// outward are added in runs, the first run with the throw's kind, later ones continuing it.
+// `through` is the outermost frame recorded so far (null before the first run); the throwing
+// frame itself counts as recorded when a finally or fault handler of it threw.
+struct TraceProgress {
+    VornInterpThrowKind kind;
+    InterpFrame *thrower;
+    InterpFrame *through;
+};
+
+// Adds the frames after progress->through (from the throwing frame when none is) outward through
+// last to the exception's trace; with caught, the trace is the one the catch sees (wrapper frames
+// removed).
+void record_trace_through(VornObject *exception, TraceProgress *progress, InterpFrame *last, bool caught)
+{
+    if (progress->through == last)
+        return;
+    InterpFrame *first = progress->through ? progress->through->parent : progress->thrower;
+    if (!first)
+        return;
+    vorn_interp_exception_add_frames(exception, progress->kind, first, last, caught);
+    progress->kind = VORN_INTERP_THROW_CONTINUE;
+    progress->through = last;
+}
+
 // First pass: the innermost clause, from frame up to entry, that catches the exception. at is
-// the faulting instruction in frame.
+// the faulting instruction in frame. A filter runs with the trace recorded through its frame.
 HandlerTarget find_handler(ThreadContext *context, InterpFrame *frame, InterpFrame *entry, const uint16_t *at,
-                           VornObject *exception, const ClauseArgs *clause_args)
+                           VornObject *exception, const ClauseArgs *clause_args, TraceProgress *trace)
 {
     for (InterpFrame *f = frame;; at = f->parent ? f->parent->state.ip - 1 : nullptr, f = f->parent) {
         InterpMethod *im = f->imethod;
         int32_t offset = clause_position(f, at);
-        for (int i = 0; i < im->num_clauses; ++i)
-            if (covers(im->clauses[i], offset) && in_scope(f, im->clauses[i], clause_args) &&
-                clause_catches(context, f, i, exception))
+        for (int i = 0; i < im->num_clauses; ++i) {
+            const VornExceptionClause &c = im->clauses[i];
+            if (!covers(c, offset) || !in_scope(f, c, clause_args))
+                continue;
+            if (c.flags == VORN_EXCEPTION_CLAUSE_FILTER)
+                record_trace_through(exception, trace, f, false);
+            if (clause_catches(context, f, i, exception))
                 return {f, i};
+        }
         if (f == entry || !f->parent || !f->parent->state.ip)
             return {};
     }
 }
 
-// Records in the exception's trace the frames it passes in this invocation: from the throwing
-// frame (from its caller when the frame is recorded already) through the catching frame, or
-// through the entry when nothing here catches it.
-void record_trace(VornObject *exception, VornInterpThrowKind kind, InterpFrame *frame, bool frame_recorded,
-                  HandlerTarget target, InterpFrame *entry)
+// Records in the exception's trace the frames it passes in this invocation that a filter has not
+// recorded already: through the catching frame, or through the entry when nothing here catches it.
+void record_trace(VornObject *exception, TraceProgress *trace, HandlerTarget target, InterpFrame *entry)
 {
     InterpFrame *last = target.frame ? target.frame : entry;
-    InterpFrame *first = frame;
-    if (frame_recorded) {
-        if (frame == last || !frame->parent)
-            return;
-        first = frame->parent;
-    }
-    vorn_interp_exception_add_frames(exception, kind, first, last, target.frame != nullptr);
+    record_trace_through(exception, trace, last, target.frame != nullptr);
 }
 
 // Second pass: runs the finally and fault handlers that cover the positions being left, inner
@@ -2097,9 +2119,10 @@ throw_pending:
     frame->state.ip = ip + 1;
     vorn_interp_exception_raised(pending, throw_kind);
     {
-        HandlerTarget target = find_handler(context, frame, entry, ip, pending, clause_args);
-        record_trace(pending, throw_kind, frame, frame_recorded, target, entry);
+        TraceProgress trace{throw_kind, frame, frame_recorded ? frame : nullptr};
         frame_recorded = false;
+        HandlerTarget target = find_handler(context, frame, entry, ip, pending, clause_args, &trace);
+        record_trace(pending, &trace, target, entry);
         InterpFrame *thrower = nullptr;
         const uint16_t *thrown_at = nullptr;
         VornObject *continuing =

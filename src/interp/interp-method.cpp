@@ -269,21 +269,32 @@ void copy_jit_info(void *value, void *user_data)
         copy->items[copy->count++] = {imethod->method, imethod->jinfo};
 }
 
+// The count is read again under the lock: a record another thread inserted after the buffer was
+// sized would otherwise be cut from the copy (a trace would lose that method's frame). The buffer
+// is sized outside the lock, so a grown table sends the copy round again with a larger one.
 void visit_mem_manager(VornMemManager *mm, VornInterpJitInfoFunc func, void *user_data)
 {
     VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
-    int32_t count = jit_mm->interp_code_hash.num_entries;
-    if (count <= 0)
-        return;
-    size_t bytes = sizeof(JitInfoEntry) * static_cast<size_t>(count);
-    JitInfoCopy copy{static_cast<JitInfoEntry *>(vorneg_try_malloc(bytes)), 0, count};
-    if (!copy.items)
-        return;
-    with_mem_manager_lock(mm, [&] {
-        vorn_internal_hash_table_apply(&jit_mm->interp_code_hash, copy_jit_info, &copy);
-        return 0;
-    });
+    int32_t capacity = with_mem_manager_lock(mm, [&] { return jit_mm->interp_code_hash.num_entries; });
+    JitInfoCopy copy{nullptr, 0, 0};
+    for (;;) {
+        if (capacity <= 0)
+            return;
+        copy = {static_cast<JitInfoEntry *>(vorneg_try_malloc(sizeof(JitInfoEntry) * static_cast<size_t>(capacity))),
+                0, capacity};
+        if (!copy.items)
+            return;
+        int32_t needed = with_mem_manager_lock(mm, [&] {
+            int32_t entries = jit_mm->interp_code_hash.num_entries;
+            if (entries <= copy.capacity)
+                vorn_internal_hash_table_apply(&jit_mm->interp_code_hash, copy_jit_info, &copy);
+            return entries;
+        });
+        if (needed <= capacity)
+            break;
+        vorneg_g_free(copy.items);
+        capacity = needed;
+    }
     for (int32_t i = 0; i < copy.count; ++i)
         func(copy.items[i].method, copy.items[i].jinfo, user_data);
     vorneg_g_free(copy.items);

@@ -3,7 +3,9 @@
 // context with its stack and frame-data allocator, the stack test and the stack marking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <pthread.h>
 #include <thread>
 #include <vector>
@@ -13,6 +15,10 @@
 #include "interp/interp-records.h"
 #include "interp/transform.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
 #include "metadata/il/method-header.h"
 #include "metadata/class/method-sig-body.h"
@@ -245,4 +251,58 @@ TEST(InterpRecords, JitInfoLookupsAndForeach)
         &seen);
     EXPECT_TRUE(seen.found);
     interp_free_context(get_context());
+}
+
+// A walk of the records must visit every record present when it began, even when other threads
+// add records while it waits for the memory manager's lock: the frames of a stack trace are
+// matched against this walk, and a record cut from it loses its frame from the trace.
+TEST(InterpRecords, JitInfoForeachSeesRecordsAddedWhileItWaits)
+{
+    ASSERT_TRUE(load_fixture());
+    VornMethod *known = fixture_method("Jitted", "Ten");
+    ASSERT_TRUE(known);
+    vorn_interp_get_imethod(known);
+    VornClass *string_class = vorn_class_load_from_name(vorn_get_corlib(), "System", "String");
+    ASSERT_TRUE(string_class);
+    std::vector<VornMethod *> fresh;
+    void *iter = nullptr;
+    while (VornMethod *m = vorn_class_get_methods(string_class, &iter))
+        if (!m->is_generic)
+            fresh.push_back(m);
+    ASSERT_GE(fresh.size(), 8u);
+    VornMemManager *mm = interp_method_mem_manager(known);
+    ASSERT_EQ(mm, interp_method_mem_manager(fresh[0]));
+    struct Walk {
+        std::vector<VornMethod *> visited;
+        std::atomic<bool> started{false};
+    } walk;
+    std::vector<VornMethod *> present;
+    interp_jit_info_foreach(
+        [](VornMethod *m, void *, void *data) {
+            static_cast<std::vector<VornMethod *> *>(data)->push_back(m);
+            return false;
+        },
+        &present);
+    // The walking thread is held at the lock (taken here first) while records are added; the
+    // manager's lock is recursive, so adding them here does not wait on it.
+    vorn_mem_manager_lock(mm);
+    std::thread walker([&] {
+        walk.started = true;
+        interp_jit_info_foreach(
+            [](VornMethod *m, void *, void *data) {
+                static_cast<Walk *>(data)->visited.push_back(m);
+                return false;
+            },
+            &walk);
+    });
+    while (!walk.started.load())
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (VornMethod *m : fresh)
+        vorn_interp_get_imethod(m);
+    vorn_mem_manager_unlock(mm);
+    walker.join();
+    for (VornMethod *m : present)
+        EXPECT_NE(std::find(walk.visited.begin(), walk.visited.end(), m), walk.visited.end())
+            << "a record present before the walk was not visited";
 }

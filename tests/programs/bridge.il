@@ -2,10 +2,11 @@
 // option naming Bridged): unreachable Bridged objects are handed over as components; those whose
 // component holds an object with __test > 0 are kept and never finalized, the others are
 // finalized and their weak references read null. Components here: cycles, self loops and chains,
-// with a plain object between two bridged ones. The stack below Main's frame is zeroed before each
-// collection and the collection retried a bounded number of times, since a stale stack slot may
-// keep an object alive. Check i returns 10 + i (survivor
-// finalized or its weak reference cleared) or 50 + i (one to die still alive); 100 when all pass.
+// with a plain object between two bridged ones. The stack below Main's frame (and, interpreted, the
+// interpreter's stack above it) is zeroed before each collection and the collection retried a
+// bounded number of times, since a stale stack slot may keep an object alive. Check i returns
+// 10 + i (survivor finalized or its weak reference cleared) or 50 + i (one to die still alive);
+// 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly bridge {}
 .class public auto ansi Bridged extends [System.Private.CoreLib]System.Object
@@ -27,6 +28,7 @@
     ret
   }
 }
+.class public explicit ansi sealed ScrubBlock extends [System.Private.CoreLib]System.ValueType { .size 8192 }
 .class public auto ansi Plain extends [System.Private.CoreLib]System.Object
 {
   .field public object next
@@ -105,10 +107,12 @@
   }
   // Zeroes 32 KiB of the stack below the caller's frame, where Build's calls left the addresses of
   // the objects they made: the frames of a later collection would otherwise hold them in slots
-  // they never write, and the conservative stack scan keeps whatever those slots name.
+  // they never write, and the conservative stack scan keeps whatever those slots name. Interpreted,
+  // those frames lie on the interpreter's own stack, from where the callee's frame of a call from
+  // Main begins (as Scrub's does): the zeroed 8 KiB local clears them there.
   .method public static void Scrub() cil managed noinlining
   {
-    .locals init (native int block)
+    .locals init (native int block, valuetype ScrubBlock cleared)
     ldc.i4 32768 localloc stloc.0
     ldloc.0 ldc.i4.0 ldc.i4 32768 initblk
     ret
