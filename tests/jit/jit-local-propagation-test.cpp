@@ -545,6 +545,51 @@ TEST(JitLocalCprop, NarrowingStoresAndAddresses)
     EXPECT_EQ(beq2->flags, VORN_INST_CFOLD_NOT_TAKEN);
 }
 
+// An index sign-extended twice in one block is widened once: the second extension reads the
+// first's result, unless the index or that result changed in between, a call lies between, or a
+// hardware register is involved.
+TEST(JitLocalCprop, RepeatedSignExtensionReusesTheFirst)
+{
+    enum Between { NOTHING, INDEX_WRITTEN, FIRST_WRITTEN, CALL, STORE_THROUGH_INDEX };
+    struct Case {
+        Between between;
+        int32_t index;
+        bool reused;
+    };
+    const Case cases[] = {
+        {NOTHING, 20, true},         {INDEX_WRITTEN, 20, false}, {FIRST_WRITTEN, 20, false},
+        {CALL, 20, false},           {STORE_THROUGH_INDEX, 20, true}, {NOTHING, 2, false},
+    };
+    for (const Case &c : cases) {
+        TestUnit unit;
+        unit.cfg->vreg_counter = 50;
+        append(unit, OP_SEXT_I4, 21, c.index);
+        append(unit, OP_LOADI4_MEMINDEX, 22, 30, 21);
+        VornCallInst *call = nullptr;
+        switch (c.between) {
+        case NOTHING: break;
+        case INDEX_WRITTEN: append(unit, OP_INT_ADD_IMM, c.index, c.index, -1, 1); break;
+        case FIRST_WRITTEN: append_const(unit, 21, 0, OP_I8CONST); break;
+        case CALL:
+            call = static_cast<VornCallInst *>(calloc(1, sizeof(VornCallInst)));
+            call->inst.opcode = OP_VOIDCALL;
+            call->inst.dreg = call->inst.sreg1 = call->inst.sreg2 = call->inst.sreg3 = -1;
+            add_ins(unit.cfg->entry_bb, &call->inst);
+            break;
+        case STORE_THROUGH_INDEX: append(unit, OP_STOREI4_MEMBASE_REG, c.index, 22); break;
+        }
+        VornInst *second = append(unit, OP_SEXT_I4, 23, c.index);
+        VornInst *use = append(unit, OP_LOADI4_MEMINDEX, 24, 31, 23);
+        append(unit, OP_STOREI4_MEMBASE_REG, 32, 24);
+        vorn_local_cprop(unit.cfg);
+        EXPECT_EQ(use->sreg2, c.reused ? 21 : 23) << "case " << int(c.between) << " index " << c.index;
+        if (!c.reused) {
+            EXPECT_EQ(second->opcode, OP_SEXT_I4) << "case " << int(c.between) << " index " << c.index;
+        }
+        free(call);
+    }
+}
+
 // --- dead-code elimination -------------------------------------------------------------------------
 
 TEST(JitLocalDeadce, DeadConstantsAndVariables)
@@ -608,6 +653,52 @@ TEST(JitLocalDeadce, ReverseCopyPropagation)
         vorn_local_deadce(unit.cfg);
         EXPECT_EQ(foo->dreg, c.folded ? 25 : c.b) << c.b << c.b_variable << c.b_read_later;
         EXPECT_EQ(move->opcode, c.folded ? OP_NOP : OP_MOVE);
+    }
+}
+
+// B <- FOO; ...; A <- B, the move further down the block (as the copies that leave SSA form
+// stand at a block's end): FOO takes A only when every instruction in between is pure, cannot
+// fault and leaves A and B alone, A is an ordinary soft register and the move is near enough.
+TEST(JitLocalDeadce, ReverseCopyPropagationAcrossInstructions)
+{
+    enum Between { PURE, READS_A, WRITES_A, READS_B, LOAD, STORE, FAR };
+    struct Case {
+        Between between;
+        int32_t a;
+        uint8_t a_flags; // A is a variable with these flags when non-zero
+        bool folded;
+    };
+    const Case cases[] = {
+        {PURE, 25, 0, true},      {READS_A, 25, 0, false}, {WRITES_A, 25, 0, false},
+        {READS_B, 25, 0, false},  {LOAD, 25, 0, false},    {STORE, 25, 0, false},
+        {FAR, 25, 0, false},      {PURE, 3, 0, false},     {PURE, 25, VORN_INST_VOLATILE, false},
+        {PURE, 25, VORN_INST_INDIRECT, false},
+    };
+    for (const Case &c : cases) {
+        TestUnit unit;
+        unit.cfg->vreg_counter = 50;
+        if (c.a_flags)
+            make_variable(unit, c.a, c.a_flags);
+        VornInst *foo = append(unit, OP_LONG_ADD, 20, 30, 31);
+        switch (c.between) {
+        case PURE: append(unit, OP_INT_ADD_IMM, 32, 32, -1, 1); break;
+        case READS_A: append(unit, OP_INT_ADD_IMM, 32, c.a, -1, 1); break;
+        case WRITES_A: append_const(unit, c.a, 7); break;
+        case READS_B: append(unit, OP_STOREI4_MEMBASE_REG, 33, 20); break;
+        case LOAD: append(unit, OP_LOADI4_MEMBASE, 34, 33)->flags |= VORN_INST_FAULT; break;
+        case STORE: append(unit, OP_STOREI4_MEMBASE_REG, 33, 32); break;
+        case FAR:
+            for (int i = 0; i < 9; ++i)
+                append(unit, OP_INT_ADD_IMM, 32, 32, -1, 1);
+            break;
+        }
+        append(unit, OP_IL_SEQ_POINT);
+        VornInst *move = append(unit, OP_MOVE, c.a, 20);
+        append(unit, OP_STOREI4_MEMBASE_REG, 35, c.a);
+        append(unit, OP_STOREI4_MEMBASE_REG, 35, 32);
+        vorn_local_deadce(unit.cfg);
+        EXPECT_EQ(foo->dreg, c.folded ? c.a : 20) << "case " << int(c.between) << " A " << c.a;
+        EXPECT_EQ(move->opcode, c.folded ? OP_NOP : OP_MOVE) << "case " << int(c.between) << " A " << c.a;
     }
 }
 
@@ -696,7 +787,8 @@ TEST(JitLocalCprop, TablesGrowWithNewVregs)
     EXPECT_GE(unit.cfg->vreg_counter, before + 40);
     int immediates = 0;
     for (VornInst *ins = unit.cfg->entry_bb->code; ins; ins = ins->next)
-        immediates += ins->opcode == OP_INT_ADD_IMM || ins->opcode == OP_MOVE; // + 0 is a move
+        immediates += ins->dreg >= 300 && ins->dreg < 340 &&
+                      (ins->opcode == OP_INT_ADD_IMM || ins->opcode == OP_MOVE); // + 0 is a move
     EXPECT_EQ(immediates, 40) << dump(unit.cfg->entry_bb);
     Machine m;
     m.set32(20, static_cast<uint32_t>(-123456789));

@@ -570,6 +570,44 @@ void fold_element_address(VornInst *lea)
     nullify(lea);
 }
 
+bool is_int32_membase_load(int op) { return op == OP_LOADI4_MEMBASE || op == OP_LOADU4_MEMBASE; }
+
+// The last instruction before `ins` that emits code: pseudo instructions that only record a fact
+// (a register known non-null) are passed over.
+VornInst *prev_emitting(VornInst *ins)
+{
+    VornInst *p = prev_real(ins);
+    while (p && (p->opcode == OP_NOT_NULL || p->opcode == OP_NOP))
+        p = prev_real(p);
+    return p;
+}
+
+// An int32 loaded only to be compared (a loop bound read from an array's length word) is compared
+// in memory: cmp reg, [base + disp] or cmp [base + disp], reg, keeping the operand order and so
+// the branch's condition. Only a load right before the compare folds: nothing between can
+// write the base or the memory, and the loaded vreg must be read nowhere after the compare. The
+// compare inherits the load's fault, so a null base still raises where the load would have.
+void fold_compared_load(VornInst *cmp)
+{
+    VornInst *load = prev_emitting(cmp);
+    if (!load || !is_int32_membase_load(load->opcode) || !is_vreg(load->dreg) || load->sreg1 == load->dreg ||
+        cmp->sreg1 == cmp->sreg2 || read_after(cmp, load->dreg) || !amd64_is_imm32(load->inst_offset))
+        return;
+    int value = load->dreg;
+    if (cmp->sreg2 == value) {
+        cmp->opcode = OP_AMD64_ICOMPARE_REG_MEMBASE;
+        cmp->sreg2 = load->sreg1;
+    } else if (cmp->sreg1 == value) {
+        cmp->opcode = OP_AMD64_ICOMPARE_MEMBASE_REG;
+        cmp->sreg1 = load->sreg1;
+    } else {
+        return;
+    }
+    cmp->inst_offset = load->inst_offset;
+    cmp->flags |= load->flags & VORN_INST_FAULT;
+    nullify(load);
+}
+
 void peephole_1_ins(VornInst *ins)
 {
     switch (ins->opcode) {
@@ -595,6 +633,9 @@ void peephole_1_ins(VornInst *ins)
         break;
     case OP_X86_LEA:
         fold_element_address(ins);
+        break;
+    case OP_ICOMPARE:
+        fold_compared_load(ins);
         break;
     case OP_AMD64_ICOMPARE_MEMBASE_IMM: {
         // A compare of what the previous instruction just stored compares the stored register.

@@ -547,6 +547,33 @@ static void reset_block(Cprop *st, VornBasicBlock *bb)
     st->last_call_index = -1;
 }
 
+// How far back a sign extension looks for an earlier one of the same source.
+constexpr int kSignExtensionReach = 16;
+
+// sext E <- S; ...; sext D <- S becomes D <- E (a move copy propagation then removes) when neither
+// S nor E is written in between: an int32 index used by several array accesses of one block is
+// widened once. The search stops at a call, so E is never kept alive across one.
+static void reuse_sign_extension(Cprop *st, VornInst *ins)
+{
+    int32_t s = ins->sreg1;
+    // Hardware registers are written implicitly (division, shifts), so only vregs are followed.
+    if (s < 16 || ins->dreg < 16 || is_volatile_vreg(st->cfg, s))
+        return;
+    VornInst *p = ins->prev;
+    for (int steps = 0; p && steps < kSignExtensionReach; p = p->prev, ++steps) {
+        if (is_call(p->opcode) || (has_dest(p) && !vorn_is_store_membase(p->opcode) && p->dreg == s))
+            return;
+        if (p->opcode != OP_SEXT_I4 || p->sreg1 != s || p->dreg == s)
+            continue;
+        int32_t e = p->dreg;
+        if (e < 16 || def_of(st, e) != p || is_volatile_vreg(st->cfg, e))
+            return;
+        ins->opcode = OP_MOVE;
+        ins->sreg1 = e;
+        return;
+    }
+}
+
 static void cprop_block(Cprop *st, VornBasicBlock *bb)
 {
     reset_block(st, bb);
@@ -560,6 +587,8 @@ static void cprop_block(Cprop *st, VornBasicBlock *bb)
         }
         lp_assert(ins->opcode > VORN_CEE_LAST);
         propagate_sources(st, ins);
+        if (ins->opcode == OP_SEXT_I4)
+            reuse_sign_extension(st, ins);
         check_scratch_empty(st->cfg, st->scratch);
         rewrite_ins(st->cfg, ins);
         grow_tables(st);
@@ -619,11 +648,46 @@ static void clear_block_bits(Deadce *st, VornBasicBlock *bb)
     }
 }
 
-// B <- FOO; A <- B becomes A <- FOO when B is read nowhere else.
+static bool reads_or_writes(const VornInst *ins, int32_t reg)
+{
+    return ins->dreg == reg || ins->sreg1 == reg || ins->sreg2 == reg || ins->sreg3 == reg;
+}
+
+// How far back a move looks for its source's definition past instructions that leave both
+// registers alone; a bound keeps the backward walk linear in the block.
+constexpr int kReverseCopyReach = 8;
+
+// The definition of the move's source B, found behind the move past pure instructions that
+// neither read B nor touch the move's destination A: giving that definition A as its destination
+// then leaves every instruction in between reading the values it read before. Only instructions
+// that cannot fault are passed, so a handler never sees A's new value early. Null when none.
+static VornInst *source_definition(VornInst *move, VornInst *prev)
+{
+    int32_t a = move->dreg, b = move->sreg1;
+    VornInst *ins = prev;
+    for (int steps = 0; ins && steps < kReverseCopyReach; ++steps) {
+        if (ins->dreg == b && has_dest(ins))
+            return ins;
+        if (reads_or_writes(ins, a) || reads_or_writes(ins, b) || !vorn_ins_no_side_effects(ins) ||
+            (ins->flags & VORN_INST_FAULT) || ins->opcode == OP_PHI)
+            return nullptr;
+        ins = prev_real_skipping_nops(ins);
+    }
+    return nullptr;
+}
+
+// B <- FOO; A <- B becomes A <- FOO when B is read nowhere else, FOO being the move's neighbour or
+// separated from it only by instructions that leave A and B alone (source_definition).
 static void reverse_copy(Deadce *st, VornBasicBlock *bb, VornInst *ins, VornInst *prev)
 {
     VornCfg *cfg = st->cfg;
     int32_t b = ins->sreg1;
+    if (is_non_float_move(ins->opcode) && prev && prev->dreg != b) {
+        // A hardware register may be written implicitly by what lies between; a volatile variable
+        // lives in memory that the engine may read at any instruction.
+        bool movable = is_soft_reg(ins_get_spec(ins->opcode)[0], ins->dreg) && !is_volatile_vreg(cfg, ins->dreg);
+        prev = movable ? source_definition(ins, prev) : nullptr;
+    }
     if (!is_non_float_move(ins->opcode) || !prev || var_of(cfg, b) || !has_dest(prev) || prev->dreg != b ||
         vorn_bitset_test(st->used, b) || vorn_is_store_membase(prev->opcode) ||
         !is_soft_reg(ins_get_spec(ins->opcode)[0], b) || is_vector_insert(prev->opcode))

@@ -238,6 +238,68 @@ TEST(PeepholeOne, ElementAddressFoldsIntoItsOnlyAccess)
     }
 }
 
+// An int32 loaded right before an int32 compare and read nowhere after it is compared in memory,
+// the operands kept in order; anything else leaves the load and the compare as they were.
+TEST(PeepholeOne, LoadFoldsIntoItsCompare)
+{
+    struct Case {
+        const char *what;
+        int load_opcode, load_dreg, load_base;
+        int64_t offset;
+        std::vector<VornInst> between; // opcode, dreg, sreg1 of each
+        int cmp_sreg1, cmp_sreg2;
+        bool read_after;
+        Lines expect;
+    };
+    auto pseudo = [](int opcode, int sreg1) {
+        VornInst i{};
+        i.opcode = (uint16_t)opcode;
+        i.dreg = -1;
+        i.sreg1 = sreg1;
+        i.sreg2 = i.sreg3 = -1;
+        return i;
+    };
+    const Case cases[] = {
+        {"length as right operand", OP_LOADI4_MEMBASE, 30, 20, 24, {}, 21, 30, false,
+         {"amd64_icompare_reg_membase -1 21 20 24 0"}},
+        {"length as left operand", OP_LOADI4_MEMBASE, 30, 20, 24, {}, 30, 21, false,
+         {"amd64_icompare_membase_reg -1 20 21 24 0"}},
+        {"unsigned load", OP_LOADU4_MEMBASE, 30, 20, 8, {}, 21, 30, false,
+         {"amd64_icompare_reg_membase -1 21 20 8 0"}},
+        {"non-null fact and sequence point between", OP_LOADI4_MEMBASE, 30, 20, 24,
+         {pseudo(OP_NOT_NULL, 20), pseudo(OP_IL_SEQ_POINT, -1)}, 21, 30, false,
+         {"not_null -1 20 -1 0 0", "il_seq_point -1 -1 -1 0 0", "amd64_icompare_reg_membase -1 21 20 24 0"}},
+        {"value read after", OP_LOADI4_MEMBASE, 30, 20, 24, {}, 21, 30, true,
+         {"loadi4_membase 30 20 -1 24 0", "icompare -1 21 30 0 0", "move 31 30 -1 0 0"}},
+        {"store between", OP_LOADI4_MEMBASE, 30, 20, 24, {pseudo(OP_STOREI4_MEMBASE_IMM, 22)}, 21, 30, false,
+         {"loadi4_membase 30 20 -1 24 0", "storei4_membase_imm -1 22 -1 0 0", "icompare -1 21 30 0 0"}},
+        {"64-bit load", OP_LOADI8_MEMBASE, 30, 20, 24, {}, 21, 30, false,
+         {"loadi8_membase 30 20 -1 24 0", "icompare -1 21 30 0 0"}},
+        {"hardware register loaded", OP_LOADI4_MEMBASE, RAX, 20, 24, {}, 21, RAX, false,
+         {"loadi4_membase 0 20 -1 24 0", "icompare -1 21 0 0 0"}},
+        {"value compared with itself", OP_LOADI4_MEMBASE, 30, 20, 24, {}, 30, 30, false,
+         {"loadi4_membase 30 20 -1 24 0", "icompare -1 30 30 0 0"}},
+        {"another value compared", OP_LOADI4_MEMBASE, 30, 20, 24, {}, 21, 22, false,
+         {"loadi4_membase 30 20 -1 24 0", "icompare -1 21 22 0 0"}},
+        {"base is the value", OP_LOADI4_MEMBASE, 30, 30, 24, {}, 21, 30, false,
+         {"loadi4_membase 30 30 -1 24 0", "icompare -1 21 30 0 0"}},
+    };
+    for (const Case &c : cases) {
+        LowerUnit u;
+        VornInst *load = u.add(c.load_opcode, c.load_dreg, c.load_base, -1, c.offset);
+        load->flags |= VORN_INST_FAULT;
+        for (const VornInst &b : c.between)
+            u.add(b.opcode, b.dreg, b.sreg1);
+        VornInst *cmp = u.add(OP_ICOMPARE, -1, c.cmp_sreg1, c.cmp_sreg2);
+        if (c.read_after)
+            u.add(OP_MOVE, 31, c.load_dreg);
+        vorn_arch_peephole_pass_1(u.cfg, u.bb);
+        EXPECT_EQ(u.listing(), c.expect) << c.what;
+        bool folded = load->opcode == OP_NOP;
+        EXPECT_EQ(folded, (cmp->flags & VORN_INST_FAULT) != 0) << c.what << ": the compare faults as the load did";
+    }
+}
+
 TEST(PeepholeTwo, ZeroConstantForwardsToStores)
 {
     LowerUnit u;
