@@ -11,7 +11,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/jit-runtime.h"
 #include "jit/e2e/e2e-support.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "utils/vorn-error.h"
 
 namespace {
 
@@ -107,10 +111,19 @@ using DotIl = float (*)(const float *, const float *, int);
 using SumIl = float (*)(const float *, int);
 using Kernel = float (*)(const float *, const float *, int);
 
+// Compiled and published through the engine's compile entry, as a running program's methods are:
+// the Vector256 kernels call the halves' members, and only published code has its calls patched
+// to their targets (an unpublished copy would pass through the compile trampoline on every call).
 void *compiled(const char *name, int params)
 {
     e2e::start();
-    return e2e::compile_unpublished_in("Quality", "Simd", name, params, e2e::default_opts());
+    VornClass *klass = vorn_class_from_name(e2e::fixture_image(), "Quality", "Simd");
+    VornError error;
+    error_init(&error);
+    VornMethod *method = klass ? vorn_class_get_method_from_name_checked(klass, name, params, 0, &error) : nullptr;
+    void *code = method ? vorn_jit_compile_method(method, &error) : nullptr;
+    vorn_error_cleanup(&error);
+    return code;
 }
 float dot_il(const float *a, const float *b, int count)
 {

@@ -363,7 +363,8 @@ void emit_memory_index(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&cod
 constexpr uint32_t kRoundps = 0x3A08, kRoundpd = 0x3A09;
 constexpr uint32_t kMovhlps = 0x12;
 
-// roundps / roundpd dreg, sreg1, mode by the element type.
+// roundps / roundpd dreg, sreg1, mode by the element type (roundp on the double bank, xround on
+// the vector bank).
 void emit_roundp(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
     uint32_t op = ins->inst_c1 == VORN_TYPE_R4 ? kRoundps : kRoundpd;
@@ -404,6 +405,7 @@ void amd64_register_float_emitters(void)
     amd64_register_emitter(OP_ABS, emit_abs);
     amd64_register_emitter(OP_SQRT, emit_sqrt);
     amd64_register_emitter(OP_ROUNDP, emit_roundp);
+    amd64_register_emitter(OP_XROUND, emit_roundp);
     amd64_register_emitter(OP_EXTRACT_R8, emit_extract_r8);
     amd64_register_emitter(OP_FCOMPARE, emit_compare);
     amd64_register_emitter(OP_RCOMPARE, emit_compare);

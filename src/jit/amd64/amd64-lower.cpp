@@ -387,6 +387,12 @@ void lower_ins(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins)
     case OP_XCAST:
         ins->opcode = OP_XMOVE;
         return;
+    case OP_ROUNDP:
+        // A vector's Ceiling or Floor (it carries the vector class) rounds every lane of a value on
+        // the vector bank; Math's rounding of a double in lane 0 stays on the double bank.
+        if (ins->klass)
+            ins->opcode = OP_XROUND;
+        return;
     case OP_EXPAND_I1: {
         int t1 = insert_op(cfg, bb, ins, OP_INT_CONV_TO_U1, ins->sreg1, -1, 0);
         int t2 = insert_op(cfg, bb, ins, OP_SHL_IMM, t1, -1, 8);

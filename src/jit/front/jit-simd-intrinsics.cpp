@@ -95,6 +95,10 @@ bool named(VornMethod *m, const char *name) { return strcmp(m->name, name) == 0;
 
 bool has_sse41(VornCfg *cfg) { return (mini_get_cpu_features(cfg) & VORN_CPU_X86_SSE41) != 0; }
 
+// Rounding-mode immediates of roundps / roundpd: bit 3 keeps the inexact exception quiet, bits 0-1
+// pick the direction (1 towards negative infinity, 2 towards positive infinity).
+constexpr int kRoundFloor = 0x9, kRoundCeiling = 0xA;
+
 // --- Vector128 static methods ----------------------------------------------------------------------
 
 const char *const sri_vector_methods[] = {
@@ -405,6 +409,12 @@ VornInst *emit_sri_vector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature
         int sub = type == VORN_TYPE_R4 ? SIMD_OP_SSE_SQRTPS : SIMD_OP_SSE2_SQRTPD;
         return emit_simd_ins_for_sig(cfg, value_class, OP_XOP_X_X, sub, type, fsig, args);
     }
+    if (named(cmethod, "Ceiling") || named(cmethod, "Floor")) {
+        if (!simd_type_is_float(type))
+            return nullptr;
+        int mode = named(cmethod, "Ceiling") ? kRoundCeiling : kRoundFloor;
+        return emit_simd_ins_for_sig(cfg, value_class, OP_ROUNDP, mode, type, fsig, args);
+    }
     if (named(cmethod, "Dot")) {
         if (!simd_type_is_float(type))
             return nullptr;
@@ -447,8 +457,7 @@ VornInst *emit_sri_vector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature
         return emit_simd_ins_for_sig(cfg, value_class, OP_CONVERT_FP_TO_SI, -1, VORN_TYPE_R4, fsig, args);
     if (named(cmethod, "ConvertToSingle") && type == VORN_TYPE_I4)
         return emit_simd_ins_for_sig(cfg, value_class, OP_CONVERT_SI_TO_FP, -1, VORN_TYPE_I4, fsig, args);
-    // Ceiling and Floor stay calls (their rounding instruction sits on the double bank); the
-    // half-vector, widening, narrowing and shuffle forms and ToVector128 of 64-bit halves are
+    // The half-vector, widening, narrowing and shuffle forms and ToVector128 of 64-bit halves are
     // not expanded.
     return nullptr;
 }

@@ -121,15 +121,29 @@ VornInst *emit_vector_compare(VornCfg *cfg, VornClass *klass, VornMethodSignatur
     return emit_xcompare_for_intrinsic(cfg, klass, rel, etype, args[0]->dreg, args[1]->dreg);
 }
 
+// The receiver is an address other than a local's own (whose register the value can be written to).
+bool receiver_is_pointer(const VornInst *receiver)
+{
+    return receiver->opcode != OP_LDADDR &&
+           (receiver->type == EVAL_STACK_MANAGED_PTR || receiver->type == EVAL_STACK_NATIVE_INT);
+}
+
 VornInst *emit_ctor(VornCfg *cfg, VornClass *klass, VornType *e, VornMethodSignature *fsig, VornInst **args, int len)
 {
     int etype = mini_get_underlying_type(e)->type;
     if (fsig->param_count == 1 && fsig->params[0]->type == e->type) {
-        int r = load_simd_vreg(cfg, klass, args[0]);
         VornInst *ins = emit_simd_ins(cfg, klass, type_to_expand_op(etype), simd_scalar_reg(cfg, etype, args[1]), -1);
         ins->inst_c1 = etype;
-        ins->dreg = r;
-        return ins;
+        if (!receiver_is_pointer(args[0])) {
+            ins->dreg = load_simd_vreg(cfg, klass, args[0]);
+            return ins;
+        }
+        // A receiver reached through a pointer (a by-reference argument, a field, an element)
+        // gets the value stored there: a register loaded from it would take the write alone.
+        VornInst *store = import_emit(cfg, OP_STOREX_MEMBASE, args[0]->dreg, ins->dreg, -1, 0);
+        store->inst_offset = 0;
+        store->klass = klass;
+        return store;
     }
     if ((fsig->param_count == 1 || fsig->param_count == 2) && fsig->params[0]->type == VORN_TYPE_SZARRAY)
         return emit_ctor_from_array(cfg, klass, fsig, args, len);

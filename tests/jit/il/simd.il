@@ -22,6 +22,10 @@
   { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Abs<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
   .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> AbsInt(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> v) cil managed
   { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Abs<int32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> CeilingFloat(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> v) cil managed
+  { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Ceiling(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32>) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float64> FloorDouble(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float64> v) cil managed
+  { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float64> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Floor(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float64>) ret }
   .method public static float32 DotFloat(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> a, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> b) cil managed
   { ldarg.0 ldarg.1 call !!0 [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Dot<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
   .method public static float32 SumFloat(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> v) cil managed
@@ -64,6 +68,8 @@
   { ldarg.0 ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256::Add<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>) ret }
   .method public static valuetype [System.Private.CoreLib]System.Numerics.Vector`1<float32> VectorIntAsFloat(valuetype [System.Private.CoreLib]System.Numerics.Vector`1<int32> a) cil managed
   { ldarg.0 call valuetype [System.Private.CoreLib]System.Numerics.Vector`1<float32> valuetype [System.Private.CoreLib]System.Numerics.Vector`1<int32>::op_Explicit(valuetype [System.Private.CoreLib]System.Numerics.Vector`1<!0>) ret }
+  .method public static void CtorThroughPointer(valuetype [System.Private.CoreLib]System.Numerics.Vector`1<int32>& d, int32 v) cil managed
+  { ldarg.0 ldarg.1 call instance void valuetype [System.Private.CoreLib]System.Numerics.Vector`1<int32>::.ctor(!0) ret }
   .method public static valuetype [System.Private.CoreLib]System.Numerics.Vector2 Vector2Add(valuetype [System.Private.CoreLib]System.Numerics.Vector2 a) cil managed
   { ldarg.0 ldarg.0 call valuetype [System.Private.CoreLib]System.Numerics.Vector2 valuetype [System.Private.CoreLib]System.Numerics.Vector2::op_Addition(valuetype [System.Private.CoreLib]System.Numerics.Vector2, valuetype [System.Private.CoreLib]System.Numerics.Vector2) ret }
 }

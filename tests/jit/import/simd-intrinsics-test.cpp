@@ -1,8 +1,8 @@
 // Vector and x86 instruction-set calls the importer expands (class Imp.Simd of tests/jit/il/simd.il):
 // support answers and counts as constants, another assembly's "Vector128" left alone, the SSE4.1
-// gate of the Vector128 statics, and the instruction shapes of Abs, Dot, Sum, the most significant
-// bits of 16-bit lanes, an out-of-range constant lane and Lzcnt.X64 typed as its signature says;
-// which of the members with bodies of their own expand and which stay calls.
+// gate of the Vector128 statics, and the instruction shapes of Abs, Dot, Sum, Ceiling and Floor,
+// the most significant bits of 16-bit lanes, an out-of-range constant lane and Lzcnt.X64 typed as
+// its signature says; which of the members with bodies of their own expand and which stay calls.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -142,6 +142,37 @@ TEST_F(JitImportSimd, InstructionShapes)
     EXPECT_EQ(msb.first(OP_SSE_MOVMSK)->inst_c1, VORN_TYPE_U1);
 }
 
+// Ceiling and Floor round the whole vector: one roundp with the direction's immediate, and in the
+// compiled code a roundps / roundpd of a vector register (the vector-bank form, 66 0F 3A 08 / 09).
+TEST_F(JitImportSimd, CeilingAndFloorRoundEveryLane)
+{
+    if (!vorn_hwcap_x86_has_sse41)
+        GTEST_SKIP() << "the Vector128 statics need SSE4.1";
+    struct Case {
+        const char *method;
+        int mode, type;
+        uint8_t opcode;
+    };
+    const Case cases[] = {{"CeilingFloat", 0xA, VORN_TYPE_R4, 0x08}, {"FloorDouble", 0x9, VORN_TYPE_R8, 0x09}};
+    for (const Case &c : cases) {
+        SimdUnit u(c.method);
+        EXPECT_FALSE(u.calls()) << c.method;
+        ASSERT_EQ(u.count(OP_ROUNDP), 1) << c.method;
+        EXPECT_EQ(u.first(OP_ROUNDP)->inst_c0, c.mode) << c.method;
+        EXPECT_EQ(u.first(OP_ROUNDP)->inst_c1, c.type) << c.method;
+        VornCfg *native = compile_native(fixture_method("Simd", c.method));
+        ASSERT_EQ(failure_text(native), "") << c.method;
+        int rounds = 0;
+        for (int i = 0; i + 4 < native->code_length; i++) {
+            const uint8_t *b = native->native_code + i;
+            bool reg_form = b[0] == 0x0F && b[1] == 0x3A && b[2] == c.opcode && (b[3] & 0xC0) == 0xC0;
+            rounds += reg_form && b[4] == c.mode;
+        }
+        EXPECT_EQ(rounds, 1) << c.method;
+        destroy_native(native);
+    }
+}
+
 // Lane 2 of a two-lane vector: the range check and its throw, and no insert.
 TEST_F(JitImportSimd, AnOutOfRangeConstantLaneThrowsWithoutALaneInstruction)
 {
@@ -180,6 +211,8 @@ TEST_F(JitImportSimd, MembersWithBodiesExpandOrStayCalls)
         {"GreaterThanAllInts", false, OP_XEXTRACT, 1},   {"AsIntToFloat", false, OP_XCAST, 1},
         {"MultiplyFloatByScalar", false, OP_EXPAND_R4, 1}, {"ScalarTimesFloatVector", false, OP_EXPAND_R4, 1},
         {"CreateScalarUnsafeFloat", false, OP_INSERT_R4, 1}, {"VectorIntAsFloat", false, OP_XCAST, 1},
+        // the constructor stores its broadcast through a receiver that is a pointer
+        {"CtorThroughPointer", false, OP_STOREX_MEMBASE, 1},
         {"MultiplyIntByScalar", true, 0, 0},              {"CreateFromArray", true, 0, 0},
         {"ItemOfInts", true, 0, 0},                       {"Vector256Add", true, 0, 0},
         {"Vector2Add", true, 0, 0},
