@@ -155,6 +155,94 @@
     { .maxstack 8 ldarg.0 call instance void System.Type::.ctor() ret }
   }
 
+  .class public abstract sequential ansi beforefieldinit GenericTypeParameterBuilder extends System.Type
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Type::.ctor() ret }
+
+    // Builders for the named parameters of a type (mb null) or of a method; each name is
+    // checked and the count fits the 16-bit parameter number.
+    .method assembly hidebysig static class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] Make(string[] names,
+        class System.Reflection.Emit.RuntimeMethodBuilder mb, class System.Reflection.Emit.RuntimeTypeBuilder tb) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] ps, int32 i,
+          class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder p)
+      ldarg.0 brtrue.s HasNames
+      ldstr "names" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasNames:
+      ldarg.0 ldlen conv.i4 brtrue.s Some
+      ldstr "At least one generic parameter name is needed" ldstr "names" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Some:
+      ldarg.0 ldlen conv.i4 ldc.i4 0xFFFF ble.s Fits
+      ldstr "Too many generic parameters" ldstr "names" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Fits:
+      ldarg.0 ldlen conv.i4 newarr System.Reflection.Emit.RuntimeGenericTypeParameterBuilder stloc.0
+      br.s Test
+    Next:
+      ldarg.0 ldloc.1 ldelem.ref ldstr "names" call void System.Reflection.Emit.TypeBuilder::CheckName(string, string)
+      newobj instance void System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::.ctor() stloc.2
+      ldloc.2 ldarg.2 stfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::tbuilder
+      ldloc.2 ldarg.1 stfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::mbuilder
+      ldloc.2 ldarg.0 ldloc.1 ldelem.ref stfld string System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::name
+      ldloc.2 ldloc.1 stfld int32 System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::index
+      ldloc.0 ldloc.1 ldloc.2 stelem.ref
+      ldloc.1 ldc.i4.1 add stloc.1
+    Test:
+      ldloc.1 ldloc.0 ldlen conv.i4 blt.s Next
+      ldloc.0 ret
+    }
+
+    // The builder while its declaring type or method can still change.
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder Open() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder p)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeGenericTypeParameterBuilder stloc.0
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::mbuilder brfalse.s OfType
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::mbuilder
+      ldfld native int System.Reflection.Emit.RuntimeMethodBuilder::mhandle brtrue.s Closed
+    OfType:
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::tbuilder
+      ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::created brtrue.s Closed
+      ldloc.0 ret
+    Closed:
+      ldstr "The generic parameter's type has been created" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeGenericTypeParameterBuilder ldfld string System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::name ret }
+
+    .method public hidebysig instance void SetBaseTypeConstraint(class System.Type baseTypeConstraint) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder System.Reflection.Emit.GenericTypeParameterBuilder::Open()
+      ldarg.1 stfld class System.Type System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::base_type
+      ret
+    }
+
+    .method public hidebysig instance void SetInterfaceConstraints(class System.Type[] interfaceConstraints) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder p)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder System.Reflection.Emit.GenericTypeParameterBuilder::Open() stloc.0
+      ldarg.1 ldstr "interfaceConstraints" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      ldarg.1 brfalse.s Store
+      ldarg.1 callvirt instance object System.Array::Clone() castclass class System.Type[] starg.s interfaceConstraints
+    Store:
+      ldloc.0 ldarg.1 stfld class System.Type[] System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::iface_constraints
+      ret
+    }
+
+    .method public hidebysig instance void SetGenericParameterAttributes(valuetype System.Reflection.GenericParameterAttributes genericParameterAttributes) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder System.Reflection.Emit.GenericTypeParameterBuilder::Open()
+      ldarg.1 stfld int32 System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::attrs
+      ret
+    }
+  }
+
   .class public abstract sequential ansi beforefieldinit TypeBuilder extends System.Type
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
@@ -570,6 +658,49 @@
       ret
     }
 
+    // The type's generic parameters; only once, and only before the runtime has met the type.
+    .method public hidebysig instance class System.Reflection.Emit.GenericTypeParameterBuilder[] DefineGenericParameters(string[] names) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb, class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] ps)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() stloc.0
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::generic_params brtrue.s Defined
+      ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeTypeBuilder::state brtrue.s InUse
+      ldarg.1 ldnull ldloc.0
+      call class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.GenericTypeParameterBuilder::Make(string[], class System.Reflection.Emit.RuntimeMethodBuilder, class System.Reflection.Emit.RuntimeTypeBuilder)
+      stloc.1
+      ldloc.0 ldloc.1 stfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::generic_params
+      ldloc.1 ret
+    Defined:
+      ldstr "The generic parameters are already defined" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    InUse:
+      ldstr "The type is already in use by the runtime" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    }
+
+    // The instance of this generic type builder over the given arguments.
+    .method public hidebysig virtual instance class System.Type MakeGenericType(class System.Type[] typeArguments) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.TypeBuilderInstantiation inst, class System.Reflection.Emit.RuntimeTypeBuilder tb)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder stloc.1
+      ldarg.1 brtrue.s Has
+      ldstr "typeArguments" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.1 ldstr "typeArguments" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      ldloc.1 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::generic_params brfalse.s Mismatch
+      ldarg.1 ldlen conv.i4
+      ldloc.1 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::generic_params ldlen conv.i4
+      beq.s Arity
+    Mismatch:
+      ldstr "The type arguments do not match the type's generic parameters" ldstr "typeArguments" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Arity:
+      newobj instance void System.Reflection.Emit.TypeBuilderInstantiation::.ctor() stloc.0
+      ldloc.0 ldarg.0 stfld class System.Type System.Reflection.Emit.TypeBuilderInstantiation::generic_type
+      ldloc.0 ldarg.1 callvirt instance object System.Array::Clone() castclass class System.Type[]
+      stfld class System.Type[] System.Reflection.Emit.TypeBuilderInstantiation::type_arguments
+      ldloc.0 ret
+    }
+
     // The finished runtime type; a second call returns the same type.
     .method public hidebysig instance class System.Type CreateType() cil managed
     {
@@ -614,6 +745,23 @@
       stfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeMethodBuilder::ilgen
     Made:
       ldloc.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeMethodBuilder::ilgen ret
+    }
+
+    // The method's generic parameters; only once, and only before its type is created.
+    .method public hidebysig instance class System.Reflection.Emit.GenericTypeParameterBuilder[] DefineGenericParameters(string[] names) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb, class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] ps)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.MethodBuilder::Open() stloc.0
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params brfalse.s Fresh
+      ldstr "The generic parameters are already defined" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Fresh:
+      ldarg.1 ldloc.0
+      ldloc.0 ldfld class System.Type System.Reflection.Emit.RuntimeMethodBuilder::'type' castclass System.Reflection.Emit.RuntimeTypeBuilder
+      call class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.GenericTypeParameterBuilder::Make(string[], class System.Reflection.Emit.RuntimeMethodBuilder, class System.Reflection.Emit.RuntimeTypeBuilder)
+      stloc.1
+      ldloc.0 ldloc.1 stfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params
+      ldloc.1 ret
     }
 
     .method public hidebysig instance void SetImplementationFlags(valuetype System.Reflection.MethodImplAttributes attributes) cil managed

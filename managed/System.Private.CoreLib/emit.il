@@ -38,19 +38,21 @@
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeGenericTypeParameterBuilder extends System.Type
+  .class public sequential ansi sealed beforefieldinit RuntimeGenericTypeParameterBuilder extends System.Reflection.Emit.GenericTypeParameterBuilder
   {
     .field assembly class System.Reflection.Emit.RuntimeTypeBuilder tbuilder
     .field assembly class System.Reflection.Emit.RuntimeMethodBuilder mbuilder
     .field assembly string name
     .field assembly int32 index
     .field assembly int32 attrs
+    .field assembly class System.Type base_type
+    .field assembly class System.Type[] iface_constraints
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Type::.ctor()
+      call instance void System.Reflection.Emit.GenericTypeParameterBuilder::.ctor()
       ret
     }
   }

@@ -241,6 +241,25 @@ struct VornReflectionSymbolType {
     int32_t rank;
 };
 
+struct VornReflectionTypeBuilderInstantiation {
+    VornReflectionTypeHead type;
+    VornObject *generic_type;
+    VornArray *type_arguments;
+};
+
+// RuntimeGenericTypeParameterBuilder: a parameter of a type builder (method builder null) or of
+// a method builder, with the constraints set on it.
+struct VornReflectionGenericParamBuilder {
+    VornReflectionTypeHead type;
+    VornReflectionTypeBuilder *tbuilder;
+    VornReflectionMethodBuilder *mbuilder;
+    VornString *name;
+    int32_t index;
+    int32_t attrs;
+    VornObject *base_type;
+    VornArray *iface_constraints;
+};
+
 struct VornReflectionEnumBuilder {
     VornReflectionTypeHead type;
     VornReflectionTypeBuilder *tb;
