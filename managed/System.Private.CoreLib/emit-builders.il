@@ -658,6 +658,87 @@
       ret
     }
 
+    // The instance over builders that a member of its generic definition is asked on.
+    .method assembly hidebysig static class System.Reflection.Emit.TypeBuilderInstantiation Instance(class System.Type 'type', class System.Type declaring) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.TypeBuilderInstantiation inst)
+      ldarg.0 brtrue.s Has
+      ldstr "type" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.0 isinst System.Reflection.Emit.TypeBuilderInstantiation stloc.0
+      ldloc.0 brfalse.s Bad
+      ldloc.0 ldfld class System.Type System.Reflection.Emit.TypeBuilderInstantiation::generic_type ldarg.1 beq.s Ok
+    Bad:
+      ldstr "The type must be an instance of the member's generic type builder" ldstr "type" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Ok:
+      ldloc.0 ret
+    }
+
+    .method assembly hidebysig static void NotABuilder(string param) cil managed
+    {
+      .maxstack 8
+      ldstr "The member must be a builder of the generic type definition" ldarg.0 newobj instance void System.ArgumentException::.ctor(string, string) throw
+    }
+
+    // The method of an instance over builders that stands for a method builder of its definition.
+    .method public hidebysig static class System.Reflection.MethodInfo GetMethod(class System.Type 'type', class System.Reflection.MethodInfo 'method') cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.MethodOnTypeBuilderInstantiation r, class System.Reflection.Emit.RuntimeMethodBuilder mb)
+      ldarg.1 brtrue.s Has
+      ldstr "method" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.1 isinst System.Reflection.Emit.RuntimeMethodBuilder stloc.1
+      ldloc.1 brtrue.s Builder
+      ldstr "method" call void System.Reflection.Emit.TypeBuilder::NotABuilder(string)
+    Builder:
+      newobj instance void System.Reflection.Emit.MethodOnTypeBuilderInstantiation::.ctor() stloc.0
+      ldloc.0 ldarg.0 ldloc.1 ldfld class System.Type System.Reflection.Emit.RuntimeMethodBuilder::'type'
+      call class System.Reflection.Emit.TypeBuilderInstantiation System.Reflection.Emit.TypeBuilder::Instance(class System.Type, class System.Type)
+      stfld class System.Type System.Reflection.Emit.MethodOnTypeBuilderInstantiation::instantiation
+      ldloc.0 ldarg.1 stfld class System.Reflection.MethodInfo System.Reflection.Emit.MethodOnTypeBuilderInstantiation::base_method
+      ldloc.0 ret
+    }
+
+    .method public hidebysig static class System.Reflection.ConstructorInfo GetConstructor(class System.Type 'type', class System.Reflection.ConstructorInfo 'constructor') cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation r, class System.Reflection.Emit.RuntimeConstructorBuilder cb)
+      ldarg.1 brtrue.s Has
+      ldstr "constructor" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.1 isinst System.Reflection.Emit.RuntimeConstructorBuilder stloc.1
+      ldloc.1 brtrue.s Builder
+      ldstr "constructor" call void System.Reflection.Emit.TypeBuilder::NotABuilder(string)
+    Builder:
+      newobj instance void System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation::.ctor() stloc.0
+      ldloc.0 ldarg.0 ldloc.1 ldfld class System.Type System.Reflection.Emit.RuntimeConstructorBuilder::'type'
+      call class System.Reflection.Emit.TypeBuilderInstantiation System.Reflection.Emit.TypeBuilder::Instance(class System.Type, class System.Type)
+      stfld class System.Type System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation::instantiation
+      ldloc.0 ldarg.1 stfld class System.Reflection.ConstructorInfo System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation::cb
+      ldloc.0 ret
+    }
+
+    .method public hidebysig static class System.Reflection.FieldInfo GetField(class System.Type 'type', class System.Reflection.FieldInfo 'field') cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.FieldOnTypeBuilderInstantiation r, class System.Reflection.Emit.RuntimeFieldBuilder fb)
+      ldarg.1 brtrue.s Has
+      ldstr "field" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.1 isinst System.Reflection.Emit.RuntimeFieldBuilder stloc.1
+      ldloc.1 brtrue.s Builder
+      ldstr "field" call void System.Reflection.Emit.TypeBuilder::NotABuilder(string)
+    Builder:
+      newobj instance void System.Reflection.Emit.FieldOnTypeBuilderInstantiation::.ctor() stloc.0
+      ldloc.0 ldarg.0 ldloc.1 ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeFieldBuilder::typeb
+      call class System.Reflection.Emit.TypeBuilderInstantiation System.Reflection.Emit.TypeBuilder::Instance(class System.Type, class System.Type)
+      stfld class System.Type System.Reflection.Emit.FieldOnTypeBuilderInstantiation::instantiation
+      ldloc.0 ldarg.1 stfld class System.Reflection.FieldInfo System.Reflection.Emit.FieldOnTypeBuilderInstantiation::fb
+      ldloc.0 ret
+    }
+
     // The type's generic parameters; only once, and only before the runtime has met the type.
     .method public hidebysig instance class System.Reflection.Emit.GenericTypeParameterBuilder[] DefineGenericParameters(string[] names) cil managed
     {

@@ -677,6 +677,12 @@
       .maxstack 8
       .locals init (int32 args, bool is_newobj)
       ldarga.s opcode ldfld int32 System.Reflection.Emit.OpCode::m_value ldc.i4 0x73 ceq stloc.1
+      ldarg.2 isinst System.Reflection.Emit.MethodOnTypeBuilderInstantiation brfalse.s NotMethodOnInstance
+      ldarg.2 castclass System.Reflection.Emit.MethodOnTypeBuilderInstantiation ldfld class System.Reflection.MethodInfo System.Reflection.Emit.MethodOnTypeBuilderInstantiation::base_method starg.s meth
+    NotMethodOnInstance:
+      ldarg.2 isinst System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation brfalse.s NotCtorOnInstance
+      ldarg.2 castclass System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation ldfld class System.Reflection.ConstructorInfo System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation::cb starg.s meth
+    NotCtorOnInstance:
       ldarg.2 isinst System.Reflection.Emit.DynamicMethod brfalse.s NotDynamic
       ldarg.2 castclass System.Reflection.Emit.DynamicMethod ldfld class System.Type[] System.Reflection.Emit.DynamicMethod::parameters
       brfalse.s Counted

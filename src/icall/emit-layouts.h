@@ -260,6 +260,15 @@ struct VornReflectionGenericParamBuilder {
     VornArray *iface_constraints;
 };
 
+// MethodOnTypeBuilderInstantiation, ConstructorOnTypeBuilderInstantiation and
+// FieldOnTypeBuilderInstantiation: a member builder of a generic definition (or its runtime
+// member) seen on an instance over builders.
+struct VornReflectionMemberOnInstance {
+    VornObject object;
+    VornObject *member;
+    VornObject *instantiation;
+};
+
 struct VornReflectionEnumBuilder {
     VornReflectionTypeHead type;
     VornReflectionTypeBuilder *tb;

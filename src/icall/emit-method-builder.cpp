@@ -220,6 +220,9 @@ bool attach_generic_params(VornMethod *m, VornEmitMethodBuilder *rmb, VornMethod
                 vorn_error_set_argument(error, "genericParameters", "A generic parameter builder is null");
             return false;
         }
+        // The class the builder stood for until now is finished with the method as well: types
+        // made over it before (instances, arrays) are complete from here on.
+        vorn_class_from_vorn_type_internal(type)->wastypebuilder = 1;
         VornGenericParam *slot = &container->type_params[i];
         *slot = *type->data.generic_param;
         slot->owner = container;

@@ -174,6 +174,84 @@ bool type_is_created(VornType *type)
     return !pending_builder_class(klass) && !pending_builder_class(klass->element_class);
 }
 
+bool is_member_on_instance(VornClass *klass)
+{
+    return is_core_emit_class(klass, "MethodOnTypeBuilderInstantiation") ||
+           is_core_emit_class(klass, "ConstructorOnTypeBuilderInstantiation") ||
+           is_core_emit_class(klass, "FieldOnTypeBuilderInstantiation");
+}
+
+// The runtime method or field a member builder (or runtime member) of a generic definition
+// stands for; null while its type is not created.
+void *definition_member(VornObject *member)
+{
+    VornClass *klass = vorn_object_get_class(member);
+    if (vorn_is_sre_method_builder(klass) || vorn_is_sre_ctor_builder(klass))
+        return reinterpret_cast<VornReflectionMethodBuilder *>(member)->mhandle;
+    if (vorn_is_sre_field_builder(klass))
+        return reinterpret_cast<VornReflectionFieldBuilder *>(member)->handle;
+    if (vorn_class_is_reflection_method_or_constructor(klass))
+        return reinterpret_cast<VornReflectionMethod *>(member)->method;
+    if (vorn_is_sr_vorn_field(klass))
+        return reinterpret_cast<VornReflectionField *>(member)->field;
+    return nullptr;
+}
+
+// The generic instance a member on an instance over builders belongs to, in the context of the
+// code being compiled; null with the error set when it has none or is not created yet.
+VornClass *member_instance_class(VornObject **obj, VornClass *klass, VornGenericContext *context, VornError *error)
+{
+    VornObject *instantiation = reinterpret_cast<VornReflectionMemberOnInstance *>(*obj)->instantiation;
+    VornType *type = instantiation ? vorn_reflection_type_get_handle(instantiation, error) : nullptr;
+    if (!type) {
+        if (is_ok(error))
+            vorn_error_set_invalid_program(error, "%s", "A member of emitted code names no generic instance");
+        return nullptr;
+    }
+    if (!type_is_created(type))
+        return static_cast<VornClass *>(not_created(klass, error));
+    VornType *inflated = context ? vorn_class_inflate_generic_type_checked(type, context, error) : nullptr;
+    if (context && !inflated)
+        return nullptr;
+    VornClass *instance = vorn_class_from_vorn_type_internal(inflated ? inflated : type);
+    if (inflated)
+        vorn_metadata_free_type(inflated);
+    if (!instance || !vorn_class_try_get_generic_class(instance)) {
+        vorn_error_set_invalid_program(error, "%s", "A member of emitted code names no generic instance");
+        return nullptr;
+    }
+    return instance;
+}
+
+void *resolve_member_on_instance(VornObject *obj, VornClass *klass, VornClass **handle_class,
+                                 VornGenericContext *context, VornError *error)
+{
+    VornObject **handle = vorn_handle_new(obj, nullptr);
+    VornObject *member = reinterpret_cast<VornReflectionMemberOnInstance *>(obj)->member;
+    void *item = member ? definition_member(member) : nullptr;
+    if (!item)
+        return not_created(klass, error);
+    VornClass *instance = member_instance_class(handle, klass, context, error);
+    if (!instance)
+        return nullptr;
+    if (is_core_emit_class(klass, "FieldOnTypeBuilderInstantiation")) {
+        VornClassField *field = vorn_class_get_field_from_name_full(instance, static_cast<VornClassField *>(item)->name, nullptr);
+        if (!field) {
+            vorn_error_set_invalid_program(error, "%s", "A field of emitted code is missing from its generic instance");
+            return nullptr;
+        }
+        *handle_class = vorn_defaults.fieldhandle_class;
+        return field;
+    }
+    auto *method = static_cast<VornMethod *>(item);
+    if (!vorn_class_is_gtd(method->klass)) {
+        vorn_error_set_invalid_program(error, "%s", "A method of emitted code is no method of a generic definition");
+        return nullptr;
+    }
+    VornGenericContext instance_context{vorn_class_get_generic_class(instance)->context.class_inst, nullptr};
+    return resolve_method(method, handle_class, &instance_context, error);
+}
+
 void *resolve_type_like(VornObject *obj, VornClass *klass, VornClass **handle_class, VornGenericContext *context,
                         VornError *error)
 {
@@ -223,6 +301,8 @@ void *vorn_reflection_resolve_object(VornImage *image, VornObject *obj, VornClas
         return resolve_builder(obj, klass, handle_class, context, error);
     if (is_type_like_builder(klass))
         return resolve_type_like(obj, klass, handle_class, context, error);
+    if (is_member_on_instance(klass))
+        return resolve_member_on_instance(obj, klass, handle_class, context, error);
     vorn_error_set_invalid_program(error, "Emitted code refers to an object of class %s that stands for no member",
                                    m_class_get_name(klass));
     return nullptr;
@@ -356,6 +436,11 @@ uint32_t create_token_of(VornDynamicImage *image, VornObject **obj, bool open_in
     } else if (is_type_like_builder(klass)) {
         VornType *type = vorn_reflection_type_handle_vorn_type(obj, error);
         token = type ? vorn_metadata_token_from_dor(vorn_dynimage_encode_typedef_or_ref_full(image, type, true)) : 0;
+    } else if (is_member_on_instance(klass)) {
+        VornObject *instantiation = reinterpret_cast<VornReflectionMemberOnInstance *>(*obj)->instantiation;
+        VornType *type = instantiation ? vorn_reflection_type_get_handle(instantiation, error) : nullptr;
+        token = type ? new_memberref(image, vorn_class_from_vorn_type_internal(type)) : 0;
+        mode = VORN_DYN_IMAGE_TOK_SAME_OK;
     } else if (is_core_emit_class(klass, "SignatureHelper")) {
         token = 0x11000000u | take_index(&image->tables[VORN_TABLE_STANDALONESIG]);
         mode = VORN_DYN_IMAGE_TOK_NEW;

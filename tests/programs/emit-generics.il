@@ -2,11 +2,14 @@
 // constructor and returns it from Get; its instances over int and string are made, built and
 // called through reflection. Util.Which<U> returns typeof(U) from a token of its own parameter
 // builder, and Util.BoxOfInt returns the instance Box<int> from a token of the builder's
-// instantiation. Constraints hold: a base-type constraint, an interface constraint and a
+// instantiation; MakeAndGet and MakeAndRead make a Box<int> and read it through the instance's
+// constructor, method and field asked of TypeBuilder, and Wrap<U> returns typeof(Box<U>) for
+// its own argument. Constraints hold: a base-type constraint, an interface constraint and a
 // reference-type constraint on a method parameter refuse arguments that break them. Misuse is
 // refused: null or empty parameter names, defining parameters twice or after CreateType, a
-// constraint set after CreateType, the wrong number of type arguments, and an instantiation of
-// a type never created reached from emitted IL. Each failed check returns its own number.
+// constraint set after CreateType, the wrong number of type arguments, an instantiation of a
+// type never created reached from emitted IL, and members asked on a type that is no instance
+// of their definition or for a null member. Each failed check returns its own number.
 .assembly extern System.Private.CoreLib as C {}
 .assembly 'emit-generics' {}
 
@@ -33,6 +36,9 @@
 .class public auto ansi Program extends [C]System.Object
 {
   .field private static class [C]System.Reflection.Emit.ModuleBuilder 'module'
+  .field private static class [C]System.Reflection.Emit.ConstructorBuilder boxCtor
+  .field private static class [C]System.Reflection.Emit.MethodBuilder boxGet
+  .field private static class [C]System.Reflection.Emit.FieldBuilder boxValue
 
   .method private static class [C]System.Type Of(valuetype [C]System.RuntimeTypeHandle h) cil managed
   { .maxstack 8 ldarg.0 call class [C]System.Type [C]System.Type::GetTypeFromHandle(valuetype [C]System.RuntimeTypeHandle) ret }
@@ -53,9 +59,11 @@
     .locals init (class [C]System.Reflection.Emit.TypeBuilder tb, class [C]System.Type t, class [C]System.Reflection.Emit.FieldBuilder fb, class [C]System.Reflection.Emit.ILGenerator il)
     ldsfld class [C]System.Reflection.Emit.ModuleBuilder Program::'module' ldstr "Gen.Box`1" ldc.i4.1 callvirt instance class [C]System.Reflection.Emit.TypeBuilder [C]System.Reflection.Emit.ModuleBuilder::DefineType(string, valuetype [C]System.Reflection.TypeAttributes) stloc tb
     ldloc tb ldstr "T" call string[] Program::Names(string) callvirt instance class [C]System.Reflection.Emit.GenericTypeParameterBuilder[] [C]System.Reflection.Emit.TypeBuilder::DefineGenericParameters(string[]) ldc.i4.0 ldelem.ref stloc t
-    ldloc tb ldstr "value" ldloc t ldc.i4.6 callvirt instance class [C]System.Reflection.Emit.FieldBuilder [C]System.Reflection.Emit.TypeBuilder::DefineField(string, class [C]System.Type, valuetype [C]System.Reflection.FieldAttributes) stloc fb
+    ldloc tb ldstr "value" ldloc t ldc.i4.6 callvirt instance class [C]System.Reflection.Emit.FieldBuilder [C]System.Reflection.Emit.TypeBuilder::DefineField(string, class [C]System.Type, valuetype [C]System.Reflection.FieldAttributes) dup stloc fb
+    stsfld class [C]System.Reflection.Emit.FieldBuilder Program::boxValue
     ldloc tb ldc.i4.6 ldc.i4.1 ldloc t call class [C]System.Type[] Program::One(class [C]System.Type)
     callvirt instance class [C]System.Reflection.Emit.ConstructorBuilder [C]System.Reflection.Emit.TypeBuilder::DefineConstructor(valuetype [C]System.Reflection.MethodAttributes, valuetype [C]System.Reflection.CallingConventions, class [C]System.Type[])
+    dup stsfld class [C]System.Reflection.Emit.ConstructorBuilder Program::boxCtor
     callvirt instance class [C]System.Reflection.Emit.ILGenerator [C]System.Reflection.Emit.ConstructorBuilder::GetILGenerator() stloc il
     ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ldarg_0 callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode)
     ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Call ldtoken [C]System.Object call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) ldsfld class [C]System.Type[] [C]System.Type::EmptyTypes callvirt instance class [C]System.Reflection.ConstructorInfo [C]System.Type::GetConstructor(class [C]System.Type[]) callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Reflection.ConstructorInfo)
@@ -64,6 +72,7 @@
     ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Stfld ldloc fb callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Reflection.FieldInfo)
     ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ret callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode)
     ldloc tb ldstr "Get" ldc.i4.6 ldloc t ldsfld class [C]System.Type[] [C]System.Type::EmptyTypes callvirt instance class [C]System.Reflection.Emit.MethodBuilder [C]System.Reflection.Emit.TypeBuilder::DefineMethod(string, valuetype [C]System.Reflection.MethodAttributes, class [C]System.Type, class [C]System.Type[])
+    dup stsfld class [C]System.Reflection.Emit.MethodBuilder Program::boxGet
     callvirt instance class [C]System.Reflection.Emit.ILGenerator [C]System.Reflection.Emit.MethodBuilder::GetILGenerator() stloc il
     ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ldarg_0 callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode)
     ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ldfld ldloc fb callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Reflection.FieldInfo)
@@ -94,6 +103,24 @@
     ldloc p ldc.i4.4 callvirt instance void [C]System.Reflection.Emit.GenericTypeParameterBuilder::SetGenericParameterAttributes(valuetype [C]System.Reflection.GenericParameterAttributes)
     ldloc mb callvirt instance class [C]System.Reflection.Emit.ILGenerator [C]System.Reflection.Emit.MethodBuilder::GetILGenerator() stloc il
     ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ldtoken ldloc u callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Type)
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Call ldtoken [C]System.Type call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) ldstr "GetTypeFromHandle" callvirt instance class [C]System.Reflection.MethodInfo [C]System.Type::GetMethod(string) callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Reflection.MethodInfo)
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ret callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode)
+    ldloc tb ldstr "MakeAndGet" ldc.i4.s 0x16 ldtoken [C]System.Int32 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) ldsfld class [C]System.Type[] [C]System.Type::EmptyTypes callvirt instance class [C]System.Reflection.Emit.MethodBuilder [C]System.Reflection.Emit.TypeBuilder::DefineMethod(string, valuetype [C]System.Reflection.MethodAttributes, class [C]System.Type, class [C]System.Type[])
+    callvirt instance class [C]System.Reflection.Emit.ILGenerator [C]System.Reflection.Emit.MethodBuilder::GetILGenerator() stloc il
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ldc_I4_S ldc.i4.s 9 callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, uint8)
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Newobj ldarg.0 ldtoken [C]System.Int32 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) call class [C]System.Type[] Program::One(class [C]System.Type) callvirt instance class [C]System.Type [C]System.Type::MakeGenericType(class [C]System.Type[]) ldsfld class [C]System.Reflection.Emit.ConstructorBuilder Program::boxCtor call class [C]System.Reflection.ConstructorInfo [C]System.Reflection.Emit.TypeBuilder::GetConstructor(class [C]System.Type, class [C]System.Reflection.ConstructorInfo) callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Reflection.ConstructorInfo)
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Callvirt ldarg.0 ldtoken [C]System.Int32 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) call class [C]System.Type[] Program::One(class [C]System.Type) callvirt instance class [C]System.Type [C]System.Type::MakeGenericType(class [C]System.Type[]) ldsfld class [C]System.Reflection.Emit.MethodBuilder Program::boxGet call class [C]System.Reflection.MethodInfo [C]System.Reflection.Emit.TypeBuilder::GetMethod(class [C]System.Type, class [C]System.Reflection.MethodInfo) callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Reflection.MethodInfo)
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ret callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode)
+    ldloc tb ldstr "MakeAndRead" ldc.i4.s 0x16 ldtoken [C]System.Int32 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) ldsfld class [C]System.Type[] [C]System.Type::EmptyTypes callvirt instance class [C]System.Reflection.Emit.MethodBuilder [C]System.Reflection.Emit.TypeBuilder::DefineMethod(string, valuetype [C]System.Reflection.MethodAttributes, class [C]System.Type, class [C]System.Type[])
+    callvirt instance class [C]System.Reflection.Emit.ILGenerator [C]System.Reflection.Emit.MethodBuilder::GetILGenerator() stloc il
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ldc_I4_S ldc.i4.s 11 callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, uint8)
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Newobj ldarg.0 ldtoken [C]System.Int32 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) call class [C]System.Type[] Program::One(class [C]System.Type) callvirt instance class [C]System.Type [C]System.Type::MakeGenericType(class [C]System.Type[]) ldsfld class [C]System.Reflection.Emit.ConstructorBuilder Program::boxCtor call class [C]System.Reflection.ConstructorInfo [C]System.Reflection.Emit.TypeBuilder::GetConstructor(class [C]System.Type, class [C]System.Reflection.ConstructorInfo) callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Reflection.ConstructorInfo)
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ldfld ldarg.0 ldtoken [C]System.Int32 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) call class [C]System.Type[] Program::One(class [C]System.Type) callvirt instance class [C]System.Type [C]System.Type::MakeGenericType(class [C]System.Type[]) ldsfld class [C]System.Reflection.Emit.FieldBuilder Program::boxValue call class [C]System.Reflection.FieldInfo [C]System.Reflection.Emit.TypeBuilder::GetField(class [C]System.Type, class [C]System.Reflection.FieldInfo) callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Reflection.FieldInfo)
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ret callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode)
+    ldloc tb ldstr "Wrap" ldc.i4.s 0x16 ldtoken [C]System.Type call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) ldsfld class [C]System.Type[] [C]System.Type::EmptyTypes callvirt instance class [C]System.Reflection.Emit.MethodBuilder [C]System.Reflection.Emit.TypeBuilder::DefineMethod(string, valuetype [C]System.Reflection.MethodAttributes, class [C]System.Type, class [C]System.Type[]) stloc mb
+    ldloc mb ldstr "U" call string[] Program::Names(string) callvirt instance class [C]System.Reflection.Emit.GenericTypeParameterBuilder[] [C]System.Reflection.Emit.MethodBuilder::DefineGenericParameters(string[]) ldc.i4.0 ldelem.ref stloc u
+    ldloc mb callvirt instance class [C]System.Reflection.Emit.ILGenerator [C]System.Reflection.Emit.MethodBuilder::GetILGenerator() stloc il
+    ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ldtoken ldarg.0 ldloc u call class [C]System.Type[] Program::One(class [C]System.Type) callvirt instance class [C]System.Type [C]System.Type::MakeGenericType(class [C]System.Type[]) callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Type)
     ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Call ldtoken [C]System.Type call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) ldstr "GetTypeFromHandle" callvirt instance class [C]System.Reflection.MethodInfo [C]System.Type::GetMethod(string) callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode, class [C]System.Reflection.MethodInfo)
     ldloc il ldsfld valuetype [C]System.Reflection.Emit.OpCode [C]System.Reflection.Emit.OpCodes::Ret callvirt instance void [C]System.Reflection.Emit.ILGenerator::Emit(valuetype [C]System.Reflection.Emit.OpCode)
     ldloc tb ret
@@ -250,6 +277,57 @@
   Yes:
     ldc.i4.1 ret
   }
+  .method private static bool MemberOnNonInstanceThrows() cil managed
+  {
+    .maxstack 8
+    .try
+    {
+      ldtoken [C]System.Int32 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) ldsfld class [C]System.Reflection.Emit.MethodBuilder Program::boxGet call class [C]System.Reflection.MethodInfo [C]System.Reflection.Emit.TypeBuilder::GetMethod(class [C]System.Type, class [C]System.Reflection.MethodInfo) pop
+      leave.s No
+    }
+    catch [C]System.ArgumentException
+    {
+      pop leave.s Yes
+    }
+  No:
+    ldc.i4.0 ret
+  Yes:
+    ldc.i4.1 ret
+  }
+  .method private static bool NullMemberThrows(class [C]System.Type inst) cil managed
+  {
+    .maxstack 8
+    .try
+    {
+      ldarg.0 ldnull call class [C]System.Reflection.FieldInfo [C]System.Reflection.Emit.TypeBuilder::GetField(class [C]System.Type, class [C]System.Reflection.FieldInfo) pop
+      leave.s No
+    }
+    catch [C]System.ArgumentNullException
+    {
+      pop leave.s Yes
+    }
+  No:
+    ldc.i4.0 ret
+  Yes:
+    ldc.i4.1 ret
+  }
+  .method private static bool ForeignInstanceThrows(class [C]System.Type inst) cil managed
+  {
+    .maxstack 8
+    .try
+    {
+      ldarg.0 ldsfld class [C]System.Reflection.Emit.ConstructorBuilder Program::boxCtor call class [C]System.Reflection.ConstructorInfo [C]System.Reflection.Emit.TypeBuilder::GetConstructor(class [C]System.Type, class [C]System.Reflection.ConstructorInfo) pop
+      leave.s No
+    }
+    catch [C]System.ArgumentException
+    {
+      pop leave.s Yes
+    }
+  No:
+    ldc.i4.0 ret
+  Yes:
+    ldc.i4.1 ret
+  }
 
   // Whether calling the static method Touch of t throws a TypeLoadException.
   .method private static bool TouchThrowsTypeLoad(class [C]System.Type t) cil managed
@@ -367,6 +445,25 @@
     call class [C]System.Type Program::Early() call bool Program::TouchThrowsTypeLoad(class [C]System.Type) brtrue.s Ok18
     ldc.i4.s 18 ret
   Ok18:
+    ldloc util ldstr "MakeAndGet" callvirt instance class [C]System.Reflection.MethodInfo [C]System.Type::GetMethod(string) ldnull ldnull callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) unbox.any [C]System.Int32 ldc.i4.s 9 beq.s Ok19
+    ldc.i4.s 19 ret
+  Ok19:
+    ldloc util ldstr "MakeAndRead" callvirt instance class [C]System.Reflection.MethodInfo [C]System.Type::GetMethod(string) ldnull ldnull callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) unbox.any [C]System.Int32 ldc.i4.s 11 beq.s Ok20
+    ldc.i4.s 20 ret
+  Ok20:
+    ldloc util ldstr "Wrap" callvirt instance class [C]System.Reflection.MethodInfo [C]System.Type::GetMethod(string) ldtoken [C]System.Int64 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) call class [C]System.Type[] Program::One(class [C]System.Type) callvirt instance class [C]System.Reflection.MethodInfo [C]System.Reflection.MethodInfo::MakeGenericMethod(class [C]System.Type[]) ldnull ldnull callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[])
+    ldloc box ldtoken [C]System.Int64 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) call class [C]System.Type[] Program::One(class [C]System.Type) callvirt instance class [C]System.Type [C]System.Type::MakeGenericType(class [C]System.Type[]) beq.s Ok21
+    ldc.i4.s 21 ret
+  Ok21:
+    call bool Program::MemberOnNonInstanceThrows() brtrue.s Ok22
+    ldc.i4.s 22 ret
+  Ok22:
+    ldloc boxb ldtoken [C]System.Int32 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) call class [C]System.Type[] Program::One(class [C]System.Type) callvirt instance class [C]System.Type [C]System.Type::MakeGenericType(class [C]System.Type[]) call bool Program::NullMemberThrows(class [C]System.Type) brtrue.s Ok23
+    ldc.i4.s 23 ret
+  Ok23:
+    ldloc fresh ldtoken [C]System.Int32 call class [C]System.Type Program::Of(valuetype [C]System.RuntimeTypeHandle) call class [C]System.Type[] Program::One(class [C]System.Type) callvirt instance class [C]System.Type [C]System.Type::MakeGenericType(class [C]System.Type[]) call bool Program::ForeignInstanceThrows(class [C]System.Type) brtrue.s Ok24
+    ldc.i4.s 24 ret
+  Ok24:
     ldc.i4.s 100 ret
   }
 }

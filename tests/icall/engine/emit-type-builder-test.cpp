@@ -89,6 +89,12 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
         {"RuntimeEnumBuilder", "tb", offsetof(VornReflectionEnumBuilder, tb)},
         {"TypeBuilderInstantiation", "generic_type", offsetof(VornReflectionTypeBuilderInstantiation, generic_type)},
         {"TypeBuilderInstantiation", "type_arguments", offsetof(VornReflectionTypeBuilderInstantiation, type_arguments)},
+        {"MethodOnTypeBuilderInstantiation", "base_method", offsetof(VornReflectionMemberOnInstance, member)},
+        {"MethodOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
+        {"ConstructorOnTypeBuilderInstantiation", "cb", offsetof(VornReflectionMemberOnInstance, member)},
+        {"ConstructorOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
+        {"FieldOnTypeBuilderInstantiation", "fb", offsetof(VornReflectionMemberOnInstance, member)},
+        {"FieldOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
         GP(tbuilder), GP(mbuilder), GP(name), GP(index), GP(attrs), GP(base_type), GP(iface_constraints),
         MB("RuntimeMethodBuilder", generic_params), MB("RuntimeMethodBuilder", generic_container),
         PB(name), PB(type), PB(attrs), PB(def_value), PB(get_method), PB(set_method), PB(cattrs), PB(typeb),
@@ -506,6 +512,51 @@ TEST(GenericBuilders, MethodParametersShareAnAnonymousContainerUntilTheMethodHas
     EXPECT_EQ(created->signature->params[1]->data.generic_param, &own->type_params[0]);
     EXPECT_EQ(converted(u)->data.generic_param, &own->type_params[0]);
     EXPECT_TRUE(vorn_class_from_vorn_type_internal(converted(w))->wastypebuilder);
+}
+
+TEST(GenericBuilders, AMethodOnAnInstanceIsAMemberRefThatResolvesOnceItsDefinitionIsCreated)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitOnInstance", nullptr), "o.dll");
+    VornObject **tb = new_type_builder(mb, "Cell`1", vorn_defaults.object_class, 2);
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, generic_params),
+            *object_array(emit_class("RuntimeGenericTypeParameterBuilder"), {*new_gparam_builder(tb, nullptr, "T", 0)}));
+    VornObject **method = new_object(emit_class("RuntimeMethodBuilder"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, name), new_string("Touch"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, type), *tb);
+    reinterpret_cast<VornReflectionMethodBuilder *>(*method)->attrs = 0x06;
+    reinterpret_cast<VornReflectionMethodBuilder *>(*method)->table_idx = 1;
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods), *object_array(emit_class("RuntimeMethodBuilder"), {*method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 1;
+    VornError error;
+    error_init(&error);
+    VornObject **inst = new_object(emit_class("TypeBuilderInstantiation"));
+    set_ref(inst, offsetof(VornReflectionTypeBuilderInstantiation, generic_type), *tb);
+    set_ref(inst, offsetof(VornReflectionTypeBuilderInstantiation, type_arguments),
+            *object_array(vorn_defaults.systemtype_class,
+                          {vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), &error)}));
+    VornObject **on = new_object(emit_class("MethodOnTypeBuilderInstantiation"));
+    set_ref(on, offsetof(VornReflectionMemberOnInstance, member), *method);
+    set_ref(on, offsetof(VornReflectionMemberOnInstance, instantiation), *inst);
+    uint32_t token = vorn_image_create_token(image_of(mb), on, false, true, &error);
+    EXPECT_EQ(token >> 24, 0x0Au) << vorn_error_get_message(&error);
+
+    VornClass *handle_class = nullptr;
+    EXPECT_EQ(vorn_reflection_resolve_object(&image_of(mb)->image, *on, &handle_class, nullptr, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_TYPE_LOAD);
+    vorn_error_cleanup(&error);
+
+    error_init(&error);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+    auto *resolved = static_cast<VornMethod *>(
+        vorn_reflection_resolve_object(&image_of(mb)->image, *on, &handle_class, nullptr, &error));
+    ASSERT_NE(resolved, nullptr) << vorn_error_get_message(&error);
+    EXPECT_EQ(handle_class, vorn_defaults.methodhandle_class);
+    EXPECT_STREQ(resolved->name, "Touch");
+    VornGenericClass *gclass = vorn_class_try_get_generic_class(resolved->klass);
+    ASSERT_NE(gclass, nullptr);
+    EXPECT_EQ(gclass->container_class, vorn_class_from_vorn_type_internal(converted(tb)));
+    EXPECT_EQ(gclass->context.class_inst->type_argv[0]->type, VORN_TYPE_I4);
 }
 
 } // namespace emit_type_builder_test
