@@ -155,6 +155,92 @@
     { .maxstack 8 ldarg.0 call instance void System.Type::.ctor() ret }
   }
 
+  .class public abstract sequential ansi beforefieldinit ParameterBuilder extends System.Object
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Object::.ctor() ret }
+
+    // A builder for the parameter at position (0 the return value) of a method or constructor
+    // builder with the given parameter types, kept in its parameter-builder array.
+    .method assembly hidebysig static class System.Reflection.Emit.RuntimeParameterBuilder Make(object methodb, class System.Type[] parameters,
+        class System.Reflection.Emit.RuntimeParameterBuilder[]& pinfo, int32 position, valuetype System.Reflection.ParameterAttributes attributes,
+        string strParamName) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeParameterBuilder pb, int32 count)
+      ldarg.1 call int32 System.Reflection.Emit.TypeBuilder::CountOf(class System.Type[]) stloc.1
+      ldarg.3 ldc.i4.0 blt.s Outside
+      ldarg.3 ldloc.1 ble.s Inside
+    Outside:
+      ldstr "position" ldstr "The position names no parameter of the method" newobj instance void System.ArgumentOutOfRangeException::.ctor(string, string) throw
+    Inside:
+      ldarg.2 ldind.ref brtrue.s HasArray
+      ldarg.2 ldloc.1 ldc.i4.1 add newarr System.Reflection.Emit.RuntimeParameterBuilder stind.ref
+    HasArray:
+      newobj instance void System.Reflection.Emit.RuntimeParameterBuilder::.ctor() stloc.0
+      ldloc.0 ldarg.s strParamName stfld string System.Reflection.Emit.RuntimeParameterBuilder::name
+      ldloc.0 ldarg.s attributes stfld int32 System.Reflection.Emit.RuntimeParameterBuilder::attrs
+      ldloc.0 ldarg.3 stfld int32 System.Reflection.Emit.RuntimeParameterBuilder::position
+      ldloc.0 ldarg.0 stfld object System.Reflection.Emit.RuntimeParameterBuilder::methodb
+      ldarg.2 ldind.ref ldarg.3 ldloc.0 stelem.ref
+      ldloc.0 ret
+    }
+
+    // The builder while its method can still change.
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimeParameterBuilder Open() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeParameterBuilder pb, object m)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeParameterBuilder stloc.0
+      ldloc.0 ldfld object System.Reflection.Emit.RuntimeParameterBuilder::methodb stloc.1
+      ldloc.1 isinst System.Reflection.Emit.RuntimeMethodBuilder brfalse.s NotMethod
+      ldloc.1 castclass System.Reflection.Emit.RuntimeMethodBuilder ldfld native int System.Reflection.Emit.RuntimeMethodBuilder::mhandle brtrue.s Closed
+      ldloc.0 ret
+    NotMethod:
+      ldloc.1 isinst System.Reflection.Emit.RuntimeConstructorBuilder brfalse.s Ok
+      ldloc.1 castclass System.Reflection.Emit.RuntimeConstructorBuilder ldfld native int System.Reflection.Emit.RuntimeConstructorBuilder::mhandle brtrue.s Closed
+    Ok:
+      ldloc.0 ret
+    Closed:
+      ldstr "The parameter's method has been created" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeParameterBuilder ldfld string System.Reflection.Emit.RuntimeParameterBuilder::name ret }
+    .method public hidebysig specialname virtual instance int32 get_Position() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeParameterBuilder ldfld int32 System.Reflection.Emit.RuntimeParameterBuilder::position ret }
+    .method public hidebysig specialname virtual instance valuetype System.Reflection.ParameterAttributes get_Attributes() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeParameterBuilder ldfld int32 System.Reflection.Emit.RuntimeParameterBuilder::attrs ret }
+    .property instance string Name() { .get instance string System.Reflection.Emit.ParameterBuilder::get_Name() }
+    .property instance int32 Position() { .get instance int32 System.Reflection.Emit.ParameterBuilder::get_Position() }
+    .property instance valuetype System.Reflection.ParameterAttributes Attributes() { .get instance valuetype System.Reflection.ParameterAttributes System.Reflection.Emit.ParameterBuilder::get_Attributes() }
+
+    // The parameter's default value; the parameter gets HasDefault.
+    .method public hidebysig instance void SetConstant(object defaultValue) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeParameterBuilder pb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeParameterBuilder System.Reflection.Emit.ParameterBuilder::Open() stloc.0
+      ldloc.0 ldarg.1 stfld object System.Reflection.Emit.RuntimeParameterBuilder::def_value
+      ldloc.0 ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeParameterBuilder::attrs ldc.i4 0x1000 or stfld int32 System.Reflection.Emit.RuntimeParameterBuilder::attrs
+      ret
+    }
+
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeParameterBuilder pb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeParameterBuilder System.Reflection.Emit.ParameterBuilder::Open() stloc.0
+      ldarg.1 brtrue.s Has
+      ldstr "customBuilder" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeParameterBuilder::cattrs ldarg.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeParameterBuilder::cattrs
+      ret
+    }
+  }
+
   .class public abstract sequential ansi beforefieldinit GenericTypeParameterBuilder extends System.Type
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
@@ -828,6 +914,20 @@
       ldloc.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeMethodBuilder::ilgen ret
     }
 
+    // The builder of the parameter at position (0 the return value).
+    .method public hidebysig instance class System.Reflection.Emit.ParameterBuilder DefineParameter(int32 position,
+        valuetype System.Reflection.ParameterAttributes attributes, string strParamName) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.MethodBuilder::Open() stloc.0
+      ldloc.0 ldloc.0 ldfld class System.Type[] System.Reflection.Emit.RuntimeMethodBuilder::parameters
+      ldloc.0 ldflda class System.Reflection.Emit.RuntimeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::pinfo
+      ldarg.1 ldarg.2 ldarg.3
+      call class System.Reflection.Emit.RuntimeParameterBuilder System.Reflection.Emit.ParameterBuilder::Make(object, class System.Type[], class System.Reflection.Emit.RuntimeParameterBuilder[]&, int32, valuetype System.Reflection.ParameterAttributes, string)
+      ret
+    }
+
     // The method's generic parameters; only once, and only before its type is created.
     .method public hidebysig instance class System.Reflection.Emit.GenericTypeParameterBuilder[] DefineGenericParameters(string[] names) cil managed
     {
@@ -899,6 +999,22 @@
       stfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeConstructorBuilder::ilgen
     Made:
       ldloc.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeConstructorBuilder::ilgen ret
+    }
+    // The builder of the parameter at position (0 the return value).
+    .method public hidebysig instance class System.Reflection.Emit.ParameterBuilder DefineParameter(int32 iSequence,
+        valuetype System.Reflection.ParameterAttributes attributes, string strParamName) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeConstructorBuilder cb)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeConstructorBuilder stloc.0
+      ldloc.0 ldfld native int System.Reflection.Emit.RuntimeConstructorBuilder::mhandle brfalse.s Open
+      ldstr "The constructor's type has been created" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Open:
+      ldloc.0 ldloc.0 ldfld class System.Type[] System.Reflection.Emit.RuntimeConstructorBuilder::parameters
+      ldloc.0 ldflda class System.Reflection.Emit.RuntimeParameterBuilder[] System.Reflection.Emit.RuntimeConstructorBuilder::pinfo
+      ldarg.1 ldarg.2 ldarg.3
+      call class System.Reflection.Emit.RuntimeParameterBuilder System.Reflection.Emit.ParameterBuilder::Make(object, class System.Type[], class System.Reflection.Emit.RuntimeParameterBuilder[]&, int32, valuetype System.Reflection.ParameterAttributes, string)
+      ret
     }
   }
 

@@ -358,7 +358,7 @@
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeParameterBuilder extends System.Object
+  .class public sequential ansi sealed beforefieldinit RuntimeParameterBuilder extends System.Reflection.Emit.ParameterBuilder
   {
     .field assembly string name
     .field assembly class System.Type 'type'
@@ -374,7 +374,7 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Object::.ctor()
+      call instance void System.Reflection.Emit.ParameterBuilder::.ctor()
       ret
     }
   }

@@ -194,6 +194,19 @@ struct VornReflectionFieldBuilder {
     VornArray *optional_modifiers;
 };
 
+struct VornReflectionParamBuilder {
+    VornObject object;
+    VornString *name;
+    VornObject *type;
+    uint32_t attrs;
+    int32_t position;
+    VornObject *def_value;
+    VornArray *cattrs;
+    VornObject *marshal_info;
+    int32_t table_idx;
+    VornObject *methodb;
+};
+
 struct VornReflectionPropertyBuilder {
     VornObject object;
     VornString *name;

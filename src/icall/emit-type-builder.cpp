@@ -25,6 +25,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/loader.h"
+#include "metadata/class/method-aux.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-flags.h"
@@ -490,6 +491,8 @@ void record_from_builder(VornEmitMethodBuilder *rmb, VornReflectionMethodBuilder
     rmb->name = name ? vorn_string_new_checked(name, error) : mb->name;
 }
 
+bool attach_param_info(VornClass *klass, VornMethod *method, VornObject **builder, VornError *error);
+
 VornMethod *create_method(VornClass *klass, VornObject **builder, bool ctor, VornError *error)
 {
     auto *mb = reinterpret_cast<VornReflectionMethodBuilder *>(*builder);
@@ -503,6 +506,8 @@ VornMethod *create_method(VornClass *klass, VornObject **builder, bool ctor, Vor
     vorn_handle_new(&rmb.name->object, nullptr);
     VornMethod *method = reflection_methodbuilder_to_vorn_method(klass, &rmb, sig, error);
     if (!method)
+        return nullptr;
+    if (!attach_param_info(klass, method, builder, error))
         return nullptr;
     mb = reinterpret_cast<VornReflectionMethodBuilder *>(*builder);
     mb->mhandle = method;
@@ -735,6 +740,77 @@ char *member_name(VornClass *klass, VornString *name, VornError *error)
     char *copy = vorn_image_strdup(klass->image, utf8);
     vorneg_g_free(utf8);
     return copy;
+}
+
+// ---- parameter builders ----
+
+constexpr uint32_t PARAM_HAS_DEFAULT = 0x1000;
+
+template <typename T> T *aux_slots(VornImage *image, T *slots, uint32_t count)
+{
+    return slots ? slots : static_cast<T *>(vorn_image_alloc0(image, count * sizeof(*slots)));
+}
+
+VornReflectionParamBuilder *param_builder(VornObject **builder, uint32_t position)
+{
+    return element<VornReflectionParamBuilder>(reinterpret_cast<VornReflectionMethodBuilder *>(*builder)->pinfo, position);
+}
+
+// What one parameter builder (position 0 the return value) gives the method: attributes on the
+// parameter's type, a default value, a name and custom attributes in the auxiliary record.
+bool fill_param(VornClass *klass, VornMethod *method, VornObject **builder, uint32_t position, VornMethodAuxInfo *aux,
+                VornError *error)
+{
+    VornImage *image = klass->image;
+    VornMethodSignature *sig = method->signature;
+    uint32_t slots = sig->param_count + 1u;
+    VornReflectionParamBuilder *pb = param_builder(builder, position);
+    if (position > 0 && pb->attrs) {
+        VornType *copy = vorn_metadata_type_dup(image, sig->params[position - 1]);
+        copy->attrs = static_cast<uint16_t>(pb->attrs);
+        sig->params[position - 1] = copy;
+    }
+    if ((pb->attrs & PARAM_HAS_DEFAULT) && pb->def_value) {
+        VornFieldDefaultValue def{};
+        if (!encoded_default(klass, pb->def_value, &def, error))
+            return false;
+        aux->param_defaults = aux_slots(image, aux->param_defaults, slots);
+        aux->param_default_types = aux_slots(image, aux->param_default_types, slots);
+        aux->param_defaults[position] = reinterpret_cast<uint8_t *>(const_cast<char *>(def.data));
+        aux->param_default_types[position] = def.def_type;
+    }
+    if (VornString *name = param_builder(builder, position)->name) {
+        char *utf8 = member_name(klass, name, error);
+        if (!utf8)
+            return false;
+        aux->param_names = aux_slots(image, aux->param_names, slots);
+        aux->param_names[position] = utf8;
+    }
+    VornArray *cattrs = param_builder(builder, position)->cattrs;
+    if (array_length(cattrs)) {
+        aux->param_cattr = aux_slots(image, aux->param_cattr, slots);
+        aux->param_cattr[position] = vorn_custom_attrs_from_builders(image, image, cattrs, false);
+    }
+    return true;
+}
+
+bool attach_param_info(VornClass *klass, VornMethod *method, VornObject **builder, VornError *error)
+{
+    VornArray *pinfo = reinterpret_cast<VornReflectionMethodBuilder *>(*builder)->pinfo;
+    uint32_t count = array_length(pinfo);
+    uint32_t slots = method->signature->param_count + 1u;
+    if (!count)
+        return true;
+    auto *aux = static_cast<VornMethodAuxInfo *>(vorn_image_alloc0(klass->image, sizeof(VornMethodAuxInfo)));
+    for (uint32_t position = 0; position < count && position < slots; position++) {
+        if (param_builder(builder, position) && !fill_param(klass, method, builder, position, aux, error))
+            return false;
+    }
+    auto *image = reinterpret_cast<VornDynamicImage *>(klass->image);
+    vorn_loader_lock();
+    g_hash_table_replace(image->method_aux_table, method, aux);
+    vorn_loader_unlock();
+    return true;
 }
 
 bool fill_property(VornClass *klass, VornObject **pb_handle, VornProperty *prop, VornError *error)

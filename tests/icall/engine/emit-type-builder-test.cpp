@@ -5,7 +5,8 @@
 // objects refused); type creation with its failures (an enum without its value field, a
 // by-reference field in an ordinary type), a second creation answering the same type; and
 // generic builders: a type's parameters making a definition, instances over builders, and a
-// method's parameters moving from a shared anonymous container to the method's own.
+// method's parameters moving from a shared anonymous container to the method's own; parameter
+// builders filling a method's auxiliary record.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +25,8 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
+#include "metadata/class/method-aux.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/image/image.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
@@ -66,6 +69,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #define MOD(f) {"RuntimeModuleBuilder", #f, offsetof(VornReflectionModuleBuilder, f)}
 #define PB(f) {"RuntimePropertyBuilder", #f, offsetof(VornReflectionPropertyBuilder, f)}
 #define EB(f) {"RuntimeEventBuilder", #f, offsetof(VornReflectionEventBuilder, f)}
+#define PAR(f) {"RuntimeParameterBuilder", #f, offsetof(VornReflectionParamBuilder, f)}
 #define GP(f) {"RuntimeGenericTypeParameterBuilder", #f, offsetof(VornReflectionGenericParamBuilder, f)}
     const LayoutCase cases[] = {
         TB(tname), TB(nspace), TB(parent), TB(nesting_type), TB(pmodule), TB(attrs), TB(table_idx), TB(state),
@@ -87,6 +91,8 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
         {"SymbolType", "type_kind", offsetof(VornReflectionSymbolType, type_kind)},
         {"SymbolType", "rank", offsetof(VornReflectionSymbolType, rank)},
         {"RuntimeEnumBuilder", "tb", offsetof(VornReflectionEnumBuilder, tb)},
+        PAR(name), PAR(type), PAR(attrs), PAR(position), PAR(def_value), PAR(cattrs), PAR(marshal_info), PAR(table_idx),
+        PAR(methodb),
         {"TypeBuilderInstantiation", "generic_type", offsetof(VornReflectionTypeBuilderInstantiation, generic_type)},
         {"TypeBuilderInstantiation", "type_arguments", offsetof(VornReflectionTypeBuilderInstantiation, type_arguments)},
         {"MethodOnTypeBuilderInstantiation", "base_method", offsetof(VornReflectionMemberOnInstance, member)},
@@ -110,6 +116,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #undef PB
 #undef EB
 #undef GP
+#undef PAR
     for (const LayoutCase &c : cases) {
         VornClass *klass = emit_class(c.klass);
         ASSERT_NE(klass, nullptr) << c.klass;
@@ -557,6 +564,78 @@ TEST(GenericBuilders, AMethodOnAnInstanceIsAMemberRefThatResolvesOnceItsDefiniti
     ASSERT_NE(gclass, nullptr);
     EXPECT_EQ(gclass->container_class, vorn_class_from_vorn_type_internal(converted(tb)));
     EXPECT_EQ(gclass->context.class_inst->type_argv[0]->type, VORN_TYPE_I4);
+}
+
+// A parameter builder as DefineParameter leaves it.
+VornObject **new_param_builder(VornObject **method, const char *name, uint32_t attrs, int32_t position)
+{
+    VornObject **pb = new_object(emit_class("RuntimeParameterBuilder"));
+    set_ref(pb, offsetof(VornReflectionParamBuilder, name), new_string(name));
+    set_ref(pb, offsetof(VornReflectionParamBuilder, methodb), *method);
+    reinterpret_cast<VornReflectionParamBuilder *>(*pb)->attrs = attrs;
+    reinterpret_cast<VornReflectionParamBuilder *>(*pb)->position = position;
+    return pb;
+}
+
+TEST(ParameterBuilders, NamesAttributesAndDefaultsGoToTheMethodsAuxiliaryRecord)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitParams", nullptr), "p.dll");
+    VornObject **tb = new_type_builder(mb, "Calc", vorn_defaults.object_class, 2);
+    VornError error;
+    error_init(&error);
+    VornObject *int_type = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), &error);
+    VornObject **methods[2];
+    const char *names[] = {"Add", "Bare"};
+    for (int i = 0; i < 2; i++) {
+        methods[i] = new_object(emit_class("RuntimeMethodBuilder"));
+        set_ref(methods[i], offsetof(VornReflectionMethodBuilder, name), new_string(names[i]));
+        set_ref(methods[i], offsetof(VornReflectionMethodBuilder, type), *tb);
+        set_ref(methods[i], offsetof(VornReflectionMethodBuilder, rtype), int_type);
+        set_ref(methods[i], offsetof(VornReflectionMethodBuilder, parameters),
+                *object_array(vorn_defaults.systemtype_class, {int_type, int_type}));
+        reinterpret_cast<VornReflectionMethodBuilder *>(*methods[i])->attrs = 0x16;
+        reinterpret_cast<VornReflectionMethodBuilder *>(*methods[i])->table_idx = static_cast<uint32_t>(i + 1);
+    }
+    VornObject **b = new_param_builder(methods[0], "b", 0x1010, 2);
+    int32_t five = 5;
+    set_ref(b, offsetof(VornReflectionParamBuilder, def_value), vorn_value_box_checked(vorn_defaults.int32_class, &five, &error));
+    set_ref(methods[0], offsetof(VornReflectionMethodBuilder, pinfo),
+            *object_array(emit_class("RuntimeParameterBuilder"),
+                          {*new_param_builder(methods[0], "sum", 0, 0), *new_param_builder(methods[0], "a", 1, 1), *b}));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods),
+            *object_array(emit_class("RuntimeMethodBuilder"), {*methods[0], *methods[1]}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 2;
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+
+    VornMethod *add = reinterpret_cast<VornReflectionMethodBuilder *>(*methods[0])->mhandle;
+    VornMethod *bare = reinterpret_cast<VornReflectionMethodBuilder *>(*methods[1])->mhandle;
+    ASSERT_TRUE(add && bare);
+    VornImage *image = &image_of(mb)->image;
+    EXPECT_EQ(vorn_dynamic_image_method_aux(image, bare), nullptr);
+    VornMethodAuxInfo *aux = vorn_dynamic_image_method_aux(image, add);
+    ASSERT_NE(aux, nullptr);
+    ASSERT_NE(aux->param_names, nullptr);
+    EXPECT_STREQ(aux->param_names[0], "sum");
+    EXPECT_STREQ(aux->param_names[1], "a");
+    EXPECT_STREQ(aux->param_names[2], "b");
+    EXPECT_EQ(add->signature->params[0]->attrs, 1);
+    EXPECT_EQ(add->signature->params[1]->attrs, 0x1010);
+    EXPECT_EQ(bare->signature->params[1]->attrs, 0);
+    ASSERT_NE(aux->param_defaults, nullptr);
+    EXPECT_EQ(aux->param_defaults[1], nullptr);
+    const uint8_t expected[] = {0x04, 0x05, 0x00, 0x00, 0x00};
+    ASSERT_NE(aux->param_defaults[2], nullptr);
+    EXPECT_EQ(memcmp(aux->param_defaults[2], expected, sizeof expected), 0);
+    EXPECT_EQ(aux->param_default_types[2], static_cast<uint32_t>(VORN_TYPE_I4));
+
+    const char *read[2] = {nullptr, nullptr};
+    vorn_method_get_param_names_internal(add, read);
+    EXPECT_STREQ(read[0], "a");
+    EXPECT_STREQ(read[1], "b");
+    vorn_method_get_param_names_internal(bare, read);
+    EXPECT_STREQ(read[0], "");
+    EXPECT_STREQ(read[1], "");
 }
 
 } // namespace emit_type_builder_test
