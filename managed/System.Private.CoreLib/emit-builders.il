@@ -106,11 +106,30 @@
       ret
     }
 
+    // A sealed type deriving from Enum whose instance field value__ has the underlying type;
+    // only visibility attributes may be given.
     .method public hidebysig instance class System.Reflection.Emit.EnumBuilder DefineEnum(string name, valuetype System.Reflection.TypeAttributes visibility,
         class System.Type underlyingType) cil managed
     {
       .maxstack 8
-      ldstr "Enum builders are not supported by this runtime" newobj instance void System.NotSupportedException::.ctor(string) throw
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb, class System.Reflection.Emit.RuntimeEnumBuilder eb)
+      ldarg.3 brtrue.s HasType
+      ldstr "underlyingType" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasType:
+      ldarg.2 ldc.i4.s -8 and brfalse.s Visibility
+      ldstr "Only visibility attributes can be given to an enum" ldstr "visibility" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Visibility:
+      ldarg.1 ldnull ldarg.2 ldc.i4 0x100 or
+      ldtoken System.Enum call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      ldnull ldarg.0 castclass System.Reflection.Emit.RuntimeModuleBuilder
+      call class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Make(string, class System.Reflection.Emit.RuntimeTypeBuilder,
+          valuetype System.Reflection.TypeAttributes, class System.Type, class System.Type[], class System.Reflection.Emit.RuntimeModuleBuilder)
+      stloc.0
+      ldloc.0 ldstr "value__" ldarg.3 ldc.i4 0x606
+      callvirt instance class System.Reflection.Emit.FieldBuilder System.Reflection.Emit.TypeBuilder::DefineField(string, class System.Type, valuetype System.Reflection.FieldAttributes) pop
+      newobj instance void System.Reflection.Emit.RuntimeEnumBuilder::.ctor() stloc.1
+      ldloc.1 ldloc.0 stfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeEnumBuilder::tb
+      ldloc.1 ret
     }
 
     // The type of this module with that full name: the created type, else its builder; null
@@ -153,6 +172,35 @@
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
     { .maxstack 8 ldarg.0 call instance void System.Type::.ctor() ret }
+
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimeTypeBuilder Builder() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeEnumBuilder ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeEnumBuilder::tb ret }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.EnumBuilder::Builder() callvirt instance string System.Reflection.MemberInfo::get_Name() ret }
+    .method public hidebysig specialname virtual instance string get_FullName() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.EnumBuilder::Builder() callvirt instance string System.Type::get_FullName() ret }
+
+    // A public static literal of the enum's own type with the given value.
+    .method public hidebysig instance class System.Reflection.Emit.FieldBuilder DefineLiteral(string literalName, object literalValue) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.FieldBuilder fb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.EnumBuilder::Builder() ldarg.1 ldarg.0 ldc.i4.s 0x56
+      callvirt instance class System.Reflection.Emit.FieldBuilder System.Reflection.Emit.TypeBuilder::DefineField(string, class System.Type, valuetype System.Reflection.FieldAttributes) stloc.0
+      ldloc.0 ldarg.2 callvirt instance void System.Reflection.Emit.FieldBuilder::SetConstant(object)
+      ldloc.0 ret
+    }
+
+    // The finished enum type; the builder stands for it from then on.
+    .method public hidebysig instance class System.Type CreateType() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type t)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.EnumBuilder::Builder() callvirt instance class System.Type System.Reflection.Emit.TypeBuilder::CreateType() stloc.0
+      ldarg.0 castclass System.Reflection.Emit.RuntimeEnumBuilder ldloc.0 call instance void System.Reflection.Emit.RuntimeEnumBuilder::setup_enum_type(class System.Type)
+      ldloc.0 ret
+    }
   }
 
   .class public abstract sequential ansi beforefieldinit ParameterBuilder extends System.Object

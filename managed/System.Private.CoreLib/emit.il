@@ -57,7 +57,7 @@
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeEnumBuilder extends System.Type
+  .class public sequential ansi sealed beforefieldinit RuntimeEnumBuilder extends System.Reflection.Emit.EnumBuilder
   {
     .field assembly class System.Reflection.Emit.RuntimeTypeBuilder tb
 
@@ -65,7 +65,7 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Type::.ctor()
+      call instance void System.Reflection.Emit.EnumBuilder::.ctor()
       ret
     }
 
@@ -562,6 +562,9 @@
       ldarg.1 brtrue.s HasItem
       ldstr "The operand is null" ldstr "item" newobj instance void System.ArgumentNullException::.ctor(string, string) throw
     HasItem:
+      ldarg.1 isinst System.Reflection.Emit.RuntimeEnumBuilder brfalse.s NotEnum
+      ldarg.1 castclass System.Reflection.Emit.RuntimeEnumBuilder ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeEnumBuilder::tb starg.s item
+    NotEnum:
       ldarg.0 ldfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner brfalse.s Module
       ldarg.0 ldfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner
       ldarg.1 call instance int32 System.Reflection.Emit.DynamicMethod::AddRef(object)

@@ -770,7 +770,7 @@ bool fill_param(VornClass *klass, VornMethod *method, VornObject **builder, uint
         copy->attrs = static_cast<uint16_t>(pb->attrs);
         sig->params[position - 1] = copy;
     }
-    if ((pb->attrs & PARAM_HAS_DEFAULT) && pb->def_value) {
+    if (pb->attrs & PARAM_HAS_DEFAULT) {
         VornFieldDefaultValue def{};
         if (!encoded_default(klass, pb->def_value, &def, error))
             return false;

@@ -602,7 +602,7 @@ TEST(ParameterBuilders, NamesAttributesAndDefaultsGoToTheMethodsAuxiliaryRecord)
     set_ref(b, offsetof(VornReflectionParamBuilder, def_value), vorn_value_box_checked(vorn_defaults.int32_class, &five, &error));
     set_ref(methods[0], offsetof(VornReflectionMethodBuilder, pinfo),
             *object_array(emit_class("RuntimeParameterBuilder"),
-                          {*new_param_builder(methods[0], "sum", 0, 0), *new_param_builder(methods[0], "a", 1, 1), *b}));
+                          {*new_param_builder(methods[0], "sum", 0, 0), *new_param_builder(methods[0], "a", 0x1001, 1), *b}));
     set_ref(tb, offsetof(VornReflectionTypeBuilder, methods),
             *object_array(emit_class("RuntimeMethodBuilder"), {*methods[0], *methods[1]}));
     reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 2;
@@ -619,11 +619,15 @@ TEST(ParameterBuilders, NamesAttributesAndDefaultsGoToTheMethodsAuxiliaryRecord)
     EXPECT_STREQ(aux->param_names[0], "sum");
     EXPECT_STREQ(aux->param_names[1], "a");
     EXPECT_STREQ(aux->param_names[2], "b");
-    EXPECT_EQ(add->signature->params[0]->attrs, 1);
+    EXPECT_EQ(add->signature->params[0]->attrs, 0x1001);
     EXPECT_EQ(add->signature->params[1]->attrs, 0x1010);
     EXPECT_EQ(bare->signature->params[1]->attrs, 0);
     ASSERT_NE(aux->param_defaults, nullptr);
-    EXPECT_EQ(aux->param_defaults[1], nullptr);
+    EXPECT_EQ(aux->param_defaults[0], nullptr);
+    const uint8_t null_reference[] = {0x04, 0x00, 0x00, 0x00, 0x00};
+    ASSERT_NE(aux->param_defaults[1], nullptr);
+    EXPECT_EQ(memcmp(aux->param_defaults[1], null_reference, sizeof null_reference), 0);
+    EXPECT_EQ(aux->param_default_types[1], static_cast<uint32_t>(VORN_TYPE_CLASS));
     const uint8_t expected[] = {0x04, 0x05, 0x00, 0x00, 0x00};
     ASSERT_NE(aux->param_defaults[2], nullptr);
     EXPECT_EQ(memcmp(aux->param_defaults[2], expected, sizeof expected), 0);
