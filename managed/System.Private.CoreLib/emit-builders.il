@@ -106,11 +106,30 @@
       ret
     }
 
+    // A sealed type deriving from Enum whose instance field value__ has the underlying type;
+    // only visibility attributes may be given.
     .method public hidebysig instance class System.Reflection.Emit.EnumBuilder DefineEnum(string name, valuetype System.Reflection.TypeAttributes visibility,
         class System.Type underlyingType) cil managed
     {
       .maxstack 8
-      ldstr "Enum builders are not supported by this runtime" newobj instance void System.NotSupportedException::.ctor(string) throw
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb, class System.Reflection.Emit.RuntimeEnumBuilder eb)
+      ldarg.3 brtrue.s HasType
+      ldstr "underlyingType" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasType:
+      ldarg.2 ldc.i4.s -8 and brfalse.s Visibility
+      ldstr "Only visibility attributes can be given to an enum" ldstr "visibility" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Visibility:
+      ldarg.1 ldnull ldarg.2 ldc.i4 0x100 or
+      ldtoken System.Enum call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      ldnull ldarg.0 castclass System.Reflection.Emit.RuntimeModuleBuilder
+      call class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Make(string, class System.Reflection.Emit.RuntimeTypeBuilder,
+          valuetype System.Reflection.TypeAttributes, class System.Type, class System.Type[], class System.Reflection.Emit.RuntimeModuleBuilder)
+      stloc.0
+      ldloc.0 ldstr "value__" ldarg.3 ldc.i4 0x606
+      callvirt instance class System.Reflection.Emit.FieldBuilder System.Reflection.Emit.TypeBuilder::DefineField(string, class System.Type, valuetype System.Reflection.FieldAttributes) pop
+      newobj instance void System.Reflection.Emit.RuntimeEnumBuilder::.ctor() stloc.1
+      ldloc.1 ldloc.0 stfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeEnumBuilder::tb
+      ldloc.1 ret
     }
 
     // The type of this module with that full name: the created type, else its builder; null
@@ -153,6 +172,209 @@
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
     { .maxstack 8 ldarg.0 call instance void System.Type::.ctor() ret }
+
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimeTypeBuilder Builder() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeEnumBuilder ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeEnumBuilder::tb ret }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.EnumBuilder::Builder() callvirt instance string System.Reflection.MemberInfo::get_Name() ret }
+    .method public hidebysig specialname virtual instance string get_FullName() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.EnumBuilder::Builder() callvirt instance string System.Type::get_FullName() ret }
+
+    // A public static literal of the enum's own type with the given value.
+    .method public hidebysig instance class System.Reflection.Emit.FieldBuilder DefineLiteral(string literalName, object literalValue) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.FieldBuilder fb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.EnumBuilder::Builder() ldarg.1 ldarg.0 ldc.i4.s 0x56
+      callvirt instance class System.Reflection.Emit.FieldBuilder System.Reflection.Emit.TypeBuilder::DefineField(string, class System.Type, valuetype System.Reflection.FieldAttributes) stloc.0
+      ldloc.0 ldarg.2 callvirt instance void System.Reflection.Emit.FieldBuilder::SetConstant(object)
+      ldloc.0 ret
+    }
+
+    // The finished enum type; the builder stands for it from then on.
+    .method public hidebysig instance class System.Type CreateType() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type t)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.EnumBuilder::Builder() callvirt instance class System.Type System.Reflection.Emit.TypeBuilder::CreateType() stloc.0
+      ldarg.0 castclass System.Reflection.Emit.RuntimeEnumBuilder ldloc.0 call instance void System.Reflection.Emit.RuntimeEnumBuilder::setup_enum_type(class System.Type)
+      ldloc.0 ret
+    }
+  }
+
+  .class public abstract sequential ansi beforefieldinit ParameterBuilder extends System.Object
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Object::.ctor() ret }
+
+    // A builder for the parameter at position (0 the return value) of a method or constructor
+    // builder with the given parameter types, kept in its parameter-builder array.
+    .method assembly hidebysig static class System.Reflection.Emit.RuntimeParameterBuilder Make(object methodb, class System.Type[] parameters,
+        class System.Reflection.Emit.RuntimeParameterBuilder[]& pinfo, int32 position, valuetype System.Reflection.ParameterAttributes attributes,
+        string strParamName) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeParameterBuilder pb, int32 count)
+      ldarg.1 call int32 System.Reflection.Emit.TypeBuilder::CountOf(class System.Type[]) stloc.1
+      ldarg.3 ldc.i4.0 blt.s Outside
+      ldarg.3 ldloc.1 ble.s Inside
+    Outside:
+      ldstr "position" ldstr "The position names no parameter of the method" newobj instance void System.ArgumentOutOfRangeException::.ctor(string, string) throw
+    Inside:
+      ldarg.2 ldind.ref brtrue.s HasArray
+      ldarg.2 ldloc.1 ldc.i4.1 add newarr System.Reflection.Emit.RuntimeParameterBuilder stind.ref
+    HasArray:
+      newobj instance void System.Reflection.Emit.RuntimeParameterBuilder::.ctor() stloc.0
+      ldloc.0 ldarg.s strParamName stfld string System.Reflection.Emit.RuntimeParameterBuilder::name
+      ldloc.0 ldarg.s attributes stfld int32 System.Reflection.Emit.RuntimeParameterBuilder::attrs
+      ldloc.0 ldarg.3 stfld int32 System.Reflection.Emit.RuntimeParameterBuilder::position
+      ldloc.0 ldarg.0 stfld object System.Reflection.Emit.RuntimeParameterBuilder::methodb
+      ldarg.2 ldind.ref ldarg.3 ldloc.0 stelem.ref
+      ldloc.0 ret
+    }
+
+    // The builder while its method can still change.
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimeParameterBuilder Open() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeParameterBuilder pb, object m)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeParameterBuilder stloc.0
+      ldloc.0 ldfld object System.Reflection.Emit.RuntimeParameterBuilder::methodb stloc.1
+      ldloc.1 isinst System.Reflection.Emit.RuntimeMethodBuilder brfalse.s NotMethod
+      ldloc.1 castclass System.Reflection.Emit.RuntimeMethodBuilder ldfld native int System.Reflection.Emit.RuntimeMethodBuilder::mhandle brtrue.s Closed
+      ldloc.0 ret
+    NotMethod:
+      ldloc.1 isinst System.Reflection.Emit.RuntimeConstructorBuilder brfalse.s Ok
+      ldloc.1 castclass System.Reflection.Emit.RuntimeConstructorBuilder ldfld native int System.Reflection.Emit.RuntimeConstructorBuilder::mhandle brtrue.s Closed
+    Ok:
+      ldloc.0 ret
+    Closed:
+      ldstr "The parameter's method has been created" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeParameterBuilder ldfld string System.Reflection.Emit.RuntimeParameterBuilder::name ret }
+    .method public hidebysig specialname virtual instance int32 get_Position() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeParameterBuilder ldfld int32 System.Reflection.Emit.RuntimeParameterBuilder::position ret }
+    .method public hidebysig specialname virtual instance valuetype System.Reflection.ParameterAttributes get_Attributes() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeParameterBuilder ldfld int32 System.Reflection.Emit.RuntimeParameterBuilder::attrs ret }
+    .property instance string Name() { .get instance string System.Reflection.Emit.ParameterBuilder::get_Name() }
+    .property instance int32 Position() { .get instance int32 System.Reflection.Emit.ParameterBuilder::get_Position() }
+    .property instance valuetype System.Reflection.ParameterAttributes Attributes() { .get instance valuetype System.Reflection.ParameterAttributes System.Reflection.Emit.ParameterBuilder::get_Attributes() }
+
+    // The parameter's default value; the parameter gets HasDefault.
+    .method public hidebysig instance void SetConstant(object defaultValue) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeParameterBuilder pb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeParameterBuilder System.Reflection.Emit.ParameterBuilder::Open() stloc.0
+      ldloc.0 ldarg.1 stfld object System.Reflection.Emit.RuntimeParameterBuilder::def_value
+      ldloc.0 ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeParameterBuilder::attrs ldc.i4 0x1000 or stfld int32 System.Reflection.Emit.RuntimeParameterBuilder::attrs
+      ret
+    }
+
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeParameterBuilder pb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeParameterBuilder System.Reflection.Emit.ParameterBuilder::Open() stloc.0
+      ldarg.1 brtrue.s Has
+      ldstr "customBuilder" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeParameterBuilder::cattrs ldarg.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeParameterBuilder::cattrs
+      ret
+    }
+  }
+
+  .class public abstract sequential ansi beforefieldinit GenericTypeParameterBuilder extends System.Type
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Type::.ctor() ret }
+
+    // Builders for the named parameters of a type (mb null) or of a method; each name is
+    // checked and the count fits the 16-bit parameter number.
+    .method assembly hidebysig static class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] Make(string[] names,
+        class System.Reflection.Emit.RuntimeMethodBuilder mb, class System.Reflection.Emit.RuntimeTypeBuilder tb) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] ps, int32 i,
+          class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder p)
+      ldarg.0 brtrue.s HasNames
+      ldstr "names" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasNames:
+      ldarg.0 ldlen conv.i4 brtrue.s Some
+      ldstr "At least one generic parameter name is needed" ldstr "names" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Some:
+      ldarg.0 ldlen conv.i4 ldc.i4 0xFFFF ble.s Fits
+      ldstr "Too many generic parameters" ldstr "names" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Fits:
+      ldarg.0 ldlen conv.i4 newarr System.Reflection.Emit.RuntimeGenericTypeParameterBuilder stloc.0
+      br.s Test
+    Next:
+      ldarg.0 ldloc.1 ldelem.ref ldstr "names" call void System.Reflection.Emit.TypeBuilder::CheckName(string, string)
+      newobj instance void System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::.ctor() stloc.2
+      ldloc.2 ldarg.2 stfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::tbuilder
+      ldloc.2 ldarg.1 stfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::mbuilder
+      ldloc.2 ldarg.0 ldloc.1 ldelem.ref stfld string System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::name
+      ldloc.2 ldloc.1 stfld int32 System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::index
+      ldloc.0 ldloc.1 ldloc.2 stelem.ref
+      ldloc.1 ldc.i4.1 add stloc.1
+    Test:
+      ldloc.1 ldloc.0 ldlen conv.i4 blt.s Next
+      ldloc.0 ret
+    }
+
+    // The builder while its declaring type or method can still change.
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder Open() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder p)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeGenericTypeParameterBuilder stloc.0
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::mbuilder brfalse.s OfType
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::mbuilder
+      ldfld native int System.Reflection.Emit.RuntimeMethodBuilder::mhandle brtrue.s Closed
+    OfType:
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::tbuilder
+      ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::created brtrue.s Closed
+      ldloc.0 ret
+    Closed:
+      ldstr "The generic parameter's type has been created" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeGenericTypeParameterBuilder ldfld string System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::name ret }
+
+    .method public hidebysig instance void SetBaseTypeConstraint(class System.Type baseTypeConstraint) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder System.Reflection.Emit.GenericTypeParameterBuilder::Open()
+      ldarg.1 stfld class System.Type System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::base_type
+      ret
+    }
+
+    .method public hidebysig instance void SetInterfaceConstraints(class System.Type[] interfaceConstraints) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder p)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder System.Reflection.Emit.GenericTypeParameterBuilder::Open() stloc.0
+      ldarg.1 ldstr "interfaceConstraints" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      ldarg.1 brfalse.s Store
+      ldarg.1 callvirt instance object System.Array::Clone() castclass class System.Type[] starg.s interfaceConstraints
+    Store:
+      ldloc.0 ldarg.1 stfld class System.Type[] System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::iface_constraints
+      ret
+    }
+
+    .method public hidebysig instance void SetGenericParameterAttributes(valuetype System.Reflection.GenericParameterAttributes genericParameterAttributes) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder System.Reflection.Emit.GenericTypeParameterBuilder::Open()
+      ldarg.1 stfld int32 System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::attrs
+      ret
+    }
   }
 
   .class public abstract sequential ansi beforefieldinit TypeBuilder extends System.Type
@@ -570,6 +792,130 @@
       ret
     }
 
+    // The instance over builders that a member of its generic definition is asked on.
+    .method assembly hidebysig static class System.Reflection.Emit.TypeBuilderInstantiation Instance(class System.Type 'type', class System.Type declaring) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.TypeBuilderInstantiation inst)
+      ldarg.0 brtrue.s Has
+      ldstr "type" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.0 isinst System.Reflection.Emit.TypeBuilderInstantiation stloc.0
+      ldloc.0 brfalse.s Bad
+      ldloc.0 ldfld class System.Type System.Reflection.Emit.TypeBuilderInstantiation::generic_type ldarg.1 beq.s Ok
+    Bad:
+      ldstr "The type must be an instance of the member's generic type builder" ldstr "type" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Ok:
+      ldloc.0 ret
+    }
+
+    .method assembly hidebysig static void NotABuilder(string param) cil managed
+    {
+      .maxstack 8
+      ldstr "The member must be a builder of the generic type definition" ldarg.0 newobj instance void System.ArgumentException::.ctor(string, string) throw
+    }
+
+    // The method of an instance over builders that stands for a method builder of its definition.
+    .method public hidebysig static class System.Reflection.MethodInfo GetMethod(class System.Type 'type', class System.Reflection.MethodInfo 'method') cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.MethodOnTypeBuilderInstantiation r, class System.Reflection.Emit.RuntimeMethodBuilder mb)
+      ldarg.1 brtrue.s Has
+      ldstr "method" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.1 isinst System.Reflection.Emit.RuntimeMethodBuilder stloc.1
+      ldloc.1 brtrue.s Builder
+      ldstr "method" call void System.Reflection.Emit.TypeBuilder::NotABuilder(string)
+    Builder:
+      newobj instance void System.Reflection.Emit.MethodOnTypeBuilderInstantiation::.ctor() stloc.0
+      ldloc.0 ldarg.0 ldloc.1 ldfld class System.Type System.Reflection.Emit.RuntimeMethodBuilder::'type'
+      call class System.Reflection.Emit.TypeBuilderInstantiation System.Reflection.Emit.TypeBuilder::Instance(class System.Type, class System.Type)
+      stfld class System.Type System.Reflection.Emit.MethodOnTypeBuilderInstantiation::instantiation
+      ldloc.0 ldarg.1 stfld class System.Reflection.MethodInfo System.Reflection.Emit.MethodOnTypeBuilderInstantiation::base_method
+      ldloc.0 ret
+    }
+
+    .method public hidebysig static class System.Reflection.ConstructorInfo GetConstructor(class System.Type 'type', class System.Reflection.ConstructorInfo 'constructor') cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation r, class System.Reflection.Emit.RuntimeConstructorBuilder cb)
+      ldarg.1 brtrue.s Has
+      ldstr "constructor" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.1 isinst System.Reflection.Emit.RuntimeConstructorBuilder stloc.1
+      ldloc.1 brtrue.s Builder
+      ldstr "constructor" call void System.Reflection.Emit.TypeBuilder::NotABuilder(string)
+    Builder:
+      newobj instance void System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation::.ctor() stloc.0
+      ldloc.0 ldarg.0 ldloc.1 ldfld class System.Type System.Reflection.Emit.RuntimeConstructorBuilder::'type'
+      call class System.Reflection.Emit.TypeBuilderInstantiation System.Reflection.Emit.TypeBuilder::Instance(class System.Type, class System.Type)
+      stfld class System.Type System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation::instantiation
+      ldloc.0 ldarg.1 stfld class System.Reflection.ConstructorInfo System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation::cb
+      ldloc.0 ret
+    }
+
+    .method public hidebysig static class System.Reflection.FieldInfo GetField(class System.Type 'type', class System.Reflection.FieldInfo 'field') cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.FieldOnTypeBuilderInstantiation r, class System.Reflection.Emit.RuntimeFieldBuilder fb)
+      ldarg.1 brtrue.s Has
+      ldstr "field" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.1 isinst System.Reflection.Emit.RuntimeFieldBuilder stloc.1
+      ldloc.1 brtrue.s Builder
+      ldstr "field" call void System.Reflection.Emit.TypeBuilder::NotABuilder(string)
+    Builder:
+      newobj instance void System.Reflection.Emit.FieldOnTypeBuilderInstantiation::.ctor() stloc.0
+      ldloc.0 ldarg.0 ldloc.1 ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeFieldBuilder::typeb
+      call class System.Reflection.Emit.TypeBuilderInstantiation System.Reflection.Emit.TypeBuilder::Instance(class System.Type, class System.Type)
+      stfld class System.Type System.Reflection.Emit.FieldOnTypeBuilderInstantiation::instantiation
+      ldloc.0 ldarg.1 stfld class System.Reflection.FieldInfo System.Reflection.Emit.FieldOnTypeBuilderInstantiation::fb
+      ldloc.0 ret
+    }
+
+    // The type's generic parameters; only once, and only before the runtime has met the type.
+    .method public hidebysig instance class System.Reflection.Emit.GenericTypeParameterBuilder[] DefineGenericParameters(string[] names) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb, class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] ps)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() stloc.0
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::generic_params brtrue.s Defined
+      ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeTypeBuilder::state brtrue.s InUse
+      ldarg.1 ldnull ldloc.0
+      call class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.GenericTypeParameterBuilder::Make(string[], class System.Reflection.Emit.RuntimeMethodBuilder, class System.Reflection.Emit.RuntimeTypeBuilder)
+      stloc.1
+      ldloc.0 ldloc.1 stfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::generic_params
+      ldloc.1 ret
+    Defined:
+      ldstr "The generic parameters are already defined" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    InUse:
+      ldstr "The type is already in use by the runtime" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    }
+
+    // The instance of this generic type builder over the given arguments.
+    .method public hidebysig virtual instance class System.Type MakeGenericType(class System.Type[] typeArguments) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.TypeBuilderInstantiation inst, class System.Reflection.Emit.RuntimeTypeBuilder tb)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder stloc.1
+      ldarg.1 brtrue.s Has
+      ldstr "typeArguments" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.1 ldstr "typeArguments" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      ldloc.1 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::generic_params brfalse.s Mismatch
+      ldarg.1 ldlen conv.i4
+      ldloc.1 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::generic_params ldlen conv.i4
+      beq.s Arity
+    Mismatch:
+      ldstr "The type arguments do not match the type's generic parameters" ldstr "typeArguments" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Arity:
+      newobj instance void System.Reflection.Emit.TypeBuilderInstantiation::.ctor() stloc.0
+      ldloc.0 ldarg.0 stfld class System.Type System.Reflection.Emit.TypeBuilderInstantiation::generic_type
+      ldloc.0 ldarg.1 callvirt instance object System.Array::Clone() castclass class System.Type[]
+      stfld class System.Type[] System.Reflection.Emit.TypeBuilderInstantiation::type_arguments
+      ldloc.0 ret
+    }
+
     // The finished runtime type; a second call returns the same type.
     .method public hidebysig instance class System.Type CreateType() cil managed
     {
@@ -614,6 +960,37 @@
       stfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeMethodBuilder::ilgen
     Made:
       ldloc.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeMethodBuilder::ilgen ret
+    }
+
+    // The builder of the parameter at position (0 the return value).
+    .method public hidebysig instance class System.Reflection.Emit.ParameterBuilder DefineParameter(int32 position,
+        valuetype System.Reflection.ParameterAttributes attributes, string strParamName) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.MethodBuilder::Open() stloc.0
+      ldloc.0 ldloc.0 ldfld class System.Type[] System.Reflection.Emit.RuntimeMethodBuilder::parameters
+      ldloc.0 ldflda class System.Reflection.Emit.RuntimeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::pinfo
+      ldarg.1 ldarg.2 ldarg.3
+      call class System.Reflection.Emit.RuntimeParameterBuilder System.Reflection.Emit.ParameterBuilder::Make(object, class System.Type[], class System.Reflection.Emit.RuntimeParameterBuilder[]&, int32, valuetype System.Reflection.ParameterAttributes, string)
+      ret
+    }
+
+    // The method's generic parameters; only once, and only before its type is created.
+    .method public hidebysig instance class System.Reflection.Emit.GenericTypeParameterBuilder[] DefineGenericParameters(string[] names) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb, class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] ps)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.MethodBuilder::Open() stloc.0
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params brfalse.s Fresh
+      ldstr "The generic parameters are already defined" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Fresh:
+      ldarg.1 ldloc.0
+      ldloc.0 ldfld class System.Type System.Reflection.Emit.RuntimeMethodBuilder::'type' castclass System.Reflection.Emit.RuntimeTypeBuilder
+      call class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.GenericTypeParameterBuilder::Make(string[], class System.Reflection.Emit.RuntimeMethodBuilder, class System.Reflection.Emit.RuntimeTypeBuilder)
+      stloc.1
+      ldloc.0 ldloc.1 stfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params
+      ldloc.1 ret
     }
 
     .method public hidebysig instance void SetImplementationFlags(valuetype System.Reflection.MethodImplAttributes attributes) cil managed
@@ -670,6 +1047,22 @@
       stfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeConstructorBuilder::ilgen
     Made:
       ldloc.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeConstructorBuilder::ilgen ret
+    }
+    // The builder of the parameter at position (0 the return value).
+    .method public hidebysig instance class System.Reflection.Emit.ParameterBuilder DefineParameter(int32 iSequence,
+        valuetype System.Reflection.ParameterAttributes attributes, string strParamName) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeConstructorBuilder cb)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeConstructorBuilder stloc.0
+      ldloc.0 ldfld native int System.Reflection.Emit.RuntimeConstructorBuilder::mhandle brfalse.s Open
+      ldstr "The constructor's type has been created" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Open:
+      ldloc.0 ldloc.0 ldfld class System.Type[] System.Reflection.Emit.RuntimeConstructorBuilder::parameters
+      ldloc.0 ldflda class System.Reflection.Emit.RuntimeParameterBuilder[] System.Reflection.Emit.RuntimeConstructorBuilder::pinfo
+      ldarg.1 ldarg.2 ldarg.3
+      call class System.Reflection.Emit.RuntimeParameterBuilder System.Reflection.Emit.ParameterBuilder::Make(object, class System.Type[], class System.Reflection.Emit.RuntimeParameterBuilder[]&, int32, valuetype System.Reflection.ParameterAttributes, string)
+      ret
     }
   }
 

@@ -38,24 +38,26 @@
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeGenericTypeParameterBuilder extends System.Type
+  .class public sequential ansi sealed beforefieldinit RuntimeGenericTypeParameterBuilder extends System.Reflection.Emit.GenericTypeParameterBuilder
   {
     .field assembly class System.Reflection.Emit.RuntimeTypeBuilder tbuilder
     .field assembly class System.Reflection.Emit.RuntimeMethodBuilder mbuilder
     .field assembly string name
     .field assembly int32 index
     .field assembly int32 attrs
+    .field assembly class System.Type base_type
+    .field assembly class System.Type[] iface_constraints
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Type::.ctor()
+      call instance void System.Reflection.Emit.GenericTypeParameterBuilder::.ctor()
       ret
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeEnumBuilder extends System.Type
+  .class public sequential ansi sealed beforefieldinit RuntimeEnumBuilder extends System.Reflection.Emit.EnumBuilder
   {
     .field assembly class System.Reflection.Emit.RuntimeTypeBuilder tb
 
@@ -63,7 +65,7 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Type::.ctor()
+      call instance void System.Reflection.Emit.EnumBuilder::.ctor()
       ret
     }
 
@@ -356,7 +358,7 @@
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeParameterBuilder extends System.Object
+  .class public sequential ansi sealed beforefieldinit RuntimeParameterBuilder extends System.Reflection.Emit.ParameterBuilder
   {
     .field assembly string name
     .field assembly class System.Type 'type'
@@ -372,7 +374,7 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Object::.ctor()
+      call instance void System.Reflection.Emit.ParameterBuilder::.ctor()
       ret
     }
   }
@@ -560,6 +562,9 @@
       ldarg.1 brtrue.s HasItem
       ldstr "The operand is null" ldstr "item" newobj instance void System.ArgumentNullException::.ctor(string, string) throw
     HasItem:
+      ldarg.1 isinst System.Reflection.Emit.RuntimeEnumBuilder brfalse.s NotEnum
+      ldarg.1 castclass System.Reflection.Emit.RuntimeEnumBuilder ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeEnumBuilder::tb starg.s item
+    NotEnum:
       ldarg.0 ldfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner brfalse.s Module
       ldarg.0 ldfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner
       ldarg.1 call instance int32 System.Reflection.Emit.DynamicMethod::AddRef(object)
@@ -675,6 +680,12 @@
       .maxstack 8
       .locals init (int32 args, bool is_newobj)
       ldarga.s opcode ldfld int32 System.Reflection.Emit.OpCode::m_value ldc.i4 0x73 ceq stloc.1
+      ldarg.2 isinst System.Reflection.Emit.MethodOnTypeBuilderInstantiation brfalse.s NotMethodOnInstance
+      ldarg.2 castclass System.Reflection.Emit.MethodOnTypeBuilderInstantiation ldfld class System.Reflection.MethodInfo System.Reflection.Emit.MethodOnTypeBuilderInstantiation::base_method starg.s meth
+    NotMethodOnInstance:
+      ldarg.2 isinst System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation brfalse.s NotCtorOnInstance
+      ldarg.2 castclass System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation ldfld class System.Reflection.ConstructorInfo System.Reflection.Emit.ConstructorOnTypeBuilderInstantiation::cb starg.s meth
+    NotCtorOnInstance:
       ldarg.2 isinst System.Reflection.Emit.DynamicMethod brfalse.s NotDynamic
       ldarg.2 castclass System.Reflection.Emit.DynamicMethod ldfld class System.Type[] System.Reflection.Emit.DynamicMethod::parameters
       brfalse.s Counted

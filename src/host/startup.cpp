@@ -134,6 +134,7 @@ void install_metadata_upcalls(void)
         vorn_reflection_lookup_dynamic_token,
         vorn_reflection_call_is_assignable_to,
         vorn_reflection_get_dynamic_overrides,
+        vorn_dynamic_image_method_aux,
         vorn_marshal_get_virtual_stelemref,
         vorn_marshal_get_generic_array_helper,
         vorn_wrapper_caches_free,

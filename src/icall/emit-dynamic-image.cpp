@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "icall/emit-tokens.h"
+#include "metadata/class/loader.h"
+#include "metadata/class/method-aux.h"
+#include "metadata/image/image.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/metadata-services.h"
@@ -327,6 +330,17 @@ void vorn_dynamic_image_free_image(VornDynamicImage *image) { vorneg_g_free(imag
 
 // An unregistered token reached from emitted IL is that IL's fault, so it makes the method an
 // invalid program rather than ending the process.
+VornMethodAuxInfo *vorn_dynamic_image_method_aux(VornImage *image, VornMethod *method)
+{
+    if (!image || !vorn_image_is_dynamic(image))
+        return nullptr;
+    auto *dynamic_image = reinterpret_cast<VornDynamicImage *>(image);
+    vorn_loader_lock();
+    auto *aux = static_cast<VornMethodAuxInfo *>(vorneg_g_hash_table_lookup(dynamic_image->method_aux_table, method));
+    vorn_loader_unlock();
+    return aux;
+}
+
 void *vorn_reflection_lookup_dynamic_token(VornImage *image, uint32_t token, bool valid_token,
                                            VornClass **handle_class, VornGenericContext *context, VornError *error)
 {

@@ -100,5 +100,10 @@ struct VornDynamicImage;
 struct VornGenericContext;
 void vorn_dynamic_image_free(VornDynamicImage *image);
 void vorn_dynamic_image_free_image(VornDynamicImage *image);
+// The auxiliary record of a method built into the dynamic image, or null (also for any other
+// image); records are written under the loader lock, which the lookup takes.
+struct VornMethod;
+struct VornMethodAuxInfo;
+VornMethodAuxInfo *vorn_dynamic_image_method_aux(VornImage *image, VornMethod *method);
 void *vorn_reflection_lookup_dynamic_token(VornImage *image, uint32_t token, bool valid_token,
                                            VornClass **handle_class, VornGenericContext *context, VornError *error);

@@ -194,6 +194,19 @@ struct VornReflectionFieldBuilder {
     VornArray *optional_modifiers;
 };
 
+struct VornReflectionParamBuilder {
+    VornObject object;
+    VornString *name;
+    VornObject *type;
+    uint32_t attrs;
+    int32_t position;
+    VornObject *def_value;
+    VornArray *cattrs;
+    VornObject *marshal_info;
+    int32_t table_idx;
+    VornObject *methodb;
+};
+
 struct VornReflectionPropertyBuilder {
     VornObject object;
     VornString *name;
@@ -239,6 +252,34 @@ struct VornReflectionSymbolType {
     VornObject *element_type;
     int32_t type_kind;
     int32_t rank;
+};
+
+struct VornReflectionTypeBuilderInstantiation {
+    VornReflectionTypeHead type;
+    VornObject *generic_type;
+    VornArray *type_arguments;
+};
+
+// RuntimeGenericTypeParameterBuilder: a parameter of a type builder (method builder null) or of
+// a method builder, with the constraints set on it.
+struct VornReflectionGenericParamBuilder {
+    VornReflectionTypeHead type;
+    VornReflectionTypeBuilder *tbuilder;
+    VornReflectionMethodBuilder *mbuilder;
+    VornString *name;
+    int32_t index;
+    int32_t attrs;
+    VornObject *base_type;
+    VornArray *iface_constraints;
+};
+
+// MethodOnTypeBuilderInstantiation, ConstructorOnTypeBuilderInstantiation and
+// FieldOnTypeBuilderInstantiation: a member builder of a generic definition (or its runtime
+// member) seen on an instance over builders.
+struct VornReflectionMemberOnInstance {
+    VornObject object;
+    VornObject *member;
+    VornObject *instantiation;
 };
 
 struct VornReflectionEnumBuilder {

@@ -7,12 +7,15 @@
 
 #include "eglib/glib.h"
 #include "icall/emit-layouts.h"
+#include "icall/emit-type-builder.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/image.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
 #include "metadata/types/metadata-types.h"
@@ -183,6 +186,65 @@ void **method_data(VornEmitMethodBuilder *rmb)
     return data;
 }
 
+// A signature type naming one of the method's own parameters, pointed at its container slot.
+VornType *retargeted(VornImage *image, VornType *type, VornGenericContainer *container)
+{
+    if (!type || type->type != VORN_TYPE_MVAR || type->data.generic_param->num >= container->type_argc)
+        return type;
+    VornType *copy = vorn_metadata_type_dup(image, type);
+    copy->data.generic_param = &container->type_params[type->data.generic_param->num];
+    return copy;
+}
+
+// The method's generic container, numbered from its parameter builders: each slot copies the
+// builder's record with the constraints it carries now, the builder's type becomes the slot's,
+// and the signature's method parameters point at the slots.
+bool attach_generic_params(VornMethod *m, VornEmitMethodBuilder *rmb, VornMethodSignature *sig, VornError *error)
+{
+    uint32_t count = array_length(rmb->generic_params);
+    if (!count)
+        return true;
+    VornClass *klass = m->klass;
+    VornImage *image = klass->image;
+    auto *container = static_cast<VornGenericContainer *>(vorn_image_alloc0(image, sizeof(VornGenericContainer)));
+    container->type_argc = static_cast<int32_t>(count);
+    container->is_method = 1;
+    container->owner.method = m;
+    container->type_params = static_cast<VornGenericParam *>(vorn_image_alloc0(image, count * sizeof(VornGenericParam)));
+    m->is_generic = 1;
+    vorn_method_set_generic_container(m, container);
+    for (uint32_t i = 0; i < count; i++) {
+        VornObject **builder = vorn_handle_new(vorn_array_elements<VornObject *>(rmb->generic_params)[i], nullptr);
+        VornType *type = *builder ? vorn_reflection_type_handle_vorn_type(builder, error) : nullptr;
+        if (!type) {
+            if (is_ok(error))
+                vorn_error_set_argument(error, "genericParameters", "A generic parameter builder is null");
+            return false;
+        }
+        // The class the builder stood for until now is finished with the method as well: types
+        // made over it before (instances, arrays) are complete from here on.
+        vorn_class_from_vorn_type_internal(type)->wastypebuilder = 1;
+        VornGenericParam *slot = &container->type_params[i];
+        *slot = *type->data.generic_param;
+        slot->owner = container;
+        slot->param_class = nullptr;
+        if (!vorn_emit_fill_generic_param(image, builder, slot, error))
+            return false;
+        VornClass *param_class = vorn_class_create_generic_parameter(slot);
+        param_class->wastypebuilder = 1;
+        reinterpret_cast<VornReflectionGenericParamBuilder *>(*builder)->type.type = &param_class->byval_arg;
+    }
+    for (uint32_t i = 0; i < sig->param_count; i++)
+        sig->params[i] = retargeted(image, sig->params[i], container);
+    sig->ret = retargeted(image, sig->ret, container);
+    if (VornGenericContainer *parent = vorn_class_try_get_generic_container(klass)) {
+        container->parent = parent;
+        container->context.class_inst = parent->context.class_inst;
+    }
+    container->context.method_inst = vorn_get_shared_generic_inst(container);
+    return true;
+}
+
 VornMethod *build_method(VornClass *klass, VornImage *image, VornEmitMethodBuilder *rmb, VornMethodSignature *sig,
                          VornError *error)
 {
@@ -225,6 +287,8 @@ VornMethod *build_method(VornClass *klass, VornImage *image, VornEmitMethodBuild
         }
         emitted->owner = klass->image ? klass->image->assembly : nullptr;
     }
+    if (!attach_generic_params(m, rmb, sig, error))
+        return nullptr;
     if (rmb->refs) {
         m->wrapper_type = VORN_WRAPPER_DYNAMIC_METHOD;
         emitted->wrapper.method_data = method_data(rmb);

@@ -20,7 +20,11 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/attrs/custom-attrs-services.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/image/image.h"
+#include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/metadata-types.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"
 #include "vm/objects/string.h"
@@ -35,9 +39,8 @@ void *resolve_string(VornObject *obj, VornClass **handle_class, VornError *error
     return interned ? *interned : nullptr;
 }
 
-void *resolve_type(VornObject *obj, VornClass **handle_class, VornGenericContext *context, VornError *error)
+void *resolve_type_of(VornType *type, VornClass **handle_class, VornGenericContext *context, VornError *error)
 {
-    VornType *type = reinterpret_cast<VornReflectionType *>(obj)->type;
     if (context && type) {
         type = vorn_class_inflate_generic_type_checked(type, context, error);
         if (!type)
@@ -51,6 +54,11 @@ void *resolve_type(VornObject *obj, VornClass **handle_class, VornGenericContext
     }
     *handle_class = vorn_defaults.typehandle_class;
     return klass;
+}
+
+void *resolve_type(VornObject *obj, VornClass **handle_class, VornGenericContext *context, VornError *error)
+{
+    return resolve_type_of(reinterpret_cast<VornReflectionType *>(obj)->type, handle_class, context, error);
 }
 
 void *resolve_method(VornMethod *method, VornClass **handle_class, VornGenericContext *context, VornError *error)
@@ -86,7 +94,26 @@ void *not_created(VornClass *klass, VornError *error)
     return nullptr;
 }
 
-void *resolve_builder(VornObject *obj, VornClass *klass, VornClass **handle_class, VornError *error)
+// A field of a generic type definition, seen from code compiled for one of its instances: the
+// field of the same name in the instance.
+VornClassField *field_in_context(VornClassField *field, VornGenericContext *context, VornError *error)
+{
+    VornClass *parent = m_field_get_parent(field);
+    if (!context || !vorn_class_is_gtd(parent))
+        return field;
+    VornType *inflated = vorn_class_inflate_generic_type_checked(vorn_class_gtd_get_canonical_inst(parent), context, error);
+    if (!inflated)
+        return nullptr;
+    VornClass *instance = vorn_class_from_vorn_type_internal(inflated);
+    vorn_metadata_free_type(inflated);
+    VornClassField *result = instance ? vorn_class_get_field_from_name_full(instance, field->name, nullptr) : nullptr;
+    if (!result)
+        vorn_error_set_invalid_program(error, "%s", "A field of emitted code is missing from its generic instance");
+    return result;
+}
+
+void *resolve_builder(VornObject *obj, VornClass *klass, VornClass **handle_class, VornGenericContext *context,
+                      VornError *error)
 {
     if (vorn_is_sre_type_builder(klass)) {
         VornType *type = reinterpret_cast<VornReflectionType *>(obj)->type;
@@ -98,19 +125,145 @@ void *resolve_builder(VornObject *obj, VornClass *klass, VornClass **handle_clas
     }
     if (vorn_is_sre_method_builder(klass) || vorn_is_sre_ctor_builder(klass)) {
         VornMethod *method = reinterpret_cast<VornReflectionMethodBuilder *>(obj)->mhandle;
-        return method ? resolve_method(method, handle_class, nullptr, error) : not_created(klass, error);
+        if (!method)
+            return not_created(klass, error);
+        return resolve_method(method, handle_class, vorn_class_is_gtd(method->klass) ? context : nullptr, error);
     }
     auto *fb = reinterpret_cast<VornReflectionFieldBuilder *>(obj);
     if (!fb->handle)
         return not_created(klass, error);
-    *handle_class = vorn_defaults.fieldhandle_class;
-    return fb->handle;
+    VornClassField *field = field_in_context(fb->handle, context, error);
+    if (field)
+        *handle_class = vorn_defaults.fieldhandle_class;
+    return field;
 }
 
 bool is_core_emit_class(VornClass *klass, const char *name)
 {
     return klass->image == vorn_get_corlib() && !strcmp(klass->name, name) &&
            !strcmp(klass->name_space, "System.Reflection.Emit");
+}
+
+// Builder-side type objects that stand for a type without being a type builder: generic
+// parameter builders, instances over builders, and arrays, pointers and references of them.
+bool is_type_like_builder(VornClass *klass)
+{
+    return is_core_emit_class(klass, "RuntimeGenericTypeParameterBuilder") ||
+           is_core_emit_class(klass, "TypeBuilderInstantiation") || is_core_emit_class(klass, "SymbolType");
+}
+
+// Whether a class still waits for its type builder's CreateType.
+bool pending_builder_class(VornClass *klass)
+{
+    return klass && vorn_image_is_dynamic(klass->image) && vorn_class_has_ref_info(klass) && !klass->wastypebuilder;
+}
+
+bool type_is_created(VornType *type)
+{
+    VornClass *klass = vorn_class_from_vorn_type_internal(type);
+    if (!klass)
+        return false;
+    if (VornGenericClass *gclass = vorn_class_try_get_generic_class(klass)) {
+        if (pending_builder_class(gclass->container_class))
+            return false;
+        for (uint32_t i = 0; i < gclass->context.class_inst->type_argc; i++)
+            if (!type_is_created(gclass->context.class_inst->type_argv[i]))
+                return false;
+        return true;
+    }
+    return !pending_builder_class(klass) && !pending_builder_class(klass->element_class);
+}
+
+bool is_member_on_instance(VornClass *klass)
+{
+    return is_core_emit_class(klass, "MethodOnTypeBuilderInstantiation") ||
+           is_core_emit_class(klass, "ConstructorOnTypeBuilderInstantiation") ||
+           is_core_emit_class(klass, "FieldOnTypeBuilderInstantiation");
+}
+
+// The runtime method or field a member builder (or runtime member) of a generic definition
+// stands for; null while its type is not created.
+void *definition_member(VornObject *member)
+{
+    VornClass *klass = vorn_object_get_class(member);
+    if (vorn_is_sre_method_builder(klass) || vorn_is_sre_ctor_builder(klass))
+        return reinterpret_cast<VornReflectionMethodBuilder *>(member)->mhandle;
+    if (vorn_is_sre_field_builder(klass))
+        return reinterpret_cast<VornReflectionFieldBuilder *>(member)->handle;
+    if (vorn_class_is_reflection_method_or_constructor(klass))
+        return reinterpret_cast<VornReflectionMethod *>(member)->method;
+    if (vorn_is_sr_vorn_field(klass))
+        return reinterpret_cast<VornReflectionField *>(member)->field;
+    return nullptr;
+}
+
+// The generic instance a member on an instance over builders belongs to, in the context of the
+// code being compiled; null with the error set when it has none or is not created yet.
+VornClass *member_instance_class(VornObject **obj, VornClass *klass, VornGenericContext *context, VornError *error)
+{
+    VornObject *instantiation = reinterpret_cast<VornReflectionMemberOnInstance *>(*obj)->instantiation;
+    VornType *type = instantiation ? vorn_reflection_type_get_handle(instantiation, error) : nullptr;
+    if (!type) {
+        if (is_ok(error))
+            vorn_error_set_invalid_program(error, "%s", "A member of emitted code names no generic instance");
+        return nullptr;
+    }
+    if (!type_is_created(type))
+        return static_cast<VornClass *>(not_created(klass, error));
+    VornType *inflated = context ? vorn_class_inflate_generic_type_checked(type, context, error) : nullptr;
+    if (context && !inflated)
+        return nullptr;
+    VornClass *instance = vorn_class_from_vorn_type_internal(inflated ? inflated : type);
+    if (inflated)
+        vorn_metadata_free_type(inflated);
+    if (!instance || !vorn_class_try_get_generic_class(instance)) {
+        vorn_error_set_invalid_program(error, "%s", "A member of emitted code names no generic instance");
+        return nullptr;
+    }
+    return instance;
+}
+
+void *resolve_member_on_instance(VornObject *obj, VornClass *klass, VornClass **handle_class,
+                                 VornGenericContext *context, VornError *error)
+{
+    VornObject **handle = vorn_handle_new(obj, nullptr);
+    VornObject *member = reinterpret_cast<VornReflectionMemberOnInstance *>(obj)->member;
+    void *item = member ? definition_member(member) : nullptr;
+    if (!item)
+        return not_created(klass, error);
+    VornClass *instance = member_instance_class(handle, klass, context, error);
+    if (!instance)
+        return nullptr;
+    if (is_core_emit_class(klass, "FieldOnTypeBuilderInstantiation")) {
+        VornClassField *field = vorn_class_get_field_from_name_full(instance, static_cast<VornClassField *>(item)->name, nullptr);
+        if (!field) {
+            vorn_error_set_invalid_program(error, "%s", "A field of emitted code is missing from its generic instance");
+            return nullptr;
+        }
+        *handle_class = vorn_defaults.fieldhandle_class;
+        return field;
+    }
+    auto *method = static_cast<VornMethod *>(item);
+    if (!vorn_class_is_gtd(method->klass)) {
+        vorn_error_set_invalid_program(error, "%s", "A method of emitted code is no method of a generic definition");
+        return nullptr;
+    }
+    VornGenericContext instance_context{vorn_class_get_generic_class(instance)->context.class_inst, nullptr};
+    return resolve_method(method, handle_class, &instance_context, error);
+}
+
+void *resolve_type_like(VornObject *obj, VornClass *klass, VornClass **handle_class, VornGenericContext *context,
+                        VornError *error)
+{
+    VornType *type = vorn_reflection_type_get_handle(obj, error);
+    if (!type) {
+        if (is_ok(error))
+            vorn_error_set_invalid_program(error, "%s", "A type reference of emitted code has no type");
+        return nullptr;
+    }
+    if (!type_is_created(type))
+        return not_created(klass, error);
+    return resolve_type_of(type, handle_class, context, error);
 }
 
 bool is_member_builder(VornClass *klass)
@@ -145,7 +298,11 @@ void *vorn_reflection_resolve_object(VornImage *image, VornObject *obj, VornClas
     if (vorn_is_sr_vorn_field(klass))
         return resolve_field(obj, handle_class, error);
     if (is_member_builder(klass))
-        return resolve_builder(obj, klass, handle_class, error);
+        return resolve_builder(obj, klass, handle_class, context, error);
+    if (is_type_like_builder(klass))
+        return resolve_type_like(obj, klass, handle_class, context, error);
+    if (is_member_on_instance(klass))
+        return resolve_member_on_instance(obj, klass, handle_class, context, error);
     vorn_error_set_invalid_program(error, "Emitted code refers to an object of class %s that stands for no member",
                                    m_class_get_name(klass));
     return nullptr;
@@ -275,6 +432,14 @@ uint32_t create_token_of(VornDynamicImage *image, VornObject **obj, bool open_in
     } else if (vorn_is_sr_vorn_field(klass)) {
         auto *field = reinterpret_cast<VornReflectionField *>(*obj);
         token = field->field && field->klass ? field_token(image, field->field, field->klass) : 0;
+        mode = VORN_DYN_IMAGE_TOK_SAME_OK;
+    } else if (is_type_like_builder(klass)) {
+        VornType *type = vorn_reflection_type_handle_vorn_type(obj, error);
+        token = type ? vorn_metadata_token_from_dor(vorn_dynimage_encode_typedef_or_ref_full(image, type, true)) : 0;
+    } else if (is_member_on_instance(klass)) {
+        VornObject *instantiation = reinterpret_cast<VornReflectionMemberOnInstance *>(*obj)->instantiation;
+        VornType *type = instantiation ? vorn_reflection_type_get_handle(instantiation, error) : nullptr;
+        token = type ? new_memberref(image, vorn_class_from_vorn_type_internal(type)) : 0;
         mode = VORN_DYN_IMAGE_TOK_SAME_OK;
     } else if (is_core_emit_class(klass, "SignatureHelper")) {
         token = 0x11000000u | take_index(&image->tables[VORN_TABLE_STANDALONESIG]);

@@ -25,12 +25,14 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/loader.h"
+#include "metadata/class/method-aux.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
 #include "metadata/relations/interface-offsets.h"
 #include "metadata/relations/vtable-setup.h"
+#include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
@@ -38,6 +40,7 @@
 #include "reflection/custom-attrs-objects.h"
 #include "reflection/reflection-cache.h"
 #include "reflection/reflection-objects.h"
+#include "reflection/reflection-type-lookup.h"
 #include "vm/objects/field-values.h"
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"
@@ -134,6 +137,100 @@ VornObject *underlying_system_type(VornObject **handle, VornError *error)
     return vorn_reflection_is_usertype(vorn_handle_new(result, nullptr)) ? nullptr : result;
 }
 
+VornReflectionGenericParamBuilder *gparam_of(VornObject **handle)
+{
+    return reinterpret_cast<VornReflectionGenericParamBuilder *>(*handle);
+}
+
+VornDynamicImage *module_image(VornReflectionTypeBuilder *tb);
+
+// The container a method builder's parameters are numbered in until the method exists: made on
+// first need, anonymous, owned by the image.
+VornGenericContainer *method_builder_container(VornReflectionMethodBuilder *mb, VornImage *image)
+{
+    if (!mb->generic_container) {
+        auto *container = static_cast<VornGenericContainer *>(vorn_image_alloc0(image, sizeof(VornGenericContainer)));
+        container->is_method = 1;
+        container->is_anonymous = 1;
+        container->owner.image = image;
+        mb->generic_container = container;
+    }
+    return static_cast<VornGenericContainer *>(mb->generic_container);
+}
+
+// The container of the declaring type builder, which must have generic parameters.
+VornGenericContainer *type_builder_container(VornObject **handle, VornError *error)
+{
+    VornType *owner = vorn_reflection_type_get_handle(&gparam_of(handle)->tbuilder->type.object, error);
+    if (!owner)
+        return nullptr;
+    VornClass *klass = class_of(owner);
+    if (!vorn_class_is_gtd(klass)) {
+        vorn_error_set_argument(error, "type", "The generic parameter's type is no generic type definition");
+        return nullptr;
+    }
+    return vorn_class_get_generic_container(klass);
+}
+
+VornType *generic_param_type(VornObject **handle, VornError *error)
+{
+    VornReflectionGenericParamBuilder *gp = gparam_of(handle);
+    VornDynamicImage *dynamic_image = gp->tbuilder ? module_image(gp->tbuilder) : nullptr;
+    if (!dynamic_image || !gp->name || gp->index < 0 || gp->index > 0xFFFF) {
+        vorn_error_set_argument(error, "type", "The generic parameter builder is not part of a module");
+        return nullptr;
+    }
+    VornImage *image = &dynamic_image->image;
+    VornGenericContainer *container = gp->mbuilder ? method_builder_container(gp->mbuilder, image)
+                                                   : type_builder_container(handle, error);
+    if (!container)
+        return nullptr;
+    char *name = vorn_string_to_utf8_checked_internal(gparam_of(handle)->name, error);
+    if (!name)
+        return nullptr;
+    gp = gparam_of(handle);
+    auto *param = static_cast<VornGenericParam *>(vorn_image_alloc0(image, sizeof(VornGenericParam)));
+    param->name = vorn_image_strdup(image, name);
+    vorneg_g_free(name);
+    param->num = static_cast<uint16_t>(gp->index);
+    param->owner = container;
+    param->flags = static_cast<uint16_t>(gp->attrs);
+    VornClass *klass = vorn_class_create_generic_parameter(param);
+    vorn_class_set_ref_info(klass, *handle);
+    vorn_image_append_class_to_reflection_info_set(klass);
+    gparam_of(handle)->type.type = &klass->byval_arg;
+    return &klass->byval_arg;
+}
+
+VornType *builder_instance_type(VornObject **handle, VornError *error)
+{
+    auto *inst = reinterpret_cast<VornReflectionTypeBuilderInstantiation *>(*handle);
+    uint32_t count = array_length(inst->type_arguments);
+    if (!inst->generic_type || !count) {
+        vorn_error_set_argument(error, "type", "A generic instance needs a definition and arguments");
+        return nullptr;
+    }
+    auto **arguments = static_cast<VornType **>(vorneg_g_calloc(count, sizeof(VornType *)));
+    for (uint32_t i = 0; i < count; i++) {
+        VornObject *argument = element<VornObject>(
+            reinterpret_cast<VornReflectionTypeBuilderInstantiation *>(*handle)->type_arguments, i);
+        arguments[i] = argument ? vorn_reflection_type_get_handle(argument, error) : nullptr;
+        if (!arguments[i]) {
+            if (is_ok(error))
+                vorn_error_set_argument(error, "type", "A type argument is null");
+            vorneg_g_free(arguments);
+            return nullptr;
+        }
+    }
+    VornObject **definition =
+        vorn_handle_new(reinterpret_cast<VornReflectionTypeBuilderInstantiation *>(*handle)->generic_type, nullptr);
+    VornType *bound = vorn_reflection_bind_generic_parameters(definition, static_cast<int>(count), arguments, error);
+    vorneg_g_free(arguments);
+    if (bound)
+        reinterpret_cast<VornReflectionTypeBuilderInstantiation *>(*handle)->type.type = bound;
+    return bound;
+}
+
 VornType *convert(VornObject **handle, VornError *error)
 {
     auto *type_object = reinterpret_cast<VornReflectionType *>(*handle);
@@ -150,6 +247,10 @@ VornType *convert(VornObject **handle, VornError *error)
     VornClass *klass = vorn_object_get_class(*handle);
     if (is_emit_class(klass, "SymbolType"))
         return symbol_type(handle, error);
+    if (is_emit_class(klass, "RuntimeGenericTypeParameterBuilder"))
+        return generic_param_type(handle, error);
+    if (is_emit_class(klass, "TypeBuilderInstantiation"))
+        return builder_instance_type(handle, error);
     if (is_emit_class(klass, "RuntimeEnumBuilder")) {
         auto *tb = reinterpret_cast<VornReflectionEnumBuilder *>(*handle)->tb;
         return tb ? vorn_reflection_type_get_handle(&tb->type.object, error) : nullptr;
@@ -227,6 +328,43 @@ void link_class(VornObject **handle, VornClass *klass, VornDynamicImage *image)
     vorn_dynamic_image_register_token(image, klass->type_token, handle, VORN_DYN_IMAGE_TOK_NEW);
 }
 
+// Makes a set-up class the generic type definition of the builder's parameters; each slot of
+// its container is a copy of the parameter builder's record, owned by the container.
+bool init_generic_class(VornObject **handle, VornClass *klass, VornError *error)
+{
+    uint32_t count = array_length(tb_of(handle)->generic_params);
+    if (!count || vorn_class_try_get_generic_container(klass))
+        return true;
+    VornImage *image = klass->image;
+    auto *container = static_cast<VornGenericContainer *>(vorn_image_alloc0(image, sizeof(VornGenericContainer)));
+    container->owner.klass = klass;
+    container->type_argc = static_cast<int32_t>(count);
+    container->type_params = static_cast<VornGenericParam *>(vorn_image_alloc0(image, count * sizeof(VornGenericParam)));
+    klass->class_kind = VORN_CLASS_GTD;
+    vorn_class_set_generic_container(klass, container);
+    for (uint32_t i = 0; i < count; i++) {
+        VornObject *builder = element<VornObject>(tb_of(handle)->generic_params, i);
+        VornType *type = builder ? vorn_reflection_type_get_handle(builder, error) : nullptr;
+        if (!type) {
+            if (is_ok(error))
+                vorn_error_set_argument(error, "type", "A generic parameter builder is null");
+            return false;
+        }
+        VornGenericParam *slot = &container->type_params[i];
+        *slot = *type->data.generic_param;
+        slot->owner = container;
+        slot->param_class = nullptr;
+        slot->flags = static_cast<uint16_t>(element<VornReflectionGenericParamBuilder>(tb_of(handle)->generic_params, i)->attrs);
+    }
+    container->context.class_inst = vorn_get_shared_generic_inst(container);
+    VornType *canonical = vorn_class_gtd_get_canonical_inst(klass);
+    canonical->type = VORN_TYPE_GENERICINST;
+    // Instances of an emitted definition are dynamic wherever they are made (reflection, tokens,
+    // inflation); the canonical one is too, so inflating it meets the same classes.
+    canonical->data.generic_class = vorn_metadata_lookup_generic_class(klass, container->context.class_inst, true);
+    return true;
+}
+
 // The parent's type, or null; set-up of a parent builder that is new runs first.
 VornType *parent_type(VornObject **handle, bool *ok, VornError *error)
 {
@@ -266,6 +404,8 @@ bool setup_internal(VornObject **handle, GHashTable *unparented, VornError *erro
     tb = tb_of(handle);
     tb->type.type = &klass->byval_arg;
     tb->state = VornTypeBuilderFinished;
+    if (!init_generic_class(handle, klass, error))
+        return false;
     bool ok;
     VornType *parent = parent_type(handle, &ok, error);
     if (!ok || (tb_of(handle)->parent && !parent))
@@ -334,6 +474,8 @@ void record_from_builder(VornEmitMethodBuilder *rmb, VornReflectionMethodBuilder
     rmb->ilgen = mb->ilgen;
     rmb->rtype = mb->rtype;
     rmb->parameters = mb->parameters;
+    rmb->generic_params = ctor ? nullptr : mb->generic_params;
+    rmb->generic_container = ctor ? nullptr : mb->generic_container;
     rmb->pinfo = mb->pinfo;
     rmb->attrs = mb->attrs;
     rmb->iattrs = mb->iattrs;
@@ -349,6 +491,8 @@ void record_from_builder(VornEmitMethodBuilder *rmb, VornReflectionMethodBuilder
     rmb->name = name ? vorn_string_new_checked(name, error) : mb->name;
 }
 
+bool attach_param_info(VornClass *klass, VornMethod *method, VornObject **builder, VornError *error);
+
 VornMethod *create_method(VornClass *klass, VornObject **builder, bool ctor, VornError *error)
 {
     auto *mb = reinterpret_cast<VornReflectionMethodBuilder *>(*builder);
@@ -362,6 +506,8 @@ VornMethod *create_method(VornClass *klass, VornObject **builder, bool ctor, Vor
     vorn_handle_new(&rmb.name->object, nullptr);
     VornMethod *method = reflection_methodbuilder_to_vorn_method(klass, &rmb, sig, error);
     if (!method)
+        return nullptr;
+    if (!attach_param_info(klass, method, builder, error))
         return nullptr;
     mb = reinterpret_cast<VornReflectionMethodBuilder *>(*builder);
     mb->mhandle = method;
@@ -596,6 +742,77 @@ char *member_name(VornClass *klass, VornString *name, VornError *error)
     return copy;
 }
 
+// ---- parameter builders ----
+
+constexpr uint32_t PARAM_HAS_DEFAULT = 0x1000;
+
+template <typename T> T *aux_slots(VornImage *image, T *slots, uint32_t count)
+{
+    return slots ? slots : static_cast<T *>(vorn_image_alloc0(image, count * sizeof(*slots)));
+}
+
+VornReflectionParamBuilder *param_builder(VornObject **builder, uint32_t position)
+{
+    return element<VornReflectionParamBuilder>(reinterpret_cast<VornReflectionMethodBuilder *>(*builder)->pinfo, position);
+}
+
+// What one parameter builder (position 0 the return value) gives the method: attributes on the
+// parameter's type, a default value, a name and custom attributes in the auxiliary record.
+bool fill_param(VornClass *klass, VornMethod *method, VornObject **builder, uint32_t position, VornMethodAuxInfo *aux,
+                VornError *error)
+{
+    VornImage *image = klass->image;
+    VornMethodSignature *sig = method->signature;
+    uint32_t slots = sig->param_count + 1u;
+    VornReflectionParamBuilder *pb = param_builder(builder, position);
+    if (position > 0 && pb->attrs) {
+        VornType *copy = vorn_metadata_type_dup(image, sig->params[position - 1]);
+        copy->attrs = static_cast<uint16_t>(pb->attrs);
+        sig->params[position - 1] = copy;
+    }
+    if (pb->attrs & PARAM_HAS_DEFAULT) {
+        VornFieldDefaultValue def{};
+        if (!encoded_default(klass, pb->def_value, &def, error))
+            return false;
+        aux->param_defaults = aux_slots(image, aux->param_defaults, slots);
+        aux->param_default_types = aux_slots(image, aux->param_default_types, slots);
+        aux->param_defaults[position] = reinterpret_cast<uint8_t *>(const_cast<char *>(def.data));
+        aux->param_default_types[position] = def.def_type;
+    }
+    if (VornString *name = param_builder(builder, position)->name) {
+        char *utf8 = member_name(klass, name, error);
+        if (!utf8)
+            return false;
+        aux->param_names = aux_slots(image, aux->param_names, slots);
+        aux->param_names[position] = utf8;
+    }
+    VornArray *cattrs = param_builder(builder, position)->cattrs;
+    if (array_length(cattrs)) {
+        aux->param_cattr = aux_slots(image, aux->param_cattr, slots);
+        aux->param_cattr[position] = vorn_custom_attrs_from_builders(image, image, cattrs, false);
+    }
+    return true;
+}
+
+bool attach_param_info(VornClass *klass, VornMethod *method, VornObject **builder, VornError *error)
+{
+    VornArray *pinfo = reinterpret_cast<VornReflectionMethodBuilder *>(*builder)->pinfo;
+    uint32_t count = array_length(pinfo);
+    uint32_t slots = method->signature->param_count + 1u;
+    if (!count)
+        return true;
+    auto *aux = static_cast<VornMethodAuxInfo *>(vorn_image_alloc0(klass->image, sizeof(VornMethodAuxInfo)));
+    for (uint32_t position = 0; position < count && position < slots; position++) {
+        if (param_builder(builder, position) && !fill_param(klass, method, builder, position, aux, error))
+            return false;
+    }
+    auto *image = reinterpret_cast<VornDynamicImage *>(klass->image);
+    vorn_loader_lock();
+    g_hash_table_replace(image->method_aux_table, method, aux);
+    vorn_loader_unlock();
+    return true;
+}
+
 bool fill_property(VornClass *klass, VornObject **pb_handle, VornProperty *prop, VornError *error)
 {
     auto *pb = reinterpret_cast<VornReflectionPropertyBuilder *>(*pb_handle);
@@ -707,6 +924,29 @@ bool create_nested(VornClass *klass, VornObject **handle, VornError *error)
     return true;
 }
 
+// The constraints and attributes each parameter builder carries now, in its container slot.
+bool fill_type_params(VornClass *klass, VornObject **handle, VornError *error)
+{
+    VornGenericContainer *container = vorn_class_try_get_generic_container(klass);
+    for (int32_t i = 0; container && i < container->type_argc; i++) {
+        VornObject **builder = vorn_handle_new(element<VornObject>(tb_of(handle)->generic_params, i), nullptr);
+        if (!vorn_emit_fill_generic_param(klass->image, builder, &container->type_params[i], error))
+            return false;
+    }
+    return true;
+}
+
+// Classes of the type's own parameter builders are finished with the type.
+void finish_type_params(VornObject **handle)
+{
+    VornArray *params = tb_of(handle)->generic_params;
+    for (uint32_t i = 0; i < array_length(params); i++) {
+        VornType *type = element<VornReflectionGenericParamBuilder>(params, i)->type.type;
+        if (type)
+            class_of(type)->wastypebuilder = 1;
+    }
+}
+
 VornObject **finish_failed(VornClass *klass, VornError *error)
 {
     vorn_class_set_type_load_failure(klass, "TypeBuilder could not create runtime class due to: %s",
@@ -727,6 +967,8 @@ bool create_members(VornClass *klass, VornObject **handle, VornError *error)
     vorn_class_setup_vorn_type(klass);
     if (klass->valuetype || klass->enumtype)
         klass->is_byreflike = tb_of(handle)->is_byreflike ? 1 : 0;
+    if (!fill_type_params(klass, handle, error))
+        return false;
     if (!klass->enumtype && !ensure_runtime_vtable(klass, error))
         return false;
     if (!create_nested(klass, handle, error))
@@ -748,6 +990,7 @@ VornObject **create_runtime_class(VornObject **handle, VornError *error)
         if (!create_members(klass, handle, error))
             return finish_failed(klass, error);
         klass->wastypebuilder = 1;
+        finish_type_params(handle);
     }
     if (klass->enumtype && !vorn_class_is_valid_enum(klass)) {
         vorn_class_set_type_load_failure(klass, "Not a valid enumeration");
@@ -776,6 +1019,30 @@ VornMethod *overridden_method(VornObject *obj, VornError *error)
 }
 
 } // namespace
+
+bool vorn_emit_fill_generic_param(VornImage *image, VornObject **builder, VornGenericParam *slot, VornError *error)
+{
+    auto *gp = gparam_of(builder);
+    slot->flags = static_cast<uint16_t>(gp->attrs);
+    uint32_t interfaces = array_length(gp->iface_constraints);
+    uint32_t count = (gp->base_type ? 1 : 0) + interfaces;
+    if (!count)
+        return true;
+    auto **list = static_cast<VornClass **>(vorn_image_alloc0(image, (count + 1) * sizeof(VornClass *)));
+    uint32_t n = 0;
+    if (gp->base_type && !(list[n++] = converted_class(gparam_of(builder)->base_type, error)))
+        return false;
+    for (uint32_t i = 0; i < interfaces; i++) {
+        VornObject *constraint = element<VornObject>(gparam_of(builder)->iface_constraints, i);
+        if (!constraint || !(list[n++] = converted_class(constraint, error))) {
+            if (is_ok(error))
+                vorn_error_set_argument(error, "interfaceConstraints", "An interface constraint is null");
+            return false;
+        }
+    }
+    slot->constraints = list;
+    return true;
+}
 
 void vorn_class_set_ref_info(VornClass *klass, VornObject *obj)
 {

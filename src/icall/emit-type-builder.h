@@ -1,6 +1,8 @@
 // Type builders to runtime classes: managed type objects (runtime types, type builders, enum
-// builders, symbol types) to VornType, the set-up of a builder's bare class on first need and
-// its creation with methods, fields, interfaces and layout when managed code finishes the type.
+// builders, symbol types, generic parameter builders, instances over builders) to VornType, the
+// set-up of a builder's bare class on first need (a generic type definition when it has
+// parameters) and its creation with methods, fields, interfaces and layout when managed code
+// finishes the type.
 // Invariant: a builder's class is set up once (state 0 -> 1 -> 2) and created at most once;
 // after creation the class carries wastypebuilder and the runtime type object replaces the
 // builder.
@@ -11,6 +13,8 @@
 #include "utils/vorn-error.h"
 
 struct VornClass;
+struct VornGenericParam;
+struct VornImage;
 struct VornMethod;
 struct VornObject;
 struct VornType;
@@ -25,6 +29,10 @@ void vorn_class_free_ref_info(VornClass *klass);
 // builders); ArgumentException for an object that is no type.
 VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *error);
 VornType *vorn_reflection_type_get_handle(VornObject *type_object, VornError *error);
+
+// Writes a generic parameter builder's attributes and constraint classes (base type first, then
+// the interfaces, null-terminated in image memory) into a container slot.
+bool vorn_emit_fill_generic_param(VornImage *image, VornObject **builder, VornGenericParam *slot, VornError *error);
 
 // True when the type builder has its class (set up here on first need).
 bool reflection_setup_internal_class(VornObject **type_builder, VornError *error);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "icall/emit-dynamic-image.h"
+#include "metadata/class/method-aux.h"
 #include "reflection/reflection-cache.h"
 #include "reflection/reflection-objects.h"
 #include "icall/reflection-support.h"
@@ -74,8 +76,15 @@ void gather_defaults(VornMethod *method, VornMethodSignature *sig, Defaults *out
     out->blobs.assign(sig->param_count, nullptr);
     out->types.assign(sig->param_count, 0);
     VornImage *image = method->klass->image;
-    if (vorn_image_is_dynamic(image))
-        return; // emitted methods keep their defaults with the method builder
+    if (vorn_image_is_dynamic(image)) {
+        // An emitted method keeps the defaults its parameter builders gave in its auxiliary record.
+        VornMethodAuxInfo *aux = vorn_dynamic_image_method_aux(image, method);
+        for (uint16_t i = 0; aux && aux->param_defaults && i < sig->param_count; i++) {
+            out->blobs[i] = reinterpret_cast<const char *>(aux->param_defaults[i + 1]);
+            out->types[i] = aux->param_default_types[i + 1];
+        }
+        return;
+    }
     uint32_t index = vorn_method_get_index(method);
     g_assertf(index != 0, "%s", "idx != 0");
     uint32_t end = 0, rows = table_info_get_rows(&image->tables[VORN_TABLE_PARAM]);

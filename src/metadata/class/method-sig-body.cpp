@@ -2,6 +2,8 @@
 // the method's field without a lock; a writer stores only into an empty field under the image
 // lock after a full barrier. Non-generic signatures without parameter attributes are shared
 // through the image's cache keyed by blob address. Every blob is read within its heap entry.
+#include "metadata/class/method-aux.h"
+#include "metadata/hooks/metadata-upcalls.h"
 #include "metadata/class/method-sig-body.h"
 
 #include <atomic>
@@ -356,8 +358,15 @@ void vorn_method_get_param_names_internal(VornMethod *method, const char **names
         return;
     for (int i = 0; i < sig->param_count; i++)
         names[i] = "";
-    if (method->klass->rank || method->wrapper_type || vorn_image_is_dynamic(method->klass->image))
+    if (method->klass->rank || method->wrapper_type)
         return;
+    if (vorn_image_is_dynamic(method->klass->image)) {
+        VornMethodAuxInfo *aux = vorn_metadata_upcalls()->method_aux(method->klass->image, method);
+        for (int i = 0; aux && aux->param_names && i < sig->param_count; i++)
+            if (aux->param_names[i + 1])
+                names[i] = aux->param_names[i + 1];
+        return;
+    }
     VornImage *image = method->klass->image;
     uint32_t index = vorn_method_get_index(method);
     if (!index)

@@ -31,6 +31,7 @@ const VornMetadataUpcalls neutral_upcalls = {
         *overrides = nullptr;
         *num_overrides = 0;
     },
+    [](VornImage *, VornMethod *) -> VornMethodAuxInfo * { return nullptr; },
     [](VornClass *) -> VornMethod * { not_installed("get_virtual_stelemref"); },
     [](VornClass *, const char *, VornMethod *) -> VornMethod * { not_installed("get_generic_array_helper"); },
     [](VornWrapperCaches *) {},

@@ -19,6 +19,7 @@ struct VornDynamicImage;
 struct VornGenericContext;
 struct VornImage;
 struct VornMethod;
+struct VornMethodAuxInfo;
 struct VornObject;
 struct VornType;
 struct VornWrapperCaches;
@@ -47,6 +48,8 @@ struct VornMetadataUpcalls {
                                   VornGenericContext *context, VornError *error);
     void (*call_is_assignable_to)(VornClass *klass, VornClass *oklass, bool *result, VornError *error);
     void (*get_dynamic_overrides)(VornClass *klass, VornMethod ***overrides, int32_t *num_overrides, VornError *error);
+    // The auxiliary record of a method built into a dynamic image, or null.
+    VornMethodAuxInfo *(*method_aux)(VornImage *image, VornMethod *method);
 
     // Marshalling: the wrappers arrays carry and an image's wrapper caches.
     VornMethod *(*get_virtual_stelemref)(VornClass *array_class);

@@ -2,11 +2,15 @@
 // layouts against the core library; version and key-token texts; one assembly per builder and
 // the placeholder image's module list; module tokens (user strings, stand-alone signatures,
 // field builders from the process-wide counter, one MemberRef per outside method, user type
-// objects refused); and type creation with its failures (an enum without its value field, a
-// by-reference field in an ordinary type), a second creation answering the same type.
+// objects refused); type creation with its failures (an enum without its value field, a
+// by-reference field in an ordinary type), a second creation answering the same type; and
+// generic builders: a type's parameters making a definition, instances over builders, and a
+// method's parameters moving from a shared anonymous container to the method's own; parameter
+// builders filling a method's auxiliary record.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "engine-test.h"
@@ -21,8 +25,12 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
+#include "metadata/class/method-aux.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/image/image.h"
+#include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/metadata-types.h"
 #include "reflection/reflection-objects.h"
 #include "sgen/api/sgen-vorn-barriers.h"
 #include "utils/vorn-error.h"
@@ -61,6 +69,8 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #define MOD(f) {"RuntimeModuleBuilder", #f, offsetof(VornReflectionModuleBuilder, f)}
 #define PB(f) {"RuntimePropertyBuilder", #f, offsetof(VornReflectionPropertyBuilder, f)}
 #define EB(f) {"RuntimeEventBuilder", #f, offsetof(VornReflectionEventBuilder, f)}
+#define PAR(f) {"RuntimeParameterBuilder", #f, offsetof(VornReflectionParamBuilder, f)}
+#define GP(f) {"RuntimeGenericTypeParameterBuilder", #f, offsetof(VornReflectionGenericParamBuilder, f)}
     const LayoutCase cases[] = {
         TB(tname), TB(nspace), TB(parent), TB(nesting_type), TB(pmodule), TB(attrs), TB(table_idx), TB(state),
         TB(is_byreflike), TB(cattrs), TB(subtypes), TB(generic_params), TB(ctors), TB(methods), TB(num_methods),
@@ -81,6 +91,18 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
         {"SymbolType", "type_kind", offsetof(VornReflectionSymbolType, type_kind)},
         {"SymbolType", "rank", offsetof(VornReflectionSymbolType, rank)},
         {"RuntimeEnumBuilder", "tb", offsetof(VornReflectionEnumBuilder, tb)},
+        PAR(name), PAR(type), PAR(attrs), PAR(position), PAR(def_value), PAR(cattrs), PAR(marshal_info), PAR(table_idx),
+        PAR(methodb),
+        {"TypeBuilderInstantiation", "generic_type", offsetof(VornReflectionTypeBuilderInstantiation, generic_type)},
+        {"TypeBuilderInstantiation", "type_arguments", offsetof(VornReflectionTypeBuilderInstantiation, type_arguments)},
+        {"MethodOnTypeBuilderInstantiation", "base_method", offsetof(VornReflectionMemberOnInstance, member)},
+        {"MethodOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
+        {"ConstructorOnTypeBuilderInstantiation", "cb", offsetof(VornReflectionMemberOnInstance, member)},
+        {"ConstructorOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
+        {"FieldOnTypeBuilderInstantiation", "fb", offsetof(VornReflectionMemberOnInstance, member)},
+        {"FieldOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
+        GP(tbuilder), GP(mbuilder), GP(name), GP(index), GP(attrs), GP(base_type), GP(iface_constraints),
+        MB("RuntimeMethodBuilder", generic_params), MB("RuntimeMethodBuilder", generic_container),
         PB(name), PB(type), PB(attrs), PB(def_value), PB(get_method), PB(set_method), PB(cattrs), PB(typeb),
         PB(table_idx), PB(parameters),
         EB(name), EB(type), EB(attrs), EB(add_method), EB(remove_method), EB(raise_method), EB(other_methods),
@@ -93,6 +115,8 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #undef MOD
 #undef PB
 #undef EB
+#undef GP
+#undef PAR
     for (const LayoutCase &c : cases) {
         VornClass *klass = emit_class(c.klass);
         ASSERT_NE(klass, nullptr) << c.klass;
@@ -337,6 +361,285 @@ TEST(TypeCreation, AFieldCountBeyondTheFieldsIsAnArgumentError)
     EXPECT_EQ(ves_icall_TypeBuilder_create_runtime_class(tb, &error), nullptr);
     EXPECT_FALSE(is_ok(&error));
     vorn_error_cleanup(&error);
+}
+
+// A managed array of the given objects, of element class klass.
+VornObject **object_array(VornClass *klass, std::initializer_list<VornObject *> items)
+{
+    VornError error;
+    VornArray *array = vorn_array_new_checked(klass, items.size(), &error);
+    EXPECT_TRUE(is_ok(&error));
+    size_t i = 0;
+    for (VornObject *item : items)
+        vorn_gc_wbarrier_set_arrayref(array, vorn_array_elements<VornObject *>(array) + i++, item);
+    return vorn_handle_new(&array->object, nullptr);
+}
+
+// A generic parameter builder as DefineGenericParameters leaves it.
+VornObject **new_gparam_builder(VornObject **tb, VornObject **mb, const char *name, int32_t index)
+{
+    VornObject **gp = new_object(emit_class("RuntimeGenericTypeParameterBuilder"));
+    set_ref(gp, offsetof(VornReflectionGenericParamBuilder, tbuilder), *tb);
+    if (mb)
+        set_ref(gp, offsetof(VornReflectionGenericParamBuilder, mbuilder), *mb);
+    set_ref(gp, offsetof(VornReflectionGenericParamBuilder, name), new_string(name));
+    reinterpret_cast<VornReflectionGenericParamBuilder *>(*gp)->index = index;
+    return gp;
+}
+
+VornType *converted(VornObject **obj)
+{
+    VornError error;
+    error_init(&error);
+    VornType *type = vorn_reflection_type_handle_vorn_type(obj, &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    return type;
+}
+
+TEST(GenericBuilders, TypeParametersMakeADefinitionWhoseSlotsCarryTheConstraintsAtCreation)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitGenericType", nullptr), "g.dll");
+    VornObject **tb = new_type_builder(mb, "Pair`2", vorn_defaults.object_class, 2);
+    VornObject **k = new_gparam_builder(tb, nullptr, "K", 0);
+    VornObject **v = new_gparam_builder(tb, nullptr, "V", 1);
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, generic_params),
+            *object_array(emit_class("RuntimeGenericTypeParameterBuilder"), {*k, *v}));
+    VornClass *klass = vorn_class_from_vorn_type_internal(converted(tb));
+    ASSERT_TRUE(vorn_class_is_gtd(klass));
+    VornGenericContainer *container = vorn_class_get_generic_container(klass);
+    ASSERT_EQ(container->type_argc, 2);
+    const char *names[] = {"K", "V"};
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(container->type_params[i].owner, container);
+        EXPECT_EQ(container->type_params[i].num, i);
+        EXPECT_STREQ(container->type_params[i].name, names[i]);
+        EXPECT_EQ(container->type_params[i].param_class, nullptr);
+    }
+    VornType *v_type = converted(v);
+    EXPECT_EQ(v_type->type, VORN_TYPE_VAR);
+    EXPECT_EQ(v_type->data.generic_param->num, 1);
+    EXPECT_EQ(converted(v), v_type);
+
+    VornError error;
+    error_init(&error);
+    uint32_t token = vorn_image_create_token(image_of(mb), v, false, true, &error);
+    EXPECT_EQ(token >> 24, 0x1Bu);
+    EXPECT_EQ(vorn_image_create_token(image_of(mb), v, false, true, &error), token);
+
+    set_ref(v, offsetof(VornReflectionGenericParamBuilder, base_type),
+            vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.exception_class), &error));
+    reinterpret_cast<VornReflectionGenericParamBuilder *>(*v)->attrs = 0x10;
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+    EXPECT_EQ(container->type_params[0].constraints, nullptr);
+    ASSERT_NE(container->type_params[1].constraints, nullptr);
+    EXPECT_EQ(container->type_params[1].constraints[0], vorn_defaults.exception_class);
+    EXPECT_EQ(container->type_params[1].constraints[1], nullptr);
+    EXPECT_EQ(container->type_params[1].flags, 0x10);
+    EXPECT_TRUE(vorn_class_from_vorn_type_internal(v_type)->wastypebuilder);
+}
+
+TEST(GenericBuilders, InstancesOverBuildersConvertOnceAndRefuseBadArguments)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitInstances", nullptr), "i.dll");
+    VornObject **tb = new_type_builder(mb, "Box`1", vorn_defaults.object_class, 2);
+    VornObject **plain = new_type_builder(mb, "Plain", vorn_defaults.object_class, 3);
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, generic_params),
+            *object_array(emit_class("RuntimeGenericTypeParameterBuilder"), {*new_gparam_builder(tb, nullptr, "T", 0)}));
+    VornError error;
+    error_init(&error);
+    VornObject *int_type = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), &error);
+    struct Case {
+        VornObject **definition;
+        VornObject *argument;
+        bool converts;
+    } cases[] = {{tb, int_type, true}, {tb, nullptr, false}, {plain, int_type, false}};
+    for (const Case &c : cases) {
+        error_init(&error);
+        VornObject **inst = new_object(emit_class("TypeBuilderInstantiation"));
+        set_ref(inst, offsetof(VornReflectionTypeBuilderInstantiation, generic_type), *c.definition);
+        set_ref(inst, offsetof(VornReflectionTypeBuilderInstantiation, type_arguments),
+                *object_array(vorn_defaults.systemtype_class, {c.argument}));
+        VornType *type = vorn_reflection_type_handle_vorn_type(inst, &error);
+        EXPECT_EQ(type != nullptr, c.converts);
+        EXPECT_EQ(is_ok(&error), c.converts) << vorn_error_get_message(&error);
+        vorn_error_cleanup(&error);
+        if (!type)
+            continue;
+        ASSERT_EQ(type->type, VORN_TYPE_GENERICINST);
+        EXPECT_EQ(type->data.generic_class->container_class, vorn_class_from_vorn_type_internal(converted(tb)));
+        EXPECT_EQ(type->data.generic_class->context.class_inst->type_argv[0]->type, VORN_TYPE_I4);
+        EXPECT_EQ(converted(inst), type);
+    }
+}
+
+TEST(GenericBuilders, MethodParametersShareAnAnonymousContainerUntilTheMethodHasItsOwn)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitGenericMethod", nullptr), "m.dll");
+    VornObject **tb = new_type_builder(mb, "Util", vorn_defaults.object_class, 2);
+    VornObject **method = new_object(emit_class("RuntimeMethodBuilder"));
+    VornObject **u = new_gparam_builder(tb, method, "U", 0);
+    VornObject **w = new_gparam_builder(tb, method, "W", 1);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, generic_params),
+            *object_array(emit_class("RuntimeGenericTypeParameterBuilder"), {*u, *w}));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, name), new_string("Id"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, type), *tb);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, rtype), *u);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, parameters), *object_array(vorn_defaults.systemtype_class, {*w, *u}));
+    auto *raw = reinterpret_cast<VornReflectionMethodBuilder *>(*method);
+    raw->attrs = 0x16;
+    raw->table_idx = 1;
+
+    VornType *u_type = converted(u);
+    VornType *w_type = converted(w);
+    EXPECT_EQ(u_type->type, VORN_TYPE_MVAR);
+    VornGenericContainer *anonymous = u_type->data.generic_param->owner;
+    EXPECT_TRUE(anonymous->is_method);
+    EXPECT_TRUE(anonymous->is_anonymous);
+    EXPECT_EQ(w_type->data.generic_param->owner, anonymous);
+    EXPECT_EQ(reinterpret_cast<VornReflectionMethodBuilder *>(*method)->generic_container, anonymous);
+
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods), *object_array(emit_class("RuntimeMethodBuilder"), {*method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 1;
+    VornError error;
+    error_init(&error);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+    VornMethod *created = reinterpret_cast<VornReflectionMethodBuilder *>(*method)->mhandle;
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->is_generic);
+    VornGenericContainer *own = vorn_method_get_generic_container(created);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->owner.method, created);
+    EXPECT_FALSE(own->is_anonymous);
+    EXPECT_EQ(own->context.method_inst->type_argc, 2u);
+    EXPECT_EQ(created->signature->ret->data.generic_param, &own->type_params[0]);
+    EXPECT_EQ(created->signature->params[0]->data.generic_param, &own->type_params[1]);
+    EXPECT_EQ(created->signature->params[1]->data.generic_param, &own->type_params[0]);
+    EXPECT_EQ(converted(u)->data.generic_param, &own->type_params[0]);
+    EXPECT_TRUE(vorn_class_from_vorn_type_internal(converted(w))->wastypebuilder);
+}
+
+TEST(GenericBuilders, AMethodOnAnInstanceIsAMemberRefThatResolvesOnceItsDefinitionIsCreated)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitOnInstance", nullptr), "o.dll");
+    VornObject **tb = new_type_builder(mb, "Cell`1", vorn_defaults.object_class, 2);
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, generic_params),
+            *object_array(emit_class("RuntimeGenericTypeParameterBuilder"), {*new_gparam_builder(tb, nullptr, "T", 0)}));
+    VornObject **method = new_object(emit_class("RuntimeMethodBuilder"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, name), new_string("Touch"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, type), *tb);
+    reinterpret_cast<VornReflectionMethodBuilder *>(*method)->attrs = 0x06;
+    reinterpret_cast<VornReflectionMethodBuilder *>(*method)->table_idx = 1;
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods), *object_array(emit_class("RuntimeMethodBuilder"), {*method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 1;
+    VornError error;
+    error_init(&error);
+    VornObject **inst = new_object(emit_class("TypeBuilderInstantiation"));
+    set_ref(inst, offsetof(VornReflectionTypeBuilderInstantiation, generic_type), *tb);
+    set_ref(inst, offsetof(VornReflectionTypeBuilderInstantiation, type_arguments),
+            *object_array(vorn_defaults.systemtype_class,
+                          {vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), &error)}));
+    VornObject **on = new_object(emit_class("MethodOnTypeBuilderInstantiation"));
+    set_ref(on, offsetof(VornReflectionMemberOnInstance, member), *method);
+    set_ref(on, offsetof(VornReflectionMemberOnInstance, instantiation), *inst);
+    uint32_t token = vorn_image_create_token(image_of(mb), on, false, true, &error);
+    EXPECT_EQ(token >> 24, 0x0Au) << vorn_error_get_message(&error);
+
+    VornClass *handle_class = nullptr;
+    EXPECT_EQ(vorn_reflection_resolve_object(&image_of(mb)->image, *on, &handle_class, nullptr, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_TYPE_LOAD);
+    vorn_error_cleanup(&error);
+
+    error_init(&error);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+    auto *resolved = static_cast<VornMethod *>(
+        vorn_reflection_resolve_object(&image_of(mb)->image, *on, &handle_class, nullptr, &error));
+    ASSERT_NE(resolved, nullptr) << vorn_error_get_message(&error);
+    EXPECT_EQ(handle_class, vorn_defaults.methodhandle_class);
+    EXPECT_STREQ(resolved->name, "Touch");
+    VornGenericClass *gclass = vorn_class_try_get_generic_class(resolved->klass);
+    ASSERT_NE(gclass, nullptr);
+    EXPECT_EQ(gclass->container_class, vorn_class_from_vorn_type_internal(converted(tb)));
+    EXPECT_EQ(gclass->context.class_inst->type_argv[0]->type, VORN_TYPE_I4);
+}
+
+// A parameter builder as DefineParameter leaves it.
+VornObject **new_param_builder(VornObject **method, const char *name, uint32_t attrs, int32_t position)
+{
+    VornObject **pb = new_object(emit_class("RuntimeParameterBuilder"));
+    set_ref(pb, offsetof(VornReflectionParamBuilder, name), new_string(name));
+    set_ref(pb, offsetof(VornReflectionParamBuilder, methodb), *method);
+    reinterpret_cast<VornReflectionParamBuilder *>(*pb)->attrs = attrs;
+    reinterpret_cast<VornReflectionParamBuilder *>(*pb)->position = position;
+    return pb;
+}
+
+TEST(ParameterBuilders, NamesAttributesAndDefaultsGoToTheMethodsAuxiliaryRecord)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitParams", nullptr), "p.dll");
+    VornObject **tb = new_type_builder(mb, "Calc", vorn_defaults.object_class, 2);
+    VornError error;
+    error_init(&error);
+    VornObject *int_type = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), &error);
+    VornObject **methods[2];
+    const char *names[] = {"Add", "Bare"};
+    for (int i = 0; i < 2; i++) {
+        methods[i] = new_object(emit_class("RuntimeMethodBuilder"));
+        set_ref(methods[i], offsetof(VornReflectionMethodBuilder, name), new_string(names[i]));
+        set_ref(methods[i], offsetof(VornReflectionMethodBuilder, type), *tb);
+        set_ref(methods[i], offsetof(VornReflectionMethodBuilder, rtype), int_type);
+        set_ref(methods[i], offsetof(VornReflectionMethodBuilder, parameters),
+                *object_array(vorn_defaults.systemtype_class, {int_type, int_type}));
+        reinterpret_cast<VornReflectionMethodBuilder *>(*methods[i])->attrs = 0x16;
+        reinterpret_cast<VornReflectionMethodBuilder *>(*methods[i])->table_idx = static_cast<uint32_t>(i + 1);
+    }
+    VornObject **b = new_param_builder(methods[0], "b", 0x1010, 2);
+    int32_t five = 5;
+    set_ref(b, offsetof(VornReflectionParamBuilder, def_value), vorn_value_box_checked(vorn_defaults.int32_class, &five, &error));
+    set_ref(methods[0], offsetof(VornReflectionMethodBuilder, pinfo),
+            *object_array(emit_class("RuntimeParameterBuilder"),
+                          {*new_param_builder(methods[0], "sum", 0, 0), *new_param_builder(methods[0], "a", 0x1001, 1), *b}));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods),
+            *object_array(emit_class("RuntimeMethodBuilder"), {*methods[0], *methods[1]}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 2;
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+
+    VornMethod *add = reinterpret_cast<VornReflectionMethodBuilder *>(*methods[0])->mhandle;
+    VornMethod *bare = reinterpret_cast<VornReflectionMethodBuilder *>(*methods[1])->mhandle;
+    ASSERT_TRUE(add && bare);
+    VornImage *image = &image_of(mb)->image;
+    EXPECT_EQ(vorn_dynamic_image_method_aux(image, bare), nullptr);
+    VornMethodAuxInfo *aux = vorn_dynamic_image_method_aux(image, add);
+    ASSERT_NE(aux, nullptr);
+    ASSERT_NE(aux->param_names, nullptr);
+    EXPECT_STREQ(aux->param_names[0], "sum");
+    EXPECT_STREQ(aux->param_names[1], "a");
+    EXPECT_STREQ(aux->param_names[2], "b");
+    EXPECT_EQ(add->signature->params[0]->attrs, 0x1001);
+    EXPECT_EQ(add->signature->params[1]->attrs, 0x1010);
+    EXPECT_EQ(bare->signature->params[1]->attrs, 0);
+    ASSERT_NE(aux->param_defaults, nullptr);
+    EXPECT_EQ(aux->param_defaults[0], nullptr);
+    const uint8_t null_reference[] = {0x04, 0x00, 0x00, 0x00, 0x00};
+    ASSERT_NE(aux->param_defaults[1], nullptr);
+    EXPECT_EQ(memcmp(aux->param_defaults[1], null_reference, sizeof null_reference), 0);
+    EXPECT_EQ(aux->param_default_types[1], static_cast<uint32_t>(VORN_TYPE_CLASS));
+    const uint8_t expected[] = {0x04, 0x05, 0x00, 0x00, 0x00};
+    ASSERT_NE(aux->param_defaults[2], nullptr);
+    EXPECT_EQ(memcmp(aux->param_defaults[2], expected, sizeof expected), 0);
+    EXPECT_EQ(aux->param_default_types[2], static_cast<uint32_t>(VORN_TYPE_I4));
+
+    const char *read[2] = {nullptr, nullptr};
+    vorn_method_get_param_names_internal(add, read);
+    EXPECT_STREQ(read[0], "a");
+    EXPECT_STREQ(read[1], "b");
+    vorn_method_get_param_names_internal(bare, read);
+    EXPECT_STREQ(read[0], "");
+    EXPECT_STREQ(read[1], "");
 }
 
 } // namespace emit_type_builder_test
