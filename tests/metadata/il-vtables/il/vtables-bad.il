@@ -134,3 +134,9 @@
 .class public auto ansi beforefieldinit Bad.StaticUser extends [System.Private.CoreLib]System.Object implements Bad.JOverridesStatic
 {
 }
+
+// A parameter whose class constraint cannot build its vtable, with an interface beside it.
+.class public auto ansi beforefieldinit Bad.FailingConstraint`1<(Bad.NoImpl, Bad.IRun) T>
+       extends [System.Private.CoreLib]System.Object
+{
+}
