@@ -62,6 +62,7 @@
 #include "icall/emit-dynamic-image.h"
 #include "icall/emit-type-builder.h"
 #include "marshal/metadata-hooks.h"
+#include "marshal/method-builder.h"
 #include "metadata/hooks/metadata-upcalls.h"
 #include "reflection/reflection-emit-hooks.h"
 #include "reflection/reflection-type-lookup.h"
@@ -138,6 +139,7 @@ void install_metadata_upcalls(void)
         vorn_marshal_get_virtual_stelemref,
         vorn_marshal_get_generic_array_helper,
         vorn_wrapper_caches_free,
+        vorn_marshal_get_wrapper_param_names,
     };
     vorn_metadata_install_upcalls(&upcalls);
 }

@@ -180,7 +180,6 @@ TEST_F(IcallRegister, AMissingCallWarnsOnlyWhenAsked)
               "The out of sync library is: " +
                   image_name +
                   "\n"
-                  "The missing internal call is: Tests.Plain::Missing()\n"
                   "\nWhen you update one from git you need to update, compile and install\nthe other too.\n"
                   "Do not report this as a bug unless you're sure you have updated correctly:\nyou probably have a "
                   "broken vorn install.\n"

@@ -11,6 +11,7 @@
 #include "marshal-fixture.h"
 #include "marshal/object-bodies.h"
 #include "marshal/object-wrappers.h"
+#include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-init.h"
@@ -82,6 +83,28 @@ TEST(ArrayStore, KindPerElementClass)
     for (const Case &c : cases) {
         ASSERT_NE(c.element, nullptr) << c.what;
         EXPECT_EQ(get_virtual_stelemref_kind(sz(c.element)), c.kind) << c.what;
+    }
+}
+
+// The type system answers a wrapper's parameter names from the names it was built with.
+TEST(WrapperParamNames, TheTypeSystemReadsTheNamesAWrapperWasBuiltWith)
+{
+    marshal_fixture::start();
+    struct Case {
+        const char *what;
+        VornMethod *wrapper;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"typed array store", vorn_marshal_get_virtual_stelemref_wrapper(STELEMREF_CLASS), {"index", "value"}},
+        {"runtime invoke", vorn_marshal_get_runtime_invoke(fixture_method("Shapes", "TakeBool"), false),
+         {"this", "params", "exc", "method"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.wrapper, nullptr);
+        std::vector<const char *> names(c.names.size(), nullptr);
+        vorn_method_get_param_names_internal(c.wrapper, names.data());
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), c.names);
     }
 }
 

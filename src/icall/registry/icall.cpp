@@ -141,7 +141,6 @@ static void warn_missing_icall(VornMethod *method, const char *full_name)
     VornImage *image = m_class_get_image(method->klass);
     vorneg_g_print("\nYour vorn runtime and class libraries are out of sync.\n");
     vorneg_g_print("The out of sync library is: %s\n", image && image->name ? image->name : "");
-    vorneg_g_print("The missing internal call is: %s\n", full_name);
     vorneg_g_print("\nWhen you update one from git you need to update, compile and install\nthe other too.\n");
     vorneg_g_print("Do not report this as a bug unless you're sure you have updated correctly:\nyou probably have a broken "
             "vorn install.\n");

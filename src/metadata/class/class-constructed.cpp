@@ -19,6 +19,8 @@
 #include "metadata/class/loader.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/metadata-flags.h"
+#include "metadata/relations/interface-offsets.h"
+#include "metadata/relations/vtable-setup.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-names.h"
 
@@ -341,6 +343,21 @@ void setup_generic_param_constraints(VornClass *klass, VornGenericParam *param, 
     klass->interfaces_inited = 1;
 }
 
+// A parameter with interface constraints gets its interface table now, after its parent's
+// vtable: nothing initialises a generic-parameter class later.
+void setup_generic_param_interfaces(VornClass *klass)
+{
+    VornClass *parent = klass->parent;
+    if (!klass->interface_count || !parent)
+        return;
+    vorn_class_setup_vtable(parent);
+    if (parent->has_failure) {
+        vorn_class_set_type_load_failure(klass, "Failed to setup parent interfaces");
+        return;
+    }
+    vorn_class_setup_interface_offsets_internal(klass, parent->vtable_size, 0);
+}
+
 } // namespace
 
 VornClass *vorn_class_create_generic_inst(VornGenericClass *gclass)
@@ -487,6 +504,7 @@ VornClass *vorn_class_create_generic_parameter(VornGenericParam *param)
     full_barrier();
     klass->size_inited = 1;
     vorn_class_setup_supertypes(klass);
+    setup_generic_param_interfaces(klass);
     full_barrier();
     vorn_image_lock(image);
     VornClass *winner = param->param_class;

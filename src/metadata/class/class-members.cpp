@@ -25,6 +25,7 @@
 #include "metadata/image/metadata-lookup.h"
 #include "metadata/image/metadata-tables.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-full-name.h"
 #include "metadata/types/type-names.h"
 #include "metadata/hooks/metadata-upcalls.h"
 #include "marshal/metadata-hooks.h"
@@ -181,9 +182,9 @@ bool setup_ginst_methods(VornClass *klass, VornMethod ***out, uint32_t *count)
         methods[i] = vorn_class_inflate_generic_method_full_checked(gtd->methods[i], klass, vorn_class_get_context(klass),
                                                                     &error);
         if (!is_ok(&error)) {
-            char *name = vorn_type_get_full_name(gtd);
-            vorn_class_set_type_load_failure(klass, "Could not inflate method %s:%s due to %s", name,
-                                             gtd->methods[i]->name, vorn_error_get_message(&error));
+            char *name = vorn_method_full_name(gtd->methods[i], true);
+            vorn_class_set_type_load_failure(klass, "Could not inflate method %s due to %s", name,
+                                             vorn_error_get_message(&error));
             vorneg_g_free(name);
             vorn_error_cleanup(&error);
             return false;

@@ -24,6 +24,7 @@
 #include "metadata/types/type-names.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/errors/exception-errors.h"
+#include "metadata/hooks/metadata-upcalls.h"
 
 namespace {
 
@@ -206,6 +207,14 @@ VornMethodHeader *inflated_header(VornMethod *method, VornError *error)
     return copy;
 }
 
+// The names a wrapper was built with, kept by the marshalling layer, copied whole.
+void copy_wrapper_param_names(VornMethod *method, int param_count, const char **names)
+{
+    const char **wrapper_names = vorn_metadata_upcalls()->get_wrapper_param_names(method);
+    for (int i = 0; wrapper_names && i < param_count; i++)
+        names[i] = wrapper_names[i];
+}
+
 } // namespace
 
 VornMethodSignature *vorn_method_signature_checked_slow(VornMethod *m, VornError *error)
@@ -358,8 +367,12 @@ void vorn_method_get_param_names_internal(VornMethod *method, const char **names
         return;
     for (int i = 0; i < sig->param_count; i++)
         names[i] = "";
-    if (method->klass->rank || method->wrapper_type)
+    if (method->klass->rank)
         return;
+    if (method->wrapper_type) {
+        copy_wrapper_param_names(method, sig->param_count, names);
+        return;
+    }
     if (vorn_image_is_dynamic(method->klass->image)) {
         VornMethodAuxInfo *aux = vorn_metadata_upcalls()->method_aux(method->klass->image, method);
         for (int i = 0; aux && aux->param_names && i < sig->param_count; i++)

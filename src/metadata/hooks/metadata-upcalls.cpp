@@ -35,6 +35,7 @@ const VornMetadataUpcalls neutral_upcalls = {
     [](VornClass *) -> VornMethod * { not_installed("get_virtual_stelemref"); },
     [](VornClass *, const char *, VornMethod *) -> VornMethod * { not_installed("get_generic_array_helper"); },
     [](VornWrapperCaches *) {},
+    [](VornMethod *) -> const char ** { return nullptr; },
 };
 
 VornMetadataUpcalls installed_upcalls = neutral_upcalls;

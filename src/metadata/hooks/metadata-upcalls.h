@@ -55,6 +55,8 @@ struct VornMetadataUpcalls {
     VornMethod *(*get_virtual_stelemref)(VornClass *array_class);
     VornMethod *(*get_generic_array_helper)(VornClass *klass, const char *name, VornMethod *method);
     void (*wrapper_caches_free)(VornWrapperCaches *caches);
+    // The parameter names a wrapper was built with (one per parameter), or null.
+    const char **(*get_wrapper_param_names)(VornMethod *method);
 };
 
 // Copies the table; start-up calls it before loading the first image.

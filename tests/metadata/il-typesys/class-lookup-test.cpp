@@ -1,6 +1,7 @@
 // Lookup by name and token, class creation failures, nested paths, forwarders and names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -226,6 +227,36 @@ TEST_F(ClassLookupTest, TokensOfEveryTableKind)
     for (const char *part : expected)
         EXPECT_TRUE(failures[0].find(part) != std::string::npos || failures[1].find(part) != std::string::npos)
             << part << "\nin: " << failures[0] << "\n    " << failures[1];
+}
+
+// A TypeRef whose ResolutionScope names itself, or an AssemblyRef row past its table, is a bad
+// image; each case patches the first TypeRef row of a copy of the client image.
+TEST_F(ClassLookupTest, TypeRefScopesOutsideTheImageAreBadImages)
+{
+    VornImage *client = fixture_image("TypesysClient");
+    const uint32_t assemblyrefs = table_info_get_rows(&client->tables[VORN_TABLE_ASSEMBLYREF]);
+    char past_message[64];
+    snprintf(past_message, sizeof past_message, "Image with invalid assemblyref token %08x.", assemblyrefs + 3);
+    struct Case {
+        const char *copy_name;
+        uint32_t scope; // ResolutionScope coded index: row << 2 | tag
+        std::string message;
+    } cases[] = {
+        {"typeref-self-copy", (1u << 2) | 3, "Image with self-referencing typeref token 01000001."},
+        {"assemblyref-past-copy", ((assemblyrefs + 3) << 2) | 2,
+         past_message},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.copy_name);
+        VornImage *patched = patched_copy("TypesysClient", VORN_TABLE_TYPEREF, 1, VORN_TYPEREF_SCOPE, c.scope, c.copy_name);
+        ASSERT_NE(patched, nullptr);
+        VornError error;
+        error_init(&error);
+        EXPECT_EQ(vorn_class_from_typeref_checked(patched, (VORN_TABLE_TYPEREF << 24) | 1, &error), nullptr);
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE);
+        EXPECT_EQ(std::string(vorn_error_get_message(&error) ? vorn_error_get_message(&error) : ""), c.message);
+        vorn_error_cleanup(&error);
+    }
 }
 
 TEST_F(ClassLookupTest, NamesFromTokensAndTypeNames)

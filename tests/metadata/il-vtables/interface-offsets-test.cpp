@@ -217,6 +217,56 @@ TEST(InterfaceOffsets, GenericInstanceInflatesItsDefinitionsTable)
     EXPECT_FALSE(bitmap_has(list_of_string, enumerable_of_object));
 }
 
+// A generic-parameter class gets its table when it is made, placed after its parent's vtable:
+// each interface constraint, then depth first the interfaces it extends, then the parameter.
+TEST(InterfaceOffsets, GenericParameterClassesPlaceTheirConstraintsAfterTheParentsVtable)
+{
+    VornClass *i1 = fix("Ifc", "I1");
+    VornClass *i2 = fix("Ifc", "I2");
+    VornClass *i3 = fix("Ifc", "I3");
+    VornClass *animal = ready(fix("Asg", "Animal"));
+    VornClass *object = ready(core("System", "Object"));
+    struct Case {
+        const char *name;
+        VornClass *param;
+        VornClass *parent;
+        std::vector<std::pair<VornClass *, int>> offsets; // from the parent's vtable size
+    };
+    VornClass *constrained = fix("Ifc", "Constrained`2");
+    VornClass *t = type_param(constrained, 0);
+    VornClass *u = type_param(constrained, 1);
+    const Case cases[] = {
+        {"class and interface", t, animal, {{i1, 0}, {t, 2}}},
+        {"interface extending two", u, object, {{i3, 0}, {i1, 1}, {i2, 3}, {u, 6}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(vorn_class_has_failure(c.param)) << failure(c.param);
+        EXPECT_EQ(c.param->parent, c.parent);
+        EXPECT_EQ(c.param->interface_offsets_count, static_cast<int>(c.offsets.size()));
+        for (const auto &[itf, offset] : c.offsets) {
+            EXPECT_TRUE(bitmap_has(c.param, itf)) << itf->name;
+            EXPECT_EQ(vorn_class_interface_offset(c.param, itf), c.parent->vtable_size + offset) << itf->name;
+        }
+    }
+}
+
+// A class constraint over the parameter itself builds its vtable while the parameter is made.
+TEST(InterfaceOffsets, ConstraintThatNamesItsOwnParameterStillGivesATable)
+{
+    VornClass *t = type_param(fix("Ifc", "SelfBound`1"), 0);
+    ASSERT_FALSE(vorn_class_has_failure(t)) << failure(t);
+    EXPECT_EQ(t->parent->vtable_size, ready(core("System", "Object"))->vtable_size + 1);
+    EXPECT_EQ(vorn_class_interface_offset(t, fix("Ifc", "I1")), t->parent->vtable_size);
+}
+
+TEST(InterfaceOffsetsUntrusted, ParameterWhoseClassConstraintFailsRecordsTheFailure)
+{
+    VornClass *t = type_param(cls("VtBad", "Bad", "FailingConstraint`1"), 0);
+    EXPECT_TRUE(vorn_class_has_failure(t));
+    EXPECT_EQ(failure(t), "Failed to setup parent interfaces");
+}
+
 // Interface-only entry points called with other classes stop with the loader's own assertion.
 TEST(InterfaceOffsetsDeathTest, InterfaceOnlyEntryPointsRejectOtherClasses)
 {

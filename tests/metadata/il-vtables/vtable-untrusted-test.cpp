@@ -170,4 +170,36 @@ TEST(VtableUntrusted, OverrideOfAMethodOutsideTheClasssTableEndsWithoutRecursing
     EXPECT_EQ(c->vtable, nullptr);
 }
 
+// A class whose vtable needs one that cannot be built records the failure of that dependency:
+// its parent, its generic definition, or a generic instance among its type arguments.
+TEST(VtableUntrusted, FailuresOfTheClassesAVtableNeedsAreRecordedOnIt)
+{
+    VornClass *int32 = core("System", "Int32");
+    VornClass *gen_of_int = instance(cls("VtBad", "Bad", "GenNoImpl`1"), {int32});
+    VornClass *holder_of_gen = instance(cls("VtBad", "Bad", "Holder`1"), {gen_of_int});
+    // The abstract method both leave empty comes right after Object's slots.
+    const std::string empty_slot = " has invalid vtable method slot " + std::to_string(object_slots().size()) +
+                                   " with method none";
+    const std::string subclass = "Parent class vtable failed to initialize, due to: Type Bad.UnbuiltNoImpl" + empty_slot;
+    const std::string generic = "Generic type definition failed to init, due to: Type Bad.GenNoImpl`1[T]" + empty_slot;
+    struct Case {
+        const char *what;
+        VornClass *klass;
+        bool initialises; // the failure shows only when the vtable is built
+        std::string message;
+    } cases[] = {
+        {"subclass", cls("VtBad", "Bad", "ChildOfUnbuilt"), false, subclass},
+        {"generic instance", gen_of_int, false, generic},
+        {"instance over a failing instance", holder_of_gen, true, "Failed to load generic parameter 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vorn_class_init_internal(c.klass), c.initialises) << failure(c.klass);
+        vorn_class_setup_vtable(c.klass);
+        EXPECT_TRUE(c.klass->has_failure);
+        EXPECT_EQ(c.klass->vtable, nullptr);
+        EXPECT_EQ(failure(c.klass), c.message);
+    }
+}
+
 } // namespace

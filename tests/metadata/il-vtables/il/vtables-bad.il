@@ -134,3 +134,26 @@
 .class public auto ansi beforefieldinit Bad.StaticUser extends [System.Private.CoreLib]System.Object implements Bad.JOverridesStatic
 {
 }
+
+// A parameter whose class constraint cannot build its vtable, with an interface beside it.
+.class public auto ansi beforefieldinit Bad.FailingConstraint`1<(Bad.NoImpl, Bad.IRun) T>
+       extends [System.Private.CoreLib]System.Object
+{
+}
+
+// Classes whose vtables depend on one that cannot be built: a subclass of a class that leaves
+// an abstract slot empty (both used by this one test only, so the parent has not failed yet when
+// the subclass initialises), a generic definition that leaves the same slot empty, and a generic
+// instance over an instance of it.
+.class public auto ansi beforefieldinit Bad.UnbuiltNoImpl extends Bad.AbstractBase
+{
+}
+.class public auto ansi beforefieldinit Bad.ChildOfUnbuilt extends Bad.UnbuiltNoImpl
+{
+}
+.class public auto ansi beforefieldinit Bad.GenNoImpl`1<T> extends Bad.AbstractBase
+{
+}
+.class public auto ansi beforefieldinit Bad.Holder`1<T> extends [System.Private.CoreLib]System.Object
+{
+}

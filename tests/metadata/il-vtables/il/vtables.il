@@ -270,6 +270,20 @@
 {
   .method public hidebysig newslot abstract virtual instance void M0() cil managed { }
 }
+// Generic parameters whose constraints carry interfaces: a class and an interface, an interface
+// that extends two others, and a generic base that names the parameter itself.
+.class public auto ansi beforefieldinit Ifc.Constrained`2<class (Asg.Animal, Ifc.I1) T, (Ifc.I3) U>
+       extends [System.Private.CoreLib]System.Object
+{
+}
+.class public auto ansi beforefieldinit Ifc.SelfBase`1<T> extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig newslot virtual instance !T Get() cil managed { ldnull ret }
+}
+.class public auto ansi beforefieldinit Ifc.SelfBound`1<(class Ifc.SelfBase`1<!T>, Ifc.I1) T>
+       extends [System.Private.CoreLib]System.Object
+{
+}
 .class interface public abstract auto ansi Ifc.I
 {
   .method public hidebysig newslot abstract virtual instance void M0() cil managed { }
