@@ -40,30 +40,13 @@ namespace {
 
 }  // namespace
 
-// The interpreter. The transform's later passes answer as a transform without them would: no
-// inlining, no vector expansion, no tiering (so nothing registers tier-up slots).
+// The interpreter. The transform's vector expansion answers as a transform without it would.
 #ifndef VORN_PENDING_WITHOUT_INTERP_PASSES
-bool interp_method_check_inlining(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature)
-{
-    return false;
-}
-bool interp_inline_method(InterpTransformState *td, VornMethod *target_method, VornMethodHeader *header,
-                          VornError *error)
-{
-    not_built("interp_inline_method");
-}
-bool interp_inline_newobj(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature, int ret_mt,
-                          InterpStackSlot *sp_params, bool is_protected)
-{
-    return false;
-}
 bool interp_emit_simd_intrinsics(InterpTransformState *td, VornMethod *cmethod, VornMethodSignature *csignature,
                                  bool newobj)
 {
     return false;
 }
-bool vorn_interp_tiering_enabled(void) { return false; }
-void vorn_interp_register_imethod_data_items(void **data_items, GSList *indexes) {}
 #endif
 
 // Back-end set-up.

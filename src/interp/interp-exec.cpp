@@ -23,6 +23,7 @@
 #include "interp/interp-exec-objects.h"
 #include "interp/interp-exit.h"
 #include "interp/interp-intrins-exec.h"
+#include "interp/interp-tiering.h"
 #include "engine/jit-helpers.h"
 #include "interp/interp-types.h"
 #include "interp/interp-vtable.h"
@@ -1790,11 +1791,27 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     HANDLER(PROF_COVERAGE_STORE) * reinterpret_cast<int32_t *>(vorn_interp_read64(ip + 1)) = 1;
     ip += 5;
     DISPATCH();
-    // Tiering is off in this build: the counting opcodes only step over themselves.
-    HANDLER(TIER_ENTER_METHOD) ip += 1;
-    DISPATCH();
-    HANDLER(TIER_PATCHPOINT) ip += 2;
-    DISPATCH();
+    // Counted without synchronisation (a lost count only delays tier-up); never inside a clause.
+    HANDLER(TIER_ENTER_METHOD)
+    {
+        if (++frame->imethod->entry_count >= INTERP_TIER_UP_COUNT && !clause_args)
+            if (const uint16_t *twin_ip = vorn_interp_tier_up_frame_enter(frame, context)) {
+                ip = twin_ip;
+                DISPATCH();
+            }
+        ip += 1;
+        DISPATCH();
+    }
+    HANDLER(TIER_PATCHPOINT)
+    {
+        if (++frame->imethod->entry_count >= INTERP_TIER_UP_COUNT && !clause_args)
+            if (const uint16_t *twin_ip = vorn_interp_tier_up_frame_patchpoint(frame, context, ip[1])) {
+                ip = twin_ip;
+                DISPATCH();
+            }
+        ip += 2;
+        DISPATCH();
+    }
     HANDLER(BREAKPOINT) vorn_break();
     ip += 1;
     DISPATCH();

@@ -66,6 +66,7 @@ struct InterpMethod {
     uint8_t needs_thread_attach : 1;
     uint8_t is_invoke : 1;
     uint8_t is_verbose : 1;
+    uint8_t tier_up_failed : 1; // its optimized transform failed: it stays unoptimized
 };
 static_assert(offsetof(InterpMethod, method) == 0 && offsetof(InterpMethod, next) == sizeof(void *));
 

@@ -14,6 +14,7 @@
 #include "interp/interp-options.h"
 #include "interp/interp-records.h"
 #include "interp/interp-services.h"
+#include "interp/interp-tiering.h"
 #include "interp/transform.h"
 #include "utils/vorn-counters.h"
 
@@ -144,12 +145,14 @@ void vorn_ee_interp_init(const char *options)
     if (interp_init_done)
         vorn_assertion_message(__FILE__, __LINE__, "!interp_init_done");
     interp_init_done = 1;
-    int32_t opt = interp_parse_options(options, INTERP_OPT_DEFAULT, &vorn_interp_jit_classes,
+    int32_t opt = interp_parse_options(options, INTERP_OPT_START, &vorn_interp_jit_classes,
                                        &vorn_interp_only_classes);
     if (mini_get_debug_options()->mdb_optimizations)
         opt = 0;
     vorn_interp_opt = opt & INTERP_OPT_BUILT;
     vorn_interp_transform_init();
+    if (vorn_interp_opt & INTERP_OPT_TIERING)
+        vorn_interp_tiering_init();
     mini_install_interp_callbacks(&vorn_interp_callbacks);
     register_counters();
 }

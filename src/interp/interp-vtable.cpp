@@ -7,6 +7,7 @@
 #include "eglib/glib.h"
 #include "eglib/gslist.h"
 #include "interp/interp-records.h"
+#include "interp/interp-tiering.h"
 #include "marshal/native-wrappers.h"
 #include "marshal/object-wrappers.h"
 #include "metadata/class/class-internals.h"
@@ -159,6 +160,8 @@ GSList *append_imethod(VornMemManager *mem_manager, GSList *list, InterpMethod *
     auto *pair = static_cast<ImethodPair *>(vorn_mem_manager_alloc0(mem_manager, sizeof(ImethodPair)));
     pair->called = imethod;
     pair->resolved = target;
+    vorn_interp_register_imethod_patch_site(reinterpret_cast<void **>(&pair->called));
+    vorn_interp_register_imethod_patch_site(reinterpret_cast<void **>(&pair->resolved));
     auto *node = static_cast<GSList *>(vorn_mem_manager_alloc0(mem_manager, sizeof(GSList)));
     node->data = pair;
     if (!list)
@@ -193,6 +196,7 @@ InterpMethod *get_virtual_method_fast(InterpMethod *imethod, VornVtable *vtable,
     if (!value && offset >= 0 && !is_generic_method_instance(imethod)) {
         __atomic_store_n(word, reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(resolved) | SINGLE_ANSWER_TAG),
                          __ATOMIC_RELEASE);
+        vorn_interp_register_imethod_patch_site(word);
     } else if (!(reinterpret_cast<uintptr_t>(value) & SINGLE_ANSWER_TAG) &&
                !find_pair(static_cast<GSList *>(value), imethod)) {
         GSList *head = append_imethod(mm, static_cast<GSList *>(value), imethod, resolved);

@@ -589,6 +589,33 @@ uint16_t get_data_item_index_imethod(InterpTransformState *td, InterpMethod *ime
     return checked_index(td, index);
 }
 
+void interp_truncate_data_items(InterpTransformState *td, int32_t count)
+{
+    if (count >= td->data_count)
+        return;
+    td->data_count = count;
+    InterpItemIndex *table = &td->data_index;
+    if (table->null_index_plus_one > static_cast<uint32_t>(count))
+        table->null_index_plus_one = 0;
+    // Open addressing cannot drop keys in place: the kept entries move to fresh arrays.
+    InterpItemIndex kept{};
+    kept.capacity = table->capacity;
+    kept.null_index_plus_one = table->null_index_plus_one;
+    if (kept.capacity) {
+        kept.keys = static_cast<void **>(interp_arena_alloc0(td, sizeof(void *) * kept.capacity));
+        kept.indexes = static_cast<uint32_t *>(interp_arena_alloc0(td, sizeof(uint32_t) * kept.capacity));
+    }
+    for (uint32_t i = 0; i < table->capacity; ++i) {
+        if (!table->keys[i] || table->indexes[i] >= static_cast<uint32_t>(count))
+            continue;
+        uint32_t slot = item_slot(&kept, table->keys[i]);
+        kept.keys[slot] = table->keys[i];
+        kept.indexes[slot] = table->indexes[i];
+        kept.count++;
+    }
+    *table = kept;
+}
+
 uint16_t get_data_item_index_nonshared(InterpTransformState *td)
 {
     return checked_index(td, add_data_item(td, nullptr));

@@ -343,6 +343,8 @@ uint16_t get_data_item_index(InterpTransformState *td, void *ptr);
 uint32_t get_data_item_index_wide(InterpTransformState *td, void *ptr);
 uint16_t get_data_item_index_imethod(InterpTransformState *td, InterpMethod *imethod);
 uint16_t get_data_item_index_nonshared(InterpTransformState *td);
+// Drops the data items from index count on (an abandoned inline attempt added them).
+void interp_truncate_data_items(InterpTransformState *td, int32_t count);
 // Whether the data-item table may still take one item (past 65536 the method is refused).
 bool interp_data_items_full(InterpTransformState *td);
 // A call's argument list: leading free entries, the variables of count stack entries from

@@ -124,8 +124,10 @@ TEST(InterpCorpus, Fixture)
         VornError error;
         VornMethod *method = vorn_get_method_checked(image, (VORN_TABLE_METHOD << 24) | row, nullptr, nullptr, &error);
         ASSERT_TRUE(method);
-        // Failing's initialiser throws by design, and a transform first initialises the class.
-        if (!transformable(method) || method->klass == fixture_class("Bad") || method->klass == fixture_class("Failing"))
+        // Failing's initialiser throws by design, and a transform first initialises the class;
+        // InlBad's body is invalid by design.
+        if (!transformable(method) || method->klass == fixture_class("Bad") || method->klass == fixture_class("Failing") ||
+            method->klass == fixture_class("InlBad"))
             continue;
         for (bool optimized : {true, false}) {
             Transformed t = transform(method, optimized, false);

@@ -116,16 +116,16 @@ TEST(InterpEmission, FrameTooBigIsRetriedWithoutInliningThenRefused)
     s.code = {0x16, 0x28, static_cast<uint8_t>(token), static_cast<uint8_t>(token >> 8), static_cast<uint8_t>(token >> 16),
               static_cast<uint8_t>(token >> 24), 0x26, 0x2A};
     VornMethod *method = s.build(fixture_method("Emit", "LeaveToNext"));
-    interp_doubles::reset();
     int32_t saved = vorn_interp_opt;
     vorn_interp_opt |= INTERP_OPT_INLINE;
+    int32_t inlined_before = vorn_interp_stats.inlined_methods;
     Transformed t = transform(method, true, false);
     vorn_interp_opt = saved;
     ASSERT_FALSE(t.ok);
     EXPECT_EQ(t.error_name, "System.InvalidProgramException");
     EXPECT_EQ(t.message, "Unable to run method 'Itp.Emit:Synthetic ()': locals size too big.");
-    EXPECT_EQ(interp_doubles::inline_checks, 2);
-    EXPECT_EQ(interp_doubles::inline_checks_without_inlining, 1);
+    // The first attempt inlines the callee; the retry runs without inlining.
+    EXPECT_EQ(vorn_interp_stats.inlined_methods - inlined_before, 1);
     EXPECT_EQ(t.record.transformed, 0);
 }
 

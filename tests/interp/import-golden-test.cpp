@@ -8,6 +8,7 @@
 
 #include "interp-doubles.h"
 #include "interp-test-support.h"
+#include "interp/interp-tiering.h"
 
 using namespace interp_test;
 
@@ -144,10 +145,11 @@ TEST(InterpImport, LocallocKeepsANativeIntSize)
 TEST(InterpImport, BackwardBranchMarksAPatchpointInUnoptimizedCode)
 {
     ASSERT_TRUE(load_fixture());
-    interp_doubles::tiering_on = true;
+    bool saved = vorn_interp_tiering_flag;
+    vorn_interp_tiering_init();
     Transformed unopt = transform(fixture_method("Emit", "Loop"), false);
     Transformed opt = transform(fixture_method("Emit", "Loop"), true);
-    interp_doubles::tiering_on = false;
+    vorn_interp_tiering_flag = saved;
     ASSERT_TRUE(unopt.ok && opt.ok) << unopt.message << opt.message;
     EXPECT_EQ(count_of(opcode_names(unopt.code), "tier_patchpoint"), 1);
     EXPECT_EQ(count_of(opcode_names(opt.code), "tier_patchpoint"), 0);

@@ -1,0 +1,143 @@
+// Bodies of the tier-up and inlining tests: methods run hot until they tier up (at entry, and at
+// a loop inside a finally whose return word is pending), and callees at the inliner's limits
+// (29 and 30 bytes of IL, aggressive inlining, a try block, synchronized, NoInlining, a chain of
+// small calls deeper than the inliner goes, a constructor inlined at newobj).
+.class public abstract sealed Itp.Tier extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Twice(int32 a) cil managed { ldarg.0 ldarg.0 add ret }
+  .method public static int32 Patched(int32 a) cil managed { ldarg.0 ldc.i4.3 add ret }
+  // sum of 1..n, then a loop of n rounds inside the finally; the sum comes back after it.
+  .method public static int32 LoopInFinally(int32 n) cil managed
+  {
+    .locals init (int32 sum, int32 i, int32 j)
+    .try {
+      ldc.i4.0 stloc.1
+    TOP:
+      ldloc.1 ldarg.0 bge.s DONE
+      ldloc.1 ldc.i4.1 add stloc.1
+      ldloc.0 ldloc.1 add stloc.0
+      br.s TOP
+    DONE:
+      leave.s AFTER
+    } finally {
+      ldc.i4.0 stloc.2
+    INNER:
+      ldloc.2 ldarg.0 bge.s FDONE
+      ldloc.2 ldc.i4.1 add stloc.2
+      br.s INNER
+    FDONE:
+      endfinally
+    }
+  AFTER:
+    ldloc.0 ldloc.2 add
+    ret
+  }
+}
+
+.class public abstract sealed Itp.Inl extends [System.Private.CoreLib]System.Object
+{
+  // 29 bytes of IL.
+  .method public static int32 Size29(int32 a) cil managed
+  {
+    ldarg.0 ldc.i4 1 add ldc.i4 2 add ldc.i4 3 add ldc.i4 4 add ldc.i4.5 add nop ret
+  }
+  // 30 bytes of IL.
+  .method public static int32 Size30(int32 a) cil managed
+  {
+    ldarg.0 ldc.i4 1 add ldc.i4 2 add ldc.i4 3 add ldc.i4 4 add ldc.i4.5 add nop nop ret
+  }
+  .method public static int32 Size30Aggressive(int32 a) cil managed aggressiveinlining
+  {
+    ldarg.0 ldc.i4 1 add ldc.i4 2 add ldc.i4 3 add ldc.i4 4 add ldc.i4.5 add nop nop ret
+  }
+  .method public static int32 WithTry(int32 a) cil managed
+  {
+    .try { leave.s L } finally { endfinally }
+  L: ldarg.0 ret
+  }
+  .method public static int32 Locked(int32 a) cil managed synchronized { ldarg.0 ret }
+  .method public static int32 Never(int32 a) cil managed noinlining { ldarg.0 ret }
+  .method public static int32 CallSize29(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::Size29(int32) ret }
+  .method public static int32 CallSize30(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::Size30(int32) ret }
+  .method public static int32 CallSize30Aggressive(int32 a) cil managed
+  {
+    ldarg.0 call int32 Itp.Inl::Size30Aggressive(int32) ret
+  }
+  .method public static int32 CallWithTry(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::WithTry(int32) ret }
+  .method public static int32 CallLocked(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::Locked(int32) ret }
+  .method public static int32 CallNever(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::Never(int32) ret }
+  // Depth(k) calls Depth(k-1) ... ; D0 ends the chain: each link is its own method.
+  .method public static int32 D0(int32 a) cil managed { ldarg.0 ldc.i4.1 add ret }
+  .method public static int32 D1(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D0(int32) ret }
+  .method public static int32 D2(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D1(int32) ret }
+  .method public static int32 D3(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D2(int32) ret }
+  .method public static int32 D4(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D3(int32) ret }
+  .method public static int32 D5(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D4(int32) ret }
+  .method public static int32 D6(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D5(int32) ret }
+  .method public static int32 D7(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D6(int32) ret }
+  .method public static int32 D8(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D7(int32) ret }
+  .method public static int32 D9(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D8(int32) ret }
+  .method public static int32 D10(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D9(int32) ret }
+  .method public static int32 D11(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D10(int32) ret }
+  .method public static int32 D12(int32 a) cil managed { ldarg.0 call int32 Itp.Inl::D11(int32) ret }
+  .method public static int32 CallBroken(int32 a) cil managed
+  {
+    ldarg.0 ldc.i4.2 add call int32 Itp.InlBad::Broken(int32) ret
+  }
+  .method public static int32 MakePair(int32 a) cil managed
+  {
+    ldarg.0 ldc.i4.7 newobj instance void Itp.TwoInts::.ctor(int32, int32)
+    call int32 Itp.TwoInts::Sum(valuetype Itp.TwoInts)
+    ret
+  }
+}
+
+// A callee whose body is invalid: an inline attempt fails and the call stays.
+.class public abstract sealed Itp.InlBad extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Broken(int32 a) cil managed { ldarg.0 add ret }
+}
+
+.class public sequential ansi sealed Itp.TwoInts extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 x
+  .field public int32 y
+  .method public hidebysig specialname rtspecialname instance void .ctor(int32 x, int32 y) cil managed
+  {
+    ldarg.0 ldarg.1 stfld int32 Itp.TwoInts::x
+    ldarg.0 ldarg.2 stfld int32 Itp.TwoInts::y
+    ret
+  }
+  .method public instance int32 Diff() cil managed noinlining
+  {
+    ldarg.0 ldfld int32 Itp.TwoInts::x ldarg.0 ldfld int32 Itp.TwoInts::y sub ret
+  }
+  .method public static int32 Sum(valuetype Itp.TwoInts p) cil managed noinlining
+  {
+    ldarga.s 0 ldfld int32 Itp.TwoInts::x ldarga.s 0 ldfld int32 Itp.TwoInts::y sub ret
+  }
+}
+
+// Propagation around the address of a local.
+.class public abstract sealed Itp.AddrChecks extends [System.Private.CoreLib]System.Object
+{
+  // x is read through p after each of its two definitions: both must stay (1 + 2).
+  .method public static int32 BothDefinitionsStay(int32 a) cil managed
+  {
+    .locals init (int32 x, int32& p)
+    ldloca.s 0 stloc.1
+    ldc.i4.1 stloc.0
+    ldloc.1 ldind.i4
+    ldc.i4.2 stloc.0
+    ldloc.1 ldind.i4 add
+    ret
+  }
+  // A call through the address of a local struct needs no null check.
+  .method public static int32 CallOnLocal(int32 a) cil managed
+  {
+    .locals init (valuetype Itp.TwoInts v)
+    ldloca.s 0 ldarg.0 ldc.i4.2 call instance void Itp.TwoInts::.ctor(int32, int32)
+    ldloca.s 0 callvirt instance int32 Itp.TwoInts::Diff()
+    ret
+  }
+}
