@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "engine-test.h"
@@ -26,6 +27,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "sgen/api/sgen-vorn-barriers.h"
+#include "sgen/binding/sgen-finalizer-thread.h"
 #include "sgen/binding/sgen-vorn-gc-icalls.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
@@ -332,6 +334,24 @@ TEST(DynamicMethods, BadOperandsAreInvalidPrograms)
     }
 }
 
+// Whether the method left the map within about 10 s. The finalizer thread drains the reference
+// queues in each of its rounds, but a collection wakes it only when finalizers wait to run, and
+// the wait for pending finalizers returns at once when none do (also while a round that took the
+// last one still runs): each try collects, waits for the finalizers, asks for a round of its own
+// and gives the finalizer thread a few milliseconds, GC-safe.
+bool freed_within_bound(VornMethod *method)
+{
+    for (int tries = 0; tries < 2000; tries++) {
+        if (!vorn_method_to_dyn_method(method))
+            return true;
+        vorn_gc_collect(1);
+        ves_icall_System_GC_WaitForPendingFinalizers();
+        vorn_gc_finalize_notify();
+        in_gc_safe([] { usleep(5000); });
+    }
+    return !vorn_method_to_dyn_method(method);
+}
+
 // After the object died and the finalizer thread drained the queue, the method is gone from
 // the map and no method object of it is left in the reflection cache.
 TEST(DynamicMethods, AreFreedOnceTheirObjectDied)
@@ -351,11 +371,7 @@ TEST(DynamicMethods, AreFreedOnceTheirObjectDied)
     });
     in_gc_safe([&] { maker.join(); });
     ASSERT_NE(method, nullptr);
-    for (int round = 0; round < 20 && vorn_method_to_dyn_method(method); round++) {
-        vorn_gc_collect(1);
-        ves_icall_System_GC_WaitForPendingFinalizers();
-    }
-    EXPECT_EQ(vorn_method_to_dyn_method(method), 0u);
+    EXPECT_TRUE(freed_within_bound(method));
     // The address only serves as a key: the method itself is gone.
     VornMemManager *mm = m_class_get_mem_manager(vorn_defaults.object_class);
     VornReflectedEntry key{method, vorn_defaults.object_class, 0};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unistd.h>
 #include <vector>
 
 #include "metadata/class/class-internals.h"
@@ -49,6 +50,21 @@ void hold_finalizers(bool hold);
 bool a_finalizer_is_held();
 // Waits, GC-safe, until the finalizer thread finalized every object that was ready.
 void wait_for_pending_finalizers();
+
+// Waits until cond holds, false after about 20 s. The condition runs GC-unsafe, as engine code
+// expects of its caller (it may take a cooperative lock, whose contended path enters a GC-safe
+// region of its own); only the sleeps between tries are GC-safe, so other threads may collect
+// meanwhile.
+template <typename Cond>
+bool wait_until(Cond cond)
+{
+    for (int i = 0; i < 20000; ++i) {
+        if (cond())
+            return true;
+        test_host_start::in_gc_safe([] { usleep(1000); });
+    }
+    return cond();
+}
 
 // Runs f on the calling (new) thread attached to the thread layer, which gives it the small id
 // every thread that uses the collector's lock-free structures has, then detaches it. f touches

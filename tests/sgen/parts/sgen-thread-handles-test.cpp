@@ -49,18 +49,6 @@ TEST(ThreadHandleStack, AttachGivesAnEmptyStackAndDetachFreesItAndLeavesTheThrea
 
 void runtime_thread_body(void *) {}
 
-// Waits, GC-safe (other threads may collect meanwhile), until cond holds; false after 20 s.
-template <typename Cond>
-bool wait_for(Cond cond)
-{
-    bool met = false;
-    test_host_start::in_gc_safe([&] {
-        for (int i = 0; i < 20000 && !(met = cond()); ++i)
-            usleep(1000);
-    });
-    return met;
-}
-
 // A thread the runtime started: when it ends it is counted among the threads to join, and the
 // collector's detach of its record hands it to the runtime's joinable threads, which the finalizer
 // thread joins. The finalizer thread is held in a finalizer until the count rose, so the rise is
@@ -77,17 +65,17 @@ TEST(ThreadHandleStack, ARuntimeStartedThreadIsJoinedAfterItsDetach)
         }).join();
     });
     sgen_gc_collect(GENERATION_NURSERY);
-    bool held = wait_for([] { return a_finalizer_is_held(); });
+    bool held = wait_until([] { return a_finalizer_is_held(); });
     int32_t before = vorn_threads_joinable_count();
     VornError error;
     error_init(&error);
     VornThreadInternal *thread = held ? vorn_thread_create_internal(runtime_thread_body, nullptr, 0, &error) : nullptr;
-    bool counted = thread && wait_for([&] { return vorn_threads_joinable_count() == before + 1; });
+    bool counted = thread && wait_until([&] { return vorn_threads_joinable_count() == before + 1; });
     hold_finalizers(false);
     ASSERT_TRUE(held) << "the finalizer thread never ran the fixture's finalizer";
     ASSERT_NE(thread, nullptr);
     EXPECT_TRUE(counted) << vorn_threads_joinable_count() << " threads to join, " << before << " before";
-    EXPECT_TRUE(wait_for([&] { return vorn_threads_joinable_count() == before; }))
+    EXPECT_TRUE(wait_until([&] { return vorn_threads_joinable_count() == before; }))
         << vorn_threads_joinable_count() << " threads still to join, " << before << " before";
     wait_for_pending_finalizers();
     clear_finalized();

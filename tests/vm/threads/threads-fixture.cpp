@@ -160,6 +160,17 @@ int exit_callbacks(VornThreadInternal *thread)
     return exits[&thread->object];
 }
 
+int exit_callbacks_once_run(VornThreadInternal *thread)
+{
+    vorn_threads_exiting();
+    auto ran = [thread] { return exit_callbacks(thread) > 0; };
+    if (test_host_start::thread_left_gc_safe)
+        test_host_start::in_gc_safe([&] { wait_bounded(ran, std::chrono::seconds(20)); });
+    else
+        wait_bounded(ran, std::chrono::seconds(20));
+    return exit_callbacks(thread);
+}
+
 void start_runtime()
 {
     static std::once_flag once;

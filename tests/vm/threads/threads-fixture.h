@@ -71,6 +71,11 @@ std::thread managed_thread(std::function<void()> body);
 VornThreadInternal *new_thread(std::function<void()> body);
 // How many times OnThreadExiting ran for the thread.
 int exit_callbacks(VornThreadInternal *thread);
+// Runs the exit callbacks of the threads that exited, as the finalizer thread does, then waits
+// (GC-safe, at most 20 s) until the thread's callback has run: every detach wakes the finalizer
+// thread, which may have taken the list first and still be running the callback. Answers
+// exit_callbacks(thread) then.
+int exit_callbacks_once_run(VornThreadInternal *thread);
 
 class ThreadsTest : public testing::Test {
 protected:

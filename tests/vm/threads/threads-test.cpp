@@ -67,8 +67,7 @@ TEST_F(Threads, StartRunsTheBodyJoinWaitsAndStartingTwiceFails)
     EXPECT_TRUE(ves_icall_System_Threading_Thread_GetState(thread) & ThreadState_Stopped);
     EXPECT_EQ(thread->apartment_state, 1) << "a started thread is MTA";
     EXPECT_TRUE(ves_icall_System_Threading_Thread_Join_internal(thread, 0, error.get())) << "joining again";
-    vorn_threads_exiting();
-    EXPECT_EQ(exit_callbacks(thread), 1);
+    EXPECT_EQ(exit_callbacks_once_run(thread), 1);
     vorn_threads_exiting();
     EXPECT_EQ(exit_callbacks(thread), 1) << "the exit callback runs once";
 }
@@ -175,8 +174,7 @@ TEST_F(Threads, AnExitedThreadIsJoinedOnceWhileAnotherBlocksInJoin)
     EXPECT_EQ(joined.load(), 1);
     vorn_threads_join_threads();
     EXPECT_EQ(vorn_threads_joinable_count(), 0);
-    vorn_threads_exiting();
-    EXPECT_EQ(exit_callbacks(thread), 1);
+    EXPECT_EQ(exit_callbacks_once_run(thread), 1);
 }
 
 // The threads mutex and a thread's lock may be held by a thread parked for a collection (a
