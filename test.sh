@@ -39,6 +39,11 @@ if ! python3 scripts/duplicate-declarations.py --check >/dev/null; then
   status=1
   summary+=("a function is declared in more than one header: see scripts/duplicate-declarations.py --check")
 fi
+echo "=== no include reaches into a library above its own (beyond the listed debt)"
+if ! python3 scripts/check-includes.py --check; then
+  status=1
+  summary+=("an include reaches into a library above its own: see scripts/check-includes.py --list")
+fi
 for preset in release asan; do
   echo "=== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null

@@ -16,7 +16,6 @@
 #include "engine/unwind.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
-#include "jit/jit-driver.h"
 #include "engine/seq-point-lookup.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-internals.h"

@@ -13,13 +13,8 @@ struct VornObject;
 // wrapper raises it after the call) and clears the error; whether it did.
 bool vorn_error_set_pending_exception_slow(VornError *error);
 
-// Runtime core: the reflection tables of a memory manager. Non-collectible managers hold a
-// concurrent table keyed by VornReflectedEntry in refobject_hash; collectible ones get weak
-// tables (weak_refobject_hash) on first use through vorn_mem_manager_init_reflection_hashes.
-// The tables' own operations are declared by vm/conc-gc-hash-table.h and vm/weak-hash-table.h.
-struct VornMemManager;
-void vorn_mem_manager_init_reflection_hashes(VornMemManager *memory_manager);
 
 // What this header's users also call, declared once beside the code that defines it.
+#include "reflection/reflection-cache.h"
 #include "vm/domain/domain-assembly-hooks.h"
 #include "vm/domain/root-domain.h"

@@ -5,7 +5,6 @@
 // context of this runtime is collectible, so the weak tables of collectible managers are never
 // needed.
 #include "eglib/glib.h"
-#include "icall/icall-services.h"
 #include "reflection/reflection-cache.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/types/type-equality.h"

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "icall/emit-dynamic-method.h"
-#include "icall/icall-services.h"
 #include "reflection/reflection-type-lookup.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/metadata-update.h"

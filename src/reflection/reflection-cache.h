@@ -22,6 +22,12 @@ struct VornMemManager;
 
 // Start-up of the reflection layer: registers its counter (reflection emit, when it lands,
 // starts here too).
+// The reflection tables of a memory manager. Non-collectible managers hold a
+// concurrent table keyed by VornReflectedEntry in refobject_hash; collectible ones get weak
+// tables (weak_refobject_hash) on first use through vorn_mem_manager_init_reflection_hashes.
+// The tables' own operations are declared by vm/conc-gc-hash-table.h and vm/weak-hash-table.h.
+void vorn_mem_manager_init_reflection_hashes(VornMemManager *memory_manager);
+
 void vorn_reflection_init(void);
 // Reflection-info handles stored in classes under construction.
 extern int32_t vorn_class_ref_info_handle_count;

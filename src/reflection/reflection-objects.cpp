@@ -11,10 +11,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "icall/icall-services.h"
 #include "reflection/reflection-cache.h"
 #include "reflection/reflection-method-cache.h"
-#include "icall/reflection-support.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-internals.h"

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "eglib/glib.h"
-#include "icall/icall-services.h"
+#include "vm/domain/domain-assembly-hooks.h"
+#include "vm/domain/root-domain.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-constructed.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sgen/api/sgen-vorn-alloc.h"
 #include "metadata/class/class-services.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "sgen/binding/gc-init.h"

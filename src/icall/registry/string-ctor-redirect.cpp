@@ -4,7 +4,6 @@
 // for the internal-call table still get the one mark the marshalling layer compares against.
 #include "eglib/glib.h"
 #include "icall/registry/icall.h"
-#include "marshal/marshal-services.h"
 
 void ves_icall_System_String_ctor_RedirectToCreateString(void) { g_assert_not_reached(); }
 

@@ -18,7 +18,6 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/hooks/metadata-upcalls.h"
-#include "reflection/reflection-type-lookup.h"
 
 namespace {
 

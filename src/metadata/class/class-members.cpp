@@ -28,7 +28,6 @@
 #include "metadata/types/method-full-name.h"
 #include "metadata/types/type-names.h"
 #include "metadata/hooks/metadata-upcalls.h"
-#include "marshal/metadata-hooks.h"
 
 namespace {
 

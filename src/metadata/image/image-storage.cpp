@@ -17,7 +17,6 @@
 #include "utils/vorn-logger.h"
 #include "utils/vorn-mmap.h"
 #include "utils/vorn-property-hash.h"
-#include "marshal/metadata-hooks.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/errors/exception-errors.h"
 #include "metadata/hooks/metadata-upcalls.h"

@@ -13,7 +13,7 @@
 #include "utils/vorn-mmap.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/hooks/metadata-upcalls.h"
-#include "vm/objects/object-services.h"
+#include "metadata/class/class-services.h"
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "metadata/relations/type-relations-services.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-mutex.h"
-#include "marshal/metadata-hooks.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/hooks/metadata-upcalls.h"
 

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "sgen/binding/gc-init.h"
 #include "sgen/spaces/sgen-alloc.h"
 #include "sgen/core/sgen-client-thread.h"
 #include "sgen/collection/sgen-roots.h"

@@ -15,6 +15,9 @@ struct VornArray;
 struct VornMethod;
 struct VornString;
 
+// A root descriptor marking the first `words` words of the area as precise references.
+uintptr_t vorn_gc_make_root_descr_refs(int words);
+
 GCObject *vorn_gc_alloc_obj(GCVTable *vtable, size_t size);
 GCObject *vorn_gc_alloc_pinned_obj(GCVTable *vtable, size_t size);
 GCObject *vorn_gc_alloc_mature(GCVTable *vtable, size_t size);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "metadata/class/class-internals.h"
-#include "sgen/binding/gc-init.h"
 #include "metadata/class/class-services.h"
 #include "sgen/spaces/sgen-alloc.h"
 #include "sgen/spaces/sgen-cardtable.h"

@@ -19,6 +19,8 @@ enum VornGCVtableBits : uint32_t {
     SGEN_GC_BIT_WEAKREF = 8,
 };
 
+// Whether the collector moves objects (it does: the nursery is copied).
+bool vorn_gc_is_moving(void);
 uint8_t *vorn_gc_get_card_table(int *shift_bits, mword *card_mask);
 uint8_t *vorn_gc_get_target_card_table(int *shift_bits, mword *card_mask);
 bool vorn_gc_card_table_nursery_check(void);

@@ -7,6 +7,8 @@
 #include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/core/gc-profiler-hooks.h"
 
+#include <initializer_list>
+
 #include "eglib/goutput.h"
 #include "metadata/profiler/profiler.h"
 #include "sgen/api/sgen-vorn-finalize.h"

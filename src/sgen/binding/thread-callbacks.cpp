@@ -3,6 +3,8 @@
 // (so no managed thread outlives its native thread). The collector's binding installs them once,
 // before the thread layer is initialised.
 #include "eglib/glib.h"
+#include "sgen/binding/sgen-vorn-managed-alloc.h"
+#include "sgen/binding/sgen-vorn-threads.h"
 #include "utils/vorn-threads.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/jit-info.h"

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "reflection/reflection-objects.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-internals.h"

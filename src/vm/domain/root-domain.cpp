@@ -24,7 +24,6 @@
 #include "utils/vorn-counters.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
-#include "host/host-entry.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-constructed.h"
 #include "utils/vorn-error-services.h"

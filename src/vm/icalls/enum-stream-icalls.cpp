@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "reflection/reflection-objects.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

@@ -64,7 +64,6 @@ void vorn_gc_set_gc_callbacks(const VornGCCallbacks *callbacks);
 VornGCCallbacks *vorn_gc_get_gc_callbacks(void);
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "sgen/binding/gc-init.h"
 #include "sgen/core/sgen-descriptor.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/api/sgen-vorn-alloc.h"
@@ -72,5 +71,3 @@ VornGCCallbacks *vorn_gc_get_gc_callbacks(void);
 #include "sgen/api/sgen-vorn-finalize.h"
 #include "sgen/api/sgen-vorn-gchandles.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "sgen/binding/sgen-vorn-managed-alloc.h"
-#include "sgen/binding/sgen-vorn-threads.h"

@@ -7,7 +7,6 @@
 // synch_cs, so each is delivered once. Depths past the word's 255 go to a per-thread overflow
 // count: nested class constructors may legitimately go deeper.
 #include "eglib/glib.h"
-#include "icall/icall-services.h"
 #include "vm/exceptions/error-exception.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-event.h"

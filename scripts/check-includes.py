@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Counts #include lines that reach from a library's directory into the directory of a library
+above it (the bottom-up order is the one scripts/check-layers.sh lists). The symbol check already
+holds every library to that order; an upward include is left only where a lower layer still reads
+a higher one's record layout or inline code. --check fails when the count exceeds CEILING, so the
+count can only fall; lower CEILING as includes leave."""
+import collections
+import os
+import re
+import sys
+
+CEILING = 30
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LAYER_LINE = re.compile(r'\s*"(\S+) (\S+)/lib\S+\.a"')
+INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
+SOURCES = ('.c', '.cpp', '.h', '.m', '.mm')
+
+
+def layer_dirs():
+    with open(os.path.join(ROOT, 'scripts', 'check-layers.sh')) as f:
+        return [m.group(2) for m in map(LAYER_LINE.match, f) if m]
+
+
+def upward_includes():
+    order = layer_dirs()
+    rank = {d: i for i, d in enumerate(order)}
+    longest_first = sorted(order, key=len, reverse=True)
+
+    def layer_of(path):
+        return next((d for d in longest_first if path.startswith(d + '/')), None)
+
+    found = []
+    for directory, _, files in os.walk(os.path.join(ROOT, 'src')):
+        for name in sorted(files):
+            if not name.endswith(SOURCES):
+                continue
+            path = os.path.relpath(os.path.join(directory, name), ROOT)
+            own = layer_of(path)
+            if own is None:
+                continue
+            with open(os.path.join(ROOT, path), errors='replace') as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    target = m and layer_of('src/' + m.group(1))
+                    if target and rank[target] > rank[own]:
+                        found.append((path, number, m.group(1), own, target))
+    return found
+
+
+def main():
+    found = upward_includes()
+    pairs = collections.Counter((own, target) for _, _, _, own, target in found)
+    for (own, target), count in pairs.most_common():
+        print(f'{count:4} {own} -> {target}')
+    print(f'{len(found)} upward includes (ceiling {CEILING})')
+    if '--list' in sys.argv:
+        for path, number, header, _, _ in found:
+            print(f'{path}:{number}: {header}')
+    if '--check' in sys.argv and len(found) > CEILING:
+        print(f'check-includes: {len(found)} upward includes, above the ceiling of {CEILING} '
+              '(--list shows them)', file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
