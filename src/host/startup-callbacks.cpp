@@ -7,6 +7,7 @@
 #include "eglib/glib.h"
 #include "engine/aot-runtime.h"
 #include "engine/component-stubs.h"
+#include "engine/debug-options.h"
 #include "engine/exceptions.h"
 #include "engine/jit-runtime.h"
 #include "host/startup.h"
@@ -64,8 +65,11 @@ void *imt_trampoline(VornVtable *vtable, int imt_slot_index)
     return mini_get_vtable_trampoline(vtable, imt_slot_index - VORN_IMT_SIZE);
 }
 
+// In llvm-only mode no IMT slot ever holds a vtable trampoline, so none counts as filled.
 bool imt_entry_inited(VornVtable *vtable, int imt_slot_index)
 {
+    if (vorn_llvm_only)
+        return false;
     void **imt = reinterpret_cast<void **>(vtable);
     return imt[imt_slot_index - VORN_IMT_SIZE] != mini_get_vtable_trampoline(vtable, imt_slot_index - VORN_IMT_SIZE);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,11 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "eglib/glib.h"
 #include "engine/compile/compile-engine.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
+#include "engine/method-from-ip.h"
+#include "engine/tramp-info.h"
+#include "engine/unwind.h"
 #include "engine/trampolines.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
@@ -30,6 +35,8 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/mem-manager.h"
+#include "metadata/types/method-full-name.h"
+#include "vm/domain/root-domain.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads-suspend.h"
@@ -194,6 +201,55 @@ TEST_F(CompileOnDemand, CompilesOnceThenFindsTheCodeInTheTable)
     EXPECT_EQ(ji->d.method, a);
     EXPECT_GE(vorn_jit_compile_counters().method_cache_lookups - hits_before, 2);
     EXPECT_EQ(vorn_tls_get_jit_tls()->active_jit_methods, 0);
+}
+
+std::string printed(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string printed(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    char *text = vorneg_g_strdup_vprintf(format, args);
+    va_end(args);
+    std::string result = text;
+    vorneg_g_free(text);
+    return result;
+}
+
+// An address inside compiled code names the method, its offset and code range and the domain; one
+// inside a registered trampoline names the trampoline; any other address gives nothing.
+TEST_F(CompileOnDemand, DescribesTheCodeAnAddressLiesIn)
+{
+    VornMethod *a = method_of("Plain", "A");
+    VornError error;
+    auto *code = static_cast<uint8_t *>(compile(a, &error));
+    ASSERT_TRUE(is_ok(&error));
+    VornJitInfo *ji = nullptr;
+    ASSERT_EQ(vorn_jit_find_compiled_method_with_jit_info(a, &ji), code);
+    ASSERT_NE(ji, nullptr);
+    static uint8_t trampoline[32];
+    vorn_tramp_info_register(
+        vorn_tramp_info_create("described", trampoline, sizeof trampoline, nullptr, vorn_unwind_get_cie_program()),
+        nullptr);
+    char *name = vorn_method_full_name(a, true);
+    VornDomain *domain = vorn_get_root_domain();
+    int on_stack;
+    struct Case {
+        void *ip;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {code + 3, printed(" %s [{%p} + 0x3]  (%p %p) [%p - %s]", name, static_cast<void *>(a), code,
+                           code + ji->code_size, static_cast<void *>(domain), domain->friendly_name)},
+        {trampoline + 5, printed("<%p - described trampoline>", static_cast<void *>(trampoline + 5))},
+        {&on_stack, ""},
+    };
+    for (const Case &c : cases) {
+        char *text = vorn_get_method_from_ip(c.ip);
+        EXPECT_EQ(text ? std::string(text) : std::string(), c.expected) << c.ip;
+        EXPECT_EQ(text == nullptr, c.expected.empty());
+        vorneg_g_free(text);
+    }
+    vorneg_g_free(name);
 }
 
 TEST_F(CompileOnDemand, CompilationLeavesTheLmfChainAsItWas)

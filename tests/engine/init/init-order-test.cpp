@@ -23,7 +23,14 @@
 #include "vm/domain/components.h"
 #include "vm/tables/gc-services.h"
 #include "vm/domain/root-domain.h"
+#include "vm/objects/object-layout.h"
 #include "metadata/hooks/runtime-callbacks.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
+#include "utils/vorn-error-services.h"
 
 namespace {
 
@@ -110,6 +117,93 @@ TEST_F(StartupOrder, RuntimeCallbacksStartUpFillsItself)
     EXPECT_GT(il, 0);
     EXPECT_GT(native, 0);
     EXPECT_GE(time, 0);
+}
+
+// An IMT slot counts as filled once it no longer holds the vtable trampoline of its slot index;
+// in llvm-only mode no slot ever counts as filled.
+TEST_F(StartupOrder, ImtEntryIsInitedOnceItsTrampolineIsReplaced)
+{
+    const VornRuntimeCallbacks cb = *vorn_get_runtime_callbacks();
+    constexpr int imt_slot = 5;
+    void *words[VORN_IMT_SIZE + 1] = {};
+    auto *vtable = reinterpret_cast<VornVtable *>(&words[VORN_IMT_SIZE]);
+    void *trampoline = mini_get_vtable_trampoline(vtable, imt_slot - VORN_IMT_SIZE);
+    int other_code;
+    struct Case {
+        void *slot_value;
+        bool llvm_only;
+        bool inited;
+    };
+    const Case cases[] = {
+        {trampoline, false, false},
+        {&other_code, false, true},
+        {nullptr, false, true},
+        {trampoline, true, false},
+        {&other_code, true, false},
+    };
+    for (const Case &c : cases) {
+        words[imt_slot] = c.slot_value;
+        vorn_llvm_only = c.llvm_only;
+        EXPECT_EQ(cb.imt_entry_inited(vtable, imt_slot), c.inited)
+            << "slot value " << c.slot_value << " llvm-only " << c.llvm_only;
+        vorn_llvm_only = false;
+    }
+}
+
+VornClass *corlib_class(const char *name_space, const char *name)
+{
+    VornClass *klass = vorn_class_try_load_from_name(vorn_get_corlib(), name_space, name);
+    EXPECT_NE(klass, nullptr) << name_space << "." << name;
+    return klass;
+}
+
+VornClass *instance_over(VornClass *definition, VornClass *argument)
+{
+    VornType *type = m_class_get_byval_arg(argument);
+    VornGenericContext context {};
+    context.class_inst = vorn_metadata_get_generic_inst(1, &type);
+    VornError error;
+    error_init(&error);
+    VornClass *instance = vorn_class_inflate_generic_class_checked(definition, &context, &error);
+    EXPECT_TRUE(is_ok(&error));
+    return instance;
+}
+
+// The class initialisation hook marks the core library's vector types as SIMD types: three
+// numerics types by name, and the one-parameter vector types over a primitive other than
+// Boolean and Char.
+TEST_F(StartupOrder, CoreVectorTypesAreMarkedSimd)
+{
+    struct Case {
+        const char *name_space;
+        const char *name;
+        const char *argument; // a System type, or null for a non-generic class
+        bool simd;
+    };
+    const Case cases[] = {
+        {"System.Numerics", "Vector4", nullptr, true},
+        {"System.Numerics", "Quaternion", nullptr, true},
+        {"System.Numerics", "Plane", nullptr, true},
+        {"System.Numerics", "Vector2", nullptr, false},
+        {"System.Runtime.Intrinsics", "Vector128`1", "Int32", true},
+        {"System.Runtime.Intrinsics", "Vector128`1", "Double", true},
+        {"System.Runtime.Intrinsics", "Vector64`1", "Byte", true},
+        {"System.Numerics", "Vector`1", "Int64", true},
+        {"System.Runtime.Intrinsics", "Vector128`1", "Boolean", false},
+        {"System.Runtime.Intrinsics", "Vector128`1", "Char", false},
+        {"System.Runtime.Intrinsics", "Vector128`1", "Object", false},
+    };
+    for (const Case &c : cases) {
+        VornClass *klass = corlib_class(c.name_space, c.name);
+        ASSERT_NE(klass, nullptr);
+        if (c.argument) {
+            VornClass *argument = corlib_class("System", c.argument);
+            ASSERT_NE(argument, nullptr);
+            klass = instance_over(klass, argument);
+        }
+        ASSERT_NE(klass, nullptr);
+        EXPECT_EQ(klass->simd_type, c.simd) << c.name_space << "." << c.name << " " << (c.argument ? c.argument : "");
+    }
 }
 
 // The interpreter is off, so start-up leaves the stub table installed and the collector's
