@@ -192,6 +192,15 @@
       ldloc.0 ret
     }
 
+    // The enum's attributes are those of the type builder behind it.
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.EnumBuilder::Builder() ldarg.1
+      callvirt instance void System.Reflection.Emit.TypeBuilder::SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder)
+      ret
+    }
+
     // The finished enum type; the builder stands for it from then on.
     .method public hidebysig instance class System.Type CreateType() cil managed
     {
@@ -373,6 +382,20 @@
       .maxstack 8
       ldarg.0 call instance class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder System.Reflection.Emit.GenericTypeParameterBuilder::Open()
       ldarg.1 stfld int32 System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::attrs
+      ret
+    }
+
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder b)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder System.Reflection.Emit.GenericTypeParameterBuilder::Open() stloc.0
+      ldarg.1 brtrue.s Has
+      ldstr "customBuilder" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::cattrs ldarg.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeGenericTypeParameterBuilder::cattrs
       ret
     }
   }
@@ -1159,6 +1182,20 @@
       stfld int32 System.Reflection.Emit.RuntimePropertyBuilder::attrs
       ret
     }
+
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimePropertyBuilder b)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimePropertyBuilder System.Reflection.Emit.PropertyBuilder::Open() stloc.0
+      ldarg.1 brtrue.s Has
+      ldstr "customBuilder" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimePropertyBuilder::cattrs ldarg.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimePropertyBuilder::cattrs
+      ret
+    }
   }
 
   .class public abstract sequential ansi beforefieldinit EventBuilder extends System.Reflection.EventInfo
@@ -1217,6 +1254,29 @@
       ldloc.1 ldloc.1 ldfld class System.Reflection.Emit.RuntimeMethodBuilder[] System.Reflection.Emit.RuntimeEventBuilder::other_methods ldloc.0
       call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.RuntimeMethodBuilder>(!!0[], !!0)
       stfld class System.Reflection.Emit.RuntimeMethodBuilder[] System.Reflection.Emit.RuntimeEventBuilder::other_methods
+      ret
+    }
+
+    // The builder while its type is open; changes after CreateType are refused.
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimeEventBuilder Open() cil managed
+    {
+      .maxstack 8
+      ldarg.0 castclass System.Reflection.Emit.RuntimeEventBuilder ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeEventBuilder::typeb
+      call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() pop
+      ldarg.0 castclass System.Reflection.Emit.RuntimeEventBuilder ret
+    }
+
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeEventBuilder b)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeEventBuilder System.Reflection.Emit.EventBuilder::Open() stloc.0
+      ldarg.1 brtrue.s Has
+      ldstr "customBuilder" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeEventBuilder::cattrs ldarg.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeEventBuilder::cattrs
       ret
     }
   }

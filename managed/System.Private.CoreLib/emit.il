@@ -47,6 +47,7 @@
     .field assembly int32 attrs
     .field assembly class System.Type base_type
     .field assembly class System.Type[] iface_constraints
+    .field assembly class System.Reflection.Emit.CustomAttributeBuilder[] cattrs
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
     {

@@ -271,6 +271,7 @@ struct VornReflectionGenericParamBuilder {
     int32_t attrs;
     VornObject *base_type;
     VornArray *iface_constraints;
+    VornArray *cattrs;
 };
 
 // MethodOnTypeBuilderInstantiation, ConstructorOnTypeBuilderInstantiation and

@@ -1018,9 +1018,8 @@ VornMethod *overridden_method(VornObject *obj, VornError *error)
     return method;
 }
 
-} // namespace
-
-bool vorn_emit_fill_generic_param(VornImage *image, VornObject **builder, VornGenericParam *slot, VornError *error)
+// The flags and the constraint classes a parameter builder carries, in its container slot.
+bool fill_param_constraints(VornImage *image, VornObject **builder, VornGenericParam *slot, VornError *error)
 {
     auto *gp = gparam_of(builder);
     slot->flags = static_cast<uint16_t>(gp->attrs);
@@ -1041,6 +1040,17 @@ bool vorn_emit_fill_generic_param(VornImage *image, VornObject **builder, VornGe
         }
     }
     slot->constraints = list;
+    return true;
+}
+
+} // namespace
+
+bool vorn_emit_fill_generic_param(VornImage *image, VornObject **builder, VornGenericParam *slot, VornError *error)
+{
+    if (!fill_param_constraints(image, builder, slot, error))
+        return false;
+    // The parameter's class is made only now, with its constraints in place.
+    store_cattrs(image, vorn_class_create_generic_parameter(slot), gparam_of(builder)->cattrs);
     return true;
 }
 

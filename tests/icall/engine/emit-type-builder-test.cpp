@@ -101,7 +101,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
         {"ConstructorOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
         {"FieldOnTypeBuilderInstantiation", "fb", offsetof(VornReflectionMemberOnInstance, member)},
         {"FieldOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
-        GP(tbuilder), GP(mbuilder), GP(name), GP(index), GP(attrs), GP(base_type), GP(iface_constraints),
+        GP(tbuilder), GP(mbuilder), GP(name), GP(index), GP(attrs), GP(base_type), GP(iface_constraints), GP(cattrs),
         MB("RuntimeMethodBuilder", generic_params), MB("RuntimeMethodBuilder", generic_container),
         PB(name), PB(type), PB(attrs), PB(def_value), PB(get_method), PB(set_method), PB(cattrs), PB(typeb),
         PB(table_idx), PB(parameters),
