@@ -9,10 +9,13 @@
 #include "eglib/glib.h"
 #include "metadata/class/class-create.h"
 #include "metadata/class/class-init.h"
+#include "metadata/class/class-constructed.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/il-typesys/typesys-fixture.h"
+#include "metadata/assembly/assembly-name.h"
 #include "metadata/image/metadata-tables.h"
+#include "metadata/types/generic-inst.h"
 #include "metadata/types/type-names.h"
 
 using namespace typesys_test;
@@ -292,5 +295,60 @@ TEST_F(ClassLookupTest, NamesFromTokensAndTypeNames)
     char *escaped = vorn_identifier_escape_type_name_chars("a+b\\c");
     EXPECT_STREQ(escaped, "a\\+b\\\\c");
     vorneg_g_free(escaped);
+}
+
+std::string display_name_of(VornImage *image)
+{
+    char *name = vorn_stringify_assembly_name(&image->assembly->aname);
+    std::string text = name;
+    vorneg_g_free(name);
+    return text;
+}
+
+VornType *pointer_to(VornType *pointee, bool byref)
+{
+    auto *type = static_cast<VornType *>(vorneg_malloc0(sizeof(VornType)));
+    type->type = VORN_TYPE_PTR;
+    type->data.type = pointee;
+    type->byref = byref;
+    return type; // kept for the process: class records made from it may point at it
+}
+
+// Assembly-qualified names carry one assembly, at the very end, however deep the element,
+// nesting or byref mark; generic arguments carry their own in brackets.
+TEST_F(ClassLookupTest, AssemblyQualifiedNamesEndWithOneAssembly)
+{
+    std::string core = ", " + display_name_of(corlib());
+    std::string app = ", " + display_name_of(fixture_image("TypesysFix"));
+    VornClass *string_class = corlib_class("System", "String");
+    VornClass *int32_class = corlib_class("System", "Int32");
+    VornClass *strings = vorn_class_create_array(string_class, 1);
+    VornType *pair_args[] = {&strings->byval_arg, &int32_class->byval_arg};
+    VornClass *pair = vorn_class_create_generic_inst(
+        vorn_metadata_lookup_generic_class(fix("Pair`2"), vorn_metadata_get_generic_inst(2, pair_args), false));
+    std::string pair_full = "Fix.Pair`2[[System.String[]" + core + "],[System.Int32" + core + "]]";
+    struct Case {
+        VornType *type;
+        VornTypeNameFormat format;
+        std::string expected;
+    } cases[] = {
+        {pointer_to(&strings->byval_arg, false), VORN_TYPE_NAME_FORMAT_ASSEMBLY_QUALIFIED, "System.String[]*" + core},
+        {pointer_to(&int32_class->byval_arg, true), VORN_TYPE_NAME_FORMAT_ASSEMBLY_QUALIFIED, "System.Int32*&" + core},
+        {&strings->byval_arg, VORN_TYPE_NAME_FORMAT_ASSEMBLY_QUALIFIED, "System.String[]" + core},
+        {&vorn_class_create_array(fix("Outer"), 2)->byval_arg, VORN_TYPE_NAME_FORMAT_ASSEMBLY_QUALIFIED,
+         "Fix.Outer[,]" + app},
+        {&fix("Outer")->this_arg, VORN_TYPE_NAME_FORMAT_ASSEMBLY_QUALIFIED, "Fix.Outer&" + app},
+        {&fix("Outer/Inner/Deeper")->byval_arg, VORN_TYPE_NAME_FORMAT_ASSEMBLY_QUALIFIED, "Fix.Outer+Inner+Deeper" + app},
+        {&pair->byval_arg, VORN_TYPE_NAME_FORMAT_FULL_NAME, pair_full},
+        {&pair->byval_arg, VORN_TYPE_NAME_FORMAT_ASSEMBLY_QUALIFIED, pair_full + app},
+        {&pair->this_arg, VORN_TYPE_NAME_FORMAT_ASSEMBLY_QUALIFIED, pair_full + "&" + app},
+        {&pair->byval_arg, VORN_TYPE_NAME_FORMAT_REFLECTION, "Fix.Pair`2[System.String[],System.Int32]"},
+        {&pair->byval_arg, VORN_TYPE_NAME_FORMAT_IL, "Fix.Pair<System.String[],System.Int32>"},
+    };
+    for (const Case &c : cases) {
+        char *text = vorn_type_get_name_full(c.type, c.format);
+        EXPECT_EQ(std::string(text), c.expected);
+        vorneg_g_free(text);
+    }
 }
 }

@@ -386,6 +386,24 @@ TEST_F(ClassMembersTest, LoaderResolvesMemberRefsAndMethodSpecs)
     EXPECT_EQ(vorn_get_method_checked(image, 0x06FFFFFF, nullptr, nullptr, &error), nullptr);
     EXPECT_STREQ(vorn_error_get_message(&error), "Bad method token 0x06ffffff (out of bounds).");
     vorn_error_cleanup(&error);
+    EXPECT_EQ(vorn_get_method_checked(image, (VORN_TABLE_TYPEDEF << 24) | 1, nullptr, nullptr, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE);
+    EXPECT_STREQ(vorn_error_get_message(&error), "Bad method token 0x02000001.");
+    vorn_error_cleanup(&error);
+
+    // A call site's MethodSpec signature is the inflated method's own; a method that is no
+    // instance cannot stand behind a MethodSpec.
+    uint32_t spec_token = (VORN_TABLE_METHODSPEC << 24) | 1;
+    EXPECT_EQ(vorn_method_get_signature_checked(blueprint, image, spec_token, nullptr, &error),
+              vorn_method_signature(blueprint));
+    EXPECT_TRUE(is_ok(&error));
+    VornMethod *open = vorn_get_method_checked(image, (VORN_TABLE_METHOD << 24) | 1, nullptr, nullptr, &error);
+    ASSERT_NE(open, nullptr);
+    ASSERT_FALSE(open->is_inflated);
+    EXPECT_EQ(vorn_method_get_signature_checked(open, image, spec_token, nullptr, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE);
+    EXPECT_STREQ(is_ok(&error) ? "" : vorn_error_get_message(&error), "Method is a pinvoke or open generic");
+    vorn_error_cleanup(&error);
 }
 
 // A field reference used as a method: its signature is a field's, already cached as a field type.
@@ -554,6 +572,67 @@ TEST_F(ClassMembersTest, MemberTokensWithUnusableOwnersAreBadImages)
         char *expected_message = vorneg_g_strdup_printf(c.message, row); // the field error names the token
         EXPECT_STREQ(vorn_error_get_message(&error), expected_message) << c.copy_name;
         vorneg_g_free(expected_message);
+        vorn_error_cleanup(&error);
+    }
+}
+
+// Field tokens that name no usable field: a member reference whose blob is not a field
+// signature or whose name the class lacks is a missing field of that class; a token of no field
+// row, or of another table, is a bad image.
+TEST_F(ClassMembersTest, FieldTokensNamingNoFieldAreRefused)
+{
+    VornImage *client = fixture_image("TypesysClient");
+    const VornTableInfo *refs = &client->tables[VORN_TABLE_MEMBERREF];
+    uint32_t depth_row = row_named(client, VORN_TABLE_MEMBERREF, VORN_MEMBERREF_NAME, "depth");
+    uint32_t sum_row = row_named(client, VORN_TABLE_MEMBERREF, VORN_MEMBERREF_NAME, "Sum");
+    ASSERT_NE(depth_row, 0u);
+    ASSERT_NE(sum_row, 0u);
+    uint32_t depth_token = (VORN_TABLE_MEMBERREF << 24) | depth_row;
+    struct Case {
+        const char *copy_name;
+        uint32_t column, value_from_sum_row; // the depth row's column takes the Sum row's value
+        int code;
+        std::string message_part;
+    };
+    char *bad_blob = vorneg_g_strdup_printf("Bad field signature class token %08x field token %08x",
+                                            VORN_MEMBERREF_PARENT_TYPEREF, depth_token);
+    const Case cases[] = {
+        {"field-ref-with-a-method-blob", VORN_MEMBERREF_SIGNATURE,
+         vorn_metadata_decode_row_col(refs, sum_row - 1, VORN_MEMBERREF_SIGNATURE), VORN_ERROR_MISSING_FIELD,
+         std::string(" Due to: ") + bad_blob},
+        {"field-ref-with-a-missing-name", VORN_MEMBERREF_NAME,
+         vorn_metadata_decode_row_col(refs, sum_row - 1, VORN_MEMBERREF_NAME), VORN_ERROR_MISSING_FIELD,
+         "Deeper.Sum Due to: Could not find field in class"},
+    };
+    vorneg_g_free(bad_blob);
+    for (const Case &c : cases) {
+        VornImage *patched = patched_copy("TypesysClient", VORN_TABLE_MEMBERREF, depth_row, c.column,
+                                          c.value_from_sum_row, c.copy_name);
+        ASSERT_NE(patched, nullptr) << c.copy_name;
+        patched->assembly = client->assembly; // its references resolve where the client's do
+        VornError error;
+        error_init(&error);
+        VornClass *owner = nullptr;
+        EXPECT_EQ(vorn_field_from_token_checked(patched, depth_token, &owner, nullptr, &error), nullptr) << c.copy_name;
+        EXPECT_EQ(vorn_error_get_error_code(&error), c.code) << c.copy_name;
+        std::string message = is_ok(&error) ? "" : vorn_error_get_message(&error);
+        EXPECT_EQ(message.rfind("Field not found: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
+        vorn_error_cleanup(&error);
+    }
+
+    VornImage *image = fixture_image("TypesysFix");
+    const uint32_t bad_tokens[] = {(VORN_TABLE_FIELD << 24) | 0xFFFFFF, VORN_TABLE_FIELD << 24,
+                                   (VORN_TABLE_TYPEDEF << 24) | 1, (VORN_TABLE_METHOD << 24) | 1};
+    for (uint32_t token : bad_tokens) {
+        VornError error;
+        error_init(&error);
+        VornClass *owner = nullptr;
+        EXPECT_EQ(vorn_field_from_token_checked(image, token, &owner, nullptr, &error), nullptr) << token;
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE) << token;
+        char *expected = vorneg_g_strdup_printf("Invalid field token 0x%08x", token);
+        EXPECT_STREQ(is_ok(&error) ? "" : vorn_error_get_message(&error), expected);
+        vorneg_g_free(expected);
         vorn_error_cleanup(&error);
     }
 }
