@@ -231,6 +231,16 @@ VornObject **exception_var(InterpFrame *f, int clause)
     return reinterpret_cast<VornObject **>(static_cast<uint8_t *>(f->stack) + f->imethod->clause_data_offsets[clause]);
 }
 
+// Unoptimized code keeps its execution stack at fixed places that the code writes only as it
+// goes: cleared at entry, it cannot hold a stale reference from an earlier frame there that the
+// conservative scan of the value stack would take for a live one (pinning the object, and keeping
+// it young for good).
+void clear_unoptimized_stack(const InterpMethod *imethod, uint8_t *locals)
+{
+    if (!imethod->optimized)
+        memset(locals + imethod->locals_size, 0, imethod->alloca_size - imethod->locals_size);
+}
+
 // Runs one clause of frame f (a finally or fault handler, or a filter) in an invocation of its
 // own over f's locals; from_unit..to_unit bound the clause in code units.
 void run_clause(ThreadContext *context, InterpFrame *f, uint32_t from_unit, uint32_t to_unit, void *retval)
@@ -838,6 +848,7 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
             pending = stack_overflow();
             goto leave_pending;
         }
+        clear_unoptimized_stack(frame->imethod, static_cast<uint8_t *>(frame->stack));
     }
     locals = static_cast<uint8_t *>(frame->stack);
     if (vorn_polling_required)
@@ -2066,6 +2077,7 @@ call_interpreted:
             THROW(stack_overflow());
         }
         locals = static_cast<uint8_t *>(frame->stack);
+        clear_unoptimized_stack(target, locals);
         ip = target->code;
         DISPATCH();
     }

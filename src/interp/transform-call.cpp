@@ -474,6 +474,17 @@ int try_inline(CallState *c)
 
 // --- the call itself ------------------------------------------------------------------------------
 
+// The execution-stack var naming the place `var` is moved to by `distance` bytes: `var` itself
+// keeps its place, since the instructions before the move write it there.
+int moved_stack_var(InterpTransformState *td, int var, int32_t distance)
+{
+    InterpVarInfo *from = &td->locals[var];
+    int moved = create_interp_local_explicit(td, from->type, from->size);
+    td->locals[moved].flags |= INTERP_LOCAL_FLAG_EXECUTION_STACK;
+    td->locals[moved].stack_offset = td->locals[var].stack_offset + distance;
+    return moved;
+}
+
 // In unoptimized code the arguments are moved up to a 16-byte boundary when they do not start on
 // one; answers the execution-stack offset of the argument area.
 int32_t unoptimized_args_offset(CallState *c, InterpStackSlot *first, int nargs)
@@ -495,7 +506,7 @@ int32_t unoptimized_args_offset(CallState *c, InterpStackSlot *first, int nargs)
         interp_realign_simd_params(td, first, nargs, MINT_STACK_SLOT_SIZE);
     }
     if (c->fp_var >= 0)
-        td->locals[c->fp_var].stack_offset += aligned - offset;
+        c->fp_var = moved_stack_var(td, c->fp_var, aligned - offset);
     return aligned;
 }
 
