@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -307,11 +308,13 @@ std::string display_name_of(VornImage *image)
 
 VornType *pointer_to(VornType *pointee, bool byref)
 {
-    auto *type = static_cast<VornType *>(vorneg_malloc0(sizeof(VornType)));
-    type->type = VORN_TYPE_PTR;
-    type->data.type = pointee;
-    type->byref = byref;
-    return type; // kept for the process: class records made from it may point at it
+    // Kept for the process: class records made from a type may point at it.
+    static std::deque<VornType> kept;
+    VornType &type = kept.emplace_back();
+    type.type = VORN_TYPE_PTR;
+    type.data.type = pointee;
+    type.byref = byref;
+    return &type;
 }
 
 // Assembly-qualified names carry one assembly, at the very end, however deep the element,
