@@ -5,11 +5,13 @@
 #include "interp-test-support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "eglib/glib.h"
 #include "interp/interp-options.h"
@@ -21,6 +23,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "support/host-start.h"
 #include "vm/tables/jit-info.h"
+#include "vm/threads/threads.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {
@@ -281,6 +284,30 @@ std::string check_code(const InterpMethod &record)
             }
     }
     return "";
+}
+
+void run_racing(int count, const std::function<void(int)> &body)
+{
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&, i] {
+            vorn_thread_internal_attach(nullptr);
+            test_host_start::enter_managed_thread();
+            ready++;
+            while (!go.load())
+                std::this_thread::yield();
+            body(i);
+            test_host_start::leave_managed_thread();
+        });
+    test_host_start::in_gc_safe([&] {
+        while (ready.load() < count)
+            std::this_thread::yield();
+        go = true;
+        for (std::thread &t : threads)
+            t.join();
+    });
 }
 
 } // namespace interp_test

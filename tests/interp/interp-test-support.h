@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ long count_of(const std::vector<std::string> &names, const char *name);
 void compare_with_golden(const std::string &name, const std::string &text);
 // Why the finished code of a record is malformed, or "" when it is sound.
 std::string check_code(const InterpMethod &record);
+// Runs body on `count` attached threads released together, and waits for them from a GC-safe
+// region of the test thread.
+void run_racing(int count, const std::function<void(int)> &body);
 // Captures what the foundation's print function writes while f runs.
 template <typename F>
 std::string captured_print(F f);

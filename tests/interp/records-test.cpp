@@ -29,36 +29,6 @@
 
 using namespace interp_test;
 
-namespace {
-
-// Runs body on `count` attached threads released together, and waits for them from a GC-safe
-// region of the test thread.
-void run_racing(int count, const std::function<void(int)> &body)
-{
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < count; ++i)
-        threads.emplace_back([&, i] {
-            vorn_thread_internal_attach(nullptr);
-            test_host_start::enter_managed_thread();
-            ready++;
-            while (!go.load())
-                std::this_thread::yield();
-            body(i);
-            test_host_start::leave_managed_thread();
-        });
-    test_host_start::in_gc_safe([&] {
-        while (ready.load() < count)
-            std::this_thread::yield();
-        go = true;
-        for (std::thread &t : threads)
-            t.join();
-    });
-}
-
-} // namespace
-
 TEST(InterpRecords, RacingThreadsGetOneRecord)
 {
     ASSERT_TRUE(load_fixture());

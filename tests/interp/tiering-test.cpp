@@ -95,30 +95,6 @@ TierRun tier_run_record(InterpMethod *imethod, int32_t arg)
     return run;
 }
 
-void tier_race_threads(int count, const std::function<void(int)> &body)
-{
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < count; ++i)
-        threads.emplace_back([&, i] {
-            vorn_thread_internal_attach(nullptr);
-            test_host_start::enter_managed_thread();
-            ready++;
-            while (!go.load())
-                std::this_thread::yield();
-            body(i);
-            test_host_start::leave_managed_thread();
-        });
-    test_host_start::in_gc_safe([&] {
-        while (ready.load() < count)
-            std::this_thread::yield();
-        go = true;
-        for (std::thread &t : threads)
-            t.join();
-    });
-}
-
 void *tier_tagged(InterpMethod *imethod, uintptr_t tag) { return reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(imethod) | tag); }
 
 } // namespace
@@ -184,7 +160,7 @@ TEST(InterpTiering, RacingThreadsMakeOneTwin)
     ASSERT_TRUE(tier_start());
     InterpMethod *record = tier_fresh_record(fixture_method("Inl", "D3"));
     InterpMethod *seen[8] = {};
-    tier_race_threads(8, [&](int i) { seen[i] = vorn_interp_tier_up_method(record, nullptr); });
+    run_racing(8, [&](int i) { seen[i] = vorn_interp_tier_up_method(record, nullptr); });
     ASSERT_NE(seen[0], nullptr);
     for (InterpMethod *twin : seen)
         EXPECT_EQ(twin, seen[0]);
