@@ -49,18 +49,7 @@ VornClass *intrinsic_attribute_class()
 
 bool has_intrinsic_attribute(VornMethod *method)
 {
-    VornClass *attr = intrinsic_attribute_class();
-    if (!attr)
-        return false;
-    VornError error;
-    error_init(&error);
-    VornCustomAttrInfo *info = vorn_custom_attrs_from_method_checked(method, &error);
-    vorn_error_cleanup(&error);
-    if (!info)
-        return false;
-    bool found = vorn_custom_attrs_has_attr(info, attr);
-    vorn_custom_attrs_free(info);
-    return found;
+    return vorn_method_has_custom_attr(method, intrinsic_attribute_class());
 }
 
 // The class needs its static constructor and its vtable is not initialised yet (or cannot be made).

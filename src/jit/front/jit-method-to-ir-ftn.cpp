@@ -238,17 +238,7 @@ static bool has_unmanaged_callers_only(VornMethod *method)
 {
     static VornClass *attr =
         vorn_class_try_load_from_name(vorn_defaults.corlib, "System.Runtime.InteropServices", "UnmanagedCallersOnlyAttribute");
-    if (!attr)
-        return false;
-    VornError error;
-    error_init(&error);
-    VornCustomAttrInfo *info = vorn_custom_attrs_from_method_checked(method, &error);
-    vorn_error_cleanup(&error);
-    if (!info)
-        return false;
-    bool has = vorn_custom_attrs_has_attr(info, attr);
-    vorn_custom_attrs_free(info);
-    return has;
+    return vorn_method_has_custom_attr(method, attr);
 }
 
 static VornImportResult op_ldftn(VornImportState *st)

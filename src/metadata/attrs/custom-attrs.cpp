@@ -248,6 +248,21 @@ VornCustomAttrInfo *vorn_custom_attrs_from_param_checked(VornMethod *method, uin
                                                 false, error);
 }
 
+bool vorn_method_has_custom_attr(VornMethod *method, VornClass *attr_klass)
+{
+    if (!attr_klass)
+        return false;
+    VornError error;
+    error_init(&error);
+    VornCustomAttrInfo *info = vorn_custom_attrs_from_method_checked(method, &error);
+    vorn_error_cleanup(&error);
+    if (!info)
+        return false;
+    bool found = vorn_custom_attrs_has_attr(info, attr_klass);
+    vorn_custom_attrs_free(info);
+    return found;
+}
+
 bool vorn_custom_attrs_has_attr(VornCustomAttrInfo *ainfo, VornClass *attr_klass)
 {
     if (!ainfo)

@@ -56,6 +56,9 @@ VornCustomAttrInfo *vorn_custom_attrs_from_param_checked(VornMethod *method, uin
 VornCustomAttrInfo *custom_attrs_stored_copy(VornImage *image, void *member);
 
 bool vorn_custom_attrs_has_attr(VornCustomAttrInfo *ainfo, VornClass *attr_klass);
+// Whether method carries an attribute of attr_klass (or a subclass); an attribute list that does
+// not load, or a null class, counts as none.
+bool vorn_method_has_custom_attr(VornMethod *method, VornClass *attr_klass);
 
 // The kind and name of the method's UnsafeAccessorAttribute; the name (or NULL) lives in the
 // method's memory manager.
