@@ -66,7 +66,7 @@ endfunction()
 
 # Compiles the placeholders (vorn_glob_library) into target. WITHOUT names groups of entries left
 # out, for a test that links its own double of them: the file is compiled once more with
-# VORN_PENDING_WITHOUT_<GROUP> defined for each (group: interp_passes).
+# VORN_PENDING_WITHOUT_<GROUP> defined for each (no group today).
 function(vorn_link_pending target)
   cmake_parse_arguments(ARG "" "" "WITHOUT" ${ARGN})
   get_property(source GLOBAL PROPERTY VORN_PENDING_SOURCE)

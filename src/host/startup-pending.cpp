@@ -13,8 +13,6 @@
 #include "engine/jit-runtime.h"
 #include "engine/trampolines.h"
 #include "arch/amd64/arch-cpu.h"
-#include "interp/interp-services.h"
-#include "interp/transform.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/ir/mini-type-services.h"
 #include "jit/jit-codegen.h"
@@ -39,15 +37,6 @@ namespace {
 }
 
 }  // namespace
-
-// The interpreter. The transform's vector expansion answers as a transform without it would.
-#ifndef VORN_PENDING_WITHOUT_INTERP_PASSES
-bool interp_emit_simd_intrinsics(InterpTransformState *td, VornMethod *cmethod, VornMethodSignature *csignature,
-                                 bool newobj)
-{
-    return false;
-}
-#endif
 
 // Back-end set-up.
 void vorn_arch_finish_init(void) {}

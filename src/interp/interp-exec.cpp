@@ -23,6 +23,7 @@
 #include "interp/interp-exec-objects.h"
 #include "interp/interp-exit.h"
 #include "interp/interp-intrins-exec.h"
+#include "interp/interp-simd.h"
 #include "interp/interp-tiering.h"
 #include "engine/jit-helpers.h"
 #include "interp/interp-types.h"
@@ -675,7 +676,9 @@ void interp_clear_pending_exception(ThreadContext *context)
     X_NAME(INTRIN_CLEAR_WITH_REFERENCES) X_NAME(INTRINS_ENUM_HASFLAG) X_NAME(INTRINS_GET_HASHCODE)                 \
     X_NAME(INTRINS_TRY_GET_HASHCODE) X_NAME(INTRINS_MARVIN_BLOCK) X_NAME(INTRINS_ASCII_CHARS_TO_UPPERCASE)         \
     X_NAME(INTRINS_ORDINAL_IGNORE_CASE_ASCII) X_NAME(INTRINS_64ORDINAL_IGNORE_CASE_ASCII)                          \
-    X_NAME(INTRINS_WIDEN_ASCII_TO_UTF16)
+    X_NAME(INTRINS_WIDEN_ASCII_TO_UTF16) X_NAME(SIMD_V128_LDC) X_NAME(SIMD_V128_I1_CREATE) X_NAME(SIMD_V128_I2_CREATE)  \
+    X_NAME(SIMD_V128_I4_CREATE) X_NAME(SIMD_V128_I8_CREATE) X_NAME(SIMD_INTRINS_P_P) X_NAME(SIMD_INTRINS_P_PP)       \
+    X_NAME(SIMD_INTRINS_P_PPP)
 
 namespace {
 
@@ -1900,6 +1903,34 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     VAR(DREG, uint64_t) =
         interp_intrins_widen_ascii_to_utf16(VAR(SREG1, uint8_t *), VAR(SREG2, uint16_t *), VAR(ip[4], uint64_t));
     ip += 5;
+    DISPATCH();
+
+    // --- 128-bit vectors: a constant, lanes from 8-byte slots, and the lane-function tables ----------
+
+    HANDLER(SIMD_V128_LDC) memcpy(locals + DREG, ip + 2, 16);
+    ip += 10;
+    DISPATCH();
+    HANDLER(SIMD_V128_I1_CREATE) interp_v128_create_from_slots(locals + DREG, locals + SREG1, 1);
+    ip += 3;
+    DISPATCH();
+    HANDLER(SIMD_V128_I2_CREATE) interp_v128_create_from_slots(locals + DREG, locals + SREG1, 2);
+    ip += 3;
+    DISPATCH();
+    HANDLER(SIMD_V128_I4_CREATE) interp_v128_create_from_slots(locals + DREG, locals + SREG1, 4);
+    ip += 3;
+    DISPATCH();
+    HANDLER(SIMD_V128_I8_CREATE) interp_v128_create_from_slots(locals + DREG, locals + SREG1, 8);
+    ip += 3;
+    DISPATCH();
+    HANDLER(SIMD_INTRINS_P_P) interp_simd_p_p_table[ip[3]](locals + DREG, locals + SREG1);
+    ip += 4;
+    DISPATCH();
+    HANDLER(SIMD_INTRINS_P_PP) interp_simd_p_pp_table[ip[4]](locals + DREG, locals + SREG1, locals + SREG2);
+    ip += 5;
+    DISPATCH();
+    HANDLER(SIMD_INTRINS_P_PPP)
+    interp_simd_p_ppp_table[ip[5]](locals + DREG, locals + SREG1, locals + SREG2, locals + ip[4]);
+    ip += 6;
     DISPATCH();
 
     // --- calls and returns --------------------------------------------------------------------------

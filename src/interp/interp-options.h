@@ -23,8 +23,8 @@ enum InterpOptFlags : int32_t {
 };
 // The optimisation passes this build carries; the bits of the others start cleared, so what the
 // bits claim is what runs.
-constexpr int32_t INTERP_OPT_BUILT =
-    INTERP_OPT_INLINE | INTERP_OPT_BBLOCKS | INTERP_OPT_CPROP | INTERP_OPT_SUPER_INSTRUCTIONS | INTERP_OPT_TIERING;
+constexpr int32_t INTERP_OPT_BUILT = INTERP_OPT_INLINE | INTERP_OPT_BBLOCKS | INTERP_OPT_CPROP |
+                                    INTERP_OPT_SUPER_INSTRUCTIONS | INTERP_OPT_TIERING | INTERP_OPT_SIMD;
 
 // The bits start-up begins from before the option string. Tiering and inlining are built but not
 // yet among them: with tiering most methods run unoptimized code, which still fails two

@@ -10,6 +10,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-options.h"
 #include "interp/transform.h"
+#include "interp/transform-simd.h"
 #include "metadata/hooks/runtime-callbacks.h"
 #include "marshal/callconv-attrs.h"
 #include "marshal/function-pointers.h"

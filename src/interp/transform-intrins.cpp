@@ -7,6 +7,7 @@
 
 #include "interp/interp-options.h"
 #include "interp/transform.h"
+#include "interp/transform-simd.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/method-signature.h"

@@ -45,8 +45,8 @@ InterpInstr *emit(InterpTransformState *td, int opcode, int dreg, int s1 = -1, i
     return ins;
 }
 
-// Pops count entries into a call site read by an instruction whose first source is
-// CALL_ARGS_SREG; the arguments are listed in both modes.
+} // namespace
+
 InterpCallSite *pop_call_args(InterpTransformState *td, int count)
 {
     auto *site = static_cast<InterpCallSite *>(interp_arena_alloc0(td, sizeof(InterpCallSite)));
@@ -55,8 +55,6 @@ InterpCallSite *pop_call_args(InterpTransformState *td, int count)
     site->args_offset = td->sp > td->stack ? td->sp[-1].offset + td->sp[-1].size : 0;
     return site;
 }
-
-} // namespace
 
 void interp_narrow_index(InterpTransformState *td, InterpStackSlot *entry)
 {

@@ -422,6 +422,9 @@ void interp_narrow_index(InterpTransformState *td, InterpStackSlot *entry);
 void handle_ldelem(InterpTransformState *td, int opcode, int type);
 void handle_stelem(InterpTransformState *td, int opcode);
 void interp_emit_ldelema(InterpTransformState *td, VornClass *array_class, VornClass *check_class);
+// Pops count entries into a call site read by an instruction whose first source is
+// CALL_ARGS_SREG; the arguments are listed in both modes.
+InterpCallSite *pop_call_args(InterpTransformState *td, int count);
 void interp_handle_isinst(InterpTransformState *td, VornClass *klass, bool isinst);
 VornMethod *interp_get_method(VornMethod *method, uint32_t token, VornImage *image, VornGenericContext *context,
                               VornError *error);
@@ -493,7 +496,5 @@ bool interp_inline_method(InterpTransformState *td, VornMethod *target_method, V
                           VornError *error);
 bool interp_inline_newobj(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature, int ret_mt,
                           InterpStackSlot *sp_params, bool is_protected);
-bool interp_emit_simd_intrinsics(InterpTransformState *td, VornMethod *cmethod, VornMethodSignature *csignature,
-                                 bool newobj);
 bool vorn_interp_tiering_enabled(void);
 void vorn_interp_register_imethod_data_items(void **data_items, GSList *indexes);

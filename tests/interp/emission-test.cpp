@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "interp-doubles.h"
 #include "eglib/glib.h"
 #include "interp-test-support.h"
 #include "interp/interp-options.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "interp-doubles.h"
 #include "interp-test-support.h"
 #include "interp/interp-tiering.h"
 

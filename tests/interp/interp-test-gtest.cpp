@@ -1,5 +1,5 @@
 // The parts of the interpreter's test support that belong to the test binary alone: the
-// environment that resets the doubles and makes death tests start afresh, and the golden files.
+// environment that makes death tests start afresh, and the golden files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "interp-doubles.h"
 #include "interp-test-support.h"
 
 namespace interp_test {
@@ -18,7 +17,6 @@ class InterpEngineEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        interp_doubles::reset();
         // The engine runs threads of its own: a death test's child starts afresh.
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
