@@ -9,7 +9,8 @@
 
 #include <cstdint>
 
-// Scalar operands (the shift count, the value of a create) are read from 8-byte variables.
+// A scalar operand (a shift count, the value of a create) is read from the low bytes of its
+// 8-byte variable; the equalities and extract_msb write a 32-bit result.
 #define INTERP_SIMD_P_P_OPS(X)                                                                                     \
     X(I1_OP_NEGATION, i1_op_negation) X(I2_OP_NEGATION, i2_op_negation) X(I4_OP_NEGATION, i4_op_negation)         \
     X(OP_ONES_COMPLEMENT, op_ones_complement) X(U2_WIDEN_LOWER, u2_widen_lower)                                  \

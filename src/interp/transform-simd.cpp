@@ -13,7 +13,6 @@
 #include "interp/interp-simd.h"
 #include "interp/mintops.h"
 #include "interp/transform.h"
-#include "metadata/class/class-create.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
