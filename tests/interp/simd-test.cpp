@@ -314,6 +314,17 @@ TEST(InterpSimd, CallsBecomeVectorInstructionsOrStayCalls)
     }
 }
 
+// A vector member called with too few operands fails the transform as invalid IL.
+TEST(InterpSimd, MissingOperandIsInvalidProgram)
+{
+    ASSERT_TRUE(load_fixture());
+    for (bool optimized : {true, false}) {
+        Transformed t = transform(fixture_method("SimdBad", "AddOneOperand"), optimized);
+        EXPECT_FALSE(t.ok) << optimized;
+        EXPECT_EQ(t.error_name, "System.InvalidProgramException") << optimized << ": " << t.message;
+    }
+}
+
 // A vector built from constants becomes one constant once propagation has run.
 TEST(InterpSimd, CreateOfConstantsFoldsToOneConstant)
 {

@@ -186,3 +186,15 @@
     ret
   }
 }
+
+// A vector member called one operand short: the body is invalid by design.
+.class public abstract sealed Itp.SimdBad extends [System.Private.CoreLib]System.Object
+{
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> AddOneOperand(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> a) cil managed
+  {
+    .maxstack 20
+    ldarg.0
+    call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!0> valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32>::op_Addition(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!0>, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!0>)
+    ret
+  }
+}
