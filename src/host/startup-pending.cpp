@@ -49,9 +49,4 @@ bool interp_emit_simd_intrinsics(InterpTransformState *td, VornMethod *cmethod, 
 }
 #endif
 
-// Back-end set-up.
-void vorn_arch_finish_init(void) {}
-
-// The type system's count of inflated-method bytes.
-int64_t vorn_inflated_methods_size;
 
