@@ -5,6 +5,65 @@
 #   vorn_assemble_il(TARGET OUTPUT SOURCES ... [EXE] [PE32] [DEPENDS ...])  IL -> PE image
 #   vorn_add_fuzz_target(NAME SOURCES ... DEPS ... CORPUS dir)  libFuzzer target + corpus replay
 #   vorn_add_bench(NAME SOURCES ... DEPS ...)         a Google Benchmark binary (never a test)
+#   vorn_add_engine_layers()                          the engine's libraries, in layer order
+
+# The engine's libraries bottom up, as "source directory, library" pairs: the one order of layers.
+# A library calls only itself, the libraries listed before it and the system; where a lower layer
+# needs a higher one, it calls through a table of entries start-up installs. This list drives the
+# order the directories are added in, the link order of the whole engine (top down, each archive
+# once) and scripts/check-layers.sh, which reads it from BUILD_DIR/engine-layers.txt.
+set(VORN_LAYERS
+  native/minipal vorn_minipal
+  platform vorn_platform
+  eglib vorn_eglib
+  utils vorn_utils
+  metadata vorn_metadata
+  arch/amd64 vorn_arch_amd64
+  sgen vorn_sgen
+  vm vorn_vm
+  icall/registry vorn_icall_registry
+  reflection vorn_reflection
+  marshal vorn_marshal
+  sgen/binding vorn_sgen_binding
+  engine vorn_engine
+  jit vorn_jit
+  interp vorn_interp
+  icall vorn_icall
+  native/libs/System.Native vorn_system_native
+  native/libs/System.Globalization.Native vorn_globalization_native
+  native/libs/System.IO.Compression.Native vorn_compression_native
+  host vorn_host
+  bridge vorn_bridge)
+
+# Sets DIRS_VAR and LIBRARIES_VAR to the layers' source directories and libraries, bottom up.
+function(vorn_engine_layer_lists dirs_var libraries_var)
+  set(dirs "")
+  set(libraries "")
+  list(LENGTH VORN_LAYERS count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET VORN_LAYERS ${i} dir)
+    list(GET VORN_LAYERS ${j} library)
+    list(APPEND dirs ${dir})
+    list(APPEND libraries ${library})
+  endforeach()
+  set(${dirs_var} ${dirs} PARENT_SCOPE)
+  set(${libraries_var} ${libraries} PARENT_SCOPE)
+endfunction()
+
+# Adds src/DIR for every layer in order and writes BUILD_DIR/engine-layers.txt, one "name archive"
+# line per layer (name: the library without its prefix), for the layer check.
+function(vorn_add_engine_layers)
+  vorn_engine_layer_lists(dirs libraries)
+  set(lines "")
+  foreach(dir library IN ZIP_LISTS dirs libraries)
+    string(REGEX REPLACE "^vorn_" "" name ${library})
+    string(APPEND lines "${name} src/${dir}/lib${library}.a\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/engine-layers.txt "${lines}")
+  vorn_add_subdirectories(src ${dirs})
+endfunction()
 
 function(vorn_add_subdirectories base)
   foreach(dir IN LISTS ARGN)
@@ -42,9 +101,7 @@ endfunction()
 
 # The library of one source directory: every .cpp in it and in its subfolders, but those of a
 # subfolder with a CMakeLists.txt of its own (a library of another layer, such as the collector's
-# runtime binding). A startup-pending.cpp, the placeholders of entries whose subsystems have not
-# landed (src/host has the one such file), stays out of the library: programs that run start-up
-# on the engine libraries alone compile it in (vorn_link_pending), test binaries keep their doubles.
+# runtime binding).
 function(vorn_glob_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -55,46 +112,21 @@ function(vorn_glob_library name)
     list(FILTER sources EXCLUDE REGEX "^${other}/")
   endforeach()
   list(SORT sources)
-  set(pending ${dir}/startup-pending.cpp)
-  list(REMOVE_ITEM sources ${pending})
   vorn_add_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
-  if(EXISTS ${pending})
-    set_property(GLOBAL PROPERTY VORN_PENDING_SOURCE ${pending})
-    set_property(GLOBAL PROPERTY VORN_PENDING_LIBRARY ${name})
-  endif()
 endfunction()
 
-# Compiles the placeholders (vorn_glob_library) into target. WITHOUT names groups of entries left
-# out, for a test that links its own double of them: the file is compiled once more with
-# VORN_PENDING_WITHOUT_<GROUP> defined for each (no group today).
-function(vorn_link_pending target)
-  cmake_parse_arguments(ARG "" "" "WITHOUT" ${ARGN})
-  get_property(source GLOBAL PROPERTY VORN_PENDING_SOURCE)
-  get_property(library GLOBAL PROPERTY VORN_PENDING_LIBRARY)
-  if(NOT source)
-    return()
-  endif()
-  string(JOIN _ variant vorn_pending ${ARG_WITHOUT})
-  if(NOT TARGET ${variant})
-    add_library(${variant} OBJECT ${source})
-    target_link_libraries(${variant} PRIVATE ${library})
-    foreach(group IN LISTS ARG_WITHOUT)
-      string(TOUPPER ${group} group)
-      target_compile_definitions(${variant} PRIVATE VORN_PENDING_WITHOUT_${group})
-    endforeach()
-  endif()
-  target_sources(${target} PRIVATE $<TARGET_OBJECTS:${variant}>)
-endfunction()
-
-# Links target against the whole engine as vorn links it: every engine library, the real
-# collector and the placeholders (but the groups named after WITHOUT); the libraries from the image
-# layer up as one group the linker rescans (they call one another), the foundation below it once,
-# in order.
+# Links target against the whole engine as vorn links it: every engine library top down in layer
+# order, so each archive is scanned once after all its callers. The class library's native libraries and the bridge are left out:
+# the executables that need them link them whole.
 function(vorn_link_whole_engine target)
-  vorn_link_pending(${target} ${ARGN})
-  target_link_libraries(${target} PRIVATE -Wl,--start-group vorn_host vorn_engine vorn_jit vorn_interp vorn_icall
-    vorn_sgen_binding vorn_marshal vorn_reflection vorn_icall_registry
-    vorn_vm vorn_sgen vorn_arch_amd64 vorn_metadata -Wl,--end-group vorn_utils vorn_eglib vorn_platform vorn_minipal z)
+  vorn_engine_layer_lists(dirs libraries)
+  set(top_down "")
+  foreach(dir library IN ZIP_LISTS dirs libraries)
+    if(NOT dir MATCHES "^native/libs/" AND NOT dir STREQUAL "bridge")
+      list(PREPEND top_down ${library})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${top_down} z)
 endfunction()
 
 # The test binary of one tests/ directory: every .cpp in it.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Counts #include lines that reach from a library's directory into the directory of a library
-above it (the bottom-up order is the one scripts/check-layers.sh lists). The symbol check already
+above it (the bottom-up order is VORN_LAYERS in cmake/Vorn.cmake). The symbol check already
 holds every library to that order; an upward include is left only where a lower layer still reads
 a higher one's record layout or inline code. --check fails when the count exceeds CEILING, so the
 count can only fall; lower CEILING as includes leave."""
@@ -12,14 +12,16 @@ import sys
 CEILING = 30
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LAYER_LINE = re.compile(r'\s*"(\S+) (\S+)/lib\S+\.a"')
+LAYERS = re.compile(r'^set\(VORN_LAYERS\s+([^)]*)\)', re.M)
 INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
 SOURCES = ('.c', '.cpp', '.h', '.m', '.mm')
 
 
 def layer_dirs():
-    with open(os.path.join(ROOT, 'scripts', 'check-layers.sh')) as f:
-        return [m.group(2) for m in map(LAYER_LINE.match, f) if m]
+    """The layers' source directories, bottom up, from the "directory library" pairs."""
+    with open(os.path.join(ROOT, 'cmake', 'Vorn.cmake')) as f:
+        words = LAYERS.search(f.read()).group(1).split()
+    return ['src/' + d for d in words[0::2]]
 
 
 def upward_includes():

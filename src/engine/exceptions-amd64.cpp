@@ -69,12 +69,7 @@ void describe(VornTrampInfo **info, const char *name, uint8_t *start, uint8_t *e
 
 GSList *append_unwind_op(GSList *list, uint8_t op, int reg, int32_t val, uint32_t when)
 {
-    VornUnwindOp *uw = g_new0(VornUnwindOp, 1);
-    uw->op = op;
-    uw->reg = (uint16_t)reg;
-    uw->val = val;
-    uw->when = when;
-    return vorneg_g_slist_append(list, uw);
+    return vorneg_g_slist_append(list, vorn_create_unwind_op((int)when, op, reg, val));
 }
 
 VornRestoreContextFunc restore_context_func;

@@ -31,12 +31,7 @@ constexpr int32_t kStackUsage = (int32_t)offsetof(VornGSharedVtCallInfo, stack_u
 
 GSList *append_op(GSList *list, uint8_t op, int reg, int32_t val, const uint8_t *start, const uint8_t *code)
 {
-    VornUnwindOp *uw = g_new0(VornUnwindOp, 1);
-    uw->op = op;
-    uw->reg = (uint16_t)reg;
-    uw->val = val;
-    uw->when = (uint32_t)(code - start);
-    return vorneg_g_slist_append(list, uw);
+    return vorneg_g_slist_append(list, vorn_create_unwind_op((int)(code - start), op, reg, val));
 }
 
 int32_t caller_slot(int slot) { return VORN_GSHAREDVT_FRAME_CALLER + 8 * slot; }

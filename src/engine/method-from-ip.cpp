@@ -4,6 +4,8 @@
 // JIT info records a collection could otherwise free under it.
 #include "engine/method-from-ip.h"
 
+#include <cstdio>
+
 #include "eglib/glib.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/tramp-info.h"
@@ -73,7 +75,57 @@ VornMethod *jit_trampoline_method(void *ip)
     return search.method;
 }
 
+const char *sharing_prefix(VornJitInfo *ji)
+{
+    if (!ji->has_generic_jit_info)
+        return "";
+    VornGenericJitInfo *gi = vorn_jit_info_get_generic_jit_info(ji);
+    return gi->generic_sharing_context && gi->generic_sharing_context->is_gsharedvt ? "gsharedvt " : "gshared ";
+}
+
+void print_method(void *ip, VornJitInfo *ji)
+{
+    VornMethod *method = vorn_jit_info_get_method(ji);
+    auto *code = static_cast<uint8_t *>(ji->code_start);
+    uint32_t offset = static_cast<uint32_t>(static_cast<uint8_t *>(ip) - code);
+    VornDomain *domain = vorn_get_root_domain();
+    char *name = vorn_method_full_name(method, true);
+    vorneg_g_print("IP %p at offset 0x%x of %smethod %s (%p %p)[domain %p - %s]\n", ip, offset, sharing_prefix(ji),
+                   name, static_cast<void *>(code), static_cast<void *>(code + ji->code_size),
+                   static_cast<void *>(domain), domain && domain->friendly_name ? domain->friendly_name : "");
+    vorneg_g_free(name);
+    if (VornDebugSourceLocation *location = vorn_debug_lookup_source_location(method, offset, domain)) {
+        vorneg_g_print("%s:%d\n", location->source_file, location->row);
+        vorn_debug_free_source_location(location);
+    }
+    fflush(stdout);
+}
+
 }  // namespace
+
+void vorn_print_method_from_ip(void *ip)
+{
+    GcUnsafeRegion unsafe;
+    if (VornJitInfo *ji = vorn_jit_info_table_find_internal(ip, true, true)) {
+        if (!ji->is_trampoline) {
+            print_method(ip, ji);
+            return;
+        }
+        const char *name = ji->d.tramp_info && ji->d.tramp_info->name ? ji->d.tramp_info->name : "";
+        printf("IP %p is at offset 0x%x of trampoline '%s'.\n", ip,
+               static_cast<unsigned>(static_cast<uint8_t *>(ip) - static_cast<uint8_t *>(ji->code_start)), name);
+        fflush(stdout);
+        return;
+    }
+    if (VornMethod *method = jit_trampoline_method(ip)) {
+        char *name = vorn_method_full_name(method, true);
+        printf("IP %p is a JIT trampoline for %s\n", ip, name);
+        fflush(stdout);
+        vorneg_g_free(name);
+        return;
+    }
+    vorneg_g_print("No method at %p\n", ip);
+}
 
 char *vorn_get_method_from_ip(void *ip)
 {

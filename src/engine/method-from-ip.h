@@ -4,3 +4,7 @@
 
 // A new string the caller frees, or null when the address lies in no known code.
 char *vorn_get_method_from_ip(void *ip);
+
+// Prints what vorn_get_method_from_ip finds, in a longer form, to standard output: a diagnostic
+// entry for a debugger to call.
+void vorn_print_method_from_ip(void *ip);

@@ -48,12 +48,7 @@ constexpr int32_t cc_freg(int j) { return (int32_t)offsetof(VornCallContext, fre
 
 GSList *append_op(GSList *list, uint8_t op, int reg, int32_t val, const uint8_t *start, const uint8_t *code)
 {
-    VornUnwindOp *uw = g_new0(VornUnwindOp, 1);
-    uw->op = op;
-    uw->reg = (uint16_t)reg;
-    uw->val = val;
-    uw->when = (uint32_t)(code - start);
-    return vorneg_g_slist_append(list, uw);
+    return vorneg_g_slist_append(list, vorn_create_unwind_op((int)(code - start), op, reg, val));
 }
 
 void free_ops(GSList *ops)

@@ -459,19 +459,21 @@ int32_t vorn_unwind_info_size(void)
     return unwind_info_size.load(std::memory_order_relaxed);
 }
 
+VornUnwindOp *vorn_create_unwind_op(int when, int op, int reg, int val)
+{
+    VornUnwindOp *uw = g_new0(VornUnwindOp, 1);
+    uw->op = static_cast<uint8_t>(op);
+    uw->reg = static_cast<uint16_t>(reg);
+    uw->val = val;
+    uw->when = static_cast<uint32_t>(when);
+    return uw;
+}
+
 GSList *vorn_unwind_get_cie_program(void)
 {
-    GSList *list = nullptr;
-    VornUnwindOp *def_cfa = g_new0(VornUnwindOp, 1);
-    def_cfa->op = DW_CFA_def_cfa;
-    def_cfa->reg = 4; // rsp
-    def_cfa->val = 8;
-    VornUnwindOp *ret_addr = g_new0(VornUnwindOp, 1);
-    ret_addr->op = DW_CFA_offset;
-    ret_addr->reg = VORN_UNWIND_IP_REG;
-    ret_addr->val = -8;
-    list = vorneg_g_slist_append(list, def_cfa);
-    return vorneg_g_slist_append(list, ret_addr);
+    constexpr int rsp = 4;
+    GSList *list = vorneg_g_slist_append(nullptr, vorn_create_unwind_op(0, DW_CFA_def_cfa, rsp, 8));
+    return vorneg_g_slist_append(list, vorn_create_unwind_op(0, DW_CFA_offset, VORN_UNWIND_IP_REG, -8));
 }
 
 void vorn_unwind_init(void)

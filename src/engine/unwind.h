@@ -51,6 +51,9 @@ constexpr int VORN_UNWIND_IP_REG = 16;
 // An encoded program never reaches this size.
 constexpr int VORN_UNWIND_MAX_PROGRAM = 4096;
 
+// A new heap-allocated operation (freed with g_free) taking effect at code offset `when`.
+VornUnwindOp *vorn_create_unwind_op(int when, int op, int reg, int val);
+
 int vorn_hw_reg_to_dwarf_reg(int reg);
 int vorn_dwarf_reg_to_hw_reg(int reg);
 int vorn_unwind_get_dwarf_pc_reg(void);

@@ -490,7 +490,7 @@ char *dump_interp_ins_data(InterpInstr *ins, int32_t ins_offset, const uint16_t 
 GString *get_interp_bb_links(InterpBlock *bb);
 void dump_interp_bb(InterpBlock *bb, void **data_items);
 
-// --- what later work provides (placeholders until then) -------------------------------------------
+// --- inlining and tiering (transform-inline.cpp, interp-tiering.cpp) -------------------------------
 bool interp_method_check_inlining(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature);
 bool interp_inline_method(InterpTransformState *td, VornMethod *target_method, VornMethodHeader *header,
                           VornError *error);

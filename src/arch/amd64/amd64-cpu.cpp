@@ -3,6 +3,7 @@
 // matches, and thread-locals are read through fs instead. The two debug options read here come
 // from the engine's record, which the engine hands over when it is linked in (all off before).
 #include "arch/amd64/amd64-cpu.h"
+#include "arch/amd64/arch-cpu.h"
 
 #include <pthread.h>
 
@@ -146,6 +147,8 @@ const char *vorn_arch_xregname(int reg) { return reg_name(vector_reg_names, reg)
 
 void vorn_arch_flush_icache(uint8_t *, int) {}
 void vorn_arch_flush_register_windows(void) {}
+// Back-end set-up has nothing left to do once the CPU is probed.
+void vorn_arch_finish_init(void) {}
 
 bool vorn_arch_is_inst_imm(int, int, int64_t imm)
 {

@@ -8,6 +8,7 @@
 // options, the SIMD register size once the JIT runs).
 VornDefaults vorn_defaults;
 VornStats vorn_stats;
+int64_t vorn_inflated_methods_size;
 int vorn_align_small_structs;
 int vorn_simd_register_size;
 
@@ -15,6 +16,9 @@ VornImage *vorn_get_corlib(void) { return vorn_defaults.corlib; }
 VornClass *vorn_get_typed_reference_class(void) { return vorn_defaults.typed_reference_class; }
 VornClass *vorn_get_array_class(void) { return vorn_defaults.array_class; }
 VornClass *vorn_get_intptr_class(void) { return vorn_defaults.int_class; }
+VornClass *vorn_get_uintptr_class(void) { return vorn_defaults.uint_class; }
+VornClass *vorn_get_object_class(void) { return vorn_defaults.object_class; }
+VornClass *vorn_get_char_class(void) { return vorn_defaults.char_class; }
 VornClass *vorn_get_string_class(void) { return vorn_defaults.string_class; }
 VornClass *vorn_class_get_assembly_load_context_class(void) { return vorn_defaults.alc_class; }
 

@@ -105,9 +105,13 @@ void vorn_profiler_raise_class_failed(VornClass *klass);
 // Runtime core: the core library's image and the TypedReference class of the table above.
 VornImage *vorn_get_corlib(void);
 VornClass *vorn_get_typed_reference_class(void);
-// The core library's System.Array, System.IntPtr and System.String classes.
+// The core library's System.Array, System.IntPtr, System.UIntPtr, System.Object, System.Char and
+// System.String classes.
 VornClass *vorn_get_array_class(void);
 VornClass *vorn_get_intptr_class(void);
+VornClass *vorn_get_uintptr_class(void);
+VornClass *vorn_get_object_class(void);
+VornClass *vorn_get_char_class(void);
 VornClass *vorn_get_string_class(void);
 
 // Runtime core: statistics the type system counts into.

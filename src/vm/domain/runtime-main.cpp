@@ -266,19 +266,6 @@ VornObject *static_reference(VornVtable *vtable, VornClassField *field)
     return data ? *reinterpret_cast<VornObject **>(data + field->offset) : nullptr;
 }
 
-// Invokes the delegate's Invoke with the arguments; a thrown exception is moved into error.
-void delegate_try_invoke(VornObject *delegate, void **params, VornError *error)
-{
-    VornClass *klass = vorn_object_get_class(delegate);
-    VornMethod *invoke = vorn_class_get_method_from_name_checked(klass, "Invoke", -1, 0, error);
-    if (!invoke)
-        g_error("Could not lookup delegate invoke method for delegate %s", klass->name);
-    VornObject *exc = nullptr;
-    vorn_runtime_try_invoke(invoke, delegate, params, &exc, error);
-    if (exc && is_ok(error))
-        vorn_error_set_exception_instance(error, exc);
-}
-
 // The exception's ToString text; a throwing ToString gives both managed backtraces, a null or
 // unconvertible result the empty text.
 char *unhandled_exception_text(VornObject *exc)
@@ -310,7 +297,7 @@ void raise_unhandled_event(VornObject *delegate, VornObject *exc, VornError *err
     g_assert(is_ok(error));
     VornDomain *domain = vorn_get_root_domain();
     void *params[2] = {domain ? domain->domain_object : nullptr, *args};
-    delegate_try_invoke(delegate, params, error);
+    vorn_runtime_delegate_try_invoke_handle(vorn_handle_push(delegate), params, error);
 }
 
 void raise_first_chance_event(VornObject *delegate, VornObject *exc, VornError *error)
@@ -328,7 +315,7 @@ void raise_first_chance_event(VornObject *delegate, VornObject *exc, VornError *
     g_assert(is_ok(error));
     VornDomain *domain = vorn_get_root_domain();
     void *params[2] = {domain ? domain->domain_object : nullptr, *args};
-    delegate_try_invoke(delegate, params, error);
+    vorn_runtime_delegate_try_invoke_handle(vorn_handle_push(delegate), params, error);
 }
 
 }  // namespace

@@ -262,14 +262,24 @@ VornMethod *vorn_object_get_virtual_method_internal(VornObject *obj, VornMethod 
     return result;
 }
 
-VornMethod *vorn_get_delegate_invoke_internal(VornClass *klass)
+namespace {
+
+// The delegate class's method of that name with any parameter count; null when the class failed
+// or has none (lookup errors are dropped).
+VornMethod *delegate_method_named(VornClass *klass, const char *name)
 {
     vorn_class_setup_methods(klass);
     if (vorn_class_has_failure(klass))
         return nullptr;
     VornError error;
     error_init(&error);
-    VornMethod *invoke = vorn_class_get_method_from_name_checked(klass, "Invoke", -1, 0, &error);
+    VornMethod *method = vorn_class_get_method_from_name_checked(klass, name, -1, 0, &error);
     vorn_error_cleanup(&error);
-    return invoke;
+    return method;
 }
+
+}  // namespace
+
+VornMethod *vorn_get_delegate_invoke_internal(VornClass *klass) { return delegate_method_named(klass, "Invoke"); }
+VornMethod *vorn_get_delegate_begin_invoke_internal(VornClass *klass) { return delegate_method_named(klass, "BeginInvoke"); }
+VornMethod *vorn_get_delegate_end_invoke_internal(VornClass *klass) { return delegate_method_named(klass, "EndInvoke"); }

@@ -42,6 +42,8 @@ VornObject **vorn_object_handle_isinst(VornObject **obj, VornClass *klass, VornE
 VornMethod *vorn_object_handle_get_virtual_method(VornObject **obj, VornMethod *method, VornError *error);
 VornMethod *vorn_object_get_virtual_method_internal(VornObject *obj, VornMethod *method);
 
-// The "Invoke" method of a delegate class (any parameter count), or null when the class has a
-// failure or no such method; lookup errors are swallowed.
+// The "Invoke", "BeginInvoke" or "EndInvoke" method of a delegate class (any parameter count), or
+// null when the class has a failure or no such method; lookup errors are swallowed.
 VornMethod *vorn_get_delegate_invoke_internal(VornClass *klass);
+VornMethod *vorn_get_delegate_begin_invoke_internal(VornClass *klass);
+VornMethod *vorn_get_delegate_end_invoke_internal(VornClass *klass);

@@ -6,6 +6,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/types/method-full-name.h"
+#include "vm/objects/field-values.h"
 #include "vm/objects/handle-pin.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object-services.h"
@@ -53,6 +54,15 @@ VornObject **vorn_runtime_try_invoke_handle(VornMethod *method, VornObject **obj
     if (exc && is_ok(error))
         vorn_error_set_exception_instance(error, exc);
     return vorn_handle_new(result, nullptr);
+}
+
+VornObject **vorn_runtime_delegate_try_invoke_handle(VornObject **delegate, void **params, VornError *error)
+{
+    VornClass *klass = vorn_object_get_class(*delegate);
+    VornMethod *invoke = vorn_get_delegate_invoke_internal(klass);
+    if (!invoke)
+        g_error("Could not lookup delegate invoke method for delegate %s", klass->name);
+    return vorn_runtime_try_invoke_handle(invoke, delegate, params, error);
 }
 
 VornObject *vorn_error_exception_instance(VornError *error)

@@ -68,6 +68,8 @@ inline VornObject **vorn_handle_push(VornObject *obj)
     }
     return vorn_handle_new(obj, nullptr);
 }
+// A new handle holding null.
+inline VornObject **vorn_new_null(void) { return vorn_handle_push(nullptr); }
 // Closes the frame to the mark and pushes the handle's object again in the caller's frame.
 VornObject **vorn_stack_mark_pop_value(VornThreadInfo *info, VornHandleStackMark *mark, VornObject **value);
 

@@ -252,6 +252,43 @@ TEST_F(CompileOnDemand, DescribesTheCodeAnAddressLiesIn)
     vorneg_g_free(name);
 }
 
+// The printed form: the offset and code range of a method (no sharing prefix for unshared code),
+// the offset inside a trampoline, and "No method" for anything else.
+TEST_F(CompileOnDemand, PrintsTheCodeAnAddressLiesIn)
+{
+    VornMethod *a = method_of("Plain", "A");
+    VornError error;
+    auto *code = static_cast<uint8_t *>(compile(a, &error));
+    ASSERT_TRUE(is_ok(&error));
+    VornJitInfo *ji = nullptr;
+    ASSERT_EQ(vorn_jit_find_compiled_method_with_jit_info(a, &ji), code);
+    static uint8_t trampoline[32];
+    vorn_tramp_info_register(
+        vorn_tramp_info_create("printed", trampoline, sizeof trampoline, nullptr, vorn_unwind_get_cie_program()),
+        nullptr);
+    char *name = vorn_method_full_name(a, true);
+    VornDomain *domain = vorn_get_root_domain();
+    int on_stack;
+    struct Case {
+        void *ip;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {code + 3, printed("IP %p at offset 0x3 of method %s (%p %p)[domain %p - %s]\n", static_cast<void *>(code + 3),
+                           name, static_cast<void *>(code), static_cast<void *>(code + ji->code_size),
+                           static_cast<void *>(domain), domain->friendly_name)},
+        {trampoline + 5, printed("IP %p is at offset 0x5 of trampoline 'printed'.\n", static_cast<void *>(trampoline + 5))},
+        {&on_stack, printed("No method at %p\n", static_cast<void *>(&on_stack))},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStdout();
+        vorn_print_method_from_ip(c.ip);
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected) << c.ip;
+    }
+    vorneg_g_free(name);
+}
+
 TEST_F(CompileOnDemand, CompilationLeavesTheLmfChainAsItWas)
 {
     VornMethod *d = method_of("Plain", "D");
