@@ -41,6 +41,13 @@ const Route ROUTES[] = {
     {"makeObject:error:", "MakeObject"},
     {"keepObject:", "KeepObject"},
     {"takeInteger:object:", "TakeTwo"},
+    {"storePair:pair:int:", "StorePairs"},
+    {"objectFor:", "ObjectFor"},
+    {"name", "Name"},
+    {"storeTwice:and:", "Store"},
+    {"storeThrough:", "Store"},
+    {"handlePlus:", "HandleOf"},
+    {"raise", "Throw"},
 };
 
 struct Settings {
@@ -72,6 +79,15 @@ void get_method_for_selector(Class, SEL selector, bool, void *description, GCHan
     }
     QuorvexUnsafeRegion region;
     static_cast<MethodDescription *>(description)->method = quorvex_gchandle_new(vorn_method_get_object(method, nullptr), false);
+}
+
+// Instance methods: the receiver's peer is the managed method's first parameter.
+void get_method_and_object_for_selector(Class klass, SEL selector, bool is_static, id, GCHandle *receiver,
+                                        void *description, GCHandle *exception)
+{
+    get_method_for_selector(klass, selector, is_static, description, exception);
+    static_cast<MethodDescription *>(description)->semantic = QUORVEX_SEMANTIC_RECEIVER_ARGUMENT;
+    *receiver = 0;
 }
 
 bool has_nsobject(id, GCHandle *) { return settings.has_peer; }
@@ -149,6 +165,7 @@ protected:
         settings = Settings();
         quorvex_delegates.get_method_for_selector = get_method_for_selector;
         quorvex_delegates.has_nsobject = has_nsobject;
+        quorvex_delegates.get_method_and_object_for_selector = get_method_and_object_for_selector;
         quorvex_delegates.is_parameter_out = is_parameter_out;
         quorvex_delegates.is_parameter_transient = is_parameter_transient;
         quorvex_delegates.get_nsobject_with_type = get_nsobject_with_type;
@@ -162,6 +179,14 @@ protected:
             {"makeObject:error:", "v32@0:8q16^@24", quorvex_static_trampoline, true},
             {"keepObject:", "v24@0:8^@16", quorvex_static_trampoline, true},
             {"takeInteger:object:", "v32@0:8q16@24", quorvex_static_trampoline, true},
+            {"storePair:pair:int:", "v28@0:8{CharPair=CC}16{CharPair=CC}20i24", quorvex_static_trampoline, true},
+            {"objectFor:", "@24@0:8q16", quorvex_static_trampoline, true},
+            {"name", "@16@0:8", quorvex_static_trampoline, true},
+            {"unrouted", "v16@0:8", quorvex_static_trampoline, true},
+            {"storeTwice:and:", "v32@0:8q16q24", quorvex_static_trampoline, true},
+            {"storeThrough:", "v24@0:8^@16", quorvex_static_trampoline, true},
+            {"raise", "v16@0:8", quorvex_static_trampoline, true},
+            {"handlePlus:", "q24@0:8q16", quorvex_trampoline, false},
             {"init", "@16@0:8", quorvex_ctor_trampoline, false},
             {"initWithValue:", "@24@0:8q16", quorvex_ctor_trampoline, false},
         });
@@ -267,6 +292,77 @@ TEST_F(BridgeInvoke, AConstructorOnAnObjectWithAPeerRunsTheSuperclassOrRefusesAr
                   class_getName(cls) + ", selector: initWithValue:). Please use any of the static registrars.",
               managed_message(thrown));
     EXPECT_EQ(0, settings.lookups);
+}
+
+struct CharPair {
+    uint8_t a, b;
+};
+
+TEST_F(BridgeInvoke, StorageIsSizedFromTheCellsTheParametersFill)
+{
+    // Each {CharPair=CC} measures 16 bytes and fills two cells, though the frame holds 2 bytes.
+    objc_send<void>(as_id(cls), QUORVEX_SELECTOR("storePair:pair:int:"), CharPair{1, 2}, CharPair{3, 4}, int32_t{5});
+    EXPECT_EQ(12345, stored());
+}
+
+TEST_F(BridgeInvoke, AnObjectResultIsTheNativeObjectItsPeerStandsFor)
+{
+    id object = new_object();
+    EXPECT_EQ(object, objc_send(as_id(cls), QUORVEX_SELECTOR("objectFor:"), reinterpret_cast<int64_t>(object)));
+    EXPECT_EQ(1, settings.writer_calls);
+}
+
+TEST_F(BridgeInvoke, AnInstanceMethodCanTakeTheReceiversPeerFirst)
+{
+    id object = objc_send(as_id(cls), QUORVEX_SELECTOR("alloc"));  // its init is a managed constructor
+    int64_t got = objc_send<int64_t>(object, QUORVEX_SELECTOR("handlePlus:"), int64_t{3});
+    EXPECT_EQ(reinterpret_cast<int64_t>(object) + 3, got) << "the peer, then the Objective-C parameter";
+}
+
+void send_raise(void *receiver) { objc_send<void>(static_cast<id>(receiver), QUORVEX_SELECTOR("raise")); }
+
+TEST_F(BridgeInvoke, AManagedExceptionCrossesAsAnNSExceptionCarryingIt)
+{
+    id thrown = bridge_catch(send_raise, as_id(cls));
+    ASSERT_NE(nil, thrown);
+    EXPECT_EQ("thrown by managed code", managed_message(thrown));
+}
+
+struct FailureCase {
+    const char *selector;
+    std::string expected;  // the start of the managed exception's message
+};
+
+// Sends the case's selector with arguments of its own types.
+void send_case(void *context)
+{
+    auto *pair = static_cast<std::pair<id, const char *> *>(context);
+    id variable = nil;
+    if (strcmp(pair->second, "storeThrough:") == 0)
+        objc_send<void>(pair->first, sel_registerName(pair->second), &variable);
+    else if (strcmp(pair->second, "storeTwice:and:") == 0)
+        objc_send<void>(pair->first, sel_registerName(pair->second), int64_t{1}, int64_t{2});
+    else
+        objc_send(pair->first, sel_registerName(pair->second));
+}
+
+TEST_F(BridgeInvoke, FailuresBecomeTheirProductExceptions)
+{
+    const FailureCase cases[] = {
+        {"unrouted", std::string("code 8034: Failed to lookup the required marshalling information.\nAdditional "
+                                 "information:\n\tSelector: unrouted\n\tType: ") +
+                         class_getName(cls) + "\n"},
+        {"storeTwice:and:", "code 8034: Failed to lookup the required marshalling information."},
+        {"storeThrough:", "code 8040: Invalid type encoding for parameter"},
+        {"name", "code 8033: Unable to marshal the return value of type 'System.String' to Objective-C.\nAdditional "
+                 "information:\n\tSelector: name\n\tMethod: "},
+    };
+    for (const FailureCase &c : cases) {
+        std::pair<id, const char *> context{as_id(cls), c.selector};
+        id thrown = bridge_catch(send_case, &context);
+        ASSERT_NE(nil, thrown) << c.selector;
+        EXPECT_EQ(c.expected, managed_message(thrown).substr(0, c.expected.size())) << c.selector;
+    }
 }
 
 }  // namespace
