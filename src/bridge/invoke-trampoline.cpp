@@ -530,12 +530,11 @@ void leave(GCHandle error, VornObject *exception)
         quorvex_process_managed_exception(exception);
 }
 
-bool is_object_pointer(VornObject *value) { return !vorn_class_is_valuetype(vorn_object_get_class(value)); }
-
 // The pointer a boxed pointer-sized value holds; false for a value that is no such box.
 bool boxed_pointer(VornObject *value, void **pointer)
 {
-    if (is_object_pointer(value))
+    VornClass *klass = vorn_object_get_class(value);
+    if (!vorn_class_is_valuetype(klass) || vorn_class_value_size(klass, nullptr) != sizeof *pointer)
         return false;
     memcpy(pointer, vorn_object_unbox(value), sizeof *pointer);
     return true;

@@ -12,7 +12,9 @@
 #include "bridge/gchandles.h"
 #include "bridge/invoke-trampoline.h"
 #include "bridge/output.h"
+#include "metadata/class/class-members-query.h"
 #include "vm/objects/object-public.h"
+#include "vm/objects/object.h"
 
 QuorvexTrampolineBody quorvex_trampoline_body = quorvex_invoke_trampoline;
 
@@ -93,29 +95,53 @@ void iterate_next(ParamIterator *it, const char *type, size_t size, void *target
         read_from_stack(it, layout, bytes, room);
 }
 
-// The unboxed data of a returned value; null for none.
-const uint8_t *unboxed(VornObject *value)
+// The data of a returned boxed value, copied into `length` bytes: a value type's bytes as far as
+// they go, zeros after them and for anything that is not a boxed value type.
+struct Unboxed {
+    uint8_t bytes[32] = {};
+};
+
+Unboxed unboxed(VornObject *value, size_t length)
 {
-    return value ? static_cast<const uint8_t *>(vorn_object_unbox(value)) : nullptr;
+    Unboxed result;
+    if (!value)
+        return result;
+    VornClass *klass = vorn_object_get_class(value);
+    if (!vorn_class_is_valuetype(klass))
+        return result;
+    int32_t size = vorn_class_value_size(klass, nullptr);
+    size_t available = size > 0 ? static_cast<size_t>(size) : 0;
+    memcpy(result.bytes, vorn_object_unbox(value), std::min({available, length, sizeof result.bytes}));
+    return result;
 }
 
 void write_integer(TrampolineFrame *frame, VornObject *value, size_t width)
 {
     uint64_t result = 0;
-    if (const uint8_t *data = unboxed(value))
-        memcpy(&result, data, width);
+    memcpy(&result, unboxed(value, width).bytes, width);
     frame->integer_result[0] = result;
 }
 
 void write_vector(TrampolineFrame *frame, VornObject *value, size_t width)
 {
-    if (const uint8_t *data = unboxed(value))
-        memcpy(frame->vector[0], data, width);
+    memcpy(frame->vector[0], unboxed(value, width).bytes, width);
 }
 
 GCHandle cannot_marshal(const char *format, const char *type, size_t size)
 {
     return quorvex_create_exception_handle(quorvex_strdup_printf(format, type, static_cast<int>(size)));
+}
+
+// A structure of any size into the caller's buffer: the boxed value's bytes, zeros after them.
+void copy_to_buffer(uint8_t *buffer, VornObject *value, size_t length)
+{
+    if (!buffer)
+        return;
+    memset(buffer, 0, length);
+    if (!value || !vorn_class_is_valuetype(vorn_object_get_class(value)))
+        return;
+    int32_t size = vorn_class_value_size(vorn_object_get_class(value), nullptr);
+    memcpy(buffer, vorn_object_unbox(value), std::min(length, size > 0 ? static_cast<size_t>(size) : size_t{0}));
 }
 
 // A structure: into the caller's buffer for a structure-return method, else its words into the
@@ -128,12 +154,11 @@ void write_structure(TrampolineFrame *frame, const char *type, size_t size, Vorn
         *exception_gchandle = cannot_marshal("Quorvex.iOS: Cannot marshal struct return type %s (size: %i)\n", type, size);
         return;
     }
-    const uint8_t *data = unboxed(value);
     if (returns_through_buffer(frame)) {
-        if (data && frame->integer[0])
-            memcpy(reinterpret_cast<void *>(frame->integer[0]), data, layout.size);
+        copy_to_buffer(reinterpret_cast<uint8_t *>(frame->integer[0]), value, layout.size);
         return;
     }
+    Unboxed data = unboxed(value, layout.size);
     if (layout.in_memory) {
         *exception_gchandle =
             cannot_marshal("Quorvex.iOS: Cannot marshal struct return type %s (size: %i)\n", type, layout.size);
@@ -148,8 +173,8 @@ void write_structure(TrampolineFrame *frame, const char *type, size_t size, Vorn
         else if (layout.words[word] == QUORVEX_WORD_VECTOR)
             destination = frame->vector[next_vector++];
         size_t start = static_cast<size_t>(word) * 8;
-        if (destination && data)
-            memcpy(destination, data + start, std::min<size_t>(8, layout.size - start));
+        if (destination)
+            memcpy(destination, data.bytes + start, std::min<size_t>(8, layout.size - start));
     }
 }
 

@@ -321,6 +321,34 @@ TEST_F(BridgeTrampolines, TheWriterRefusesWhatCannotReturnInRegisters)
     quorvex_gchandle_free(boxed);
 }
 
+// A boxed value shorter than the encoding the method declares gives its own bytes and zeros.
+TEST_F(BridgeTrampolines, TheWriterNeverReadsPastTheBoxedValue)
+{
+    int32_t small = -1;
+    GCHandle boxed = bridge_test::new_boxed(bridge_test::corlib_class("System", "Int32"), &small);
+    Long3 buffer{7, 7, 7};
+    TrampolineFrame frame;
+    memset(&frame, 0x5A, sizeof frame);
+    frame.kind = QUORVEX_TRAMPOLINE_KIND_STRET;
+    frame.integer[0] = reinterpret_cast<uint64_t>(&buffer);
+    ParamIterator iterator{&frame, 0, 0, nullptr};
+    GCHandle error = 0;
+    {
+        QuorvexUnsafeRegion region;
+        marshal_return_value(&iterator, "{Long3=qqq}", 24, quorvex_gchandle_get_target(boxed), nullptr, false, nullptr,
+                             nullptr, &error);
+        EXPECT_EQ(0xFFFFFFFF, buffer.a);
+        EXPECT_EQ(0, buffer.b);
+        EXPECT_EQ(0, buffer.c);
+        frame.kind = 0;
+        marshal_return_value(&iterator, "q", 8, quorvex_gchandle_get_target(boxed), nullptr, false, nullptr, nullptr,
+                             &error);
+        EXPECT_EQ(0xFFFFFFFFu, frame.integer_result[0]);
+    }
+    EXPECT_EQ(0u, error);
+    quorvex_gchandle_free(boxed);
+}
+
 TEST(BridgeTrampolineFrame, KeepsItsPinnedLayout)
 {
     EXPECT_EQ(208u, sizeof(TrampolineFrame));
