@@ -71,6 +71,8 @@ struct InvokeCall {
     VornObject *this_object = nullptr;
     uint32_t semantic = 0;
     int offset = 0;                    // 1 when the receiver's peer is managed parameter 0
+    const char **types = nullptr;      // the Objective-C parameters' encodings, qualifiers skipped
+    size_t *sizes = nullptr;           // and their measures
     uint64_t *cells = nullptr;
     void **arguments = nullptr;
     VornObject **handed = nullptr;     // by-reference objects as handed to the method
@@ -203,16 +205,28 @@ void find_method(InvokeCall &call)
         lookup_failed(call);
 }
 
-// The cells the parameters fill: one for a value of up to 8 bytes, its size in whole cells for
-// a larger one.
-size_t cells_needed(const InvokeCall &call)
+// Measures every Objective-C parameter once; answers the cells they fill: one for a value of up
+// to 8 bytes, its size in whole cells for a larger one.
+size_t measure_parameters(InvokeCall &call)
 {
     size_t cells = 0;
     for (int i = 0; i + 2 < call.nargs; i++) {
-        size_t size = quorvex_objc_type_size(argument_type(call, i + 2));
-        cells += size > 8 ? (size + 7) / 8 : 1;
+        call.types[i] = argument_type(call, i + 2);
+        call.sizes[i] = quorvex_objc_type_size(call.types[i]);
+        if (call.sizes[i] > MAX_ARGUMENT_BYTES)
+            return MAX_ARGUMENT_BYTES;  // refused by the caller, without overflowing the sum
+        cells += call.sizes[i] > 8 ? (call.sizes[i] + 7) / 8 : 1;
     }
     return cells;
+}
+
+// More argument storage than the stack can spare: the method is refused as badly encoded.
+void refuse_storage(InvokeCall &call)
+{
+    GCHandle raised = 0;
+    GCHandle created =
+        quorvex_create_runtime_exception(QUORVEX_ERROR_INVALID_ENCODING, "Invalid type encoding for parameter", &raised);
+    call.error = raised ? raised : created;
 }
 
 // Step 8: the receiver's peer as managed parameter 0.
@@ -372,8 +386,8 @@ void convert_arguments(InvokeCall &call)
     call.iterator(IterateInit, call.context, nullptr, 0, nullptr, &call.error);
     size_t cell = 0;
     for (int i = 0; i + 2 < call.nargs && !failed(call); i++) {
-        const char *type = argument_type(call, i + 2);
-        size_t size = quorvex_objc_type_size(type);
+        const char *type = call.types[i];
+        size_t size = call.sizes[i];
         VornType *p = managed_parameter(call, call.offset + i);
         void **argument = &call.arguments[call.offset + i];
         if (size > 8) {
@@ -425,8 +439,8 @@ void write_back(InvokeCall &call)
     call.iterator(IterateInit, call.context, nullptr, 0, nullptr, &call.error);
     size_t cell = 0;
     for (int i = 0; i + 2 < call.nargs && !failed(call); i++) {
-        const char *type = argument_type(call, i + 2);
-        size_t size = quorvex_objc_type_size(type);
+        const char *type = call.types[i];
+        size_t size = call.sizes[i];
         int index = call.offset + i;
         if (size > 8 || !call.write_back[index]) {
             call.iterator(IterateNext, call.context, type, size, nullptr, &call.error);
@@ -679,15 +693,17 @@ void quorvex_invoke_trampoline(uint32_t kind, id self, SEL selector, QuorvexIter
     {
         QuorvexUnsafeRegion region;
         find_method(call);
-        size_t cells = failed(call) ? 0 : cells_needed(call);
+        size_t parameter_count = failed(call) ? 0 : static_cast<size_t>(call.nargs - 2);
+        if (parameter_count * (sizeof(const char *) + sizeof(size_t)) > MAX_ARGUMENT_BYTES)
+            refuse_storage(call);
+        if (failed(call))
+            parameter_count = 0;
+        call.types = static_cast<const char **>(alloca(parameter_count * sizeof(const char *) + 8));
+        call.sizes = static_cast<size_t *>(alloca(parameter_count * sizeof(size_t) + 8));
+        size_t cells = failed(call) ? 0 : measure_parameters(call);
         size_t argument_count = failed(call) ? 0 : call.msig->param_count;
-        size_t bytes = (cells + argument_count) * sizeof(uint64_t);
-        if (bytes > MAX_ARGUMENT_BYTES) {
-            GCHandle raised = 0;
-            GCHandle created = quorvex_create_runtime_exception(QUORVEX_ERROR_INVALID_ENCODING,
-                                                                "Invalid type encoding for parameter", &raised);
-            call.error = raised ? raised : created;
-        }
+        if ((cells + argument_count) * sizeof(uint64_t) > MAX_ARGUMENT_BYTES)
+            refuse_storage(call);
         if (!failed(call)) {
             call.cells = static_cast<uint64_t *>(alloca(cells * sizeof(uint64_t) + 8));
             call.arguments = static_cast<void **>(alloca(argument_count * sizeof(void *) + 8));
