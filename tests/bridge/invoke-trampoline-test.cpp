@@ -48,6 +48,7 @@ const Route ROUTES[] = {
     {"storeThrough:", "Store"},
     {"handlePlus:", "HandleOf"},
     {"raise", "Throw"},
+    {"lengthOf:", "Length"},
 };
 
 struct Settings {
@@ -57,6 +58,10 @@ struct Settings {
     bool out_parameters = true;
     bool peer_lookup_raises = false;
     id peer_handle = nil;  // the native object a new peer stands for (nil: the object itself)
+    uint32_t semantic = 0;  // what the lookup puts in the description
+    bool transient = false;
+    id wrapped = nil;       // the last native object a peer was asked for
+    int disposed = 0;
 };
 Settings settings;
 
@@ -78,7 +83,9 @@ void get_method_for_selector(Class, SEL selector, bool, void *description, GCHan
         return;
     }
     QuorvexUnsafeRegion region;
-    static_cast<MethodDescription *>(description)->method = quorvex_gchandle_new(vorn_method_get_object(method, nullptr), false);
+    auto *desc = static_cast<MethodDescription *>(description);
+    desc->method = quorvex_gchandle_new(vorn_method_get_object(method, nullptr), false);
+    desc->semantic = settings.semantic;
 }
 
 // Instance methods: the receiver's peer is the managed method's first parameter.
@@ -92,7 +99,8 @@ void get_method_and_object_for_selector(Class klass, SEL selector, bool is_stati
 
 bool has_nsobject(id, GCHandle *) { return settings.has_peer; }
 bool is_parameter_out(GCHandle, int32_t, GCHandle *) { return settings.out_parameters; }
-bool is_parameter_transient(GCHandle, int32_t, GCHandle *) { return false; }
+bool is_parameter_transient(GCHandle, int32_t, GCHandle *) { return settings.transient; }
+void dispose(GCHandle, GCHandle *) { settings.disposed++; }
 
 GCHandle get_nsobject_with_type(id object, GCHandle, int32_t *created, GCHandle *exception)
 {
@@ -100,6 +108,7 @@ GCHandle get_nsobject_with_type(id object, GCHandle, int32_t *created, GCHandle 
         *exception = bridge_test::new_exception("no peer");
         return 0;
     }
+    settings.wrapped = object;
     GCHandle peer = bridge_test::new_fixture_object("Foundation", "NSObject");
     QuorvexUnsafeRegion region;
     id handle = settings.peer_handle ? settings.peer_handle : object;
@@ -168,6 +177,7 @@ protected:
         quorvex_delegates.get_method_and_object_for_selector = get_method_and_object_for_selector;
         quorvex_delegates.is_parameter_out = is_parameter_out;
         quorvex_delegates.is_parameter_transient = is_parameter_transient;
+        quorvex_delegates.dispose = dispose;
         quorvex_delegates.get_nsobject_with_type = get_nsobject_with_type;
         quorvex_delegates.get_type_full_name = get_type_full_name;
         saved = quorvex_trampoline_body;
@@ -186,6 +196,7 @@ protected:
             {"storeTwice:and:", "v32@0:8q16q24", quorvex_static_trampoline, true},
             {"storeThrough:", "v24@0:8^@16", quorvex_static_trampoline, true},
             {"raise", "v16@0:8", quorvex_static_trampoline, true},
+            {"lengthOf:", "i24@0:8*16", quorvex_static_trampoline, true},
             {"handlePlus:", "q24@0:8q16", quorvex_trampoline, false},
             {"init", "@16@0:8", quorvex_ctor_trampoline, false},
             {"initWithValue:", "@24@0:8q16", quorvex_ctor_trampoline, false},
@@ -326,6 +337,38 @@ TEST_F(BridgeInvoke, AManagedExceptionCrossesAsAnNSExceptionCarryingIt)
     id thrown = bridge_catch(send_raise, as_id(cls));
     ASSERT_NE(nil, thrown);
     EXPECT_EQ("thrown by managed code", managed_message(thrown));
+}
+
+TEST_F(BridgeInvoke, ACStringBecomesAManagedString)
+{
+    const char *text = "h\xc3\xa9llo";
+    EXPECT_EQ(5, objc_send<int32_t>(as_id(cls), QUORVEX_SELECTOR("lengthOf:"), text)) << "six UTF-8 bytes, five characters";
+    EXPECT_EQ(-1, objc_send<int32_t>(as_id(cls), QUORVEX_SELECTOR("lengthOf:"), static_cast<const char *>(nullptr)));
+}
+
+TEST_F(BridgeInvoke, PeersOfTransientParametersAreDisposedAfterTheCall)
+{
+    for (bool transient : {false, true}) {
+        settings.transient = transient;
+        settings.disposed = 0;
+        objc_send<void>(as_id(cls), QUORVEX_SELECTOR("takeInteger:object:"), int64_t{1}, new_object());
+        EXPECT_EQ(transient ? 1 : 0, settings.disposed) << transient;
+    }
+}
+
+TEST_F(BridgeInvoke, TheCopySemanticWrapsACopyOfTheObject)
+{
+    id original = objc_send(QUORVEX_CLASS("NSMutableString"), QUORVEX_SELECTOR("stringWithUTF8String:"), "text");
+    for (uint32_t semantic : {0u, uint32_t{QUORVEX_SEMANTIC_ARGUMENT_COPY}}) {
+        settings.semantic = semantic;
+        objc_send<void>(as_id(cls), QUORVEX_SELECTOR("takeInteger:object:"), int64_t{1}, original);
+        ASSERT_NE(nil, settings.wrapped);
+        if (semantic)
+            EXPECT_NE(original, settings.wrapped) << "a copy";
+        else
+            EXPECT_EQ(original, settings.wrapped) << "the object itself";
+        EXPECT_STREQ("text", quorvex_utf8(settings.wrapped));
+    }
 }
 
 struct FailureCase {
