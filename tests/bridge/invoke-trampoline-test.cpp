@@ -49,6 +49,7 @@ const Route ROUTES[] = {
     {"handlePlus:", "HandleOf"},
     {"raise", "Throw"},
     {"lengthOf:", "Length"},
+    {"rawPointer:", "TakeObject"},
 };
 
 struct Settings {
@@ -197,6 +198,7 @@ protected:
             {"storeThrough:", "v24@0:8^@16", quorvex_static_trampoline, true},
             {"raise", "v16@0:8", quorvex_static_trampoline, true},
             {"lengthOf:", "i24@0:8*16", quorvex_static_trampoline, true},
+            {"rawPointer:", "v24@0:8^i16", quorvex_static_trampoline, true},
             {"handlePlus:", "q24@0:8q16", quorvex_trampoline, false},
             {"init", "@16@0:8", quorvex_ctor_trampoline, false},
             {"initWithValue:", "@24@0:8q16", quorvex_ctor_trampoline, false},
@@ -381,7 +383,7 @@ void send_case(void *context)
 {
     auto *pair = static_cast<std::pair<id, const char *> *>(context);
     id variable = nil;
-    if (strcmp(pair->second, "storeThrough:") == 0)
+    if (strcmp(pair->second, "storeThrough:") == 0 || strcmp(pair->second, "rawPointer:") == 0)
         objc_send<void>(pair->first, sel_registerName(pair->second), &variable);
     else if (strcmp(pair->second, "storeTwice:and:") == 0)
         objc_send<void>(pair->first, sel_registerName(pair->second), int64_t{1}, int64_t{2});
@@ -397,6 +399,8 @@ TEST_F(BridgeInvoke, FailuresBecomeTheirProductExceptions)
                          class_getName(cls) + "\n"},
         {"storeTwice:and:", "code 8034: Failed to lookup the required marshalling information."},
         {"storeThrough:", "code 8040: Invalid type encoding for parameter"},
+        // A native address is never handed to managed code as an object reference.
+        {"rawPointer:", "code 8029: Unable to marshal the parameter #1 whose managed type is 'System.Object' to managed."},
         {"name", "code 8033: Unable to marshal the return value of type 'System.String' to Objective-C.\nAdditional "
                  "information:\n\tSelector: name\n\tMethod: "},
     };
