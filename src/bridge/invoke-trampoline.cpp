@@ -229,6 +229,26 @@ void refuse_storage(InvokeCall &call)
     call.error = raised ? raised : created;
 }
 
+// The Objective-C parameters to measure; 0 after an error, and an error when there are more than
+// the stack can take.
+size_t parameter_count(InvokeCall &call)
+{
+    size_t count = failed(call) ? 0 : static_cast<size_t>(call.nargs - 2);
+    if (count * (sizeof(const char *) + sizeof(size_t)) > MAX_ARGUMENT_BYTES)
+        refuse_storage(call);
+    return failed(call) ? 0 : count;
+}
+
+// The managed arguments; 0 after an error, and an error when they and the cells need more than
+// the stack can take.
+size_t argument_count(InvokeCall &call, size_t cells)
+{
+    size_t count = failed(call) ? 0 : call.msig->param_count;
+    if ((cells + count) * sizeof(uint64_t) > MAX_ARGUMENT_BYTES)
+        refuse_storage(call);
+    return failed(call) ? 0 : count;
+}
+
 // Step 8: the receiver's peer as managed parameter 0.
 void pass_receiver(InvokeCall &call)
 {
@@ -693,24 +713,18 @@ void quorvex_invoke_trampoline(uint32_t kind, id self, SEL selector, QuorvexIter
     {
         QuorvexUnsafeRegion region;
         find_method(call);
-        size_t parameter_count = failed(call) ? 0 : static_cast<size_t>(call.nargs - 2);
-        if (parameter_count * (sizeof(const char *) + sizeof(size_t)) > MAX_ARGUMENT_BYTES)
-            refuse_storage(call);
-        if (failed(call))
-            parameter_count = 0;
-        call.types = static_cast<const char **>(alloca(parameter_count * sizeof(const char *) + 8));
-        call.sizes = static_cast<size_t *>(alloca(parameter_count * sizeof(size_t) + 8));
+        // The stack areas live in this frame, for the whole call.
+        size_t parameters = parameter_count(call);
+        call.types = static_cast<const char **>(alloca(parameters * sizeof(const char *) + 8));
+        call.sizes = static_cast<size_t *>(alloca(parameters * sizeof(size_t) + 8));
         size_t cells = failed(call) ? 0 : measure_parameters(call);
-        size_t argument_count = failed(call) ? 0 : call.msig->param_count;
-        if ((cells + argument_count) * sizeof(uint64_t) > MAX_ARGUMENT_BYTES)
-            refuse_storage(call);
-        if (!failed(call)) {
-            call.cells = static_cast<uint64_t *>(alloca(cells * sizeof(uint64_t) + 8));
-            call.arguments = static_cast<void **>(alloca(argument_count * sizeof(void *) + 8));
-            memset(call.cells, 0, cells * sizeof(uint64_t) + 8);
-            memset(call.arguments, 0, argument_count * sizeof(void *) + 8);
+        size_t arguments = argument_count(call, cells);
+        size_t cell_bytes = (failed(call) ? 1 : cells + 1) * sizeof(uint64_t);
+        size_t argument_bytes = (arguments + 1) * sizeof(void *);
+        call.cells = static_cast<uint64_t *>(memset(alloca(cell_bytes), 0, cell_bytes));
+        call.arguments = static_cast<void **>(memset(alloca(argument_bytes), 0, argument_bytes));
+        if (!failed(call))
             run(call);
-        }
         clean_up(call);
     }
     leave(call.error, call.exception);
