@@ -49,6 +49,7 @@ const Route ROUTES[] = {
     {"handlePlus:", "HandleOf"},
     {"raise", "Throw"},
     {"lengthOf:", "Length"},
+    {"init", ".ctor"},
     {"rawPointer:", "TakeObject"},
 };
 
@@ -63,6 +64,7 @@ struct Settings {
     bool transient = false;
     id wrapped = nil;       // the last native object a peer was asked for
     int disposed = 0;
+    int peers_created = 0;
 };
 Settings settings;
 
@@ -102,6 +104,12 @@ bool has_nsobject(id, GCHandle *) { return settings.has_peer; }
 bool is_parameter_out(GCHandle, int32_t, GCHandle *) { return settings.out_parameters; }
 bool is_parameter_transient(GCHandle, int32_t, GCHandle *) { return settings.transient; }
 void dispose(GCHandle, GCHandle *) { settings.disposed++; }
+
+GCHandle create_nsobject(GCHandle, id, int32_t, GCHandle *)
+{
+    settings.peers_created++;
+    return bridge_test::new_fixture_object("Fixture", "Invoked");
+}
 
 GCHandle get_nsobject_with_type(id object, GCHandle, int32_t *created, GCHandle *exception)
 {
@@ -179,6 +187,7 @@ protected:
         quorvex_delegates.is_parameter_out = is_parameter_out;
         quorvex_delegates.is_parameter_transient = is_parameter_transient;
         quorvex_delegates.dispose = dispose;
+        quorvex_delegates.create_nsobject = create_nsobject;
         quorvex_delegates.get_nsobject_with_type = get_nsobject_with_type;
         quorvex_delegates.get_type_full_name = get_type_full_name;
         saved = quorvex_trampoline_body;
@@ -325,9 +334,18 @@ TEST_F(BridgeInvoke, AnObjectResultIsTheNativeObjectItsPeerStandsFor)
     EXPECT_EQ(1, settings.writer_calls);
 }
 
+TEST_F(BridgeInvoke, AConstructorWithoutAPeerCreatesItAndRunsTheManagedConstructor)
+{
+    id object = objc_send(as_id(cls), QUORVEX_SELECTOR("alloc"));
+    EXPECT_EQ(object, objc_send(object, QUORVEX_SELECTOR("init"))) << "an init method answers the receiver";
+    EXPECT_EQ(1, settings.peers_created);
+    EXPECT_EQ(1, settings.lookups);
+    EXPECT_EQ(1, settings.writer_calls);
+}
+
 TEST_F(BridgeInvoke, AnInstanceMethodCanTakeTheReceiversPeerFirst)
 {
-    id object = objc_send(as_id(cls), QUORVEX_SELECTOR("alloc"));  // its init is a managed constructor
+    id object = objc_send(as_id(cls), QUORVEX_SELECTOR("alloc"));
     int64_t got = objc_send<int64_t>(object, QUORVEX_SELECTOR("handlePlus:"), int64_t{3});
     EXPECT_EQ(reinterpret_cast<int64_t>(object) + 3, got) << "the peer, then the Objective-C parameter";
 }
