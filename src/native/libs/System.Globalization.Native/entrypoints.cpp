@@ -1,8 +1,7 @@
 // The 51-row entry table of the globalisation library, in its fixed order. Rows 38 to 51 name
-// the functions backed by the platform's Foundation classes; they are weak references here, so
-// until those functions are linked in their rows resolve to null like an unknown name. A weak
-// reference does not pull a member out of a static library, so when those functions land their
-// header replaces the weak declarations below.
+// the functions backed by the platform's Foundation classes (platform/foundation-globalization.h);
+// they are weak references, defined only where the Foundation stand-in is linked (the host and
+// vorn-objc), so elsewhere their rows resolve to null like an unknown name.
 #include "native/libs/System.Globalization.Native/entrypoints.h"
 
 #include <stdint.h>
@@ -15,36 +14,7 @@
 #include "native/libs/System.Globalization.Native/locale-data.h"
 #include "native/libs/System.Globalization.Native/normalization-idna.h"
 #include "native/libs/System.Globalization.Native/string-search.h"
-
-// The index result of the platform-backed search: location in the low half, length in the high.
-struct GlobalizationRange {
-    int32_t location;
-    int32_t length;
-};
-
-extern "C" {
-__attribute__((weak)) int32_t GlobalizationNative_ChangeCaseInvariantNative(const uint16_t*, int32_t, uint16_t*,
-                                                                            int32_t, int32_t);
-__attribute__((weak)) int32_t GlobalizationNative_ChangeCaseNative(const uint16_t*, int32_t, const uint16_t*, int32_t,
-                                                                   uint16_t*, int32_t, int32_t);
-__attribute__((weak)) int32_t GlobalizationNative_CompareStringNative(const uint16_t*, int32_t, const uint16_t*,
-                                                                      int32_t, const uint16_t*, int32_t, int32_t);
-__attribute__((weak)) int32_t GlobalizationNative_EndsWithNative(const uint16_t*, int32_t, const uint16_t*, int32_t,
-                                                                 const uint16_t*, int32_t, int32_t);
-__attribute__((weak)) const char* GlobalizationNative_GetCalendarInfoNative(const char*, int32_t, int32_t);
-__attribute__((weak)) int32_t GlobalizationNative_GetLocaleInfoIntNative(const char*, int32_t);
-__attribute__((weak)) int32_t GlobalizationNative_GetLocaleInfoPrimaryGroupingSizeNative(const char*, int32_t);
-__attribute__((weak)) int32_t GlobalizationNative_GetLocaleInfoSecondaryGroupingSizeNative(const char*, int32_t);
-__attribute__((weak)) const char* GlobalizationNative_GetLocaleInfoStringNative(const char*, int32_t);
-__attribute__((weak)) const char* GlobalizationNative_GetLocaleNameNative(const char*);
-__attribute__((weak)) int32_t GlobalizationNative_GetLocalesNative(uint16_t*, int32_t);
-__attribute__((weak)) const char* GlobalizationNative_GetLocaleTimeFormatNative(const char*, int32_t);
-__attribute__((weak)) GlobalizationRange GlobalizationNative_IndexOfNative(const uint16_t*, int32_t, const uint16_t*,
-                                                                           int32_t, const uint16_t*, int32_t, int32_t,
-                                                                           int32_t);
-__attribute__((weak)) int32_t GlobalizationNative_StartsWithNative(const uint16_t*, int32_t, const uint16_t*,
-                                                                   int32_t, const uint16_t*, int32_t, int32_t);
-}
+#include "platform/foundation-globalization.h"
 
 #define GLOBALIZATION_ENTRY(name) {#name, reinterpret_cast<const void*>(&name)}
 

@@ -14,21 +14,8 @@
 #include <unicode/ustring.h>
 
 #include "native/libs/System.Globalization.Native/globalization-common.h"
+#include "native/libs/System.Globalization.Native/number-patterns.h"
 #include "platform/foundation-globalization.h"
-
-static const char* s_numberNegativePatterns[] = {"(n)", "-n", "- n", "n-", "n -"};
-static const char* s_currencyPositivePatterns[] = {"Cn", "nC", "C n", "n C"};
-static const char* s_currencyNegativePatterns[] = {"(Cn)", "-Cn", "C-n", "Cn-", "(nC)", "-nC", "n-C", "nC-", "-n C",
-                                                   "-C n", "n C-", "C n-", "C -n", "n- C", "(C n)", "(n C)", "C- n"};
-static const char* s_percentNegativePatterns[] = {"-n %", "-n%", "-%n", "%-n", "%n-", "n-%",
-                                                  "n%-",  "-% n", "n %-", "% n-", "% -n", "n- %"};
-static const char* s_percentPositivePatterns[] = {"n %", "n%", "%n", "% n"};
-
-template <size_t N>
-static constexpr int32_t CountOf(const char* (&)[N])
-{
-    return static_cast<int32_t>(N);
-}
 
 // An ICU answer that exactly filled a char buffer has no NUL; treat it as too long.
 static void RequireTerminated(UErrorCode* status)
@@ -103,7 +90,7 @@ bool GetShortPatternForm(const UChar* pattern, int32_t patternLength, bool isNeg
     return true;
 }
 
-int32_t GetNumericPattern(const UNumberFormat* pNumberFormat, const char* pattern[], int32_t patternsCount,
+int32_t GetNumericPattern(const UNumberFormat* pNumberFormat, const char* const pattern[], int32_t patternsCount,
                           bool isNegative)
 {
     UErrorCode ignore = U_ZERO_ERROR;
@@ -120,23 +107,20 @@ int32_t GetNumericPattern(const UNumberFormat* pNumberFormat, const char* patter
     free(icuPattern);
     if (!classified)
         return -1;
-    for (int32_t i = 0; i < patternsCount; i++) {
-        if (strcmp(shortForm, pattern[i]) == 0)
-            return i;
-    }
-    return -1;
+    NumericPatternTable table = {pattern, patternsCount};
+    return NumericPatternIndex(&table, shortForm);
 }
 
 // The pattern index of a number format of the given style, or the default when the format
 // cannot be opened or its pattern matches no entry.
-static int32_t GetPatternIndexOrDefault(const char* locale, UNumberFormatStyle style, const char* table[],
-                                        int32_t count, bool isNegative, int32_t defaultIndex)
+static int32_t GetPatternIndexOrDefault(const char* locale, UNumberFormatStyle style, const NumericPatternTable& table,
+                                        bool isNegative, int32_t defaultIndex)
 {
     UErrorCode status = U_ZERO_ERROR;
     UNumberFormat* format = unum_open(style, nullptr, 0, locale, nullptr, &status);
     int32_t index = -1;
     if (U_SUCCESS(status))
-        index = GetNumericPattern(format, table, count, isNegative);
+        index = GetNumericPattern(format, table.entries, table.count, isNegative);
     if (format != nullptr)
         unum_close(format);
     return index >= 0 ? index : defaultIndex;
@@ -437,26 +421,21 @@ static int32_t GetLocaleIntForId(const char* locale, int32_t id, UErrorCode* sta
     case LocaleNumber_MonetaryFractionalDigitsCount:
         return GetNumberFormatAttribute(locale, UNUM_CURRENCY, UNUM_MAX_FRACTION_DIGITS, status);
     case LocaleNumber_PositiveMonetaryNumberFormat:
-        return GetPatternIndexOrDefault(locale, UNUM_CURRENCY, s_currencyPositivePatterns,
-                                        CountOf(s_currencyPositivePatterns), false, 0);
+        return GetPatternIndexOrDefault(locale, UNUM_CURRENCY, kCurrencyPositivePatterns, false, 0);
     case LocaleNumber_NegativeMonetaryNumberFormat:
-        return GetPatternIndexOrDefault(locale, UNUM_CURRENCY, s_currencyNegativePatterns,
-                                        CountOf(s_currencyNegativePatterns), true, 0);
+        return GetPatternIndexOrDefault(locale, UNUM_CURRENCY, kCurrencyNegativePatterns, true, 0);
     case LocaleNumber_ReadingLayout:
         return uloc_getCharacterOrientation(locale, status) == ULOC_LAYOUT_RTL ? 1 : 0;
     case LocaleNumber_NegativePercentFormat:
-        return GetPatternIndexOrDefault(locale, UNUM_PERCENT, s_percentNegativePatterns,
-                                        CountOf(s_percentNegativePatterns), true, 0);
+        return GetPatternIndexOrDefault(locale, UNUM_PERCENT, kPercentNegativePatterns, true, 0);
     case LocaleNumber_PositivePercentFormat:
-        return GetPatternIndexOrDefault(locale, UNUM_PERCENT, s_percentPositivePatterns,
-                                        CountOf(s_percentPositivePatterns), false, 0);
+        return GetPatternIndexOrDefault(locale, UNUM_PERCENT, kPercentPositivePatterns, false, 0);
     case LocaleNumber_FirstDayofWeek:
         return GetCalendarAttribute(locale, UCAL_FIRST_DAY_OF_WEEK, status) - 1;
     case LocaleNumber_FirstWeekOfYear:
         return GetFirstWeekOfYearRule(locale, status);
     case LocaleNumber_NegativeNumberFormat:
-        return GetPatternIndexOrDefault(locale, UNUM_DECIMAL, s_numberNegativePatterns,
-                                        CountOf(s_numberNegativePatterns), true, 1);
+        return GetPatternIndexOrDefault(locale, UNUM_DECIMAL, kNumberNegativePatterns, true, 1);
     default:
         *status = U_UNSUPPORTED_ERROR;
         return 0;

@@ -82,7 +82,7 @@ int32_t GlobalizationNative_GetLocaleInfoString(const UChar* localeName, int32_t
 }
 
 // The index of the short form of the format's positive (or negative) pattern in the table, or -1.
-int32_t GetNumericPattern(const UNumberFormat* pNumberFormat, const char* pattern[], int32_t patternsCount,
+int32_t GetNumericPattern(const UNumberFormat* pNumberFormat, const char* const pattern[], int32_t patternsCount,
                           bool isNegative);
 
 // The short form ("n", "C", ' ', '%', '(', ')', '-') of a number pattern's positive or negative

@@ -1,5 +1,6 @@
 // The Foundation entries that the system and globalisation libraries declare weak
-// (platform/foundation.h, platform/foundation-globalization.h), answered by GNUstep Base, and the
+// (platform/foundation.h, platform/foundation-globalization.h; the globalisation rows live in
+// locale-native.m, collation-native.m and calendar-native.m), answered by GNUstep Base, and the
 // main bundle answered from the executable's path (platform/main-bundle.h), which is where this
 // platform's application bundles keep their executable. Linked by the host as an object library:
 // weak references alone would not pull these definitions out of a static library.
@@ -73,24 +74,5 @@ char *NSBundle_mainBundle_pathForResource_ofType(const char *name, const char *t
     char *result = [[NSFileManager defaultManager] fileExistsAtPath:path] ? heap_copy_of(path) : NULL;
     [pool drain];
     free(resources);
-    return result;
-}
-
-char *DetectDefaultAppleLocaleName(void)
-{
-    NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
-    NSArray *preferred = [NSLocale preferredLanguages];
-    NSString *name = [preferred count] > 0 ? [preferred objectAtIndex:0] : nil;
-    if (!name) {
-        NSLocale *current = [NSLocale currentLocale];
-        NSString *language = [current objectForKey:NSLocaleLanguageCode];
-        NSString *country = [current objectForKey:NSLocaleCountryCode];
-        if ([language length] > 0 && [country length] > 0)
-            name = [NSString stringWithFormat:@"%@-%@", language, country];
-        else
-            name = [current localeIdentifier];
-    }
-    char *result = heap_copy_of(name ? name : @"");
-    [pool drain];
     return result;
 }
