@@ -287,3 +287,15 @@ struct VornReflectionEnumBuilder {
     VornReflectionTypeHead type;
     VornReflectionTypeBuilder *tb;
 };
+
+// VornArrayMethod: a method of an array class asked for by GetArrayMethod; its token field
+// receives the low 24 bits of the MemberRef token it is given.
+struct VornReflectionArrayMethod {
+    VornObject object;
+    VornObject *parent;
+    VornObject *ret;
+    VornArray *parameters;
+    VornString *name;
+    int32_t call_conv;
+    int32_t token;
+};
