@@ -771,6 +771,32 @@ uint32_t vorn_image_create_token(VornDynamicImage *image, VornObject **obj, bool
     return create_token_of(image, obj, open_instance, register_token, error);
 }
 
+VornMethod *vorn_emit_method_on_instance(VornObject **obj, VornError *error)
+{
+    error_init(error);
+    if (!is_core_emit_class(vorn_object_get_class(*obj), "MethodOnTypeBuilderInstantiation"))
+        return nullptr;
+    VornObject *member = reinterpret_cast<VornReflectionMemberOnInstance *>(*obj)->member;
+    auto *method = member ? static_cast<VornMethod *>(definition_member(member)) : nullptr;
+    if (!method || !vorn_class_is_gtd(method->klass)) {
+        vorn_error_set_type_load_class(error, vorn_object_get_class(*obj), "%s",
+                                       "A method on a generic instance names no created method of its definition");
+        return nullptr;
+    }
+    VornObject *instantiation = reinterpret_cast<VornReflectionMemberOnInstance *>(*obj)->instantiation;
+    VornType *type = instantiation ? vorn_reflection_type_get_handle(instantiation, error) : nullptr;
+    VornClass *instance = type ? vorn_class_from_vorn_type_internal(type) : nullptr;
+    VornGenericClass *gclass = instance ? vorn_class_try_get_generic_class(instance) : nullptr;
+    if (!gclass || gclass->container_class != method->klass) {
+        if (is_ok(error))
+            vorn_error_set_type_load_class(error, vorn_object_get_class(*obj), "%s",
+                                           "A method on a generic instance is no method of that instance's definition");
+        return nullptr;
+    }
+    VornGenericContext context{gclass->context.class_inst, nullptr};
+    return vorn_class_inflate_generic_method_checked(method, &context, error);
+}
+
 uint32_t vorn_image_get_array_token(VornDynamicImage *image, VornObject **array_method, VornError *error)
 {
     error_init(error);

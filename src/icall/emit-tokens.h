@@ -25,6 +25,12 @@ struct VornDynamicImage;
 uint32_t vorn_image_create_token(VornDynamicImage *image, VornObject **obj, bool open_instance, bool register_token,
                                  VornError *error);
 
+// The method a MethodOnTypeBuilderInstantiation stands for: its definition's method (which must
+// be created) inflated with the instance's arguments, which need not be created yet, so a type may
+// name it while it is itself being created. Null without an error for any other object, null with
+// the error set when the object names nothing usable.
+VornMethod *vorn_emit_method_on_instance(VornObject **obj, VornError *error);
+
 // The MemberRef token of a VornArrayMethod object (a method of an array class), shared by equal
 // requests (name, array type and signature) and written, low 24 bits, into the object's token
 // field; 0 with the error set when a type or the name does not convert.

@@ -421,6 +421,28 @@ TEST(VarargCallSites, ANullMethodAnObjectThatIsNoMethodOrAFixedArgumentMethodIsR
     EXPECT_EQ(image_of(mb)->tables[VORN_TABLE_MEMBERREF].next_index, memberrefs);
 }
 
+TEST(OverridesOnInstances, OnlyAMethodOnAnInstanceOfItsOwnCreatedDefinitionIsAnOverrideDeclaration)
+{
+    HandleFrame frame;
+    VornObject **plain = new_object(vorn_defaults.object_class);
+    VornError error;
+    EXPECT_EQ(vorn_emit_method_on_instance(plain, &error), nullptr);
+    EXPECT_TRUE(is_ok(&error));
+    VornObject **empty = new_object(emit_class("MethodOnTypeBuilderInstantiation"));
+    EXPECT_EQ(vorn_emit_method_on_instance(empty, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_TYPE_LOAD);
+    vorn_error_cleanup(&error);
+    // A method of a class that is no generic definition names no instance's method.
+    VornMethod *to_string = vorn_class_get_method_from_name_checked(vorn_defaults.object_class, "ToString", 0, 0, &error);
+    ASSERT_NE(to_string, nullptr);
+    VornObject **on_plain = new_object(emit_class("MethodOnTypeBuilderInstantiation"));
+    set_ref(on_plain, offsetof(VornReflectionMemberOnInstance, member), vorn_method_get_object_checked(to_string, nullptr, &error));
+    set_ref(on_plain, offsetof(VornReflectionMemberOnInstance, instantiation), type_object(vorn_defaults.int32_class));
+    EXPECT_EQ(vorn_emit_method_on_instance(on_plain, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_TYPE_LOAD);
+    vorn_error_cleanup(&error);
+}
+
 // A type builder as DefineType leaves it, with the given parent.
 VornObject **new_type_builder(VornObject **mb, const char *name, VornClass *parent, uint32_t table_idx)
 {
