@@ -1025,6 +1025,31 @@
       ret
     }
 
+    // The instance of this generic method builder over the given arguments, for emitted IL to call.
+    .method public hidebysig virtual instance class System.Reflection.MethodInfo MakeGenericMethod(class System.Type[] typeArguments) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb, class System.Reflection.Emit.MethodOnTypeBuilderInstantiation r)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeMethodBuilder stloc.0
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params brtrue.s Generic
+      ldstr "The method is not a generic method definition." newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Generic:
+      ldarg.1 brtrue.s Has
+      ldstr "typeArguments" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.1 ldstr "typeArguments" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      ldarg.1 ldlen conv.i4
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params ldlen conv.i4
+      beq.s Arity
+      ldstr "The type arguments do not match the method's generic parameters" ldstr "typeArguments" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Arity:
+      newobj instance void System.Reflection.Emit.MethodOnTypeBuilderInstantiation::.ctor() stloc.1
+      ldloc.1 ldloc.0 stfld class System.Reflection.MethodInfo System.Reflection.Emit.MethodOnTypeBuilderInstantiation::base_method
+      ldloc.1 ldarg.1 callvirt instance object System.Array::Clone() castclass class System.Type[]
+      stfld class System.Type[] System.Reflection.Emit.MethodOnTypeBuilderInstantiation::method_arguments
+      ldloc.1 ret
+    }
+
     // The method's generic parameters; only once, and only before its type is created.
     .method public hidebysig instance class System.Reflection.Emit.GenericTypeParameterBuilder[] DefineGenericParameters(string[] names) cil managed
     {

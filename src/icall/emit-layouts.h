@@ -283,6 +283,13 @@ struct VornReflectionMemberOnInstance {
     VornObject *instantiation;
 };
 
+// MethodOnTypeBuilderInstantiation in full: a method builder's generic instance (made by
+// MakeGenericMethod) carries its method arguments, and may have no type instance.
+struct VornReflectionMethodOnInstance {
+    VornReflectionMemberOnInstance head;
+    VornArray *method_arguments;
+};
+
 struct VornReflectionEnumBuilder {
     VornReflectionTypeHead type;
     VornReflectionTypeBuilder *tb;

@@ -12,6 +12,7 @@
 #include "reflection/reflection-cache.h"
 
 #include <cstring>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "icall/emit-layouts.h"
@@ -229,6 +230,64 @@ VornClass *member_instance_class(VornObject **obj, VornClass *klass, VornGeneric
     return instance;
 }
 
+VornArray *method_arguments_of(VornObject *obj, VornClass *klass)
+{
+    return is_core_emit_class(klass, "MethodOnTypeBuilderInstantiation")
+               ? reinterpret_cast<VornReflectionMethodOnInstance *>(obj)->method_arguments
+               : nullptr;
+}
+
+// The generic instance of a method's arguments, each created, in the context of the code being
+// compiled; null with the error set.
+VornGenericInst *method_instance_of(VornObject **obj, VornClass *klass, VornGenericContext *context, VornError *error)
+{
+    VornArray *args = method_arguments_of(*obj, klass);
+    uint32_t count = array_length_of(args);
+    std::vector<VornType *> types(count);
+    for (uint32_t i = 0; i < count; i++) {
+        VornObject *arg = vorn_array_elements<VornObject *>(method_arguments_of(*obj, klass))[i];
+        VornType *type = arg ? vorn_reflection_type_get_handle(arg, error) : nullptr;
+        if (!type) {
+            if (is_ok(error))
+                vorn_error_set_invalid_program(error, "%s", "A generic method of emitted code has a null type argument");
+            return nullptr;
+        }
+        if (!type_is_created(type))
+            return static_cast<VornGenericInst *>(not_created(klass, error));
+        types[i] = context ? vorn_class_inflate_generic_type_checked(type, context, error) : type;
+        if (!types[i])
+            return nullptr;
+    }
+    return vorn_metadata_get_generic_inst(static_cast<int>(count), types.data());
+}
+
+// A generic method builder's instance (MakeGenericMethod): the created method inflated with the
+// method arguments, and with the code's class arguments when the method's class is generic.
+void *resolve_generic_method_instance(VornObject **obj, VornMethod *method, VornClass *klass, VornClass **handle_class,
+                                      VornGenericContext *context, VornError *error)
+{
+    VornGenericContainer *container = method->is_generic ? vorn_method_get_generic_container(method) : nullptr;
+    uint32_t count = array_length_of(method_arguments_of(*obj, klass));
+    if (!container || container->type_argc != static_cast<int>(count)) {
+        vorn_error_set_invalid_program(error, "%s", "A generic method of emitted code has the wrong number of type arguments");
+        return nullptr;
+    }
+    VornGenericInst *method_inst = method_instance_of(obj, klass, context, error);
+    if (!method_inst)
+        return nullptr;
+    VornGenericInst *class_inst = vorn_class_is_gtd(method->klass) && context ? context->class_inst : nullptr;
+    if (vorn_class_is_gtd(method->klass) && !class_inst) {
+        vorn_error_set_invalid_program(error, "%s", "A generic method of emitted code lacks its class's type arguments");
+        return nullptr;
+    }
+    VornGenericContext method_context{class_inst, method_inst};
+    VornMethod *inflated = vorn_class_inflate_generic_method_checked(method, &method_context, error);
+    if (!inflated)
+        return nullptr;
+    *handle_class = vorn_defaults.methodhandle_class;
+    return inflated;
+}
+
 void *resolve_member_on_instance(VornObject *obj, VornClass *klass, VornClass **handle_class,
                                  VornGenericContext *context, VornError *error)
 {
@@ -237,6 +296,9 @@ void *resolve_member_on_instance(VornObject *obj, VornClass *klass, VornClass **
     void *item = member ? definition_member(member) : nullptr;
     if (!item)
         return not_created(klass, error);
+    if (method_arguments_of(*handle, klass) && !reinterpret_cast<VornReflectionMemberOnInstance *>(*handle)->instantiation)
+        return resolve_generic_method_instance(handle, static_cast<VornMethod *>(item), klass, handle_class, context,
+                                               error);
     VornClass *instance = member_instance_class(handle, klass, context, error);
     if (!instance)
         return nullptr;
@@ -583,6 +645,10 @@ uint32_t create_token_of(VornDynamicImage *image, VornObject **obj, bool open_in
     } else if (is_type_like_builder(klass)) {
         VornType *type = vorn_reflection_type_handle_vorn_type(obj, error);
         token = type ? vorn_metadata_token_from_dor(vorn_dynimage_encode_typedef_or_ref_full(image, type, true)) : 0;
+    } else if (is_member_on_instance(klass) && method_arguments_of(*obj, klass)) {
+        take_index(&image->tables[VORN_TABLE_MEMBERREF]);
+        token = 0x2B000000u | take_index(&image->tables[VORN_TABLE_METHODSPEC]);
+        mode = VORN_DYN_IMAGE_TOK_NEW;
     } else if (is_member_on_instance(klass)) {
         VornObject *instantiation = reinterpret_cast<VornReflectionMemberOnInstance *>(*obj)->instantiation;
         VornType *type = instantiation ? vorn_reflection_type_get_handle(instantiation, error) : nullptr;

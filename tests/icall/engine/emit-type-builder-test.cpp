@@ -99,6 +99,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
         {"TypeBuilderInstantiation", "type_arguments", offsetof(VornReflectionTypeBuilderInstantiation, type_arguments)},
         {"MethodOnTypeBuilderInstantiation", "base_method", offsetof(VornReflectionMemberOnInstance, member)},
         {"MethodOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
+        {"MethodOnTypeBuilderInstantiation", "method_arguments", offsetof(VornReflectionMethodOnInstance, method_arguments)},
         {"ConstructorOnTypeBuilderInstantiation", "cb", offsetof(VornReflectionMemberOnInstance, member)},
         {"ConstructorOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
         {"FieldOnTypeBuilderInstantiation", "fb", offsetof(VornReflectionMemberOnInstance, member)},
