@@ -132,6 +132,32 @@
       ldloc.1 ret
     }
 
+    // A method of an array class (Get, Set, Address or a constructor) for emitted IL to call;
+    // its token is a MemberRef on the array type, shared by equal requests.
+    .method public hidebysig instance class System.Reflection.MethodInfo GetArrayMethod(class System.Type arrayClass, string methodName,
+        valuetype System.Reflection.CallingConventions callingConvention, class System.Type returnType, class System.Type[] parameterTypes) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.VornArrayMethod am)
+      ldarg.1 brtrue.s HasClass
+      ldstr "arrayClass" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasClass:
+      ldarg.2 brtrue.s HasName
+      ldstr "methodName" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasName:
+      ldarg.1 isinst System.RuntimeType brfalse.s Checked
+      ldarg.1 call instance bool System.Type::get_IsArray() brtrue.s Checked
+      ldstr "The type is not an array type" ldstr "arrayClass" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Checked:
+      newobj instance void System.Reflection.Emit.VornArrayMethod::.ctor() stloc.0
+      ldloc.0 ldarg.1 stfld class System.Type System.Reflection.Emit.VornArrayMethod::parent
+      ldloc.0 ldarg.2 stfld string System.Reflection.Emit.VornArrayMethod::name
+      ldloc.0 ldarg.3 stfld int32 System.Reflection.Emit.VornArrayMethod::call_conv
+      ldloc.0 ldarg.s returnType stfld class System.Type System.Reflection.Emit.VornArrayMethod::ret
+      ldloc.0 ldarg.s parameterTypes stfld class System.Type[] System.Reflection.Emit.VornArrayMethod::parameters
+      ldloc.0 ret
+    }
+
     // The type of this module with that full name: the created type, else its builder; null
     // when there is none.
     .method public hidebysig instance class System.Type GetType(string className) cil managed
@@ -997,6 +1023,31 @@
       ldarg.1 ldarg.2 ldarg.3
       call class System.Reflection.Emit.RuntimeParameterBuilder System.Reflection.Emit.ParameterBuilder::Make(object, class System.Type[], class System.Reflection.Emit.RuntimeParameterBuilder[]&, int32, valuetype System.Reflection.ParameterAttributes, string)
       ret
+    }
+
+    // The instance of this generic method builder over the given arguments, for emitted IL to call.
+    .method public hidebysig virtual instance class System.Reflection.MethodInfo MakeGenericMethod(class System.Type[] typeArguments) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb, class System.Reflection.Emit.MethodOnTypeBuilderInstantiation r)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeMethodBuilder stloc.0
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params brtrue.s Generic
+      ldstr "The method is not a generic method definition." newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Generic:
+      ldarg.1 brtrue.s Has
+      ldstr "typeArguments" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.1 ldstr "typeArguments" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      ldarg.1 ldlen conv.i4
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params ldlen conv.i4
+      beq.s Arity
+      ldstr "The type arguments do not match the method's generic parameters" ldstr "typeArguments" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Arity:
+      newobj instance void System.Reflection.Emit.MethodOnTypeBuilderInstantiation::.ctor() stloc.1
+      ldloc.1 ldloc.0 stfld class System.Reflection.MethodInfo System.Reflection.Emit.MethodOnTypeBuilderInstantiation::base_method
+      ldloc.1 ldarg.1 callvirt instance object System.Array::Clone() castclass class System.Type[]
+      stfld class System.Type[] System.Reflection.Emit.MethodOnTypeBuilderInstantiation::method_arguments
+      ldloc.1 ret
     }
 
     // The method's generic parameters; only once, and only before its type is created.

@@ -689,28 +689,34 @@
     NotCtorOnInstance:
       ldarg.2 isinst System.Reflection.Emit.DynamicMethod brfalse.s NotDynamic
       ldarg.2 castclass System.Reflection.Emit.DynamicMethod ldfld class System.Type[] System.Reflection.Emit.DynamicMethod::parameters
-      brfalse.s Counted
+      brfalse Counted
       ldarg.2 castclass System.Reflection.Emit.DynamicMethod ldfld class System.Type[] System.Reflection.Emit.DynamicMethod::parameters
-      ldlen conv.i4 stloc.0 br.s Counted
+      ldlen conv.i4 stloc.0 br Counted
     NotDynamic:
       ldarg.2 isinst System.Reflection.Emit.RuntimeMethodBuilder brfalse.s NotMethodBuilder
       ldarg.2 castclass System.Reflection.Emit.RuntimeMethodBuilder ldfld class System.Type[] System.Reflection.Emit.RuntimeMethodBuilder::parameters
       call int32 System.Reflection.Emit.TypeBuilder::CountOf(class System.Type[]) stloc.0
-      ldloc.1 brtrue.s Counted
+      ldloc.1 brtrue Counted
       ldarg.2 castclass System.Reflection.Emit.RuntimeMethodBuilder ldfld int32 System.Reflection.Emit.RuntimeMethodBuilder::attrs
-      ldc.i4.s 0x10 and brtrue.s Counted
-      ldloc.0 ldc.i4.1 add stloc.0 br.s Counted
+      ldc.i4.s 0x10 and brtrue Counted
+      ldloc.0 ldc.i4.1 add stloc.0 br Counted
     NotMethodBuilder:
       ldarg.2 isinst System.Reflection.Emit.RuntimeConstructorBuilder brfalse.s NotBuilder
       ldarg.2 castclass System.Reflection.Emit.RuntimeConstructorBuilder ldfld class System.Type[] System.Reflection.Emit.RuntimeConstructorBuilder::parameters
       call int32 System.Reflection.Emit.TypeBuilder::CountOf(class System.Type[]) stloc.0
-      ldloc.1 brtrue.s Counted
-      ldloc.0 ldc.i4.1 add stloc.0 br.s Counted
+      ldloc.1 brtrue Counted
+      ldloc.0 ldc.i4.1 add stloc.0 br Counted
     NotBuilder:
+      ldarg.2 isinst System.Reflection.Emit.VornArrayMethod brfalse.s NotArrayMethod
+      ldarg.2 castclass System.Reflection.Emit.VornArrayMethod ldfld class System.Type[] System.Reflection.Emit.VornArrayMethod::parameters
+      call int32 System.Reflection.Emit.TypeBuilder::CountOf(class System.Type[]) stloc.0
+      ldloc.1 brtrue Counted
+      ldloc.0 ldc.i4.1 add stloc.0 br Counted
+    NotArrayMethod:
       ldarg.2 callvirt instance class System.Reflection.ParameterInfo[] System.Reflection.MethodBase::GetParameters()
       ldlen conv.i4 stloc.0
-      ldloc.1 brtrue.s Counted
-      ldarg.2 call instance bool System.Reflection.MethodBase::get_IsStatic() brtrue.s Counted
+      ldloc.1 brtrue Counted
+      ldarg.2 call instance bool System.Reflection.MethodBase::get_IsStatic() brtrue Counted
       ldloc.0 ldc.i4.1 add stloc.0
     Counted:
       ldarg.0 ldloc.0 ldarg.3 add neg call instance void System.Reflection.Emit.ILGenerator::AdjustStack(int32)
@@ -738,11 +744,27 @@
         class System.Type[] optionalParameterTypes) cil managed
     {
       .maxstack 8
-      .locals init (int32 extra)
+      .locals init (int32 extra, int32 token)
       ldarg.3 brfalse.s NoExtra
       ldarg.3 ldlen conv.i4 stloc.0
     NoExtra:
+      ldloc.0 brtrue.s CallSite
       ldarg.0 ldarg.1 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::EmitToken(valuetype System.Reflection.Emit.OpCode, object)
+      br.s Effect
+    CallSite:
+      // Extra arguments make a call site of its own, with its own token.
+      ldarg.2 brtrue.s HasMethod
+      ldstr "methodInfo" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasMethod:
+      ldarg.0 ldfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner brfalse.s Module
+      ldstr "A dynamic method cannot pass variable arguments" newobj instance void System.NotSupportedException::.ctor(string) throw
+    Module:
+      ldarg.0 ldfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.ILGenerator::token_module ldarg.2 ldarg.3
+      call int32 System.Reflection.Emit.RuntimeModuleBuilder::getMethodToken(class System.Reflection.Emit.RuntimeModuleBuilder, class System.Reflection.MethodBase, class System.Type[])
+      stloc.1
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldloc.1 call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+    Effect:
       ldarg.0 ldarg.1 ldarg.2 ldloc.0 call instance void System.Reflection.Emit.ILGenerator::CallEffect(valuetype System.Reflection.Emit.OpCode, class System.Reflection.MethodBase, int32)
       ret
     }
@@ -1317,6 +1339,13 @@
       call instance void System.Reflection.MethodInfo::.ctor()
       ret
     }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 ldfld string System.Reflection.Emit.VornArrayMethod::name ret }
+    .method public hidebysig specialname virtual instance class System.Type get_DeclaringType() cil managed
+    { .maxstack 8 ldarg.0 ldfld class System.Type System.Reflection.Emit.VornArrayMethod::parent ret }
+    .method public hidebysig specialname virtual instance class System.Type get_ReturnType() cil managed
+    { .maxstack 8 ldarg.0 ldfld class System.Type System.Reflection.Emit.VornArrayMethod::ret ret }
   }
 
   .class public sequential ansi sealed beforefieldinit DynamicMethod extends System.Reflection.MethodInfo

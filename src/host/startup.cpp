@@ -60,6 +60,7 @@
 #include "vm/threads/w32handle.h"
 #include "icall/emit-builder-access.h"
 #include "icall/emit-dynamic-image.h"
+#include "icall/emit-tokens.h"
 #include "icall/emit-type-builder.h"
 #include "marshal/metadata-hooks.h"
 #include "marshal/method-builder.h"
@@ -136,6 +137,7 @@ void install_metadata_upcalls(void)
         vorn_reflection_call_is_assignable_to,
         vorn_reflection_get_dynamic_overrides,
         vorn_dynamic_image_method_aux,
+        vorn_reflection_lookup_signature,
         vorn_marshal_get_virtual_stelemref,
         vorn_marshal_get_generic_array_helper,
         vorn_wrapper_caches_free,

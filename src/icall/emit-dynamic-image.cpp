@@ -310,7 +310,7 @@ void vorn_dynamic_image_free(VornDynamicImage *image)
     vorneg_g_hash_table_foreach(image->blob_cache, [](void *key, void *, void *) { free_blob_cache_entry(key); }, nullptr);
     vorneg_g_hash_table_destroy(image->blob_cache);
     for (GList *l = image->array_methods; l; l = l->next)
-        vorneg_g_free(l->data);
+        vorn_sre_array_method_free(static_cast<VornDynArrayMethod *>(l->data));
     vorneg_g_list_free(image->array_methods);
     vorneg_g_hash_table_destroy(image->method_aux_table);
     vorneg_g_hash_table_destroy(image->vararg_signatures);
@@ -324,6 +324,13 @@ void vorn_dynamic_image_free(VornDynamicImage *image)
     if (dynamic_images)
         vorneg_g_ptr_array_remove(dynamic_images, image);
     vorn_os_mutex_unlock(&dynamic_images_mutex);
+}
+
+void vorn_sre_array_method_free(VornDynArrayMethod *record)
+{
+    vorneg_g_free(record->sig);
+    vorneg_g_free(record->name);
+    vorneg_g_free(record);
 }
 
 void vorn_dynamic_image_free_image(VornDynamicImage *image) { vorneg_g_free(image); }

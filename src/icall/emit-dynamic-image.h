@@ -13,6 +13,8 @@
 #include "utils/vorn-error.h"
 
 struct VornGHashTable;
+struct VornMethodSignature;
+struct VornType;
 struct VornObject;
 struct VornGenericContext;
 
@@ -60,6 +62,18 @@ struct VornDynamicImage {
     VornClass *wrappers_type;
 };
 static_assert(offsetof(VornDynamicImage, image) == 0, "a dynamic image is used wherever an image is");
+
+// A method of an array class that emitted IL names (GetArrayMethod), kept in the image's
+// array_methods list, most recent first; the record owns its heap signature and name.
+struct VornDynArrayMethod {
+    VornType *parent;
+    VornMethodSignature *sig;
+    char *name;
+    uint32_t token;
+};
+
+// Frees a record with its signature and name.
+void vorn_sre_array_method_free(VornDynArrayMethod *record);
 
 // What registration does with an entry already held for the token.
 enum VornDynamicImageTokenMode : int32_t {

@@ -283,7 +283,26 @@ struct VornReflectionMemberOnInstance {
     VornObject *instantiation;
 };
 
+// MethodOnTypeBuilderInstantiation in full: a method builder's generic instance (made by
+// MakeGenericMethod) carries its method arguments, and may have no type instance.
+struct VornReflectionMethodOnInstance {
+    VornReflectionMemberOnInstance head;
+    VornArray *method_arguments;
+};
+
 struct VornReflectionEnumBuilder {
     VornReflectionTypeHead type;
     VornReflectionTypeBuilder *tb;
+};
+
+// VornArrayMethod: a method of an array class asked for by GetArrayMethod; its token field
+// receives the low 24 bits of the MemberRef token it is given.
+struct VornReflectionArrayMethod {
+    VornObject object;
+    VornObject *parent;
+    VornObject *ret;
+    VornArray *parameters;
+    VornString *name;
+    int32_t call_conv;
+    int32_t token;
 };

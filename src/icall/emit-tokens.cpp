@@ -12,6 +12,7 @@
 #include "reflection/reflection-cache.h"
 
 #include <cstring>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "icall/emit-layouts.h"
@@ -25,6 +26,10 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
 #include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/type-equality.h"
+#include "metadata/class/loader.h"
+#include "metadata/class/method-sig-body.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"
 #include "vm/objects/string.h"
@@ -144,6 +149,8 @@ bool is_core_emit_class(VornClass *klass, const char *name)
            !strcmp(klass->name_space, "System.Reflection.Emit");
 }
 
+uint32_t array_length_of(VornArray *array) { return array ? static_cast<uint32_t>(array->max_length) : 0; }
+
 // Builder-side type objects that stand for a type without being a type builder: generic
 // parameter builders, instances over builders, and arrays, pointers and references of them.
 bool is_type_like_builder(VornClass *klass)
@@ -223,6 +230,64 @@ VornClass *member_instance_class(VornObject **obj, VornClass *klass, VornGeneric
     return instance;
 }
 
+VornArray *method_arguments_of(VornObject *obj, VornClass *klass)
+{
+    return is_core_emit_class(klass, "MethodOnTypeBuilderInstantiation")
+               ? reinterpret_cast<VornReflectionMethodOnInstance *>(obj)->method_arguments
+               : nullptr;
+}
+
+// The generic instance of a method's arguments, each created, in the context of the code being
+// compiled; null with the error set.
+VornGenericInst *method_instance_of(VornObject **obj, VornClass *klass, VornGenericContext *context, VornError *error)
+{
+    VornArray *args = method_arguments_of(*obj, klass);
+    uint32_t count = array_length_of(args);
+    std::vector<VornType *> types(count);
+    for (uint32_t i = 0; i < count; i++) {
+        VornObject *arg = vorn_array_elements<VornObject *>(method_arguments_of(*obj, klass))[i];
+        VornType *type = arg ? vorn_reflection_type_get_handle(arg, error) : nullptr;
+        if (!type) {
+            if (is_ok(error))
+                vorn_error_set_invalid_program(error, "%s", "A generic method of emitted code has a null type argument");
+            return nullptr;
+        }
+        if (!type_is_created(type))
+            return static_cast<VornGenericInst *>(not_created(klass, error));
+        types[i] = context ? vorn_class_inflate_generic_type_checked(type, context, error) : type;
+        if (!types[i])
+            return nullptr;
+    }
+    return vorn_metadata_get_generic_inst(static_cast<int>(count), types.data());
+}
+
+// A generic method builder's instance (MakeGenericMethod): the created method inflated with the
+// method arguments, and with the code's class arguments when the method's class is generic.
+void *resolve_generic_method_instance(VornObject **obj, VornMethod *method, VornClass *klass, VornClass **handle_class,
+                                      VornGenericContext *context, VornError *error)
+{
+    VornGenericContainer *container = method->is_generic ? vorn_method_get_generic_container(method) : nullptr;
+    uint32_t count = array_length_of(method_arguments_of(*obj, klass));
+    if (!container || container->type_argc != static_cast<int>(count)) {
+        vorn_error_set_invalid_program(error, "%s", "A generic method of emitted code has the wrong number of type arguments");
+        return nullptr;
+    }
+    VornGenericInst *method_inst = method_instance_of(obj, klass, context, error);
+    if (!method_inst)
+        return nullptr;
+    VornGenericInst *class_inst = vorn_class_is_gtd(method->klass) && context ? context->class_inst : nullptr;
+    if (vorn_class_is_gtd(method->klass) && !class_inst) {
+        vorn_error_set_invalid_program(error, "%s", "A generic method of emitted code lacks its class's type arguments");
+        return nullptr;
+    }
+    VornGenericContext method_context{class_inst, method_inst};
+    VornMethod *inflated = vorn_class_inflate_generic_method_checked(method, &method_context, error);
+    if (!inflated)
+        return nullptr;
+    *handle_class = vorn_defaults.methodhandle_class;
+    return inflated;
+}
+
 void *resolve_member_on_instance(VornObject *obj, VornClass *klass, VornClass **handle_class,
                                  VornGenericContext *context, VornError *error)
 {
@@ -231,6 +296,9 @@ void *resolve_member_on_instance(VornObject *obj, VornClass *klass, VornClass **
     void *item = member ? definition_member(member) : nullptr;
     if (!item)
         return not_created(klass, error);
+    if (method_arguments_of(*handle, klass) && !reinterpret_cast<VornReflectionMemberOnInstance *>(*handle)->instantiation)
+        return resolve_generic_method_instance(handle, static_cast<VornMethod *>(item), klass, handle_class, context,
+                                               error);
     VornClass *instance = member_instance_class(handle, klass, context, error);
     if (!instance)
         return nullptr;
@@ -264,6 +332,52 @@ void *resolve_type_like(VornObject *obj, VornClass *klass, VornClass **handle_cl
     if (!type_is_created(type))
         return not_created(klass, error);
     return resolve_type_of(type, handle_class, context, error);
+}
+
+// The array class an array method belongs to, in the context of the code being compiled; null
+// with the error set for a parent that is no created array type.
+VornClass *array_method_class(VornObject **array_method, VornClass *klass, VornGenericContext *context,
+                              VornError *error)
+{
+    VornObject *parent = reinterpret_cast<VornReflectionArrayMethod *>(*array_method)->parent;
+    VornType *type = parent ? vorn_reflection_type_get_handle(parent, error) : nullptr;
+    if (!type || (type->type != VORN_TYPE_ARRAY && type->type != VORN_TYPE_SZARRAY)) {
+        if (is_ok(error))
+            vorn_error_set_invalid_program(error, "%s", "An array method of emitted code has no array type");
+        return nullptr;
+    }
+    if (!type_is_created(type))
+        return static_cast<VornClass *>(not_created(klass, error));
+    VornClass *handle_class = nullptr;
+    return static_cast<VornClass *>(resolve_type_of(type, &handle_class, context, error));
+}
+
+// The method of the array class with the array method's name taking as many parameters: the
+// two constructors of a multi-dimensional array differ only in their parameter count.
+void *resolve_array_method(VornObject *obj, VornClass *klass, VornClass **handle_class, VornGenericContext *context,
+                           VornError *error)
+{
+    VornObject **handle = vorn_handle_new(obj, nullptr);
+    VornClass *array_class = array_method_class(handle, klass, context, error);
+    if (!array_class)
+        return nullptr;
+    auto *am = reinterpret_cast<VornReflectionArrayMethod *>(*handle);
+    char *name = am->name ? vorn_string_to_utf8_checked_internal(am->name, error) : nullptr;
+    if (!name) {
+        if (is_ok(error))
+            vorn_error_set_invalid_program(error, "%s", "An array method of emitted code has no name");
+        return nullptr;
+    }
+    VornMethodSignature wanted{};
+    wanted.param_count = static_cast<uint16_t>(array_length_of(am->parameters));
+    VornMethod *method = vorn_method_search_in_array_class(array_class, name, &wanted);
+    vorneg_g_free(name);
+    if (!method) {
+        vorn_error_set_invalid_program(error, "%s", "An array method of emitted code names no method of its array class");
+        return nullptr;
+    }
+    *handle_class = vorn_defaults.methodhandle_class;
+    return method;
 }
 
 bool is_member_builder(VornClass *klass)
@@ -303,6 +417,8 @@ void *vorn_reflection_resolve_object(VornImage *image, VornObject *obj, VornClas
         return resolve_type_like(obj, klass, handle_class, context, error);
     if (is_member_on_instance(klass))
         return resolve_member_on_instance(obj, klass, handle_class, context, error);
+    if (is_core_emit_class(klass, "VornArrayMethod"))
+        return resolve_array_method(obj, klass, handle_class, context, error);
     vorn_error_set_invalid_program(error, "Emitted code refers to an object of class %s that stands for no member",
                                    m_class_get_name(klass));
     return nullptr;
@@ -416,6 +532,99 @@ uint32_t builder_token(VornObject **obj, VornClass *klass, VornError *error)
     return 0x04000000u | (fb->table_idx & 0xFFFFFF);
 }
 
+// The signature an array method is called with: an instance method of the managed calling
+// convention's kind returning the return type (void when none); null with the error set.
+VornMethodSignature *array_method_signature(VornObject **array_method, VornError *error)
+{
+    auto *am = reinterpret_cast<VornReflectionArrayMethod *>(*array_method);
+    int32_t kind = am->call_conv & 3;
+    if (kind == 3) {
+        vorn_error_set_argument(error, "callingConvention",
+                                "An array method's calling convention is either standard or variable-argument");
+        return nullptr;
+    }
+    VornType *ret = &vorn_defaults.void_class->byval_arg;
+    if (am->ret) {
+        ret = vorn_reflection_type_handle_vorn_type(vorn_handle_new(am->ret, nullptr), error);
+        if (!ret)
+            return nullptr;
+    }
+    am = reinterpret_cast<VornReflectionArrayMethod *>(*array_method);
+    VornMethodSignature *sig = parameters_to_signature(nullptr, am->parameters, nullptr, nullptr, error);
+    if (!sig)
+        return nullptr;
+    sig->hasthis = 1;
+    sig->call_convention = kind == 2 ? VORN_CALL_VARARG : VORN_CALL_DEFAULT;
+    sig->ret = ret;
+    return sig;
+}
+
+// A new record for an array method (its token not yet given); null with the error set when a
+// type or the name does not convert or the parent is no array type.
+VornDynArrayMethod *new_array_method_record(VornObject **array_method, VornError *error)
+{
+    VornObject *parent = reinterpret_cast<VornReflectionArrayMethod *>(*array_method)->parent;
+    VornType *type = parent ? vorn_reflection_type_handle_vorn_type(vorn_handle_new(parent, nullptr), error) : nullptr;
+    if (!type || (type->type != VORN_TYPE_ARRAY && type->type != VORN_TYPE_SZARRAY)) {
+        if (is_ok(error))
+            vorn_error_set_argument(error, "arrayClass", "The type is not an array type");
+        return nullptr;
+    }
+    VornString *name_object = reinterpret_cast<VornReflectionArrayMethod *>(*array_method)->name;
+    if (!name_object) {
+        vorn_error_set_argument_null(error, "methodName", "%s", "The method name is null");
+        return nullptr;
+    }
+    char *name = vorn_string_to_utf8_checked_internal(name_object, error);
+    VornMethodSignature *sig = name ? array_method_signature(array_method, error) : nullptr;
+    if (!sig) {
+        vorneg_g_free(name);
+        return nullptr;
+    }
+    auto *record = g_new0(VornDynArrayMethod, 1);
+    record->parent = type;
+    record->sig = sig;
+    record->name = name;
+    return record;
+}
+
+// The record of the image equal to the given one (name, parent and signature), or null; the
+// caller holds the image lock.
+VornDynArrayMethod *find_array_method(VornDynamicImage *image, const VornDynArrayMethod *wanted)
+{
+    for (GList *l = image->array_methods; l; l = l->next) {
+        auto *record = static_cast<VornDynArrayMethod *>(l->data);
+        if (!strcmp(record->name, wanted->name) && vorn_metadata_type_equal(record->parent, wanted->parent) &&
+            vorn_metadata_signature_equal(record->sig, wanted->sig))
+            return record;
+    }
+    return nullptr;
+}
+
+// The token of an equal record already listed, or 0.
+uint32_t listed_array_token(VornDynamicImage *image, const VornDynArrayMethod *wanted)
+{
+    VornImageLockGuard lock(&image->image);
+    VornDynArrayMethod *found = find_array_method(image, wanted);
+    return found ? found->token : 0;
+}
+
+// Lists the record under a new MemberRef token unless an equal one was listed meanwhile; the
+// token in force either way.
+uint32_t list_array_method(VornDynamicImage *image, VornDynArrayMethod *record)
+{
+    vorn_dynimage_encode_typedef_or_ref_full(image, record->parent, true);
+    uint32_t token = 0x0A000000u | take_index(&image->tables[VORN_TABLE_MEMBERREF]);
+    VornImageLockGuard lock(&image->image);
+    if (VornDynArrayMethod *found = find_array_method(image, record)) {
+        vorn_sre_array_method_free(record);
+        return found->token;
+    }
+    record->token = token;
+    image->array_methods = vorneg_g_list_prepend(image->array_methods, record);
+    return token;
+}
+
 uint32_t create_token_of(VornDynamicImage *image, VornObject **obj, bool open_instance, bool register_token,
                          VornError *error)
 {
@@ -436,11 +645,17 @@ uint32_t create_token_of(VornDynamicImage *image, VornObject **obj, bool open_in
     } else if (is_type_like_builder(klass)) {
         VornType *type = vorn_reflection_type_handle_vorn_type(obj, error);
         token = type ? vorn_metadata_token_from_dor(vorn_dynimage_encode_typedef_or_ref_full(image, type, true)) : 0;
+    } else if (is_member_on_instance(klass) && method_arguments_of(*obj, klass)) {
+        take_index(&image->tables[VORN_TABLE_MEMBERREF]);
+        token = 0x2B000000u | take_index(&image->tables[VORN_TABLE_METHODSPEC]);
+        mode = VORN_DYN_IMAGE_TOK_NEW;
     } else if (is_member_on_instance(klass)) {
         VornObject *instantiation = reinterpret_cast<VornReflectionMemberOnInstance *>(*obj)->instantiation;
         VornType *type = instantiation ? vorn_reflection_type_get_handle(instantiation, error) : nullptr;
         token = type ? new_memberref(image, vorn_class_from_vorn_type_internal(type)) : 0;
         mode = VORN_DYN_IMAGE_TOK_SAME_OK;
+    } else if (is_core_emit_class(klass, "VornArrayMethod")) {
+        token = vorn_image_get_array_token(image, obj, error);
     } else if (is_core_emit_class(klass, "SignatureHelper")) {
         token = 0x11000000u | take_index(&image->tables[VORN_TABLE_STANDALONESIG]);
         mode = VORN_DYN_IMAGE_TOK_NEW;
@@ -510,13 +725,157 @@ VornObject **get_registered_token(VornObject **module_builder, int32_t token, Vo
     return vorn_handle_new(obj, nullptr);
 }
 
+// ---- variable-argument call sites ----
+
+// The signature of a call site passing values of the optional types after the method's own
+// parameters, in the image's memory; null with the error set.
+VornMethodSignature *call_site_signature(VornDynamicImage *image, VornMethodSignature *own, VornObject **optional,
+                                         VornError *error)
+{
+    uint32_t extra = array_length_of(optional ? reinterpret_cast<VornArray *>(*optional) : nullptr);
+    uint32_t count = own->param_count + extra;
+    if (count > UINT16_MAX) {
+        vorn_error_set_argument(error, "optionalParameterTypes", "Too many parameters");
+        return nullptr;
+    }
+    VornMethodSignature *sig = vorn_metadata_signature_alloc(&image->image, count);
+    sig->hasthis = own->hasthis;
+    sig->explicit_this = own->explicit_this;
+    sig->call_convention = own->call_convention;
+    sig->generic_param_count = own->generic_param_count;
+    sig->ret = own->ret;
+    sig->sentinelpos = static_cast<int16_t>(own->param_count);
+    for (uint32_t i = 0; i < own->param_count; i++)
+        sig->params[i] = own->params[i];
+    for (uint32_t i = 0; i < extra; i++) {
+        VornObject *type_object = vorn_array_elements<VornObject *>(reinterpret_cast<VornArray *>(*optional))[i];
+        VornType *type = type_object ? vorn_reflection_type_handle_vorn_type(vorn_handle_new(type_object, nullptr), error)
+                                     : nullptr;
+        if (!type) {
+            if (is_ok(error))
+                vorn_error_set_argument_null(error, "optionalParameterTypes", "%s", "An optional parameter type is null");
+            return nullptr;
+        }
+        sig->params[own->param_count + i] = type;
+    }
+    return sig;
+}
+
+// The runtime method of a method object a call site may name, with its own signature; null with
+// the error set for any other object or a method that takes no variable arguments.
+VornMethod *vararg_method_of(VornObject **method_object, VornMethodSignature **own, VornError *error)
+{
+    if (!method_object || !*method_object) {
+        vorn_error_set_argument_null(error, "method", "%s", "The method is null");
+        return nullptr;
+    }
+    VornClass *klass = vorn_object_get_class(*method_object);
+    VornMethod *method = vorn_class_is_reflection_method_or_constructor(klass)
+                             ? reinterpret_cast<VornReflectionMethod *>(*method_object)->method
+                             : nullptr;
+    if (!method) {
+        vorn_error_set_argument(error, "method", "A variable-argument call site names a runtime method");
+        return nullptr;
+    }
+    *own = vorn_method_signature_checked_slow(method, error);
+    if (!*own)
+        return nullptr;
+    if ((*own)->call_convention != VORN_CALL_VARARG) {
+        vorn_error_set_invalid_operation(error, "%s", "Calling convention must be VarArgs.");
+        return nullptr;
+    }
+    return method;
+}
+
 } // namespace
+
+int32_t vorn_image_get_vararg_token(VornObject **module_builder, VornObject **method_object, VornObject **optional,
+                                    VornError *error)
+{
+    error_init(error);
+    VornMethodSignature *own = nullptr;
+    VornMethod *method = vararg_method_of(method_object, &own, error);
+    if (!method || !module_ready(module_builder, error))
+        return 0;
+    VornDynamicImage *image = module_dynamic_image(module_builder);
+    VornMethodSignature *site = call_site_signature(image, own, optional, error);
+    if (!site)
+        return 0;
+    uint32_t token = new_memberref(image, method->klass);
+    {
+        VornImageLockGuard lock(&image->image);
+        g_hash_table_insert(image->vararg_signatures, reinterpret_cast<void *>(static_cast<uintptr_t>(token)), site);
+    }
+    vorn_dynamic_image_register_token(image, token, method_object, VORN_DYN_IMAGE_TOK_NEW);
+    return static_cast<int32_t>(token);
+}
+
+VornMethodSignature *vorn_reflection_lookup_signature(VornImage *image, VornMethod *method, uint32_t token,
+                                                      VornError *error)
+{
+    error_init(error);
+    auto *dynamic_image = reinterpret_cast<VornDynamicImage *>(image);
+    VornMethodSignature *site;
+    {
+        VornImageLockGuard lock(image);
+        site = static_cast<VornMethodSignature *>(vorneg_g_hash_table_lookup(
+            dynamic_image->vararg_signatures, reinterpret_cast<void *>(static_cast<uintptr_t>(token))));
+    }
+    return site ? site : vorn_method_signature_checked_slow(method, error);
+}
+
+int32_t ves_icall_ModuleBuilder_getMethodToken_raw(VornObject **module_builder, VornObject **method,
+                                                   VornObject **optional_types)
+{
+    return VornIcallRaw<vorn_image_get_vararg_token>::call(module_builder, method, optional_types);
+}
 
 uint32_t vorn_image_create_token(VornDynamicImage *image, VornObject **obj, bool open_instance, bool register_token,
                                  VornError *error)
 {
     error_init(error);
     return create_token_of(image, obj, open_instance, register_token, error);
+}
+
+VornMethod *vorn_emit_method_on_instance(VornObject **obj, VornError *error)
+{
+    error_init(error);
+    if (!is_core_emit_class(vorn_object_get_class(*obj), "MethodOnTypeBuilderInstantiation"))
+        return nullptr;
+    VornObject *member = reinterpret_cast<VornReflectionMemberOnInstance *>(*obj)->member;
+    auto *method = member ? static_cast<VornMethod *>(definition_member(member)) : nullptr;
+    if (!method || !vorn_class_is_gtd(method->klass)) {
+        vorn_error_set_type_load_class(error, vorn_object_get_class(*obj), "%s",
+                                       "A method on a generic instance names no created method of its definition");
+        return nullptr;
+    }
+    VornObject *instantiation = reinterpret_cast<VornReflectionMemberOnInstance *>(*obj)->instantiation;
+    VornType *type = instantiation ? vorn_reflection_type_get_handle(instantiation, error) : nullptr;
+    VornClass *instance = type ? vorn_class_from_vorn_type_internal(type) : nullptr;
+    VornGenericClass *gclass = instance ? vorn_class_try_get_generic_class(instance) : nullptr;
+    if (!gclass || gclass->container_class != method->klass) {
+        if (is_ok(error))
+            vorn_error_set_type_load_class(error, vorn_object_get_class(*obj), "%s",
+                                           "A method on a generic instance is no method of that instance's definition");
+        return nullptr;
+    }
+    VornGenericContext context{gclass->context.class_inst, nullptr};
+    return vorn_class_inflate_generic_method_checked(method, &context, error);
+}
+
+uint32_t vorn_image_get_array_token(VornDynamicImage *image, VornObject **array_method, VornError *error)
+{
+    error_init(error);
+    VornDynArrayMethod *record = new_array_method_record(array_method, error);
+    if (!record)
+        return 0;
+    uint32_t token = listed_array_token(image, record);
+    if (token)
+        vorn_sre_array_method_free(record);
+    else
+        token = list_array_method(image, record);
+    reinterpret_cast<VornReflectionArrayMethod *>(*array_method)->token = static_cast<int32_t>(token & 0xFFFFFF);
+    return token;
 }
 
 int32_t ves_icall_ModuleBuilder_getToken_raw(VornObject **module_builder, VornObject **obj, bool open_instance)

@@ -5,6 +5,8 @@
 // race on the table of classes still waiting for their parent.
 #include "icall/emit-type-builder.h"
 
+#include "icall/emit-tokens.h"
+
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -1013,7 +1015,9 @@ VornMethod *overridden_method(VornObject *obj, VornError *error)
         method = reinterpret_cast<VornReflectionMethod *>(obj)->method;
     else if (vorn_is_sre_method_builder(klass))
         method = reinterpret_cast<VornReflectionMethodBuilder *>(obj)->mhandle;
-    if (!method)
+    else
+        method = vorn_emit_method_on_instance(vorn_handle_new(obj, nullptr), error);
+    if (!method && is_ok(error))
         vorn_error_set_type_load_class(error, klass, "%s", "An overridden method is no method of a created type");
     return method;
 }

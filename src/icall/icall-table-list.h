@@ -165,7 +165,7 @@
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "GetRegisteredToken", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_GetRegisteredToken_raw) \
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "RegisterToken", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_RegisterToken_raw) \
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "basic_init", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_basic_init_raw) \
-    ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "getMethodToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "getMethodToken", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_getMethodToken_raw) \
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "getToken", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_getToken_raw) \
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "getUSIndex", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_getUSIndex_raw) \
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "set_wrappers_type", VORN_ICALL_TAKES_HANDLES, nullptr) \

@@ -163,7 +163,6 @@ struct EmptyEntry {
 // Every entry of the list without a function, with its reason; reviewed, not just counted.
 const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", kEmit},
-    {"System.Reflection.Emit.RuntimeModuleBuilder", "getMethodToken", kEmit},
     {"System.Reflection.Emit.RuntimeModuleBuilder", "set_wrappers_type", kEmit},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},

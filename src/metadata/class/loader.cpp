@@ -5,6 +5,7 @@
 // kept in side records found through a lock-free list (and a per-thread one-entry cache); an
 // image unload hook retires an image's record so a later image at the same address starts
 // afresh.
+#include "metadata/hooks/metadata-upcalls.h"
 #include "metadata/class/loader.h"
 
 #include <atomic>
@@ -772,6 +773,9 @@ VornMethodSignature *vorn_method_get_signature_checked(VornMethod *method, VornI
     }
     if (vorn_class_is_ginst(method->klass))
         return vorn_method_signature_checked_slow(method, error);
+    // An emitted module writes no MemberRef rows: its builders keep each call site's signature.
+    if (vorn_image_is_dynamic(image))
+        return vorn_metadata_upcalls()->lookup_signature(image, method, token, error);
     uint32_t row = vorn_metadata_token_index(token);
     if (!row_in_table(image, VORN_TABLE_MEMBERREF, row)) {
         vorn_error_set_bad_image(error, image, "Bad method token 0x%08x.", token);

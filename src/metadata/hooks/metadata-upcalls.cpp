@@ -32,6 +32,9 @@ const VornMetadataUpcalls neutral_upcalls = {
         *num_overrides = 0;
     },
     [](VornImage *, VornMethod *) -> VornMethodAuxInfo * { return nullptr; },
+    [](VornImage *, VornMethod *, uint32_t, VornError *) -> VornMethodSignature * {
+        not_installed("lookup_signature");
+    },
     [](VornClass *) -> VornMethod * { not_installed("get_virtual_stelemref"); },
     [](VornClass *, const char *, VornMethod *) -> VornMethod * { not_installed("get_generic_array_helper"); },
     [](VornWrapperCaches *) {},

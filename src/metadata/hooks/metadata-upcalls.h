@@ -19,6 +19,7 @@ struct VornDynamicImage;
 struct VornGenericContext;
 struct VornImage;
 struct VornMethod;
+struct VornMethodSignature;
 struct VornMethodAuxInfo;
 struct VornObject;
 struct VornType;
@@ -50,6 +51,9 @@ struct VornMetadataUpcalls {
     void (*get_dynamic_overrides)(VornClass *klass, VornMethod ***overrides, int32_t *num_overrides, VornError *error);
     // The auxiliary record of a method built into a dynamic image, or null.
     VornMethodAuxInfo *(*method_aux)(VornImage *image, VornMethod *method);
+    // The signature a call site of a dynamic image calls a method with (its own, or the one a
+    // variable-argument call site was given); null with the error set.
+    VornMethodSignature *(*lookup_signature)(VornImage *image, VornMethod *method, uint32_t token, VornError *error);
 
     // Marshalling: the wrappers arrays carry and an image's wrapper caches.
     VornMethod *(*get_virtual_stelemref)(VornClass *array_class);

@@ -20,6 +20,7 @@
 #include "icall/emit-tokens.h"
 #include "icall/emit-type-builder.h"
 #include "metadata/assembly/assembly.h"
+#include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
@@ -71,6 +72,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #define EB(f) {"RuntimeEventBuilder", #f, offsetof(VornReflectionEventBuilder, f)}
 #define PAR(f) {"RuntimeParameterBuilder", #f, offsetof(VornReflectionParamBuilder, f)}
 #define GP(f) {"RuntimeGenericTypeParameterBuilder", #f, offsetof(VornReflectionGenericParamBuilder, f)}
+#define AM(f) {"VornArrayMethod", #f, offsetof(VornReflectionArrayMethod, f)}
     const LayoutCase cases[] = {
         TB(tname), TB(nspace), TB(parent), TB(nesting_type), TB(pmodule), TB(attrs), TB(table_idx), TB(state),
         TB(is_byreflike), TB(cattrs), TB(subtypes), TB(generic_params), TB(ctors), TB(methods), TB(num_methods),
@@ -97,6 +99,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
         {"TypeBuilderInstantiation", "type_arguments", offsetof(VornReflectionTypeBuilderInstantiation, type_arguments)},
         {"MethodOnTypeBuilderInstantiation", "base_method", offsetof(VornReflectionMemberOnInstance, member)},
         {"MethodOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
+        {"MethodOnTypeBuilderInstantiation", "method_arguments", offsetof(VornReflectionMethodOnInstance, method_arguments)},
         {"ConstructorOnTypeBuilderInstantiation", "cb", offsetof(VornReflectionMemberOnInstance, member)},
         {"ConstructorOnTypeBuilderInstantiation", "instantiation", offsetof(VornReflectionMemberOnInstance, instantiation)},
         {"FieldOnTypeBuilderInstantiation", "fb", offsetof(VornReflectionMemberOnInstance, member)},
@@ -107,6 +110,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
         PB(table_idx), PB(parameters),
         EB(name), EB(type), EB(attrs), EB(add_method), EB(remove_method), EB(raise_method), EB(other_methods),
         EB(cattrs), EB(typeb), EB(table_idx),
+        AM(parent), AM(ret), AM(parameters), AM(name), AM(call_conv), AM(token),
     };
 #undef TB
 #undef MB
@@ -117,6 +121,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #undef EB
 #undef GP
 #undef PAR
+#undef AM
     for (const LayoutCase &c : cases) {
         VornClass *klass = emit_class(c.klass);
         ASSERT_NE(klass, nullptr) << c.klass;
@@ -275,6 +280,168 @@ TEST(ModuleTokens, UserTypeObjectsAndOtherObjectsAreNotSupported)
         EXPECT_FALSE(is_ok(&error));
         vorn_error_cleanup(&error);
     }
+}
+
+VornObject *type_object(VornClass *klass)
+{
+    VornError error;
+    VornObject *obj = vorn_type_get_object_checked(m_class_get_byval_arg(klass), &error);
+    EXPECT_TRUE(is_ok(&error));
+    return obj;
+}
+
+// A managed Type[] of n int32 types.
+VornObject **int_types(int n)
+{
+    VornError error;
+    VornArray *types = vorn_array_new_checked(vorn_defaults.systemtype_class, n, &error);
+    EXPECT_TRUE(is_ok(&error));
+    VornObject **handle = vorn_handle_new(&types->object, nullptr);
+    for (int i = 0; i < n; i++) {
+        VornObject *int_type = type_object(vorn_defaults.int32_class);
+        auto *array = reinterpret_cast<VornArray *>(*handle);
+        vorn_gc_wbarrier_set_arrayref(array, vorn_array_elements<VornObject *>(array) + i, int_type);
+    }
+    return handle;
+}
+
+// A VornArrayMethod as GetArrayMethod leaves it: an instance method of parent taking nparams
+// int32 values.
+VornObject **new_array_method(VornClass *parent, const char *name, VornClass *ret, int nparams, int32_t call_conv)
+{
+    VornObject **am = new_object(emit_class("VornArrayMethod"));
+    set_ref(am, offsetof(VornReflectionArrayMethod, parent), type_object(parent));
+    set_ref(am, offsetof(VornReflectionArrayMethod, name), new_string(name));
+    if (ret)
+        set_ref(am, offsetof(VornReflectionArrayMethod, ret), type_object(ret));
+    set_ref(am, offsetof(VornReflectionArrayMethod, parameters), *int_types(nparams));
+    reinterpret_cast<VornReflectionArrayMethod *>(*am)->call_conv = call_conv;
+    return am;
+}
+
+int32_t token_field(VornObject **am) { return reinterpret_cast<VornReflectionArrayMethod *>(*am)->token; }
+
+TEST(ArrayMethodTokens, EqualRequestsShareOneMemberRefAndBothObjectsLearnIt)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitArrays", nullptr), "a.dll");
+    VornDynamicImage *image = image_of(mb);
+    VornClass *grid = vorn_class_create_array(vorn_defaults.int32_class, 2);
+    VornError error;
+    VornObject **get1 = new_array_method(grid, "Get", vorn_defaults.int32_class, 2, 0x20);
+    VornObject **get2 = new_array_method(grid, "Get", vorn_defaults.int32_class, 2, 0x21);
+    uint32_t first = vorn_image_create_token(image, get1, false, true, &error);
+    ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    EXPECT_EQ(first >> 24, 0x0Au);
+    EXPECT_EQ(vorn_image_create_token(image, get2, false, true, &error), first);
+    EXPECT_EQ(token_field(get1), static_cast<int32_t>(first & 0xFFFFFF));
+    EXPECT_EQ(token_field(get2), static_cast<int32_t>(first & 0xFFFFFF));
+    struct Differing {
+        const char *name;
+        VornClass *ret;
+        int nparams;
+    } const differing[] = {{"Set", nullptr, 3}, {"Get", vorn_defaults.int64_class, 2}, {"Get", vorn_defaults.int32_class, 3}};
+    for (const Differing &d : differing) {
+        uint32_t token = vorn_image_create_token(image, new_array_method(grid, d.name, d.ret, d.nparams, 0x20), false,
+                                                 true, &error);
+        EXPECT_TRUE(is_ok(&error));
+        EXPECT_EQ(token >> 24, 0x0Au) << d.name;
+        EXPECT_NE(token, first) << d.name << " " << d.nparams;
+    }
+    VornObject **other_parent = new_array_method(vorn_class_create_array(vorn_defaults.int64_class, 2), "Get",
+                                                 vorn_defaults.int32_class, 2, 0x20);
+    EXPECT_NE(vorn_image_create_token(image, other_parent, false, true, &error), first);
+}
+
+TEST(ArrayMethodTokens, AParentThatIsNoArrayOrAnUnnamedCallingConventionIsAnArgumentError)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitArraysRefused", nullptr), "r.dll");
+    VornClass *grid = vorn_class_create_array(vorn_defaults.int32_class, 2);
+    VornObject **refused[] = {new_array_method(vorn_defaults.int32_class, "Get", vorn_defaults.int32_class, 2, 0x20),
+                              new_array_method(grid, "Get", vorn_defaults.int32_class, 2, 0x23)};
+    for (VornObject **am : refused) {
+        VornError error;
+        EXPECT_EQ(vorn_image_create_token(image_of(mb), am, false, true, &error), 0u);
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT);
+        EXPECT_EQ(token_field(am), 0);
+        vorn_error_cleanup(&error);
+    }
+}
+
+TEST(ArrayMethodTokens, ResolveToTheArrayClassMethodOfThatNameAndParameterCount)
+{
+    HandleFrame frame;
+    VornClass *grid = vorn_class_create_array(vorn_defaults.int32_class, 2);
+    struct Case {
+        const char *name;
+        int nparams;
+        bool found;
+    } const cases[] = {{".ctor", 2, true}, {".ctor", 4, true}, {"Get", 2, true}, {"Set", 3, true},
+                       {"Address", 2, true}, {"Get", 5, false}, {"Missing", 2, false}};
+    for (const Case &c : cases) {
+        VornObject **am = new_array_method(grid, c.name, nullptr, c.nparams, 0x20);
+        VornError error;
+        VornClass *handle_class = nullptr;
+        auto *method = static_cast<VornMethod *>(vorn_reflection_resolve_object(nullptr, *am, &handle_class, nullptr, &error));
+        if (!c.found) {
+            EXPECT_EQ(method, nullptr) << c.name << " " << c.nparams;
+            EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_INVALID_PROGRAM);
+            vorn_error_cleanup(&error);
+            continue;
+        }
+        ASSERT_NE(method, nullptr) << c.name << " " << c.nparams << ": " << vorn_error_get_message(&error);
+        EXPECT_EQ(method->klass, grid);
+        EXPECT_STREQ(method->name, c.name);
+        EXPECT_EQ(vorn_method_signature(method)->param_count, c.nparams);
+        EXPECT_EQ(handle_class, vorn_defaults.methodhandle_class);
+    }
+}
+
+TEST(VarargCallSites, ANullMethodAnObjectThatIsNoMethodOrAFixedArgumentMethodIsRefused)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitVarargRefused", nullptr), "v.dll");
+    VornError error;
+    VornMethod *to_string = vorn_class_get_method_from_name_checked(vorn_defaults.object_class, "ToString", 0, 0, &error);
+    ASSERT_NE(to_string, nullptr);
+    VornObject **fixed = vorn_handle_new(vorn_method_get_object_checked(to_string, nullptr, &error), nullptr);
+    VornObject **types = int_types(1);
+    struct Case {
+        VornObject **method;
+        VornErrorCode code;
+    } const cases[] = {{vorn_handle_new(nullptr, nullptr), VORN_ERROR_ARGUMENT_NULL},
+                       {new_object(vorn_defaults.object_class), VORN_ERROR_ARGUMENT},
+                       {fixed, VORN_ERROR_GENERIC}};
+    uint32_t memberrefs = image_of(mb)->tables[VORN_TABLE_MEMBERREF].next_index;
+    for (const Case &c : cases) {
+        EXPECT_EQ(vorn_image_get_vararg_token(mb, c.method, types, &error), 0);
+        EXPECT_EQ(vorn_error_get_error_code(&error), c.code);
+        vorn_error_cleanup(&error);
+    }
+    EXPECT_EQ(image_of(mb)->tables[VORN_TABLE_MEMBERREF].next_index, memberrefs);
+}
+
+TEST(OverridesOnInstances, OnlyAMethodOnAnInstanceOfItsOwnCreatedDefinitionIsAnOverrideDeclaration)
+{
+    HandleFrame frame;
+    VornObject **plain = new_object(vorn_defaults.object_class);
+    VornError error;
+    EXPECT_EQ(vorn_emit_method_on_instance(plain, &error), nullptr);
+    EXPECT_TRUE(is_ok(&error));
+    VornObject **empty = new_object(emit_class("MethodOnTypeBuilderInstantiation"));
+    EXPECT_EQ(vorn_emit_method_on_instance(empty, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_TYPE_LOAD);
+    vorn_error_cleanup(&error);
+    // A method of a class that is no generic definition names no instance's method.
+    VornMethod *to_string = vorn_class_get_method_from_name_checked(vorn_defaults.object_class, "ToString", 0, 0, &error);
+    ASSERT_NE(to_string, nullptr);
+    VornObject **on_plain = new_object(emit_class("MethodOnTypeBuilderInstantiation"));
+    set_ref(on_plain, offsetof(VornReflectionMemberOnInstance, member), vorn_method_get_object_checked(to_string, nullptr, &error));
+    set_ref(on_plain, offsetof(VornReflectionMemberOnInstance, instantiation), type_object(vorn_defaults.int32_class));
+    EXPECT_EQ(vorn_emit_method_on_instance(on_plain, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_TYPE_LOAD);
+    vorn_error_cleanup(&error);
 }
 
 // A type builder as DefineType leaves it, with the given parent.
