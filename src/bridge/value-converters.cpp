@@ -18,7 +18,6 @@
 #include "bridge/objc-send.h"
 #include "bridge/output.h"
 #include "bridge/peers.h"
-#include "bridge/blocks.h"
 #include "bridge/value-converters-arrays.h"
 #include "eglib/glib.h"
 #include "eglib/gslist.h"

@@ -707,6 +707,21 @@ TEST_F(Converters, PeerArraysRoundTrip)
     }
 }
 
+TEST_F(Converters, PeerWithoutNativeObjectAndNullPeerBecomeNSNull)
+{
+    QuorvexUnsafeRegion region;  // the test holds managed objects in locals
+    VornError error;
+    VornObject *detached = vorn_object_new_checked(bridge_test::fixture_class("Foundation", "NSObject"), &error);
+    VornArray *peers = vorn_array_new(vorn_domain_get(), bridge_test::fixture_class("Foundation", "NSObject"), 2);
+    vorn_gc_wbarrier_set_arrayref(peers, vorn_array_addr_with_size(peers, sizeof(void *), 0), detached);
+    id converted = quorvex_managed_array_to_nsarray(peers, param(NSOBJECT_ARRAY), nullptr, &error_);
+    EXPECT_EQ(error_, 0u);
+    ASSERT_EQ(objc_send<unsigned long>(converted, QUORVEX_SELECTOR("count")), 2u);
+    id null = objc_send(QUORVEX_CLASS("NSNull"), QUORVEX_SELECTOR("null"));
+    EXPECT_EQ(objc_send(converted, QUORVEX_SELECTOR("objectAtIndex:"), 0ul), null);
+    EXPECT_EQ(objc_send(converted, QUORVEX_SELECTOR("objectAtIndex:"), 1ul), null);
+}
+
 TEST_F(Converters, UnsupportedElementTypes)
 {
     QuorvexUnsafeRegion region;  // the test holds managed objects in locals
