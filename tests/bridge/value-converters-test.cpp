@@ -261,6 +261,18 @@ TEST_F(Converters, NilNumberGivesZeroAndNullValueGivesNil)
     EXPECT_EQ(quorvex_int_to_nsnumber(nullptr, QUORVEX_INVALID_TOKEN, &error_), nil);
 }
 
+TEST_F(Converters, ToNativeReadsNoMoreThanTheBoxHolds)
+{
+    QuorvexUnsafeRegion region;  // the test holds managed objects in locals
+    int32_t small = -1;
+    id widened = quorvex_long_to_nsnumber(box(corlib_class("Int32"), &small), QUORVEX_INVALID_TOKEN, &error_);
+    EXPECT_EQ(objc_send<long long>(widened, QUORVEX_SELECTOR("longLongValue")), 0xFFFFFFFFll);
+    VornObject *reference = reinterpret_cast<VornObject *>(vorn_string_new(vorn_domain_get(), "not a number"));
+    id from_reference = quorvex_long_to_nsnumber(reference, QUORVEX_INVALID_TOKEN, &error_);
+    EXPECT_EQ(objc_send<long long>(from_reference, QUORVEX_SELECTOR("longLongValue")), 0);
+    EXPECT_EQ(error_, 0u);
+}
+
 TEST_F(Converters, Int64EnumTravelsAsLongLong)
 {
     QuorvexUnsafeRegion region;  // the test holds managed objects in locals
