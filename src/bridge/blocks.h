@@ -33,9 +33,6 @@ struct QuorvexBlockLiteral {
     GCHandle global_handle;  // the delegate, held by a heap copy
 };
 
-// A token that names no method: the creator is found through the method and parameter.
-#define QUORVEX_INVALID_TOKEN 0xFFFFFFFFu
-
 extern struct QuorvexBlockDescriptor quorvex_block_descriptor;
 
 const struct QuorvexBlockDescriptor *quorvex_get_block_descriptor(void);

@@ -21,6 +21,10 @@
 // managed exception stores a handle to it through its `exception_gchandle` out-parameter.
 typedef uintptr_t GCHandle;
 
+// A metadata token that names no managed method (of a block's delegate creator, of a value's
+// conversion method).
+#define QUORVEX_INVALID_TOKEN 0xFFFFFFFFu
+
 struct VornAssembly;
 struct VornClass;
 struct VornMethod;
