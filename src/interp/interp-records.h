@@ -35,6 +35,9 @@ constexpr int32_t MINT_STACK_ALIGNMENT = 16;
 struct InterpMethod {
     VornMethod *method;
     InterpMethod *next; // chain of the memory manager's interp_code_hash
+    // For an optimized twin: the record it was made from, which it replaces in interp_code_hash;
+    // frames started before the tier-up still run that one's code, and traces name its JIT info.
+    InterpMethod *unoptimized_imethod;
     uint16_t *code;
     void **data_items;
     uint32_t *local_offsets;
