@@ -262,8 +262,9 @@ bool catch_class_matches(VornJitInfo *ji, VornJitExceptionClause *ei, void *gene
     return is_instance(obj, catch_class);
 }
 
-// A call out of the interpreter with a saved return point: the exception goes back into the
-// interpreter there, which looks for its handler among the interpreter frames itself.
+// A call out of the interpreter with a saved return point: above it lie the interpreter frames of
+// one invocation of the interpreter's loop, which the dispatcher walks through the interpreter's
+// frame iterator. The loop resumes at that return point with the state the dispatcher leaves.
 bool hands_to_interpreter(const VornStackFrameInfo &frame)
 {
     return frame.type == FRAME_TYPE_INTERP_TO_MANAGED_WITH_CTX && frame.interp_exit;
@@ -398,6 +399,42 @@ struct CatchFrame {
     bool outermost_runtime_invoke;
 };
 
+// Whether a clause of an interpreter frame belongs to the invocation the walk met the frame in: a
+// frame running one of its own clauses sees only the clauses whose try block lies inside it.
+bool clause_in_scope(const VornStackFrameInfo &frame, const VornJitExceptionClause *ei)
+{
+    return !frame.clause_scope_start || (static_cast<uint8_t *>(ei->try_start) >= frame.clause_scope_start &&
+                                         static_cast<uint8_t *>(ei->try_end) <= frame.clause_scope_end);
+}
+
+// The clause i of an interpreter frame that the exception meets, if any.
+bool interp_clause_applies(const VornStackFrameInfo &frame, int i)
+{
+    VornJitExceptionClause *ei = &frame.ji->clauses[i];
+    return clause_covers(frame.ji, i, frame_ip(frame, VornContext {})) && clause_in_scope(frame, ei);
+}
+
+// What pass 1 has gathered so far, shared by compiled and interpreter frames.
+struct FirstPassTrace {
+    std::vector<TraceEntry> entries;
+    std::vector<VornMethod *> dynamic_methods;
+    int frame_count;
+    int filter_count;
+};
+
+// Records frame (an interpreter or compiled one at ip) in the trace, at most 999 frames deep, and
+// notes a dynamic method.
+void note_frame(FirstPassTrace &pass, VornException *ex, const VornStackFrameInfo &frame, uint8_t *ip,
+                void *generic_info)
+{
+    VornMethod *method = frame.method;
+    pass.frame_count++;
+    if (ex && method->wrapper_type != VORN_WRAPPER_RUNTIME_INVOKE && pass.frame_count <= kMaxTraceFrames)
+        pass.entries.push_back({(uintptr_t)ip, (uintptr_t)generic_info, (uintptr_t)frame.ji});
+    if (method->dynamic)
+        pass.dynamic_methods.push_back(method);
+}
+
 void raise_abort_threshold(VornJitTls *jit_tls, uint8_t *frame_address)
 {
     auto *threshold = static_cast<uint8_t *>(jit_tls->abort_threshold);
@@ -471,19 +508,64 @@ void check_reverse_pinvoke_frame(VornMethod *method)
             name);
 }
 
+// Pass 1 over the interpreter frames of the invocation above an exit record: records them and
+// looks for the catch among their clauses, running filters through the interpreter. The search
+// ends with the invocation: an exception none of its frames catches leaves it, and the interpreter
+// raises it again in the invocation's caller, so pass 1 ends here either way (with no catch frame
+// for the invocation's end). The interpreter makes stack overflows catchable: its frames'
+// clauses are examined in that mode too.
+void interp_first_pass(FirstPassTrace &pass, VornException *ex, VornObject *obj, VornObject *non_exception,
+                       void *interp_exit, CatchFrame *found)
+{
+    const VornEECallbacks *interp = mini_get_interp_callbacks();
+    *found = CatchFrame {nullptr, -1, false, false};
+    void *iter[4] = {};
+    interp->frame_iter_init(iter, interp_exit);
+    VornStackFrameInfo frame;
+    while (interp->frame_iter_next(iter, &frame)) {
+        if (frame.type != FRAME_TYPE_INTERP)
+            continue;
+        VornMethod *method = frame.method;
+        note_frame(pass, ex, frame, frame_ip(frame, VornContext {}), nullptr);
+        for (int i = 0; i < (int)frame.ji->num_clauses; i++) {
+            VornJitExceptionClause *ei = &frame.ji->clauses[i];
+            if (!interp_clause_applies(frame, i))
+                continue;
+            VornObject *offered = offered_object(method, obj, non_exception);
+            if (ei->flags == CLAUSE_FILTER) {
+                install_trace(ex, pass.entries, false, pass.dynamic_methods);
+                pass.dynamic_methods.clear();
+                raise_clause_event(method, i, CLAUSE_FILTER, offered);
+                if (tracing_filters)
+                    trace_filter_run(i, method);
+                if (interp->run_filter(&frame, offered, i, ei->data.filter, ei->handler_start)) {
+                    found->frame_address = frame.frame_address;
+                    found->accepted_filter = pass.filter_count;
+                    return;
+                }
+                pass.filter_count++;
+            } else if (ei->flags == CLAUSE_CATCH && catch_class_matches(frame.ji, ei, nullptr, offered)) {
+                found->is_runtime_invoke = method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
+                install_trace(ex, pass.entries, !found->is_runtime_invoke, pass.dynamic_methods);
+                found->frame_address = frame.frame_address;
+                return;
+            }
+        }
+    }
+    install_trace(ex, pass.entries, false, pass.dynamic_methods);
+}
+
 FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, VornObject *obj,
                            VornObject *non_exception, bool stack_overflow, CatchFrame *found)
 {
     auto *ex = reinterpret_cast<VornException *>(obj);
-    std::vector<TraceEntry> trace;
-    trace.reserve(32);
-    seed_trace(ex, trace);
+    FirstPassTrace pass {};
+    pass.entries.reserve(32);
+    seed_trace(ex, pass.entries);
     VornContext ctx = *throw_ctx, new_ctx;
     VornLmf *lmf = jit_tls->lmf;
     VornJitInfo *prev_ji = nullptr;
     FirstPassResult result = UNHANDLED;
-    int frame_count = 0, filter_count = 0;
-    std::vector<VornMethod *> dynamic_methods;
     while ((uintptr_t)ctx.gregs[VORN_AMD64_RSP] < (uintptr_t)jit_tls->end_of_stack) {
         VornStackFrameInfo frame;
         if (!vorn_find_jit_info_ext(jit_tls, prev_ji, &ctx, &new_ctx, nullptr, &lmf, nullptr, &frame))
@@ -493,15 +575,12 @@ FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornConte
         // reaches the interpreter again (pass 2 ends in the callback): its frames are only
         // recorded, and the walk goes on past them.
         if (hands_to_interpreter(frame) && result == CALLBACK_TO_NATIVE) {
-            append_interp_frames(trace, dynamic_methods, frame.interp_exit, nullptr);
+            append_interp_frames(pass.entries, pass.dynamic_methods, frame.interp_exit, nullptr);
             ctx = new_ctx;
             continue;
         }
         if (hands_to_interpreter(frame)) {
-            install_trace(ex, trace, true);
-            found->frame_address = static_cast<uint8_t *>(frame.interp_exit);
-            found->accepted_filter = -1;
-            found->is_runtime_invoke = false;
+            interp_first_pass(pass, ex, obj, non_exception, frame.interp_exit, found);
             return HANDLED;
         }
         if (is_skipped_frame(frame.type)) {
@@ -515,11 +594,7 @@ FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornConte
         uint8_t *ip = frame_ip(frame, ctx);
         void *generic_info = frame_generic_info(frame, &ctx);
         check_reverse_pinvoke_frame(method);
-        frame_count++;
-        if (ex && method->wrapper_type != VORN_WRAPPER_RUNTIME_INVOKE && frame_count <= kMaxTraceFrames)
-            trace.push_back({(uintptr_t)ip, (uintptr_t)generic_info, (uintptr_t)ji});
-        if (method->dynamic)
-            dynamic_methods.push_back(method);
+        note_frame(pass, ex, frame, ip, generic_info);
         if (hands_to_native_callback(method))
             result = CALLBACK_TO_NATIVE;
         for (int i = 0; !stack_overflow && i < (int)ji->num_clauses; i++) {
@@ -528,8 +603,8 @@ FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornConte
                 continue;
             VornObject *offered = offered_object(method, obj, non_exception);
             if (ei->flags == CLAUSE_FILTER) {
-                install_trace(ex, trace, false, dynamic_methods);
-                dynamic_methods.clear();
+                install_trace(ex, pass.entries, false, pass.dynamic_methods);
+                pass.dynamic_methods.clear();
                 auto *exvar = reinterpret_cast<VornObject **>(ctx.gregs[VORN_AMD64_RBP] + (int64_t)ei->exvar_offset);
                 *exvar = offered;
                 raise_clause_event(method, i, CLAUSE_FILTER, offered);
@@ -538,14 +613,14 @@ FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornConte
                 if (run_filter(jit_tls, &ctx, ei->data.filter)) {
                     raise_abort_threshold(jit_tls, frame.frame_address);
                     found->frame_address = frame.frame_address;
-                    found->accepted_filter = filter_count;
+                    found->accepted_filter = pass.filter_count;
                     found->is_runtime_invoke = false;
                     return HANDLED;
                 }
-                filter_count++;
+                pass.filter_count++;
             } else if (ei->flags == CLAUSE_CATCH && catch_class_matches(ji, ei, generic_info, offered)) {
                 bool runtime_invoke = method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
-                install_trace(ex, trace, !runtime_invoke, dynamic_methods);
+                install_trace(ex, pass.entries, !runtime_invoke, pass.dynamic_methods);
                 found->frame_address = frame.frame_address;
                 found->accepted_filter = -1;
                 found->is_runtime_invoke = runtime_invoke;
@@ -555,8 +630,59 @@ FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornConte
         }
         ctx = new_ctx;
     }
-    install_trace(ex, trace, false, dynamic_methods);
+    install_trace(ex, pass.entries, false, pass.dynamic_methods);
     return result;
+}
+
+// Pass 2 over the interpreter frames of the invocation above an exit record: runs their finally
+// and fault clauses up to the catch and leaves the interpreter its resume state: the catch
+// handler, or the last frame the exception leaves. A finally or fault clause that raises a new
+// exception leaves the state naming itself instead, and the walk ends there. filter_count counts
+// on from the compiled frames below.
+void interp_second_pass(VornJitTls *jit_tls, VornLmf *lmf, VornObject *obj, VornObject *non_exception,
+                        void *interp_exit, int filter_count, const CatchFrame *found)
+{
+    const VornEECallbacks *interp = mini_get_interp_callbacks();
+    void *iter[4] = {};
+    interp->frame_iter_init(iter, interp_exit);
+    VornStackFrameInfo frame;
+    void *last = nullptr;
+    while (interp->frame_iter_next(iter, &frame)) {
+        if (frame.type != FRAME_TYPE_INTERP)
+            continue;
+        last = frame.interpreter_frame;
+        VornMethod *method = frame.method;
+        for (int i = 0; i < (int)frame.ji->num_clauses; i++) {
+            VornJitExceptionClause *ei = &frame.ji->clauses[i];
+            if (!interp_clause_applies(frame, i))
+                continue;
+            VornObject *offered = offered_object(method, obj, non_exception);
+            bool is_catch = false;
+            if (ei->flags == CLAUSE_FILTER) {
+                is_catch = found && frame.frame_address == found->frame_address && filter_count == found->accepted_filter;
+                filter_count++;
+            } else if (ei->flags == CLAUSE_CATCH) {
+                is_catch = catch_class_matches(frame.ji, ei, nullptr, offered);
+            }
+            if (is_catch) {
+                if (vorn_jit_trace_calls)
+                    vorn_trace_print_clause("catch found at", i, method);
+                raise_clause_event(method, i, CLAUSE_CATCH, offered);
+                interp->set_resume_state(jit_tls, offered, ei, frame.interpreter_frame, ei->handler_start);
+                return;
+            }
+            if (ei->flags == CLAUSE_FINALLY || ei->flags == CLAUSE_FAULT) {
+                if (vorn_jit_trace_calls)
+                    vorn_trace_print_clause(ei->flags == CLAUSE_FINALLY ? "finally" : "fault", i, method);
+                raise_clause_event(method, i, ei->flags, obj);
+                jit_tls->lmf = lmf;
+                if (interp->run_finally(&frame, i))
+                    return;
+            }
+        }
+        raise_exception_leave_event(method, obj);
+    }
+    interp->set_resume_state(jit_tls, obj, nullptr, last, nullptr);
 }
 
 // A catch ends a handler-block guard that protects a finally block of a frame below it, or of the
@@ -602,7 +728,8 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
         prev_ji = frame.ji;
         if (hands_to_interpreter(frame)) {
             jit_tls->lmf = lmf;
-            mini_get_interp_callbacks()->set_resume_state(jit_tls, obj, nullptr, frame.interp_exit, nullptr);
+            interp_second_pass(jit_tls, lmf, obj, non_exception, frame.interp_exit, filter_count, found);
+            jit_tls->lmf = lmf;
             *ctx = new_ctx;
             return true;
         }

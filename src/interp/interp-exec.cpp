@@ -8,6 +8,7 @@
 // naming the opcode: no instruction stream the transform emits can crash the loop.
 #include "interp/interp-exec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +53,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "vm/exceptions/error-exception.h"
 #include "vm/exceptions/exception.h"
+#include "vm/exceptions/stack-frame-info.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/objects/object.h"
 #include "vm/domain/root-domain.h"
@@ -127,6 +129,19 @@ VornObject *interruption_checkpoint(InterpFrame *frame)
     if (!vorn_thread_interruption_request_flag || vorn_threads_is_critical_method(frame->imethod->method))
         return nullptr;
     return vorn_thread_interruption_checkpoint();
+}
+
+// Drops the frames from frame up to handler (which stays), releasing their frame data; false,
+// with nothing dropped, when handler is not one of this invocation's frames.
+bool unwind_to(ThreadContext *context, InterpFrame *frame, InterpFrame *entry, InterpFrame *handler)
+{
+    for (InterpFrame *f = frame; f != handler; f = f->parent) {
+        if (f == entry || !f->parent)
+            return false;
+    }
+    for (InterpFrame *f = frame; f != handler; f = f->parent)
+        release_frame_data(context, f);
+    return true;
 }
 
 // Records the exception as pending for the invocation's caller and releases the frame data of
@@ -243,7 +258,8 @@ void clear_unoptimized_stack(const InterpMethod *imethod, uint8_t *locals)
 }
 
 // Runs one clause of frame f (a finally or fault handler, or a filter) in an invocation of its
-// own over f's locals; from_unit..to_unit bound the clause in code units.
+// own over f's locals; from_unit..to_unit bound the clause in code units. The frames f called may
+// still be live (a filter runs before their finally blocks): calls the clause makes go above them.
 void run_clause(ThreadContext *context, InterpFrame *f, uint32_t from_unit, uint32_t to_unit, void *retval)
 {
     InterpFrame clause_frame = *f;
@@ -253,8 +269,10 @@ void run_clause(ThreadContext *context, InterpFrame *f, uint32_t from_unit, uint
     if (retval)
         clause_frame.retval = retval;
     ClauseArgs args{f->imethod->code + from_unit, f->imethod->code + to_unit, &clause_frame, 0};
+    clause_frame.clause_args = &args;
     uint8_t *saved_pointer = context->stack_pointer;
-    context->stack_pointer = static_cast<uint8_t *>(f->stack) + f->imethod->alloca_size;
+    uint8_t *frame_top = static_cast<uint8_t *>(f->stack) + f->imethod->alloca_size;
+    context->stack_pointer = std::max(saved_pointer, frame_top);
     vorn_interp_exec_method(&clause_frame, context, &args);
     context->stack_pointer = saved_pointer;
 }
@@ -388,6 +406,29 @@ void interp_clear_pending_exception(ThreadContext *context)
     context->has_resume_state = 0;
     context->handler_frame = nullptr;
     context->handler_ip = nullptr;
+    context->handler_ei = nullptr;
+}
+
+bool interp_run_finally(VornStackFrameInfo *frame, int clause_index)
+{
+    auto *f = static_cast<InterpFrame *>(frame->interpreter_frame);
+    ThreadContext *context = get_context();
+    const VornExceptionClause &c = f->imethod->clauses[clause_index];
+    *exception_var(f, clause_index) = nullptr;
+    run_clause(context, f, c.handler_offset, c.handler_offset + c.handler_len, nullptr);
+    if (!context->has_resume_state)
+        return false;
+    // The clause's exception replaces the one being dispatched; it continues from this clause.
+    context->handler_frame = f;
+    context->handler_ip = nullptr;
+    context->handler_ei = const_cast<VornExceptionClause *>(&c);
+    return true;
+}
+
+bool interp_run_filter(VornStackFrameInfo *frame, VornObject *ex, int clause_index, void *, void *)
+{
+    auto *f = static_cast<InterpFrame *>(frame->interpreter_frame);
+    return filter_accepts(get_context(), f, clause_index, ex);
 }
 
 // --- handler families, each line an opcode and what distinguishes it ------------------------------
@@ -783,13 +824,13 @@ struct LabelTable {
         if (vorn_polling_required)                                                                                 \
             vorn_threads_state_poll();                                                                             \
     } while (0)
-// After a call out of the interpreter: an exception the dispatcher handed back is thrown from
-// the calling instruction; otherwise a requested interruption is taken, then next runs.
+// After a call out of the interpreter: an exception the dispatcher handed back goes where its
+// resume state says; otherwise a requested interruption is taken, then next runs.
 #define AFTER_CALL_OUT(next)                                                                                        \
     do {                                                                                                           \
         frame->state.ip = nullptr;                                                                                 \
         if (context->has_resume_state)                                                                             \
-            THROW_AS(take_resumed_exception(context), VORN_INTERP_THROW_CONTINUE);                                 \
+            goto resume_after_call_out;                                                                            \
         if (VornObject *interruption = interruption_checkpoint(frame))                                             \
             THROW(interruption);                                                                                   \
         ip = (next);                                                                                               \
@@ -2175,6 +2216,40 @@ frame_done:
     frame->state.ip = nullptr;
     DISPATCH();
 
+resume_after_call_out:
+    {
+        // The dispatcher walked this invocation's frames from the one that called out and ran the
+        // finally and fault clauses it passed; what is left is to drop those frames.
+        InterpFrame *handler = context->handler_frame;
+        const uint16_t *handler_ip = context->handler_ip;
+        auto *raiser = static_cast<const VornExceptionClause *>(context->handler_ei);
+        if (!handler || !unwind_to(context, frame, entry, handler))
+            THROW_AS(take_resumed_exception(context), VORN_INTERP_THROW_CONTINUE);
+        pending = take_resumed_exception(context);
+        frame = handler;
+        locals = static_cast<uint8_t *>(frame->stack);
+        if (handler_ip) {
+            ip = handler_ip;
+            frame->state.ip = nullptr;
+            context->stack_pointer = locals + frame->imethod->alloca_size;
+            restore_stack_limit(context);
+            DISPATCH();
+        }
+        throw_kind = VORN_INTERP_THROW_CONTINUE;
+        if (raiser) {
+            // A finally or fault clause of the handler frame raised it: the search goes on from there.
+            frame_recorded = true;
+            ip = frame->imethod->code + raiser->handler_offset;
+            goto throw_pending;
+        }
+        if (frame == entry || !frame->parent)
+            goto leave_pending;
+        release_frame_data(context, frame);
+        frame = frame->parent;
+        locals = static_cast<uint8_t *>(frame->stack);
+        ip = frame->state.ip - 1;
+        goto throw_pending;
+    }
 throw_pending:
     frame->state.ip = ip + 1;
     vorn_interp_exception_raised(pending, throw_kind);

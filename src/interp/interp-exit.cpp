@@ -30,6 +30,7 @@
 #include "utils/vorn-context.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/tables/gc-handles-public.h"
+#include "vm/tables/jit-info.h"
 
 extern "C" int vorn_interp_capture_context(VornContext *ctx) __attribute__((returns_twice));
 
@@ -265,12 +266,18 @@ void interp_set_resume_state(VornJitTls *jit_tls, VornObject *ex, void *clause, 
     auto *context = static_cast<ThreadContext *>(jit_tls->interp_context);
     if (!context)
         vorn_assertion_message(__FILE__, __LINE__, "context");
+    auto *frame = static_cast<InterpFrame *>(interp_frame);
     context->has_resume_state = 1;
-    context->handler_frame = static_cast<InterpFrame *>(interp_frame);
+    context->handler_frame = frame;
     context->handler_ei = clause;
     if (context->exc_gchandle)
         vorn_gchandle_free(context->exc_gchandle);
     context->exc_gchandle = vorn_gchandle_new(ex, false);
+    // The catch handler finds the exception in its clause's variable.
+    if (clause && frame) {
+        auto *ei = static_cast<VornJitExceptionClause *>(clause);
+        *reinterpret_cast<VornObject **>(static_cast<uint8_t *>(frame->stack) + ei->exvar_offset) = ex;
+    }
     context->handler_ip = static_cast<const uint16_t *>(handler_ip);
 }
 
@@ -380,6 +387,10 @@ bool interp_frame_iter_next(void *iter, VornStackFrameInfo *frame)
     VornMethod *method = imethod->method;
     frame->interpreter_frame = f;
     frame->frame_address = reinterpret_cast<uint8_t *>(f);
+    if (f->clause_args) {
+        frame->clause_scope_start = reinterpret_cast<uint8_t *>(const_cast<uint16_t *>(f->clause_args->start_ip));
+        frame->clause_scope_end = reinterpret_cast<uint8_t *>(const_cast<uint16_t *>(f->clause_args->end_ip));
+    }
     frame->ji = imethod->jinfo;
     frame->method = frame->actual_method = method;
     bool native = (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) ||

@@ -261,13 +261,19 @@ struct JitInfoCopy {
     int32_t capacity;
 };
 
+// A record and, for an optimized twin, the record it replaced in the table: frames that started
+// before the tier-up still run that one's code, and traces recorded then name its JIT information.
 void copy_jit_info(void *value, void *user_data)
 {
     auto *copy = static_cast<JitInfoCopy *>(user_data);
-    auto *imethod = static_cast<InterpMethod *>(value);
-    if (copy->count < copy->capacity)
-        copy->items[copy->count++] = {imethod->method, imethod->jinfo};
+    for (auto *imethod = static_cast<InterpMethod *>(value); imethod; imethod = imethod->unoptimized_imethod) {
+        if (copy->count < copy->capacity)
+            copy->items[copy->count++] = {imethod->method, imethod->jinfo};
+    }
 }
+
+// Room for each entry of the table and the record it replaced.
+int32_t copy_capacity(VornJitMemManager *jit_mm) { return 2 * jit_mm->interp_code_hash.num_entries; }
 
 // The count is read again under the lock: a record another thread inserted after the buffer was
 // sized would otherwise be cut from the copy (a trace would lose that method's frame). The buffer
@@ -275,7 +281,7 @@ void copy_jit_info(void *value, void *user_data)
 void visit_mem_manager(VornMemManager *mm, VornInterpJitInfoFunc func, void *user_data)
 {
     VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
-    int32_t capacity = with_mem_manager_lock(mm, [&] { return jit_mm->interp_code_hash.num_entries; });
+    int32_t capacity = with_mem_manager_lock(mm, [&] { return copy_capacity(jit_mm); });
     JitInfoCopy copy{nullptr, 0, 0};
     for (;;) {
         if (capacity <= 0)
@@ -285,7 +291,7 @@ void visit_mem_manager(VornMemManager *mm, VornInterpJitInfoFunc func, void *use
         if (!copy.items)
             return;
         int32_t needed = with_mem_manager_lock(mm, [&] {
-            int32_t entries = jit_mm->interp_code_hash.num_entries;
+            int32_t entries = copy_capacity(jit_mm);
             if (entries <= copy.capacity)
                 vorn_internal_hash_table_apply(&jit_mm->interp_code_hash, copy_jit_info, &copy);
             return entries;

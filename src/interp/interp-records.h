@@ -35,6 +35,9 @@ constexpr int32_t MINT_STACK_ALIGNMENT = 16;
 struct InterpMethod {
     VornMethod *method;
     InterpMethod *next; // chain of the memory manager's interp_code_hash
+    // For an optimized twin: the record it was made from, which it replaces in interp_code_hash;
+    // frames started before the tier-up still run that one's code, and traces name its JIT info.
+    InterpMethod *unoptimized_imethod;
     uint16_t *code;
     void **data_items;
     uint32_t *local_offsets;
@@ -74,6 +77,10 @@ struct InterpFrameState {
     const uint16_t *ip;
 };
 
+struct ClauseArgs;
+
+// A frame that runs one of its method's clauses in an invocation of its own (a copy of the
+// method's frame, without parent) names that clause in clause_args; null for every other frame.
 struct InterpFrame {
     InterpFrame *parent;
     InterpMethod *imethod;
@@ -81,6 +88,7 @@ struct InterpFrame {
     void *stack;
     InterpFrame *next_free;
     InterpFrameState state;
+    const ClauseArgs *clause_args;
 };
 
 struct FrameDataFragment {
@@ -109,6 +117,12 @@ struct FrameDataAllocator {
 constexpr size_t INTERP_FIRST_FRAGMENT_SIZE = 8192;
 constexpr size_t INTERP_LATER_FRAGMENT_MIN = 4096;
 
+// The resume state the dispatcher leaves for the loop returning from a call out: with a
+// handler_frame and a handler_ip, the catch handler to continue at (the frames below it are
+// unwound); with a handler_frame and no handler_ip, the frames through handler_frame are unwound
+// and the exception leaves them, unless handler_ei names the finally or fault clause
+// (VornExceptionClause) of handler_frame that raised it, which it then continues from; with no
+// handler_frame, the exception is thrown again from the calling instruction.
 struct ThreadContext {
     int32_t has_resume_state;
     InterpFrame *handler_frame;

@@ -10,6 +10,7 @@
 #include "engine/debug-options.h"
 #include "engine/interp-switch.h"
 #include "interp/interp-entry.h"
+#include "interp/interp-exec.h"
 #include "interp/interp-exit.h"
 #include "interp/interp-options.h"
 #include "interp/interp-records.h"
@@ -89,6 +90,8 @@ VornEECallbacks real_table(void)
     table.delegate_ctor = interp_delegate_ctor;
     table.set_resume_state = interp_set_resume_state;
     table.get_resume_state = interp_get_resume_state;
+    table.run_finally = interp_run_finally;
+    table.run_filter = interp_run_filter;
     table.frame_iter_init = interp_frame_iter_init;
     table.frame_iter_next = interp_frame_iter_next;
     table.frame_get_ip = interp_frame_get_ip;

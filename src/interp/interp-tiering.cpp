@@ -74,6 +74,7 @@ InterpMethod *new_twin(InterpMethod *imethod)
     twin->prof_flags = imethod->prof_flags;
     twin->ref_slot_offset = -1;
     twin->optimized = 1;
+    twin->unoptimized_imethod = imethod;
     return twin;
 }
 

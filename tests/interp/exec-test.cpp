@@ -12,10 +12,15 @@
 
 #include "interp-test-support.h"
 #include "interp/interp-exec.h"
+#include "interp/interp-exit.h"
+#include "interp/transform.h"
 #include "interp/interp-intrins-exec.h"
 #include "interp/mintops.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/method-sig-body.h"
+#include "utils/vorn-error.h"
+#include "vm/exceptions/exception.h"
+#include "vm/exceptions/stack-frame-info.h"
 #include "vm/objects/object.h"
 
 using namespace interp_test;
@@ -417,6 +422,108 @@ TEST(Exec, UnboundedRecursionRaisesStackOverflowTwice)
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(run("CatchOverflow", {}).i4(), 42) << round;
         EXPECT_EQ(context->stack_end, limit) << round;
+    }
+}
+
+// A frame of ClauseRunners stopped inside its try blocks, as the dispatcher finds it: its locals
+// set, the context's stack pointer above it.
+struct StoppedFrame {
+    ThreadContext *context = get_context();
+    uint8_t *stack_before = context->stack_pointer;
+    uint64_t retval[2] = {};
+    InterpFrame frame{};
+    VornStackFrameInfo info{};
+
+    StoppedFrame(int32_t accept, int32_t throwing)
+    {
+        VornMethod *method = fixture_method("Exec", "ClauseRunners");
+        InterpMethod *imethod = vorn_interp_get_imethod(method);
+        VornError error;
+        vorn_interp_transform_method(imethod, context, &error);
+        EXPECT_TRUE(is_ok(&error));
+        frame.imethod = imethod;
+        frame.stack = context->stack_pointer;
+        frame.retval = retval;
+        memcpy(context->stack_pointer + get_arg_offset(imethod, vorn_method_signature(method), 0), &accept, 4);
+        memcpy(interp_frame_get_local(&frame, 0), &throwing, 4);
+        memset(interp_frame_get_local(&frame, 1), 0, 4);
+        context->stack_pointer += imethod->alloca_size;
+        info.type = FRAME_TYPE_INTERP;
+        info.interpreter_frame = &frame;
+    }
+    ~StoppedFrame() { context->stack_pointer = stack_before; }
+
+    int clause_of_kind(uint32_t flags) const
+    {
+        for (int i = 0; i < frame.imethod->num_clauses; ++i)
+            if (frame.imethod->clauses[i].flags == flags)
+                return i;
+        ADD_FAILURE() << "no clause of kind " << flags;
+        return 0;
+    }
+    int32_t local(int n) { return *static_cast<int32_t *>(interp_frame_get_local(&frame, n)); }
+};
+
+// The dispatcher runs a finally clause of an interpreter frame through the interpreter: a clause
+// that raises leaves the resume state naming the frame and the clause its exception continues
+// from; the caller's stack pointer is kept in both cases.
+TEST(Exec, DispatcherRunsFinallyClauses)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    for (int32_t throwing : {0, 1}) {
+        StoppedFrame stopped(0, throwing);
+        int clause = stopped.clause_of_kind(VORN_EXCEPTION_CLAUSE_FINALLY);
+        uint8_t *sp = stopped.context->stack_pointer;
+        EXPECT_EQ(interp_run_finally(&stopped.info, clause), throwing != 0);
+        EXPECT_EQ(stopped.context->stack_pointer, sp);
+        EXPECT_EQ(stopped.context->has_resume_state, throwing);
+        if (!throwing)
+            continue;
+        EXPECT_EQ(stopped.context->handler_frame, &stopped.frame);
+        EXPECT_EQ(stopped.context->handler_ip, nullptr);
+        EXPECT_EQ(stopped.context->handler_ei, &stopped.frame.imethod->clauses[clause]);
+        EXPECT_EQ(class_name_of(interp_pending_exception(stopped.context)), "System.InvalidOperationException");
+        interp_clear_pending_exception(stopped.context);
+    }
+}
+
+// A filter run for the dispatcher answers its verdict, and what it stores in the frame's locals
+// stays there.
+TEST(Exec, DispatcherRunsFiltersOverTheFramesLocals)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    for (int32_t accept : {0, 1}) {
+        StoppedFrame stopped(accept, 0);
+        int clause = stopped.clause_of_kind(VORN_EXCEPTION_CLAUSE_FILTER);
+        VornObject *exception = vorn_get_exception_invalid_cast();
+        EXPECT_EQ(interp_run_filter(&stopped.info, exception, clause, nullptr, nullptr), accept != 0);
+        EXPECT_EQ(stopped.local(1), 42) << accept;
+        EXPECT_FALSE(stopped.context->has_resume_state);
+    }
+}
+
+// Frame iteration reports the clause a frame runs in an invocation of its own, and nothing for
+// an ordinary frame.
+TEST(Exec, FrameIterationReportsTheRunningClause)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    StoppedFrame stopped(0, 0);
+    const VornExceptionClause &c = stopped.frame.imethod->clauses[stopped.clause_of_kind(VORN_EXCEPTION_CLAUSE_FINALLY)];
+    const uint16_t *code = stopped.frame.imethod->code;
+    ClauseArgs args{code + c.handler_offset, code + c.handler_offset + c.handler_len, &stopped.frame, 0};
+    const ClauseArgs *cases[] = {nullptr, &args};
+    for (const ClauseArgs *running : cases) {
+        stopped.frame.clause_args = running;
+        void *iter[4] = {};
+        interp_frame_iter_init(iter, &stopped.frame);
+        VornStackFrameInfo info;
+        ASSERT_TRUE(interp_frame_iter_next(iter, &info));
+        EXPECT_EQ(info.clause_scope_start, running ? reinterpret_cast<const uint8_t *>(args.start_ip) : nullptr);
+        EXPECT_EQ(info.clause_scope_end, running ? reinterpret_cast<const uint8_t *>(args.end_ip) : nullptr);
+        EXPECT_FALSE(interp_frame_iter_next(iter, &info));
     }
 }
 

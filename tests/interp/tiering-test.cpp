@@ -6,6 +6,7 @@
 // exactly as it was when an attempt fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -118,6 +119,31 @@ TEST(InterpTiering, TheThousandAndFirstEntryRunsTheTwin)
     EXPECT_TRUE(run.ran->optimized);
     // Later lookups of the method find the twin.
     EXPECT_EQ(vorn_interp_get_imethod(record->method), record->optimized_imethod);
+}
+
+// The JIT information the interpreter lists (to check the words recorded traces hold) includes,
+// after a tier-up, that of the record the twin replaced: frames recorded before it keep their
+// method in the trace's text.
+TEST(InterpTiering, TheReplacedRecordsJitInfoStaysListed)
+{
+    TierContextScope scope;
+    TieringOn tiering_on;
+    ASSERT_TRUE(tier_start());
+    InterpMethod *record = tier_fresh_record(fixture_method("Tier", "Listed"));
+    ASSERT_EQ(tier_run_record(record, 1).result, 6);
+    InterpMethod *twin = vorn_interp_tier_up_method(record, get_context());
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(record->jinfo, nullptr);
+    ASSERT_NE(twin->jinfo, nullptr);
+    std::vector<void *> listed;
+    interp_jit_info_foreach(
+        [](VornMethod *, void *jinfo, void *data) {
+            static_cast<std::vector<void *> *>(data)->push_back(jinfo);
+            return false;
+        },
+        &listed);
+    for (VornJitInfo *jinfo : {record->jinfo, twin->jinfo})
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), jinfo), 1);
 }
 
 TEST(InterpTiering, SlotsKeepTheirTagBit)

@@ -49,6 +49,11 @@ struct VornStackFrameInfo {
     uint8_t *unwind_info;
     uintptr_t **saved_reg_locations;
     void *il_state;
+    // An interpreter frame that runs one of its own clauses in an invocation of its own: the
+    // clause's code range. Only the frame's clauses whose try block lies inside it belong to that
+    // invocation; the others are left to the invocation that started the clause. Null otherwise.
+    uint8_t *clause_scope_start;
+    uint8_t *clause_scope_end;
 };
 
 // Called per frame; true stops the walk.

@@ -343,4 +343,43 @@
     ldc.i4.s 42
     ret
   }
+  // The engine's clause runners: the finally throws when local 0 is set; the filter stores 42
+  // in local 1 and answers argument 0.
+  .method public static int32 ClauseRunners(int32 accept) cil managed
+  {
+    .locals init (int32 throwing, int32 seen)
+    .try
+    {
+      .try
+      {
+        leave INNER
+      }
+      finally
+      {
+        ldloc.0
+        brfalse QUIET
+        newobj instance void [System.Private.CoreLib]System.InvalidOperationException::.ctor()
+        throw
+      QUIET:
+        endfinally
+      }
+    INNER:
+      leave DONE
+    }
+    filter
+    {
+      pop
+      ldc.i4.s 42
+      stloc.1
+      ldarg.0
+      endfilter
+    }
+    {
+      pop
+      leave DONE
+    }
+  DONE:
+    ldloc.1
+    ret
+  }
 }

@@ -6,6 +6,7 @@
 {
   .method public static int32 Twice(int32 a) cil managed { ldarg.0 ldarg.0 add ret }
   .method public static int32 Patched(int32 a) cil managed { ldarg.0 ldc.i4.3 add ret }
+  .method public static int32 Listed(int32 a) cil managed { ldarg.0 ldc.i4.5 add ret }
   // sum of 1..n, then a loop of n rounds inside the finally; the sum comes back after it.
   .method public static int32 LoopInFinally(int32 n) cil managed
   {
