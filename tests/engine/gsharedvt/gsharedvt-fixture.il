@@ -71,3 +71,149 @@
     ret
   }
 }
+// Generic code compiled once for every value-type instantiation: variable-size arguments, locals
+// and returns, a call of another shared method, sizeof and initobj of the parameter, a local whose
+// address is the only use of the locals area, and a construct such code cannot compile (cpobj).
+.class public auto ansi Shared extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Count<T>(int32 n) cil managed
+  {
+    ldarg.0
+    ldc.i4.1
+    add
+    ret
+  }
+  .method public static !!T Pick<T>(!!T a, !!T b, bool first) cil managed
+  {
+    .maxstack 1
+    .locals init (!!T r)
+    ldarg.0
+    stloc.0
+    ldarg.2
+    brtrue.s done
+    ldarg.1
+    stloc.0
+  done:
+    ldloc.0
+    ret
+  }
+  .method public static !!T Second<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.0
+    ldc.i4.0
+    call !!0 Shared::Pick<!!T>(!!0, !!0, bool)
+    ret
+  }
+  .method public static int32 Size<T>() cil managed
+  {
+    sizeof !!T
+    ret
+  }
+  .method public static void Clear<T>(!!T& p) cil managed
+  {
+    ldarg.0
+    initobj !!T
+    ret
+  }
+  .method public static void Keep<T>(!!T& p) cil managed
+  {
+    ret
+  }
+  .method public static void AddressOnly<T>() cil managed
+  {
+    .locals (!!T r)
+    ldloca.s 0
+    call void Shared::Keep<!!T>(!!0&)
+    ret
+  }
+  .method public static void Copy<T>(!!T& d, !!T& s) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    cpobj !!T
+    ret
+  }
+}
+// Ordinary callers of shared code: each calls the function pointer it is given with the
+// instantiation's own signature (the pointer is an in adapter into gsharedvt code).
+.class public auto ansi Callers extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 PickI4(native int fn, int32 a, int32 b, bool first) cil managed
+  {
+    .maxstack 4
+    ldarg.1
+    ldarg.2
+    ldarg.3
+    ldarg.0
+    calli int32(int32, int32, bool)
+    ret
+  }
+  .method public static int32 SecondI4(native int fn, int32 a, int32 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli int32(int32, int32)
+    ret
+  }
+  .method public static int64 PickI8(native int fn, int64 a, int64 b, bool first) cil managed
+  {
+    .maxstack 4
+    ldarg.1
+    ldarg.2
+    ldarg.3
+    ldarg.0
+    calli int64(int64, int64, bool)
+    ret
+  }
+  .method public static int64 SecondI8(native int fn, int64 a, int64 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli int64(int64, int64)
+    ret
+  }
+  .method public static valuetype S12 PickS12(native int fn, valuetype S12 a, valuetype S12 b, bool first) cil managed
+  {
+    .maxstack 4
+    ldarg.1
+    ldarg.2
+    ldarg.3
+    ldarg.0
+    calli valuetype S12(valuetype S12, valuetype S12, bool)
+    ret
+  }
+  .method public static valuetype S12 SecondS12(native int fn, valuetype S12 a, valuetype S12 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli valuetype S12(valuetype S12, valuetype S12)
+    ret
+  }
+  .method public static valuetype S24 PickS24(native int fn, valuetype S24 a, valuetype S24 b, bool first) cil managed
+  {
+    .maxstack 4
+    ldarg.1
+    ldarg.2
+    ldarg.3
+    ldarg.0
+    calli valuetype S24(valuetype S24, valuetype S24, bool)
+    ret
+  }
+  .method public static valuetype S24 SecondS24(native int fn, valuetype S24 a, valuetype S24 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli valuetype S24(valuetype S24, valuetype S24)
+    ret
+  }
+}
