@@ -65,9 +65,9 @@ std::vector<VornType *> value_types()
             type_named("S12"), type_named("S24")};
 }
 
-VornMethod *definition(const char *name, int params)
+VornMethod *definition(const char *name, int params, const char *klass = "Shared")
 {
-    VornMethod *m = vorn_class_get_method_from_name(vorn_class_from_name(image, "", "Shared"), name, params);
+    VornMethod *m = vorn_class_get_method_from_name(vorn_class_from_name(image, "", klass), name, params);
     EXPECT_NE(m, nullptr) << name;
     return m;
 }
@@ -370,9 +370,9 @@ std::vector<uint8_t> result_of(VornMethod *m, void **params, size_t size)
     return bytes_of(vorn_object_unbox_internal(boxed), size);
 }
 
-VornMethod *caller(const std::string &name, int params)
+VornMethod *caller(const std::string &name, int params, const char *klass = "Callers")
 {
-    VornMethod *m = vorn_class_get_method_from_name(vorn_class_from_name(image, "", "Callers"), name.c_str(), params);
+    VornMethod *m = vorn_class_get_method_from_name(vorn_class_from_name(image, "", klass), name.c_str(), params);
     EXPECT_NE(m, nullptr) << name;
     return m;
 }
@@ -402,6 +402,41 @@ TEST_F(GsharedvtCompile, SharedCodeGivesTheResultsOfTheUnsharedInstantiations)
         EXPECT_EQ(expected, v.a);  // Pick (b, a, false)
         void *through[] = {&second_entry, v.a.data(), v.b.data()};
         EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, size), expected);
+    }
+}
+
+// List-like code: Fill allocates a Bag<T>, adds a, b, a and reads element 1 back, calling the
+// bag's methods through out adapters; the bag's own methods compile shared too (fields at offsets
+// from the runtime info, elements of run-time size).
+TEST_F(GsharedvtCompile, ListLikeCodeGivesTheResultsOfTheUnsharedInstantiations)
+{
+    VornClass *bag = vorn_class_from_name(image, "", "Bag`1");
+    ASSERT_NE(bag, nullptr);
+    for (Value v : values()) {
+        SCOPED_TRACE(v.suffix);
+        VornType *args[] = {v.type};
+        VornGenericContext ctx = {};
+        ctx.class_inst = vorn_metadata_get_generic_inst(1, args);
+        for (const char *name : {"Add", "Get", ".ctor"}) {
+            VornError error;
+            VornMethod *m = vorn_class_inflate_generic_method_checked(
+                vorn_class_get_method_from_name(bag, name, 1), &ctx, &error);
+            ASSERT_NE(m, nullptr) << name;
+            VornCfg *cfg = precompile(gsharedvt_form(m));
+            EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE)
+                << name << " " << (cfg->exception_message ? cfg->exception_message : "");
+            EXPECT_TRUE(cfg->gsharedvt) << name;
+            vorn_destroy_compile(cfg);
+        }
+        VornMethod *fill = instantiation(definition("Fill", 2, "BagUser"), v.type);
+        void *entry = shared_entry(fill);
+        ASSERT_NE(entry, nullptr);
+        size_t size = v.a.size();
+        void *direct[] = {v.a.data(), v.b.data()};
+        std::vector<uint8_t> expected = result_of(fill, direct, size);
+        EXPECT_EQ(expected, v.b);
+        void *through[] = {&entry, v.a.data(), v.b.data()};
+        EXPECT_EQ(result_of(caller(std::string("Fill") + v.suffix, 3, "BagCallers"), through, size), expected);
     }
 }
 

@@ -217,3 +217,112 @@
     ret
   }
 }
+
+// A growable list over any T: an array of T and a count, filled and read through shared code.
+.class public auto ansi Bag`1<T> extends [System.Private.CoreLib]System.Object
+{
+  .field public !T[] items
+  .field public int32 count
+  .method public specialname rtspecialname instance void .ctor(int32 capacity) cil managed
+  {
+    .maxstack 3
+    ldarg.0
+    call instance void [System.Private.CoreLib]System.Object::.ctor()
+    ldarg.0
+    ldarg.1
+    newarr !T
+    stfld !0[] class Bag`1<!T>::items
+    ret
+  }
+  .method public instance void Add(!T item) cil managed
+  {
+    .maxstack 4
+    ldarg.0
+    ldfld !0[] class Bag`1<!T>::items
+    ldarg.0
+    ldfld int32 class Bag`1<!T>::count
+    ldarg.1
+    stelem !T
+    ldarg.0
+    ldarg.0
+    ldfld int32 class Bag`1<!T>::count
+    ldc.i4.1
+    add
+    stfld int32 class Bag`1<!T>::count
+    ret
+  }
+  .method public instance !T Get(int32 i) cil managed
+  {
+    .maxstack 2
+    ldarg.0
+    ldfld !0[] class Bag`1<!T>::items
+    ldarg.1
+    ldelem !T
+    ret
+  }
+}
+.class public auto ansi BagUser extends [System.Private.CoreLib]System.Object
+{
+  // Fills a bag with a, b, a and reads back element 1 (b) and the count (3) through the bag's
+  // own shared methods.
+  .method public static !!T Fill<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 3
+    .locals init (class Bag`1<!!T> bag)
+    ldc.i4.4
+    newobj instance void class Bag`1<!!T>::.ctor(int32)
+    stloc.0
+    ldloc.0
+    ldarg.0
+    callvirt instance void class Bag`1<!!T>::Add(!0)
+    ldloc.0
+    ldarg.1
+    callvirt instance void class Bag`1<!!T>::Add(!0)
+    ldloc.0
+    ldarg.0
+    callvirt instance void class Bag`1<!!T>::Add(!0)
+    ldloc.0
+    ldc.i4.1
+    callvirt instance !0 class Bag`1<!!T>::Get(int32)
+    ret
+  }
+}
+.class public auto ansi BagCallers extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 FillI4(native int fn, int32 a, int32 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli int32(int32, int32)
+    ret
+  }
+  .method public static int64 FillI8(native int fn, int64 a, int64 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli int64(int64, int64)
+    ret
+  }
+  .method public static valuetype S12 FillS12(native int fn, valuetype S12 a, valuetype S12 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli valuetype S12(valuetype S12, valuetype S12)
+    ret
+  }
+  .method public static valuetype S24 FillS24(native int fn, valuetype S24 a, valuetype S24 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli valuetype S24(valuetype S24, valuetype S24)
+    ret
+  }
+}
