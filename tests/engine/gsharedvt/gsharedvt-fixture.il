@@ -1,6 +1,7 @@
 // Types the adapter tests build signatures from (structs of 12, 16 and 24 bytes, a generic class
-// whose parameter is shared over value types), and a managed caller that calls an adapter through
-// calli and reports a NullReferenceException as -7.
+// whose parameter is shared over value types), a managed caller that calls an adapter through
+// calli and reports a NullReferenceException as -7, generic code the precompilation tests compile
+// shared over value types (Shared, Bag`1, BagUser), and ordinary callers of that code.
 .assembly extern System.Private.CoreLib {}
 .assembly GsharedvtFixture {}
 .class public sequential ansi sealed S12 extends [System.Private.CoreLib]System.ValueType
