@@ -72,6 +72,13 @@ void record_variables(VornCfg *cfg, VornMethodSignature *sig, VornDebugMethodJit
     }
     for (uint32_t i = 0; i < sig->param_count; ++i)
         write_variable(cfg->args[i + (sig->hasthis ? 1 : 0)], &record->params[i]);
+    // Code shared over value types finds its variable-size locals through these two.
+    if (cfg->gsharedvt_info_var) {
+        record->gsharedvt_info_var = new_locations(1);
+        write_variable(cfg->gsharedvt_info_var, record->gsharedvt_info_var);
+        record->gsharedvt_locals_var = new_locations(1);
+        write_variable(cfg->gsharedvt_locals_var, record->gsharedvt_locals_var);
+    }
 }
 
 bool method_takes_aot_debug_info(VornMethod *method)

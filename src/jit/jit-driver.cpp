@@ -55,6 +55,8 @@
 #include "metadata/class/class-services.h"
 #include "metadata/class/loader.h"
 #include "metadata/image/mempool.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/types/method-full-name.h"
@@ -208,15 +210,60 @@ bool mini_verbose_method_matches(VornMethod *method)
 static uint32_t current_backend = VORN_BACKEND_AMD64;
 static int32_t jit_verbose_level;
 
-// Whether the method's code is tried shared over reference types: the `gshared` option, sharing
-// enabled for its class, and an instantiation sharable without type variables, partial sharing
-// or value-type sharing. Precompilation shares only open methods, which the JIT never receives.
+// Whether the method's generic context has a type variable in it: a generic definition, or an
+// instantiation over shared parameters (the form precompilation compiles shared code for).
+static bool context_is_open(VornMethod *method)
+{
+    VornGenericContext *ctx = vorn_method_get_context_general(method, true);
+    if (!ctx)
+        return false;
+    return (ctx->class_inst && ctx->class_inst->is_open) || (ctx->method_inst && ctx->method_inst->is_open);
+}
+
+// Whether the method's code is tried shared: the `gshared` option, then, under the JIT, sharing
+// enabled for its class and an instantiation sharable without type variables, partial sharing
+// or value-type sharing; in precompilation, an open generic context.
 static bool sharing_tried(VornMethod *method, uint32_t opts, uint32_t flags)
 {
-    if (!(opts & VORN_OPT_GSHARED) || (flags & VORN_JIT_FLAG_AOT))
+    if (!(opts & VORN_OPT_GSHARED))
         return false;
+    if (flags & VORN_JIT_FLAG_AOT)
+        return context_is_open(method);
     return vorn_class_generic_sharing_enabled(method->klass) &&
            vorn_method_is_generic_sharable_full(method, false, false, false);
+}
+
+// Whether an instantiation of the method's context holds a parameter shared over value types.
+static bool has_gsharedvt_argument(VornMethod *method)
+{
+    if (!method->is_inflated)
+        return false;
+    VornGenericContext *ctx = vorn_method_get_context(method);
+    return (ctx->class_inst && mini_is_gsharedvt_inst(ctx->class_inst)) ||
+           (ctx->method_inst && mini_is_gsharedvt_inst(ctx->method_inst));
+}
+
+// Precompilation without sharing has no code for a generic definition or for an instantiation
+// over shared parameters: the unit fails as a sharing failure and the caller leaves it out.
+static bool precompiled_needs_sharing(VornCfg *cfg)
+{
+    VornMethod *method = cfg->method;
+    if (!cfg->aot_mode || cfg->gshared)
+        return false;
+    return method->is_generic || vorn_class_try_get_generic_container(method->klass) || has_gsharedvt_argument(method);
+}
+
+// Shared code over value types: precompilation only (the JIT never compiles an instantiation over
+// shared parameters shared), and only for a method sharable over value types.
+static void choose_gsharedvt(VornCfg *cfg)
+{
+    if (!cfg->gshared || !cfg->aot_mode || !mini_is_gsharedvt_sharable_method(cfg->method))
+        return;
+    cfg->gsharedvt = 1;
+    if (cfg->llvm_only)
+        cfg->gsharedvt_llvmonly = 1;
+    else
+        cfg->exception_message = vorneg_strdup("gsharedvt");
 }
 
 // The shared form compiled for method; null when it has none (the method is compiled as it is).
@@ -364,6 +411,11 @@ static bool create_vars(VornCfg *cfg, VornMethodSignature *sig)
 static bool set_up_unit(VornCfg *cfg)
 {
     VornMethod *method = cfg->method;
+    if (precompiled_needs_sharing(cfg)) {
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+        return false;
+    }
+    choose_gsharedvt(cfg);
     VornMethodSignature *sig = vorn_method_signature_checked_slow(method, cfg->error);
     if (!sig) {
         cfg->exception_message = vorneg_strdup(vorn_error_get_message(cfg->error));
@@ -685,6 +737,39 @@ static bool abc_wanted(VornCfg *cfg)
 
 static bool gsharedvt_llvm_only(VornCfg *cfg) { return cfg->gsharedvt && cfg->llvm_only; }
 static bool is_gsharedvt(VornCfg *cfg) { return cfg->gsharedvt; }
+// Whether a local (not an argument) has a size only the instantiation knows: it gets its place
+// in the locals area once the frame is laid out, after the table is looked at.
+static bool has_variable_size_local(VornCfg *cfg)
+{
+    for (uint32_t i = cfg->locals_start; i < cfg->num_vars; ++i) {
+        VornInst *var = cfg->var_insts[i];
+        if (!(var->flags & VORN_INST_IS_DEAD) && mini_is_gsharedvt_variable_type(var->inst_vtype))
+            return true;
+    }
+    return false;
+}
+
+static bool gsharedvt_table_empty(VornCfg *cfg)
+{
+    return cfg->gsharedvt && cfg->gsharedvt_info && cfg->gsharedvt_info->num_entries == 0 &&
+           cfg->gsharedvt_locals_var_ins && !has_variable_size_local(cfg);
+}
+
+// A method with nothing of variable size in its locals area allocates no area: the size load
+// goes and the allocation becomes a null area.
+static void drop_gsharedvt_locals_area(VornCfg *cfg)
+{
+    VornInst *size = cfg->gsharedvt_locals_size_ins;
+    if (size) {
+        vorn_nullify_ins(size);
+        cfg->gsharedvt_locals_size_ins = nullptr;
+    }
+    VornInst *area = cfg->gsharedvt_locals_var_ins;
+    area->opcode = OP_I8CONST;
+    area->sreg1 = -1;
+    area->inst_c0 = 0;
+    cfg->gsharedvt_locals_var_ins = nullptr;
+}
 
 static void run_ssa_compute(VornCfg *cfg)
 {
@@ -759,6 +844,7 @@ const VornPass vorn_jit_passes[] = {
     {27, nullptr, nullptr, 0, gsharedvt_llvm_only, vorn_ssa_remove_gsharedvt, 0},
     {28, "JIT/decompose_vtype_opts", nullptr, 0, nullptr, vorn_decompose_vtype_opts, 0},
     {29, "JIT/decompose_array_access_opts", "decompose_array_access_opts", 0, needs_decompose, vorn_decompose_array_access_opts, 0},
+    {30, nullptr, nullptr, 0, gsharedvt_table_empty, drop_gsharedvt_locals_area, 0},
     {32, "JIT/liveness_handle_exception_clauses2", nullptr, 0, nullptr, vorn_liveness_handle_exception_clauses, 0},
     {33, "JIT/analyze_liveness", nullptr, VORN_OPT_LINEARS, nullptr, mini_analyze_liveness_step, 0},
     {33, "JIT/linear_scan", "linear_scan", VORN_OPT_LINEARS, nullptr, mini_linear_scan_step, 0},
@@ -843,7 +929,8 @@ VornCfg *mini_method_compile(VornMethod *method, uint32_t opts, uint32_t flags, 
     VornCfg *cfg = create_unit(method, opts, flags, false);
     if (cfg->exception_type == VORN_EXCEPTION_NONE)
         run_pipeline(cfg, parts);
-    g_assert(cfg->exception_type != VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+    // Precompilation reports a method it cannot compile unshared; the JIT always can.
+    g_assert(cfg->aot_mode || cfg->exception_type != VORN_EXCEPTION_GENERIC_SHARING_FAILED);
     return cfg;
 }
 

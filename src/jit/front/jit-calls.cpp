@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/generic-sharing.h"
 #include "engine/debug-options.h"
 #include "engine/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
@@ -203,10 +204,12 @@ VornCallInst *mini_emit_call_args(VornCfg *cfg, VornMethodSignature *sig, VornIn
     call->has_rgctx_arg = rgctx;
     mini_type_to_eval_stack_type(cfg, sig->ret, &call->inst);
     bool is_void = sig->ret->type == VORN_TYPE_VOID && !sig->ret->byref;
+    // A value whose size only the instantiation knows comes back through a buffer, as a struct.
+    bool by_buffer = vorn_type_is_struct(sig->ret) || (cfg->gsharedvt && mini_is_gsharedvt_variable_type(sig->ret));
     if (tailcall) {
-        if (vorn_type_is_struct(sig->ret))
+        if (by_buffer)
             call->vret_ins = cfg->vret_addr;
-    } else if (!sig->ret->byref && vorn_type_is_struct(sig->ret)) {
+    } else if (!sig->ret->byref && by_buffer) {
         if (!emit_vret(cfg, call, sig))
             return nullptr;
     } else if (!is_void) {

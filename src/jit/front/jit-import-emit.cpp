@@ -1,6 +1,7 @@
 // The importer's shared small emitters (see jit-import-emit.h).
 #include "jit/front/jit-import-emit.h"
 
+#include "engine/generic-sharing.h"
 #include "metadata/image/mempool.h"
 
 VornInst *import_emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, int64_t imm)
@@ -61,7 +62,15 @@ VornInst *import_emit_ldaddr(VornCfg *cfg, VornInst *var)
         vorn_mark_vreg_as_mp(cfg, ins->dreg);
     cfg->address_taken = 1;
     add_ins(cfg->cbb, ins);
+    if (cfg->gsharedvt && cfg->gsharedvt_info_var && mini_is_gsharedvt_variable_type(var->inst_vtype))
+        handle_gsharedvt_ldaddr(cfg);
     return ins;
+}
+
+void handle_gsharedvt_ldaddr(VornCfg *cfg)
+{
+    import_emit(cfg, OP_DUMMY_USE, -1, cfg->gsharedvt_info_var->dreg, -1, 0);
+    import_emit(cfg, OP_DUMMY_USE, -1, cfg->gsharedvt_locals_var->dreg, -1, 0);
 }
 
 void import_emit_branch_block(VornCfg *cfg, int op, VornBasicBlock *target)

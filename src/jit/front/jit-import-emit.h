@@ -18,7 +18,12 @@ VornInst *import_emit_iconst(VornCfg *cfg, int32_t value);
 // A native-int constant holding p.
 VornInst *import_emit_pconst(VornCfg *cfg, const void *p);
 // The address of variable var (managed pointer); marks var indirect and the unit address-taken.
+// In code shared over value types the address of a variable-size variable keeps the gsharedvt
+// info and locals variables live (handle_gsharedvt_ldaddr).
 VornInst *import_emit_ldaddr(VornCfg *cfg, VornInst *var);
+// Keeps the gsharedvt info and locals variables live where a variable-size variable's address
+// is taken: its address is computed from them once the frame is laid out.
+void handle_gsharedvt_ldaddr(VornCfg *cfg);
 // A conditional branch op taken to target; the fall-through is a new block, which becomes cbb.
 void import_emit_branch_block(VornCfg *cfg, int op, VornBasicBlock *target);
 // An object constant: the address `value` itself in JIT code; ahead of time a patchable constant

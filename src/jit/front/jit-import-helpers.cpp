@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/generic-sharing.h"
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jump-info.h"
@@ -69,7 +70,8 @@ VornInst *mini_emit_init_rvar(VornCfg *cfg, int32_t dreg, VornType *rtype)
     default:
         break;
     }
-    if (type_is_vt_kind(t)) {
+    // A value whose size only the instantiation knows is cleared like a struct.
+    if (type_is_vt_kind(t) || (cfg->gsharedvt && mini_is_gsharedvt_variable_type(t))) {
         VornClass *klass = vorn_class_from_vorn_type(t);
         VornInst *ins = emit_zero(cfg, mini_class_is_simd(cfg->opt, klass) ? OP_XZERO : OP_VZERO, dreg,
                                   EVAL_STACK_VALUETYPE);
@@ -91,7 +93,8 @@ static int dummy_init_opcode(VornCfg *cfg, VornType *type, VornType *t)
     case VORN_TYPE_I8: case VORN_TYPE_U8: return OP_DUMMY_I8CONST;
     case VORN_TYPE_R4: return cfg->float32_kept ? OP_DUMMY_R4CONST : OP_DUMMY_R8CONST;
     case VORN_TYPE_R8: return OP_DUMMY_R8CONST;
-    default: return type_is_vt_kind(t) ? OP_DUMMY_VZERO : 0;
+    default:
+        return type_is_vt_kind(t) || (cfg->gsharedvt && mini_is_gsharedvt_variable_type(t)) ? OP_DUMMY_VZERO : 0;
     }
 }
 

@@ -1030,6 +1030,20 @@ static void create_entry_blocks(VornImportState *st)
     }
 }
 
+// The llvm-only form of code shared over value types takes no variable-size value in its
+// signature or locals.
+static bool llvmonly_gsharedvt_has_variable_size(VornCfg *cfg, VornImportState *st)
+{
+    if (!cfg->gsharedvt_llvmonly || !cfg->gsharedvt)
+        return false;
+    if (mini_is_gsharedvt_variable_signature(st->sig))
+        return true;
+    for (uint32_t i = 0; i < st->header->num_locals; ++i)
+        if (mini_is_gsharedvt_variable_type(st->header->locals[i]))
+            return true;
+    return false;
+}
+
 static void create_init_and_first_block(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -1044,6 +1058,10 @@ static void create_init_and_first_block(VornImportState *st)
     if (cfg->gshared && st->method == cfg->method && cfg->rgctx_access == VORN_RGCTX_ACCESS_MRGCTX) {
         cfg->cbb = init;
         mini_emit_init_method_rgctx(cfg);
+    }
+    if (cfg->gsharedvt && st->method == cfg->method) {
+        cfg->cbb = init;
+        mini_emit_init_gsharedvt_info(cfg);
     }
     if (!st->inlinee) {
         cfg->cbb = init;
@@ -1222,6 +1240,10 @@ static VornImportResult set_up(VornImportState *st)
     st->ip = st->start;
     if (has_void_local(st->header))
         return IMPORT_UNVERIFIED;
+    if (llvmonly_gsharedvt_has_variable_size(cfg, st)) {
+        gsharedvt_failure(cfg, st->start[0], __FILE__, __LINE__);
+        return IMPORT_EXCEPTION;
+    }
     if (st->skip_dead_code) {
         st->simple_blocks = st->cur_simple = mini_callee_simple_blocks(cfg, method, st->header, cfg->error);
         if (!st->simple_blocks) {

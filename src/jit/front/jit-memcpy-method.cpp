@@ -39,3 +39,14 @@ VornMethod *mini_get_memset_method(void)
     }
     return method;
 }
+
+VornMethod *mini_get_bzero_method(void)
+{
+    static std::atomic<VornMethod *> bzero_method{nullptr};
+    VornMethod *method = bzero_method.load(std::memory_order_acquire);
+    if (!method) {
+        method = get_method_nofail(vorn_defaults.string_class, "bzero_aligned_1", 2);
+        bzero_method.store(method, std::memory_order_release);
+    }
+    return method;
+}

@@ -18,6 +18,7 @@
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-method-to-ir-vtypes.h"
+#include "jit/front/jit-rgctx-fetch.h"
 #include "jit/ir/mini-type-services.h"
 #include "marshal/metadata-flags.h"
 #include "marshal/native-layout.h"
@@ -25,6 +26,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-equality.h"
 
@@ -291,15 +293,34 @@ static void copy_with_barriers(VornCfg *cfg, VornInst *dest, VornInst *src, Vorn
     vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_value_copy_internal, args);
 }
 
+// A copy of a value whose size only the instantiation knows (code shared over value types): the
+// size and a copy routine for it come from the method's gsharedvt runtime info; where the
+// collector must see the copy, the class goes to the barrier-aware copy helper instead.
+static void copy_variable_size(VornCfg *cfg, VornInst *dest, VornInst *src, VornClass *klass, bool stack_store)
+{
+    if (cfg->gen_write_barriers && !stack_store && !visibly_on_stack(cfg, dest)) {
+        VornInst *klass_ins =
+            mini_emit_get_rgctx_klass(cfg, mini_class_check_context_used(cfg, klass), klass, VORN_RGCTX_INFO_KLASS);
+        VornInst *args[3] = {dest, src, klass_ins};
+        vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_gsharedvt_value_copy, args);
+        return;
+    }
+    VornInst *size = mini_emit_get_gsharedvt_info_klass(cfg, klass, VORN_RGCTX_INFO_VALUE_SIZE);
+    VornInst *copier = mini_emit_get_gsharedvt_info_klass(cfg, klass, VORN_RGCTX_INFO_MEMCPY);
+    VornInst *args[3] = {dest, src, size};
+    mini_emit_calli(cfg, vorn_method_signature(mini_get_memcpy_method()), args, copier, nullptr, nullptr);
+}
+
 void mini_emit_memory_copy_internal(VornCfg *cfg, VornInst *dest, VornInst *src, VornClass *klass,
                                     int explicit_align, bool native, bool stack_store)
 {
     g_assert(klass);
     if (cfg->gshared)
         klass = vorn_class_from_vorn_type(mini_get_underlying_type(m_class_get_byval_arg(klass)));
-    // Values of run-time size come from the generic context, which shared code fetches before
-    // it gets here; the importer gives up value-type sharing instead.
-    g_assert(!mini_is_gsharedvt_variable_klass(klass));
+    if (mini_is_gsharedvt_variable_klass(klass)) {
+        copy_variable_size(cfg, dest, src, klass, stack_store);
+        return;
+    }
     uint32_t class_align = 0;
     int size;
     if (native) {

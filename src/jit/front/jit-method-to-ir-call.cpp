@@ -250,7 +250,9 @@ bool method_needs_stack_walk(VornMethod *method)
 void emit_setret(VornCfg *cfg, VornInst *val)
 {
     VornType *ret_type = mini_get_underlying_type(vorn_method_signature(cfg->method)->ret);
-    if (!vorn_type_is_struct(ret_type)) {
+    // A value whose size only the instantiation knows goes to the caller's buffer like a struct.
+    bool variable_size = cfg->gsharedvt && mini_is_gsharedvt_variable_type(ret_type);
+    if (!vorn_type_is_struct(ret_type) && !variable_size) {
         vorn_arch_emit_setret(cfg, cfg->method, val);
         return;
     }
@@ -262,7 +264,7 @@ void emit_setret(VornCfg *cfg, VornInst *val)
         addr->type = EVAL_STACK_MANAGED_PTR;
         addr->klass = cfg->ret ? cfg->ret->klass : klass;
         add_ins(cfg->cbb, addr);
-        bool simd = mini_class_is_simd(cfg->opt, klass) && vorn_class_value_size(klass, nullptr) == 16;
+        bool simd = !variable_size && mini_class_is_simd(cfg->opt, klass) && vorn_class_value_size(klass, nullptr) == 16;
         VornInst *store = vorn_inst_new(cfg, simd ? OP_STOREX_MEMBASE : OP_STOREV_MEMBASE);
         store->dreg = addr->dreg;
         store->inst_offset = 0;
@@ -625,6 +627,43 @@ static bool calls_through_context(VornMethod *cmethod, const SharedCall &sc, boo
     return !virtual_ || devirtualisable_call(cmethod);
 }
 
+// Code shared over value types calls every callee that may see a shared parameter (its signature
+// has one, or it is an instantiation) through an out adapter fetched from the generic context:
+// the adapter passes the variable-size values on as the instantiation's code takes them.
+static bool is_gsharedvt_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, bool virtual_)
+{
+    if (!cfg->gsharedvt)
+        return false;
+    VornClass *k = cmethod->klass;
+    if (m_class_get_rank(k) > 1)
+        return false;
+    if (cfg->llvm_only && virtual_ && is_virtual(cmethod))
+        return false;
+    return mini_is_gsharedvt_signature(fsig) || cmethod->is_inflated || vorn_class_is_ginst(k);
+}
+
+// The call through the out adapter; null with the unit failed (a virtual call of an Object
+// method cannot be adapted).
+static VornInst *emit_gsharedvt_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args,
+                                     bool virtual_, SharedCall *sc)
+{
+    bool virtual_call = virtual_ && is_virtual(cmethod);
+    if (virtual_) {
+        if (fsig->hasthis && cmethod->klass == vorn_defaults.object_class) {
+            gsharedvt_failure(cfg, VORN_CEE_CALLVIRT, __FILE__, __LINE__);
+            return nullptr;
+        }
+        bool needs_imt = fsig->generic_param_count || (m_class_is_interface(cmethod->klass) && !sc->imt_arg);
+        if (needs_imt && !sc->imt_arg)
+            sc->imt_arg = emit_get_rgctx_method(cfg, sc->context_used, cmethod, VORN_RGCTX_INFO_METHOD);
+        sc->rgctx_arg = nullptr;
+    }
+    int kind = virtual_call ? VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE_VIRT
+                            : VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE;
+    VornInst *addr = emit_get_rgctx_gsharedvt_call(cfg, sc->context_used, fsig, cmethod, kind);
+    return mini_emit_calli_full(cfg, fsig, args, addr, sc->imt_arg, sc->rgctx_arg, false);
+}
+
 // --- the ldarg look-ahead -----------------------------------------------------------------------
 
 static bool is_ordinary_class_type(VornType *t)
@@ -799,7 +838,8 @@ static VornImportResult op_call(VornImportState *st)
     }
     // Generic virtual methods dispatch through the IMT with the method as the IMT argument.
     VornInst *imt_arg = nullptr;
-    if (virtual_ && is_virtual(cmethod) && !is_final_or_sealed(cmethod) && fsig->generic_param_count) {
+    if (virtual_ && is_virtual(cmethod) && !is_final_or_sealed(cmethod) && fsig->generic_param_count &&
+        !(cfg->gsharedvt && mini_is_gsharedvt_signature(fsig))) {
         if (!cmethod->is_inflated && !sc.context_used)
             return IMPORT_UNVERIFIED;
         if (inlining_non_wrapper(cfg)) {
@@ -844,6 +884,15 @@ static VornImportResult op_call(VornImportState *st)
         return IMPORT_EXCEPTION;
     if (inline_refuses_tail_call(st) || inline_refuses_call(st, cmethod, noreturn))
         return IMPORT_EXCEPTION;
+    if (is_gsharedvt_call(cfg, cmethod, fsig, virtual_)) {
+        missed_tail_call(st, "gsharedvt", cmethod);
+        VornInst *ins = emit_gsharedvt_call(cfg, cmethod, fsig, args, virtual_, &sc);
+        if (!ins)
+            return IMPORT_EXCEPTION;
+        if (virtual_ && is_delegate_invoke(cmethod))
+            import_emit(cfg, OP_DUMMY_USE, -1, args[0]->dreg, -1, 0);
+        return finish_call(st, ins, fsig, noreturn, true);
+    }
     bool extra_arg = m_class_is_interface(cmethod->klass) || sc.rgctx_arg || sc.imt_arg;
     bool tail = tail_call_requested(st, cmethod, fsig, virtual_ && !devirtualisable_call(cmethod), extra_arg);
     if (calls_through_context(cmethod, sc, virtual_)) {

@@ -259,8 +259,34 @@ bool object_class_related(FieldAccess *a)
            vorn_class_is_assignable_from_internal(obj->klass, a->klass);
 }
 
+// In code shared over value types a field of a class whose layout depends on the instantiation
+// lies at the offset its runtime info holds (stored plus one, so that 0 is never a value): the
+// access goes through the field's address.
+VornImportResult emit_gsharedvt_instance(FieldAccess *a)
+{
+    VornCfg *cfg = a->st->cfg;
+    if (a->op != VORN_CEE_STFLD && a->obj->type == EVAL_STACK_VALUETYPE && !address_valuetype_object(a))
+        return IMPORT_UNVERIFIED;
+    if (a->obj->type == EVAL_STACK_OBJECT || a->obj->type == EVAL_STACK_NATIVE_INT)
+        vorn_emit_null_check(cfg, a->obj->dreg);
+    VornInst *stored = emit_get_gsharedvt_info(cfg, a->field, VORN_RGCTX_INFO_FIELD_OFFSET);
+    VornInst *offset = new_ins(cfg, OP_LONG_SUB_IMM, vorn_alloc_preg(cfg), stored->dreg, 1);
+    offset->type = EVAL_STACK_NATIVE_INT;
+    VornInst *addr = new_ins(cfg, OP_LONG_ADD, vorn_alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR), a->obj->dreg, 0);
+    addr->sreg2 = offset->dreg;
+    addr->type = EVAL_STACK_MANAGED_PTR;
+    addr->klass = vorn_class_from_vorn_type(a->ftype);
+    if (a->op == VORN_CEE_LDFLDA)
+        return import_push(a->st, addr) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    a->obj = addr;
+    a->foffset = 0;
+    return a->op == VORN_CEE_STFLD ? emit_stfld(a) : emit_ldfld(a);
+}
+
 VornImportResult emit_instance(FieldAccess *a)
 {
+    if (a->st->cfg->gsharedvt && mini_is_gsharedvt_klass(a->klass))
+        return emit_gsharedvt_instance(a);
     // A loaded class's instance fields lie after the object header: offset 0 means a broken layout.
     if (a->field->offset <= 0)
         return type_load_failure(a->st->cfg);
@@ -553,10 +579,12 @@ VornImportResult dispatch_field(FieldAccess *a)
     if (is_instance_op(a->op) && (vorn_field_get_flags(a->field) & FIELD_ATTRIBUTE_STATIC))
         a->op = static_counterpart(a->op);
     // Over reference types a shared class has the layout of every instantiation: instance fields
-    // keep their offsets; statics live in each instantiation's own data. Thread statics and
-    // value-type sharing would read their places from the context, which is not done here.
+    // keep their offsets; statics live in each instantiation's own data. Code shared over value
+    // types reads instance field offsets from its runtime info; its statics and thread statics
+    // would read their places from the context, which is not done here.
     int context_used = cfg->gshared ? mini_class_check_context_used(cfg, a->klass) : 0;
-    if (context_used && (cfg->gsharedvt || (!is_instance_op(a->op) && vorn_class_field_is_special_static(a->field)))) {
+    bool gsharedvt_static = cfg->gsharedvt && !is_instance_op(a->op);
+    if (context_used && (gsharedvt_static || (!is_instance_op(a->op) && vorn_class_field_is_special_static(a->field)))) {
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
         return IMPORT_EXCEPTION;
     }

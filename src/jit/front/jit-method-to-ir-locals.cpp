@@ -8,6 +8,7 @@
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jump-info.h"
+#include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
 #include "jit/opt/jit-decompose.h"
 #include "jit/front/jit-import-emit.h"
@@ -91,6 +92,11 @@ int target_type_is_incompatible(VornCfg *cfg, VornType *target, VornInst *arg)
         return arg->type != EVAL_STACK_VALUETYPE || !arg->klass ||
                (arg->klass != vorn_class_from_vorn_type(t) &&
                 vorn_class_from_vorn_type(lowered(arg->klass)) != vorn_class_from_vorn_type(t));
+    case VORN_TYPE_VAR: case VORN_TYPE_MVAR:
+        // In code shared over value types a variable-size value has its parameter's class.
+        if (!cfg->gsharedvt || !mini_is_gsharedvt_variable_type(t))
+            return 1;
+        return arg->type != EVAL_STACK_VALUETYPE || arg->klass != vorn_class_from_vorn_type(t);
     default:
         // Generic parameters outside shared code and unknown codes come only from bad metadata.
         return 1;

@@ -19,10 +19,12 @@
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-import.h"
+#include "jit/front/jit-rgctx-fetch.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/image/image.h"
 #include "metadata/il/method-header.h"
 #include "metadata/types/inflate.h"
@@ -84,6 +86,11 @@ VornImportResult op_sizeof(VornImportState *st)
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_TYPE_LOAD);
         return IMPORT_EXCEPTION;
     }
+    if (cfg->gsharedvt && mini_is_gsharedvt_klass(klass)) {
+        VornInst *size = mini_emit_get_gsharedvt_info_klass(cfg, klass, VORN_RGCTX_INFO_CLASS_SIZEOF);
+        size->type = EVAL_STACK_INT32;
+        return import_push(st, size) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    }
     if (cfg->gshared && mini_class_check_context_used(cfg, klass)) {
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
         return IMPORT_EXCEPTION;
@@ -136,9 +143,10 @@ VornImportResult op_initobj(VornImportState *st)
     VornInst *addr = *--st->sp;
     if (!is_address(addr))
         return IMPORT_UNVERIFIED;
-    if (needs_context(cfg, klass))
+    bool variable_size = cfg->gsharedvt && mini_is_gsharedvt_klass(klass);
+    if (!variable_size && needs_context(cfg, klass))
         return sharing_failure(cfg);
-    if (!m_class_is_valuetype(klass)) {
+    if (!variable_size && !m_class_is_valuetype(klass)) {
         VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_IMM, addr->dreg, -1, -1, 0);
         store->inst_offset = 0;
     } else {
@@ -415,8 +423,22 @@ VornImportResult op_refanytype(VornImportState *st)
 
 } // namespace
 
+// Clears a value whose size only the instantiation knows: the size and a clearing routine come
+// from the method's gsharedvt runtime info.
+static void clear_variable_size(VornCfg *cfg, VornInst *dest, VornClass *klass)
+{
+    VornInst *size = mini_emit_get_gsharedvt_info_klass(cfg, klass, VORN_RGCTX_INFO_VALUE_SIZE);
+    VornInst *clearer = mini_emit_get_gsharedvt_info_klass(cfg, klass, VORN_RGCTX_INFO_BZERO);
+    VornInst *args[2] = {dest, size};
+    mini_emit_calli(cfg, vorn_method_signature(mini_get_bzero_method()), args, clearer, nullptr, nullptr);
+}
+
 void mini_emit_initobj(VornCfg *cfg, VornInst *dest, const uint8_t *, VornClass *klass)
 {
+    if (cfg->gsharedvt && mini_is_gsharedvt_klass(klass)) {
+        clear_variable_size(cfg, dest, klass);
+        return;
+    }
     vorn_class_init_internal(klass);
     VornClass *value_class = vorn_class_from_vorn_type(mini_get_underlying_type(m_class_get_byval_arg(klass)));
     uint32_t align = 0;

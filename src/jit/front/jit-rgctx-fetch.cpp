@@ -14,6 +14,7 @@
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
 #include "metadata/types/inflate.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
@@ -105,6 +106,66 @@ size_t pooled_datum_size(uint32_t info_type)
     }
 }
 
+VornMemManager *unit_mem_manager(VornCfg *cfg)
+{
+    return cfg->mem_manager ? cfg->mem_manager : m_method_get_mem_manager(cfg->method);
+}
+
+// An info record for cfg's method that lives as long as its code, its entries in the pool until
+// the code is final.
+VornGSharedMethodInfo *new_method_info(VornCfg *cfg)
+{
+    auto *info = static_cast<VornGSharedMethodInfo *>(
+        vorn_mem_manager_alloc0(unit_mem_manager(cfg), sizeof(VornGSharedMethodInfo)));
+    info->method = cfg->method;
+    info->count_entries = kFirstCapacity;
+    info->entries = static_cast<VornRuntimeGenericContextInfoTemplate *>(
+        vorn_mempool_alloc0(cfg->mempool, kFirstCapacity * sizeof(VornRuntimeGenericContextInfoTemplate)));
+    return info;
+}
+
+// The index of (info_type, datum) in info, appended when absent; the offset of a variable-size
+// local is per local, never shared.
+uint32_t info_slot(VornCfg *cfg, VornGSharedMethodInfo *info, uint32_t info_type, void *datum)
+{
+    if (info_type != VORN_RGCTX_INFO_LOCAL_OFFSET)
+        for (uint32_t i = 0; i < info->num_entries; ++i)
+            if (info->entries[i].info_type == info_type && info->entries[i].data == datum)
+                return i;
+    return mini_gshared_info_append(cfg, info, info_type, datum);
+}
+
+VornInst *new_native_int_var(VornCfg *cfg)
+{
+    return vorn_compile_create_var(cfg, m_class_get_byval_arg(vorn_defaults.int_class), OP_LOCAL);
+}
+
+// Moves an info's entries (and the records the unit made for them) into the method's memory
+// manager.
+void keep_info_entries(VornCfg *cfg, VornGSharedMethodInfo *info)
+{
+    VornMemManager *mm = unit_mem_manager(cfg);
+    size_t bytes = (info->num_entries ? info->num_entries : 1) * sizeof(VornRuntimeGenericContextInfoTemplate);
+    auto *kept = static_cast<VornRuntimeGenericContextInfoTemplate *>(vorn_mem_manager_alloc0(mm, bytes));
+    if (info->num_entries)
+        memcpy(kept, info->entries, info->num_entries * sizeof(VornRuntimeGenericContextInfoTemplate));
+    // Records the unit made for an entry live in its pool, which goes with the unit: the kept
+    // entries get their own copies.
+    for (uint32_t i = 0; i < info->num_entries; ++i) {
+        if (size_t size = pooled_datum_size(kept[i].info_type)) {
+            void *copy = vorn_mem_manager_alloc0(mm, size);
+            memcpy(copy, kept[i].data, size);
+            kept[i].data = copy;
+        }
+        // A local's type may belong to the method header the unit frees: its class's own type
+        // names the same value.
+        if (kept[i].info_type == VORN_RGCTX_INFO_LOCAL_OFFSET)
+            kept[i].data = m_class_get_byval_arg(vorn_class_from_vorn_type(static_cast<VornType *>(kept[i].data)));
+    }
+    info->entries = kept;
+    info->count_entries = info->num_entries;
+}
+
 }  // namespace
 
 VornInst *vorn_create_rgctx_var(VornCfg *cfg)
@@ -137,14 +198,8 @@ VornInst *emit_get_rgctx(VornCfg *cfg, int context_used)
 
 uint32_t mini_gshared_info_slot(VornCfg *cfg, VornRgctxEntry *entry)
 {
-    VornGSharedMethodInfo *info = cfg->gshared_info;
-    g_assert(info);
-    void *datum = entry_datum(entry->data);
-    if (entry->info_type != VORN_RGCTX_INFO_LOCAL_OFFSET)
-        for (uint32_t i = 0; i < info->num_entries; ++i)
-            if (info->entries[i].info_type == uint32_t(entry->info_type) && info->entries[i].data == datum)
-                return i;
-    return mini_gshared_info_append(cfg, info, uint32_t(entry->info_type), datum);
+    g_assert(cfg->gshared_info);
+    return info_slot(cfg, cfg->gshared_info, uint32_t(entry->info_type), entry_datum(entry->data));
 }
 
 uint32_t mini_gshared_info_append(VornCfg *cfg, VornGSharedMethodInfo *info, uint32_t info_type, void *datum)
@@ -240,12 +295,7 @@ VornInst *emit_get_rgctx_virt_method(VornCfg *cfg, int context_used, VornClass *
 void mini_emit_init_method_rgctx(VornCfg *cfg)
 {
     g_assert(cfg->gshared);
-    VornMemManager *mm = cfg->mem_manager ? cfg->mem_manager : m_method_get_mem_manager(cfg->method);
-    auto *info = static_cast<VornGSharedMethodInfo *>(vorn_mem_manager_alloc0(mm, sizeof(VornGSharedMethodInfo)));
-    info->method = cfg->method;
-    info->count_entries = kFirstCapacity;
-    info->entries = static_cast<VornRuntimeGenericContextInfoTemplate *>(
-        vorn_mempool_alloc0(cfg->mempool, kFirstCapacity * sizeof(VornRuntimeGenericContextInfoTemplate)));
+    VornGSharedMethodInfo *info = new_method_info(cfg);
     cfg->gshared_info = info;
     VornInst *var = vorn_create_rgctx_var(cfg);
     VornInst *info_ins = cfg->aot_mode ? mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_GSHARED_METHOD_INFO, info)
@@ -255,26 +305,64 @@ void mini_emit_init_method_rgctx(VornCfg *cfg)
     cfg->init_method_rgctx_ins = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_mini_init_method_rgctx, args)->inst;
 }
 
+void mini_emit_init_gsharedvt_info(VornCfg *cfg)
+{
+    g_assert(cfg->gsharedvt);
+    VornGSharedMethodInfo *info = new_method_info(cfg);
+    cfg->gsharedvt_info = info;
+    int context_used = mini_method_check_context_used(cfg, cfg->method);
+    VornInst *runtime_info = emit_rgctx_fetch(
+        cfg, context_used,
+        new_entry(cfg, context_used != 0, VORN_PATCH_INFO_GSHAREDVT_METHOD, info, VORN_RGCTX_INFO_METHOD_GSHAREDVT_INFO));
+    cfg->gsharedvt_info_var = new_native_int_var(cfg);
+    import_emit(cfg, OP_MOVE, cfg->gsharedvt_info_var->dreg, runtime_info->dreg, -1, 0)->type = EVAL_STACK_NATIVE_INT;
+    cfg->gsharedvt_locals_var = new_native_int_var(cfg);
+    VornInst *size = import_emit_load(cfg, OP_LOADI4_MEMBASE, cfg->gsharedvt_info_var->dreg, 0);
+    size->type = EVAL_STACK_INT32;
+    cfg->gsharedvt_locals_size_ins = size;
+    VornInst *area = import_emit(cfg, OP_LOCALLOC, cfg->gsharedvt_locals_var->dreg, size->dreg, -1, 0);
+    area->type = EVAL_STACK_NATIVE_INT;
+    cfg->gsharedvt_locals_var_ins = area;
+    cfg->flags |= CFG_USES_ALLOCA;
+}
+
+uint32_t get_gsharedvt_info_slot(VornCfg *cfg, void *data, int32_t info_type)
+{
+    g_assert(cfg->gsharedvt_info);
+    return info_slot(cfg, cfg->gsharedvt_info, uint32_t(info_type), data);
+}
+
+VornInst *emit_get_gsharedvt_info(VornCfg *cfg, void *data, int32_t info_type)
+{
+    int32_t index = int32_t(get_gsharedvt_info_slot(cfg, data, info_type));
+    VornInst *info = copy_to_new_reg(cfg, cfg->gsharedvt_info_var);
+    return load_word(cfg, info, (1 + index) * int32_t(sizeof(void *)));
+}
+
+VornInst *mini_emit_get_gsharedvt_info_klass(VornCfg *cfg, VornClass *klass, int32_t info_type)
+{
+    return emit_get_gsharedvt_info(cfg, m_class_get_byval_arg(klass), info_type);
+}
+
+void gsharedvt_failure(VornCfg *cfg, int opcode, const char *file, int line)
+{
+    VornMethod *m = cfg->current_method ? cfg->current_method : cfg->method;
+    char *message = vorneg_g_strdup_printf("gsharedvt failed for method %s.%s.%s/%d opcode %s %s:%d",
+                                           m_class_get_name_space(m->klass), m_class_get_name(m->klass), m->name,
+                                           vorn_method_signature(m)->param_count, vorn_opcode_name(opcode), file, line);
+    vorneg_g_free(cfg->exception_message);
+    cfg->exception_message = message;
+    if (cfg->verbose >= 2)
+        vorneg_g_print("%s\n", message);
+    vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+}
+
 void mini_gshared_info_finish(VornCfg *cfg)
 {
-    VornGSharedMethodInfo *info = cfg->gshared_info;
-    if (!info)
-        return;
-    VornMemManager *mm = cfg->mem_manager ? cfg->mem_manager : m_method_get_mem_manager(cfg->method);
-    size_t bytes = (info->num_entries ? info->num_entries : 1) * sizeof(VornRuntimeGenericContextInfoTemplate);
-    auto *kept = static_cast<VornRuntimeGenericContextInfoTemplate *>(vorn_mem_manager_alloc0(mm, bytes));
-    if (info->num_entries)
-        memcpy(kept, info->entries, info->num_entries * sizeof(VornRuntimeGenericContextInfoTemplate));
-    // Records the unit made for an entry live in its pool, which goes with the unit: the kept
-    // entries get their own copies.
-    for (uint32_t i = 0; i < info->num_entries; ++i)
-        if (size_t size = pooled_datum_size(kept[i].info_type)) {
-            void *copy = vorn_mem_manager_alloc0(mm, size);
-            memcpy(copy, kept[i].data, size);
-            kept[i].data = copy;
-        }
-    info->entries = kept;
-    info->count_entries = info->num_entries;
+    if (cfg->gsharedvt_info)
+        keep_info_entries(cfg, cfg->gsharedvt_info);
+    if (cfg->gshared_info)
+        keep_info_entries(cfg, cfg->gshared_info);
 }
 
 bool need_mrgctx_arg(VornCfg *cfg, VornMethod *cmethod)

@@ -47,6 +47,20 @@ VornInst *emit_get_rgctx_virt_method(VornCfg *cfg, int context_used, VornClass *
 // The entry set-up of a shared method (outermost method, method-context access): creates the
 // per-method info and the context variable and emits the call filling the context.
 void mini_emit_init_method_rgctx(VornCfg *cfg);
+// The entry set-up of code shared over value types (outermost method, after the method context
+// set-up): the gsharedvt info, its runtime form fetched into the info variable, and the area of
+// variable-size locals allocated into the locals variable at the size the runtime info gives.
+void mini_emit_init_gsharedvt_info(VornCfg *cfg);
+// The index of (info_type, data) in the unit's gsharedvt info, appending it when new (a
+// LOCAL_OFFSET entry is always new).
+uint32_t get_gsharedvt_info_slot(VornCfg *cfg, void *data, int32_t info_type);
+// A load of the runtime value of (info_type, data) from the runtime info the info variable holds.
+VornInst *emit_get_gsharedvt_info(VornCfg *cfg, void *data, int32_t info_type);
+// The same keyed by the class's type.
+VornInst *mini_emit_get_gsharedvt_info_klass(VornCfg *cfg, VornClass *klass, int32_t info_type);
+// Fails a compile shared over value types at a construct it cannot compile (the driver retries
+// unshared); opcode names the IL instruction, file and line the reporting place.
+void gsharedvt_failure(VornCfg *cfg, int opcode, const char *file, int line);
 // Moves the per-method info's entries out of the unit's pool into the method's memory manager,
 // where the code reads them for as long as it lives; called once the code is final.
 void mini_gshared_info_finish(VornCfg *cfg);

@@ -249,6 +249,7 @@ struct VornCfg {
     VornInst *gsharedvt_info_var;
     VornInst *gsharedvt_locals_var;
     VornInst *gsharedvt_locals_var_ins;
+    VornInst *gsharedvt_locals_size_ins; // the load of the area's size from the runtime info
     int32_t *gsharedvt_vreg_to_idx;
     VornInst *got_var;
     int32_t vreg_counter;
@@ -287,6 +288,7 @@ struct VornCfg {
     uint32_t castclass_cache_index; // cast-cache sites numbered so far (the first is 1)
     uint32_t gshared : 1;
     uint32_t gsharedvt : 1;
+    uint32_t gsharedvt_llvmonly : 1; // shared over value types in the llvm-only mode
     uint32_t disable_inline_rgctx_fetch : 1; // a lowering pass runs: no generic-context fetch may add blocks
     uint32_t compute_gc_maps : 1;
     // Set for a moving collector: references and other values never share a stack slot, and

@@ -107,6 +107,10 @@ bool becomes_vreg(VornCfg *cfg, const int32_t *seen, const VornInst *var)
         return false;
     if (var->inst_vtype && var->inst_vtype->type == VORN_TYPE_R4)
         return false;
+    // The spilling pass reads the gsharedvt info and locals-area variables wherever a variable-size
+    // local's address is taken, in any block: they keep their variables.
+    if (var == cfg->gsharedvt_info_var || var == cfg->gsharedvt_locals_var)
+        return false;
     return !cfg->disable_vreg_to_lvreg && var != cfg->lmf_var;
 }
 

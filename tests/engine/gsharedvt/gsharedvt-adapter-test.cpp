@@ -12,6 +12,7 @@
 #include "engine/generic-sharing.h"
 #include "engine/gsharedvt-adapters.h"
 #include "engine/gsharedvt-call-info.h"
+#include "gsharedvt-test-start.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "metadata/class/class-internals.h"
@@ -36,8 +37,6 @@ extern "C" const char *__lsan_default_suppressions()
 
 namespace {
 
-constexpr char FIXTURE[] = GSHAREDVT_FIXTURE_DIR "/GsharedvtFixture.dll";
-
 VornImage *fixture;
 
 struct S12 { int32_t a, b, c; };
@@ -46,13 +45,8 @@ struct S24 { int64_t a, b, c; };
 
 void start()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        test_host_start::start_engine_as_host(GSHAREDVT_FIXTURE_DIR, FIXTURE);
-        fixture = test_host_start::open_assembly_image(FIXTURE);
-        ASSERT_NE(fixture, nullptr);
-    });
-    test_host_start::enter_managed_thread();
+    fixture = gsharedvt_test::fixture_image();
+    ASSERT_NE(fixture, nullptr);
 }
 
 VornClass *fixture_class(const char *name)

@@ -1,6 +1,7 @@
 // Types the adapter tests build signatures from (structs of 12, 16 and 24 bytes, a generic class
-// whose parameter is shared over value types), and a managed caller that calls an adapter through
-// calli and reports a NullReferenceException as -7.
+// whose parameter is shared over value types), a managed caller that calls an adapter through
+// calli and reports a NullReferenceException as -7, generic code the precompilation tests compile
+// shared over value types (Shared, Bag`1, BagUser), and ordinary callers of that code.
 .assembly extern System.Private.CoreLib {}
 .assembly GsharedvtFixture {}
 .class public sequential ansi sealed S12 extends [System.Private.CoreLib]System.ValueType
@@ -68,6 +69,261 @@
     }
   done:
     ldloc.0
+    ret
+  }
+}
+// Generic code compiled once for every value-type instantiation: variable-size arguments, locals
+// and returns, a call of another shared method, sizeof and initobj of the parameter, a local whose
+// address is the only use of the locals area, and a construct such code cannot compile (cpobj).
+.class public auto ansi Shared extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Count<T>(int32 n) cil managed
+  {
+    ldarg.0
+    ldc.i4.1
+    add
+    ret
+  }
+  .method public static !!T Pick<T>(!!T a, !!T b, bool first) cil managed
+  {
+    .maxstack 1
+    .locals init (!!T r)
+    ldarg.0
+    stloc.0
+    ldarg.2
+    brtrue.s done
+    ldarg.1
+    stloc.0
+  done:
+    ldloc.0
+    ret
+  }
+  .method public static !!T Second<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.0
+    ldc.i4.0
+    call !!0 Shared::Pick<!!T>(!!0, !!0, bool)
+    ret
+  }
+  .method public static int32 Size<T>() cil managed
+  {
+    sizeof !!T
+    ret
+  }
+  .method public static void Clear<T>(!!T& p) cil managed
+  {
+    ldarg.0
+    initobj !!T
+    ret
+  }
+  .method public static void Keep<T>(!!T& p) cil managed
+  {
+    ret
+  }
+  .method public static void AddressOnly<T>() cil managed
+  {
+    .locals (!!T r)
+    ldloca.s 0
+    call void Shared::Keep<!!T>(!!0&)
+    ret
+  }
+  .method public static void Copy<T>(!!T& d, !!T& s) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    cpobj !!T
+    ret
+  }
+}
+// Ordinary callers of shared code: each calls the function pointer it is given with the
+// instantiation's own signature (the pointer is an in adapter into gsharedvt code).
+.class public auto ansi Callers extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 PickI4(native int fn, int32 a, int32 b, bool first) cil managed
+  {
+    .maxstack 4
+    ldarg.1
+    ldarg.2
+    ldarg.3
+    ldarg.0
+    calli int32(int32, int32, bool)
+    ret
+  }
+  .method public static int32 SecondI4(native int fn, int32 a, int32 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli int32(int32, int32)
+    ret
+  }
+  .method public static int64 PickI8(native int fn, int64 a, int64 b, bool first) cil managed
+  {
+    .maxstack 4
+    ldarg.1
+    ldarg.2
+    ldarg.3
+    ldarg.0
+    calli int64(int64, int64, bool)
+    ret
+  }
+  .method public static int64 SecondI8(native int fn, int64 a, int64 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli int64(int64, int64)
+    ret
+  }
+  .method public static valuetype S12 PickS12(native int fn, valuetype S12 a, valuetype S12 b, bool first) cil managed
+  {
+    .maxstack 4
+    ldarg.1
+    ldarg.2
+    ldarg.3
+    ldarg.0
+    calli valuetype S12(valuetype S12, valuetype S12, bool)
+    ret
+  }
+  .method public static valuetype S12 SecondS12(native int fn, valuetype S12 a, valuetype S12 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli valuetype S12(valuetype S12, valuetype S12)
+    ret
+  }
+  .method public static valuetype S24 PickS24(native int fn, valuetype S24 a, valuetype S24 b, bool first) cil managed
+  {
+    .maxstack 4
+    ldarg.1
+    ldarg.2
+    ldarg.3
+    ldarg.0
+    calli valuetype S24(valuetype S24, valuetype S24, bool)
+    ret
+  }
+  .method public static valuetype S24 SecondS24(native int fn, valuetype S24 a, valuetype S24 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli valuetype S24(valuetype S24, valuetype S24)
+    ret
+  }
+}
+
+// A growable list over any T: an array of T and a count, filled and read through shared code.
+.class public auto ansi Bag`1<T> extends [System.Private.CoreLib]System.Object
+{
+  .field public !T[] items
+  .field public int32 count
+  .method public specialname rtspecialname instance void .ctor(int32 capacity) cil managed
+  {
+    .maxstack 3
+    ldarg.0
+    call instance void [System.Private.CoreLib]System.Object::.ctor()
+    ldarg.0
+    ldarg.1
+    newarr !T
+    stfld !0[] class Bag`1<!T>::items
+    ret
+  }
+  .method public instance void Add(!T item) cil managed
+  {
+    .maxstack 4
+    ldarg.0
+    ldfld !0[] class Bag`1<!T>::items
+    ldarg.0
+    ldfld int32 class Bag`1<!T>::count
+    ldarg.1
+    stelem !T
+    ldarg.0
+    ldarg.0
+    ldfld int32 class Bag`1<!T>::count
+    ldc.i4.1
+    add
+    stfld int32 class Bag`1<!T>::count
+    ret
+  }
+  .method public instance !T Get(int32 i) cil managed
+  {
+    .maxstack 2
+    ldarg.0
+    ldfld !0[] class Bag`1<!T>::items
+    ldarg.1
+    ldelem !T
+    ret
+  }
+}
+.class public auto ansi BagUser extends [System.Private.CoreLib]System.Object
+{
+  // Fills a bag with a, b, a and reads back element 1 (b) and the count (3) through the bag's
+  // own shared methods.
+  .method public static !!T Fill<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 3
+    .locals init (class Bag`1<!!T> bag)
+    ldc.i4.4
+    newobj instance void class Bag`1<!!T>::.ctor(int32)
+    stloc.0
+    ldloc.0
+    ldarg.0
+    callvirt instance void class Bag`1<!!T>::Add(!0)
+    ldloc.0
+    ldarg.1
+    callvirt instance void class Bag`1<!!T>::Add(!0)
+    ldloc.0
+    ldarg.0
+    callvirt instance void class Bag`1<!!T>::Add(!0)
+    ldloc.0
+    ldc.i4.1
+    callvirt instance !0 class Bag`1<!!T>::Get(int32)
+    ret
+  }
+}
+.class public auto ansi BagCallers extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 FillI4(native int fn, int32 a, int32 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli int32(int32, int32)
+    ret
+  }
+  .method public static int64 FillI8(native int fn, int64 a, int64 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli int64(int64, int64)
+    ret
+  }
+  .method public static valuetype S12 FillS12(native int fn, valuetype S12 a, valuetype S12 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli valuetype S12(valuetype S12, valuetype S12)
+    ret
+  }
+  .method public static valuetype S24 FillS24(native int fn, valuetype S24 a, valuetype S24 b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli valuetype S24(valuetype S24, valuetype S24)
     ret
   }
 }

@@ -1,0 +1,444 @@
+// Precompilation units of generic code over value types: every value-type instantiation of a
+// method shares one gsharedvt method, which compiles to code that reads sizes, copy and clear
+// routines from its gsharedvt runtime info and calls other shared code through out adapters; the
+// locals area is dropped only when nothing of variable size lives in it; a construct such code
+// cannot compile fails the unit as a sharing failure; the JIT never shares over value types.
+// The compiled code, placed as a precompiled image would place it, is run through in adapters for
+// int32, int64, 12- and 24-byte struct instantiations and gives the unshared instantiations'
+// results.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <cstring>
+#include <string>
+#include <set>
+#include <vector>
+
+#include "engine/generic-sharing.h"
+#include "engine/gsharedvt-adapters.h"
+#include "engine/jit-compile-services.h"
+#include "engine/jit-mem-manager.h"
+#include "engine/jump-info.h"
+#include "engine/optimization-flags.h"
+#include "gsharedvt-test-start.h"
+#include "jit/ir/jit-cfg.h"
+#include "jit/ir/jit-options.h"
+#include "jit/jit-driver.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
+#include "utils/vorn-error-services.h"
+#include "vm/objects/object.h"
+#include "vm/objects/runtime-invoke.h"
+
+// Named: the test files of this directory are built as one unit.
+namespace gsharedvt_compile {
+namespace {
+
+constexpr uint32_t AOT_OPTS = VORN_OPT_BUILTIN_DEFAULT | VORN_OPT_GSHARED;
+
+VornImage *image;
+
+void start()
+{
+    image = gsharedvt_test::fixture_image();
+    ASSERT_NE(image, nullptr);
+    // Precompiled-only mode turns this on at start-up; it never turns off again.
+    vorn_set_generic_sharing_vt_supported(true);
+}
+
+VornType *type_named(const char *name)
+{
+    VornClass *k = vorn_class_from_name(image, "", name);
+    EXPECT_NE(k, nullptr) << name;
+    return m_class_get_byval_arg(k);
+}
+
+// The four instantiations every shared method must agree on.
+std::vector<VornType *> value_types()
+{
+    return {m_class_get_byval_arg(vorn_defaults.int32_class), m_class_get_byval_arg(vorn_defaults.int64_class),
+            type_named("S12"), type_named("S24")};
+}
+
+VornMethod *definition(const char *name, int params, const char *klass = "Shared")
+{
+    VornMethod *m = vorn_class_get_method_from_name(vorn_class_from_name(image, "", klass), name, params);
+    EXPECT_NE(m, nullptr) << name;
+    return m;
+}
+
+VornMethod *instantiation(VornMethod *def, VornType *arg)
+{
+    VornType *args[] = {arg};
+    VornGenericContext ctx = {};
+    ctx.method_inst = vorn_metadata_get_generic_inst(1, args);
+    VornError error;
+    VornMethod *m = vorn_class_inflate_generic_method_checked(def, &ctx, &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    return m;
+}
+
+VornMethod *gsharedvt_form(VornMethod *m)
+{
+    VornError error;
+    VornMethod *shared = mini_get_shared_method_full(m, VORN_SHARE_MODE_GSHAREDVT, &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    return shared;
+}
+
+VornCfg *precompile(VornMethod *m, int parts = 0) { return mini_method_compile(m, AOT_OPTS, VORN_JIT_FLAG_AOT, parts, -1); }
+
+int count_opcode(VornCfg *cfg, int opcode)
+{
+    int n = 0;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            n += ins->opcode == opcode;
+    return n;
+}
+
+std::multiset<uint32_t> info_kinds(const VornGSharedMethodInfo *info)
+{
+    std::multiset<uint32_t> kinds;
+    for (uint32_t i = 0; info && i < info->num_entries; ++i)
+        kinds.insert(info->entries[i].info_type);
+    return kinds;
+}
+
+class GsharedvtCompile : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+};
+
+struct MethodCase {
+    const char *name;
+    int params;
+    // The gsharedvt runtime info the code reads: the kinds of its entries after compilation.
+    std::multiset<uint32_t> info;
+    // Whether the locals area is still allocated in the final code.
+    bool area;
+};
+
+const std::vector<MethodCase> &method_cases()
+{
+    static const std::vector<MethodCase> cases = {
+        {"Count", 1, {}, false},
+        // Arguments to a local and the local to the return buffer: variable-size copies (the
+        // local's clearing is a dead store). The local has its offset in the area.
+        {"Pick", 3, {VORN_RGCTX_INFO_VALUE_SIZE, VORN_RGCTX_INFO_MEMCPY, VORN_RGCTX_INFO_LOCAL_OFFSET}, true},
+        {"Size", 0, {VORN_RGCTX_INFO_CLASS_SIZEOF}, false},
+        {"Clear", 1, {VORN_RGCTX_INFO_VALUE_SIZE, VORN_RGCTX_INFO_BZERO}, false},
+        // A local whose address is passed on: cleared at entry, its place in the area.
+        {"AddressOnly", 0, {VORN_RGCTX_INFO_VALUE_SIZE, VORN_RGCTX_INFO_LOCAL_OFFSET, VORN_RGCTX_INFO_BZERO}, true},
+    };
+    return cases;
+}
+
+TEST_F(GsharedvtCompile, EveryValueTypeInstantiationSharesOneMethod)
+{
+    for (const MethodCase &c : method_cases()) {
+        SCOPED_TRACE(c.name);
+        VornMethod *def = definition(c.name, c.params);
+        std::set<VornMethod *> shared;
+        for (VornType *t : value_types())
+            shared.insert(gsharedvt_form(instantiation(def, t)));
+        ASSERT_EQ(shared.size(), 1u);
+        VornMethod *m = *shared.begin();
+        EXPECT_TRUE(mini_is_gsharedvt_sharable_method(m));
+        EXPECT_TRUE(mini_is_gsharedvt_inst(vorn_method_get_context(m)->method_inst));
+    }
+}
+
+TEST_F(GsharedvtCompile, PrecompiledUnitsCompileAsGsharedvtCode)
+{
+    for (const MethodCase &c : method_cases()) {
+        SCOPED_TRACE(c.name);
+        VornMethod *m = gsharedvt_form(instantiation(definition(c.name, c.params), type_named("S12")));
+        VornCfg *cfg = precompile(m);
+        EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << (cfg->exception_message ? cfg->exception_message : "");
+        EXPECT_TRUE(cfg->gshared);
+        EXPECT_TRUE(cfg->gsharedvt);
+        EXPECT_GT(cfg->code_length, 0u);
+        ASSERT_NE(cfg->gsharedvt_info, nullptr);
+        EXPECT_EQ(info_kinds(cfg->gsharedvt_info), c.info);
+        // The runtime info itself is an entry of the method context, filled at entry.
+        EXPECT_EQ(info_kinds(cfg->gshared_info).count(VORN_RGCTX_INFO_METHOD_GSHAREDVT_INFO), 1u);
+        EXPECT_EQ(count_opcode(cfg, OP_LOCALLOC), c.area ? 1 : 0);
+        vorn_destroy_compile(cfg);
+    }
+}
+
+// Before the passes the entry reads the runtime info from the method context and allocates the
+// area at the size held in the info's first word.
+TEST_F(GsharedvtCompile, TheEntryAllocatesTheLocalsAreaFromTheRuntimeInfo)
+{
+    VornMethod *m = gsharedvt_form(instantiation(definition("Pick", 3), type_named("S24")));
+    VornCfg *cfg = precompile(m, 1);
+    ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE);
+    EXPECT_TRUE(cfg->flags & CFG_USES_ALLOCA);
+    VornInst *area = cfg->gsharedvt_locals_var_ins;
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->opcode, OP_LOCALLOC);
+    EXPECT_EQ(area->dreg, cfg->gsharedvt_locals_var->dreg);
+    VornInst *size = cfg->gsharedvt_locals_size_ins;
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->opcode, OP_LOADI4_MEMBASE);
+    EXPECT_EQ(size->inst_basereg, cfg->gsharedvt_info_var->dreg);
+    EXPECT_EQ(size->inst_offset, 0);
+    EXPECT_EQ(area->sreg1, size->dreg);
+    vorn_destroy_compile(cfg);
+}
+
+// A call of another shared method goes through the out adapter of the callee's instantiation,
+// fetched from the method context, with the caller's view of the signature.
+TEST_F(GsharedvtCompile, SharedCalleesAreCalledThroughOutAdapters)
+{
+    VornMethod *m = gsharedvt_form(instantiation(definition("Second", 2), type_named("S12")));
+    VornCfg *cfg = precompile(m);
+    ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << (cfg->exception_message ? cfg->exception_message : "");
+    VornGSharedMethodInfo *info = cfg->gshared_info;
+    ASSERT_NE(info, nullptr);
+    VornMethod *callee = nullptr;
+    for (uint32_t i = 0; i < info->num_entries; ++i)
+        if (info->entries[i].info_type == VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE)
+            callee = static_cast<VornMethod **>(info->entries[i].data)[1];
+    ASSERT_NE(callee, nullptr);
+    EXPECT_EQ(vorn_method_get_declaring_generic_method(callee), definition("Pick", 3));
+    EXPECT_TRUE(mini_is_gsharedvt_inst(vorn_method_get_context(callee)->method_inst));
+    vorn_destroy_compile(cfg);
+}
+
+TEST_F(GsharedvtCompile, UnsupportedConstructsFailAsSharingFailures)
+{
+    VornMethod *copy = gsharedvt_form(instantiation(definition("Copy", 2), type_named("S12")));
+    VornCfg *cfg = precompile(copy);
+    EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+    vorn_destroy_compile(cfg);
+    // Without sharing, precompilation has no code for an instantiation over shared parameters.
+    VornMethod *pick = gsharedvt_form(instantiation(definition("Pick", 3), type_named("S12")));
+    cfg = mini_method_compile(pick, VORN_OPT_BUILTIN_DEFAULT & ~VORN_OPT_GSHARED, VORN_JIT_FLAG_AOT, 0, -1);
+    EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+    EXPECT_FALSE(cfg->gsharedvt);
+    vorn_destroy_compile(cfg);
+}
+
+TEST_F(GsharedvtCompile, TheJitCompilesEachInstantiationUnshared)
+{
+    for (VornType *t : value_types()) {
+        VornCfg *cfg = mini_method_compile(instantiation(definition("Pick", 3), t), AOT_OPTS,
+                                           VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
+        EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE);
+        EXPECT_FALSE(cfg->gsharedvt);
+        EXPECT_EQ(cfg->gsharedvt_info, nullptr);
+        vorn_destroy_compile(cfg);
+    }
+}
+
+// --- running gsharedvt code through in adapters --------------------------------------------------
+
+// Places a precompiled unit's code where it can run, as a precompiled image would: a copy of the
+// code followed by a GOT slot for each patched load and a jump slot for each patched call, each
+// holding what the resolver gives for the patch. Test tool only: nothing registers the copy, so
+// it must not throw or be walked.
+uint8_t *link_unit(VornCfg *cfg)
+{
+    size_t code_len = (size_t(cfg->code_length) + 15) & ~size_t(15);
+    size_t patches = 0;
+    for (VornJumpInfo *ji = cfg->patches; ji; ji = ji->next)
+        patches++;
+    size_t size = code_len + patches * 16 + 16;
+    void *mem = mmap(nullptr, size, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED)
+        return nullptr;
+    auto *code = static_cast<uint8_t *>(mem);
+    memcpy(code, cfg->native_code, cfg->code_length);
+    uint8_t *slot = code + code_len;
+    for (VornJumpInfo *ji = cfg->patches; ji; ji = ji->next) {
+        if (ji->type == VORN_PATCH_INFO_NONE || ji->type == VORN_PATCH_INFO_BB || ji->type == VORN_PATCH_INFO_LABEL)
+            continue;
+        VornError error;
+        error_init(&error);
+        // The method's shared-info record is what an image loader rebuilds from its encoding; the
+        // unit's own record lives as long as the method.
+        void *target = ji->type == VORN_PATCH_INFO_GSHARED_METHOD_INFO
+                           ? ji->data.target
+                           : vorn_resolve_patch_target_ext(m_method_get_mem_manager(cfg->method), cfg->method, code,
+                                                           ji, true, &error);
+        if (!is_ok(&error)) {
+            ADD_FAILURE() << "patch kind " << ji->type << ": " << vorn_error_get_message(&error);
+            vorn_error_cleanup(&error);
+            return nullptr;
+        }
+        uint8_t *site = code + ji->ip.i;
+        if (site[0] == 0xE8) {
+            // jmp [rip + 0] with the target after it.
+            const uint8_t jump[6] = {0xFF, 0x25, 0, 0, 0, 0};
+            memcpy(slot, jump, sizeof jump);
+            memcpy(slot + 6, &target, sizeof target);
+            int32_t rel = int32_t(slot - (site + 5));
+            memcpy(site + 1, &rel, sizeof rel);
+        } else {
+            EXPECT_TRUE((site[0] == 0x48 || site[0] == 0x4C) && site[1] == 0x8B && (site[2] & 0xC7) == 0x05)
+                << "patch kind " << ji->type;
+            memcpy(slot, &target, sizeof target);
+            int32_t rel = int32_t(slot - (site + 7));
+            memcpy(site + 3, &rel, sizeof rel);
+        }
+        slot += 16;
+    }
+    return code;
+}
+
+// mov r10, context; jmp [rip + 0]; target: what an ordinary caller of the instantiation does,
+// the context being the instantiation's method context.
+uint8_t *context_thunk(void *context, void *target)
+{
+    void *mem = mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED)
+        return nullptr;
+    auto *p = static_cast<uint8_t *>(mem);
+    p[0] = 0x49;
+    p[1] = 0xBA;
+    memcpy(p + 2, &context, 8);
+    const uint8_t jump[6] = {0xFF, 0x25, 0, 0, 0, 0};
+    memcpy(p + 10, jump, sizeof jump);
+    memcpy(p + 16, &target, 8);
+    return p;
+}
+
+// The entry an ordinary caller of inst calls: gsharedvt code of the shared form, reached through
+// an in adapter with inst's method context.
+void *shared_entry(VornMethod *inst)
+{
+    VornMethod *shared = gsharedvt_form(inst);
+    VornCfg *cfg = precompile(shared);
+    EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << (cfg->exception_message ? cfg->exception_message : "");
+    if (cfg->exception_type != VORN_EXCEPTION_NONE) {
+        vorn_destroy_compile(cfg);
+        return nullptr;
+    }
+    uint8_t *code = link_unit(cfg);
+    vorn_destroy_compile(cfg);
+    if (!code)
+        return nullptr;
+    VornError error;
+    void *adapter = mini_get_gsharedvt_wrapper(true, code, vorn_method_signature(inst), vorn_method_signature(shared),
+                                               -1, false, &error);
+    EXPECT_NE(adapter, nullptr) << vorn_error_get_message(&error);
+    void *context = mini_method_get_rgctx(inst, &error);
+    EXPECT_NE(context, nullptr) << vorn_error_get_message(&error);
+    return adapter && context ? context_thunk(context, adapter) : nullptr;
+}
+
+struct Value {
+    VornType *type;
+    const char *suffix;
+    std::vector<uint8_t> a, b;
+};
+
+std::vector<uint8_t> bytes_of(const void *p, size_t n)
+{
+    auto *b = static_cast<const uint8_t *>(p);
+    return std::vector<uint8_t>(b, b + n);
+}
+
+std::vector<Value> values()
+{
+    int32_t i4a = -7, i4b = 123456;
+    int64_t i8a = int64_t(1) << 40, i8b = -5;
+    int32_t s12a[3] = {1, 2, 3}, s12b[3] = {-10, 20, -30};
+    int64_t s24a[3] = {100, 200, 300}, s24b[3] = {-1, int64_t(1) << 50, 7};
+    std::vector<VornType *> types = value_types();
+    return {{types[0], "I4", bytes_of(&i4a, 4), bytes_of(&i4b, 4)},
+            {types[1], "I8", bytes_of(&i8a, 8), bytes_of(&i8b, 8)},
+            {types[2], "S12", bytes_of(s12a, 12), bytes_of(s12b, 12)},
+            {types[3], "S24", bytes_of(s24a, 24), bytes_of(s24b, 24)}};
+}
+
+std::vector<uint8_t> result_of(VornMethod *m, void **params, size_t size)
+{
+    VornError error;
+    VornObject *boxed = vorn_runtime_invoke_checked(m, nullptr, params, &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    if (!boxed)
+        return {};
+    return bytes_of(vorn_object_unbox_internal(boxed), size);
+}
+
+VornMethod *caller(const std::string &name, int params, const char *klass = "Callers")
+{
+    VornMethod *m = vorn_class_get_method_from_name(vorn_class_from_name(image, "", klass), name.c_str(), params);
+    EXPECT_NE(m, nullptr) << name;
+    return m;
+}
+
+// Pick (variable-size arguments, local and return) and Second (which calls Pick through an out
+// adapter into Pick's own instantiation) give the unshared instantiations' results.
+TEST_F(GsharedvtCompile, SharedCodeGivesTheResultsOfTheUnsharedInstantiations)
+{
+    for (Value v : values()) {
+        SCOPED_TRACE(v.suffix);
+        size_t size = v.a.size();
+        VornMethod *pick = instantiation(definition("Pick", 3), v.type);
+        void *pick_entry = shared_entry(pick);
+        ASSERT_NE(pick_entry, nullptr);
+        for (bool first : {true, false}) {
+            void *direct[] = {v.a.data(), v.b.data(), &first};
+            std::vector<uint8_t> expected = result_of(pick, direct, size);
+            EXPECT_EQ(expected, first ? v.a : v.b);
+            void *through[] = {&pick_entry, v.a.data(), v.b.data(), &first};
+            EXPECT_EQ(result_of(caller(std::string("Pick") + v.suffix, 4), through, size), expected);
+        }
+        VornMethod *second = instantiation(definition("Second", 2), v.type);
+        void *second_entry = shared_entry(second);
+        ASSERT_NE(second_entry, nullptr);
+        void *direct[] = {v.a.data(), v.b.data()};
+        std::vector<uint8_t> expected = result_of(second, direct, size);
+        EXPECT_EQ(expected, v.a);  // Pick (b, a, false)
+        void *through[] = {&second_entry, v.a.data(), v.b.data()};
+        EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, size), expected);
+    }
+}
+
+// List-like code: Fill allocates a Bag<T>, adds a, b, a and reads element 1 back, calling the
+// bag's methods through out adapters; the bag's own methods compile shared too (fields at offsets
+// from the runtime info, elements of run-time size).
+TEST_F(GsharedvtCompile, ListLikeCodeGivesTheResultsOfTheUnsharedInstantiations)
+{
+    VornClass *bag = vorn_class_from_name(image, "", "Bag`1");
+    ASSERT_NE(bag, nullptr);
+    for (Value v : values()) {
+        SCOPED_TRACE(v.suffix);
+        VornType *args[] = {v.type};
+        VornGenericContext ctx = {};
+        ctx.class_inst = vorn_metadata_get_generic_inst(1, args);
+        for (const char *name : {"Add", "Get", ".ctor"}) {
+            VornError error;
+            VornMethod *m = vorn_class_inflate_generic_method_checked(
+                vorn_class_get_method_from_name(bag, name, 1), &ctx, &error);
+            ASSERT_NE(m, nullptr) << name;
+            VornCfg *cfg = precompile(gsharedvt_form(m));
+            EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE)
+                << name << " " << (cfg->exception_message ? cfg->exception_message : "");
+            EXPECT_TRUE(cfg->gsharedvt) << name;
+            vorn_destroy_compile(cfg);
+        }
+        VornMethod *fill = instantiation(definition("Fill", 2, "BagUser"), v.type);
+        void *entry = shared_entry(fill);
+        ASSERT_NE(entry, nullptr);
+        size_t size = v.a.size();
+        void *direct[] = {v.a.data(), v.b.data()};
+        std::vector<uint8_t> expected = result_of(fill, direct, size);
+        EXPECT_EQ(expected, v.b);
+        void *through[] = {&entry, v.a.data(), v.b.data()};
+        EXPECT_EQ(result_of(caller(std::string("Fill") + v.suffix, 3, "BagCallers"), through, size), expected);
+    }
+}
+
+} // namespace
+} // namespace gsharedvt_compile
