@@ -11,6 +11,7 @@
 
 #include "eglib/glib.h"
 #include "engine/code-buffer-event.h"
+#include "engine/debug-options.h"
 #include "engine/generic-sharing.h"
 #include "engine/native-debugger-records.h"
 #include "engine/global-codeman.h"
@@ -151,7 +152,8 @@ VornMethod *unwrap_callee(VornMethod *m, bool *is_array_helper)
 void vorn_trampolines_init(void)
 {
     vorn_os_mutex_init_recursive(&trampolines_mutex);
-    for (int kind = 0; kind < VORN_TRAMPOLINE_NUM; kind++) {
+    // Precompiled-only code enters the core library's precompiled generic trampolines instead.
+    for (int kind = 0; !vorn_aot_only && kind < VORN_TRAMPOLINE_NUM; kind++) {
         auto tramp_type = (VornTrampolineType)kind;
         VornTrampInfo *info = nullptr;
         VornGenericTrampolineCalls calls = vorn_amd64_generic_trampoline_calls(trampoline_handlers[kind]);
