@@ -48,6 +48,7 @@ struct VornAotModule {
     const uint8_t *unwind_table;  // (length, bytes) entries, `unwind_len` bytes
     size_t unwind_len;
     bool plt_inited;              // set once, after the PLT's GOT slots hold the PLT trampoline
+    uint32_t trampoline_index[VORN_AOT_TRAMP_BLOCKS];  // next free trampoline per block, under `mutex`
     VornMemPool *mempool;         // decoded patch payloads, under `mutex`
     vorn_mutex_t mutex;
 };
@@ -58,6 +59,9 @@ VornAotModule *vorn_aot_module_new(VornAssembly *assembly, char *aot_name, const
 void vorn_aot_load_checked(VornAotModule *amodule, VornImage *image, const char *version_symbol, char **msg);
 // The image's module, null for none.
 VornAotModule *vorn_aot_image_module(VornImage *image);
+// The core library's module, which precompiled trampolines come from (assertion "amodule"
+// without one).
+VornAotModule *vorn_aot_core_module(void);
 // Whether an address lies within the bounds of all modules' code.
 bool vorn_aot_code_in_modules(const void *addr);
 // The module whose code range holds addr, or null.

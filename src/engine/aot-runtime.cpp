@@ -25,6 +25,7 @@
 #include "metadata/assembly/assembly-hooks.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
+#include "metadata/class/class-services.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-tables.h"
 #include "sgen/api/sgen-vorn-info.h"
@@ -602,6 +603,15 @@ VornAotModule *vorn_aot_image_module(VornImage *image)
 {
     auto *amodule = static_cast<VornAotModule *>(__atomic_load_n(&image->aot_module, __ATOMIC_ACQUIRE));
     return amodule == AOT_MODULE_NOT_FOUND ? nullptr : amodule;
+}
+
+VornAotModule *vorn_aot_core_module(void)
+{
+    VornAotModule *amodule = vorn_defaults.corlib ? vorn_aot_image_module(vorn_defaults.corlib) : nullptr;
+    if (!amodule)
+        amodule = mscorlib_aot_module;
+    g_assert(amodule);
+    return amodule;
 }
 
 VornAotModule *vorn_aot_find_module(const void *addr)
