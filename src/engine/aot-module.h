@@ -70,6 +70,10 @@ VornAotModule *vorn_aot_find_module(const void *addr);
 // when a patch cannot be decoded or resolved.
 bool vorn_aot_init_method_got(VornAotModule *amodule, VornMethod *method, uint32_t index, uint8_t *code,
                               VornError *error);
+// Fills the still empty GOT slots a named function's patch list (at blob offset `offset`: a count,
+// then GOT slot indexes) names; false with the error set for a malformed list. A patch the
+// engine cannot resolve is a fatal assertion.
+bool vorn_aot_init_function_got(VornAotModule *amodule, uint32_t offset, VornError *error);
 // Points every PLT entry's GOT slot at the module's PLT trampoline, once.
 void vorn_aot_init_plt(VornAotModule *amodule);
 // A class reference at the cursor, resolved; null with the error set when it cannot be.

@@ -6,10 +6,17 @@
 // trampolines instead of writing outside its GOT.
 #include "engine/aot-trampolines.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 #include "eglib/glib.h"
 #include "engine/aot-module.h"
+#include "engine/tramp-info.h"
+#include "engine/unwind.h"
+#include "utils/vorn-counters.h"
+#include "utils/vorn-error.h"
+#include "utils/vorn-logger.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/image.h"
@@ -21,6 +28,7 @@
 namespace {
 
 constexpr char CORLIB_NAME[] = "System.Private.CoreLib";
+constexpr int kCounterCategoryJit = 256;
 
 struct HandedOut {
     uint8_t *code;
@@ -67,7 +75,7 @@ void *two_slot_trampoline(int kind, void *first, void *second)
 }
 
 // The (key, pointer to code pointer) pairs of the equality items, then (null, fail_tramp).
-void **build_imt_table(VornVtable *vtable, VornImtCheckItem **imt_entries, int count, uint8_t *fail_tramp)
+void **build_imt_table(VornVtable *vtable, VornImtCheckItem **imt_entries, int count, void *fail_tramp)
 {
     VornMemManager *mm = m_class_get_mem_manager(vtable->klass);
     int nequals = 0;
@@ -94,6 +102,81 @@ void **build_imt_table(VornVtable *vtable, VornImtCheckItem **imt_entries, int c
     return table;
 }
 
+// A named function's record ("NAME_p"): where its patch list is, its size, where its unwind
+// description is.
+struct FunctionRecord {
+    uint32_t patches_offset;
+    uint32_t code_size;
+    uint32_t unwind_offset;
+};
+
+// One generic trampoline per kind, loaded by name on first use.
+void *generic_trampolines[VORN_TRAMPOLINE_NUM];
+int32_t specific_trampoline_count;
+bool specific_counter_registered;
+
+// The function's description: its code and size and the unwind program stored in the module's
+// unwind table (a compressed length, then the bytes); an entry that does not fit gives none.
+VornTrampInfo *function_tramp_info(VornAotModule *amodule, const char *name, uint8_t *code,
+                                   const FunctionRecord *rec)
+{
+    VornTrampInfo *info = vorn_tramp_info_create(name, code, rec->code_size, nullptr, nullptr);
+    VornAotCursor c = vorn_aot_cursor(amodule->unwind_table, amodule->unwind_len, rec->unwind_offset);
+    uint32_t len = decode_value(&c);
+    if (!c.failed && len <= (size_t)(c.end - c.p)) {
+        info->uw_info = const_cast<uint8_t *>(c.p);
+        info->uw_info_len = len;
+    }
+    return info;
+}
+
+void *load_function_full(VornAotModule *amodule, const char *name, VornTrampInfo **out_tinfo)
+{
+    g_assert(!(amodule->info.flags & VORN_AOT_FILE_FLAG_LLVM_ONLY));
+    auto *code = static_cast<uint8_t *>(amodule->library ? dlsym(amodule->library, name) : nullptr);
+    g_assertf(code, "Symbol '%s' not found in AOT file '%s'.\n", name, amodule->aot_name);
+    vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_AOT, "AOT: FOUND function '%s' in AOT file '%s'.", name,
+               amodule->aot_name);
+    char *record_name = vorneg_g_strdup_printf("%s_p", name);
+    auto *rec = static_cast<const FunctionRecord *>(dlsym(amodule->library, record_name));
+    vorneg_g_free(record_name);
+    if (out_tinfo)
+        *out_tinfo = nullptr;
+    if (!rec)
+        return code;
+    if (out_tinfo)
+        *out_tinfo = function_tramp_info(amodule, name, code, rec);
+    VornError error;
+    error_init(&error);
+    bool patches = vorn_aot_init_function_got(amodule, rec->patches_offset, &error);
+    g_assertf(patches, "%s", vorn_error_get_message(&error));
+    return code;
+}
+
+void count_specific_trampoline(VornAotModule *amodule)
+{
+    vorn_os_mutex_lock(&amodule->mutex);
+    if (!specific_counter_registered) {
+        vorn_counters_register("Specific trampolines", kCounterCategoryJit, &specific_trampoline_count);
+        specific_counter_registered = true;
+    }
+    vorn_os_mutex_unlock(&amodule->mutex);
+    __atomic_fetch_add(&specific_trampoline_count, 1, __ATOMIC_RELAXED);
+}
+
+void *generic_trampoline(VornTrampolineType tramp_type)
+{
+    void *code = __atomic_load_n(&generic_trampolines[tramp_type], __ATOMIC_ACQUIRE);
+    if (code)
+        return code;
+    VornTrampInfo *info = nullptr;
+    void *tramp = vorn_aot_get_trampoline_full(vorn_get_generic_trampoline_name(tramp_type), &info);
+    vorn_tramp_info_register(info, nullptr);
+    g_assert(tramp);
+    __atomic_store_n(&generic_trampolines[tramp_type], tramp, __ATOMIC_RELEASE);
+    return tramp;
+}
+
 } // namespace
 
 void *vorn_aot_get_static_rgctx_trampoline(void *ctx, void *addr)
@@ -106,10 +189,36 @@ void *vorn_aot_get_gsharedvt_arg_trampoline(void *arg, void *addr)
     return two_slot_trampoline(VORN_AOT_TRAMP_GSHAREDVT_ARG, arg, addr);
 }
 
-void *vorn_aot_get_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_entries, int count, uint8_t *fail_tramp)
+void *vorn_aot_get_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_entries, int count, void *fail_tramp)
 {
     void **table = build_imt_table(vtable, imt_entries, count, fail_tramp);
     HandedOut t = get_numerous_trampoline(VORN_AOT_TRAMP_IMT, 1);
     t.slots[0] = table;
+    return t.code;
+}
+
+void *vorn_aot_get_trampoline_full(const char *name, VornTrampInfo **out_tinfo)
+{
+    return load_function_full(vorn_aot_core_module(), name, out_tinfo);
+}
+
+void *vorn_aot_get_trampoline(const char *name)
+{
+    VornTrampInfo *info = nullptr;
+    void *code = vorn_aot_get_trampoline_full(name, &info);
+    vorn_aot_tramp_info_register(info, nullptr);
+    return code;
+}
+
+void *vorn_aot_create_specific_trampoline(void *arg, VornTrampolineType tramp_type, uint32_t *code_len)
+{
+    VornAotModule *amodule = vorn_aot_core_module();
+    count_specific_trampoline(amodule);
+    void *tramp = generic_trampoline(tramp_type);
+    HandedOut t = get_numerous_trampoline(VORN_AOT_TRAMP_SPECIFIC, 2);
+    t.slots[0] = tramp;
+    t.slots[1] = arg;
+    if (code_len)
+        *code_len = amodule->info.trampoline_size[VORN_AOT_TRAMP_SPECIFIC];
     return t.code;
 }

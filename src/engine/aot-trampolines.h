@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/trampolines.h"
+
 struct VornImtCheckItem;
+struct VornTrampInfo;
 struct VornVtable;
 
 // The block kinds, in the order of the file info's block arrays.
@@ -26,4 +29,13 @@ void *vorn_aot_get_gsharedvt_arg_trampoline(void *arg, void *addr);
 // An interface dispatch trampoline over the equality items of imt_entries, falling back to
 // fail_tramp.
 void *vorn_aot_get_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_entries, int count,
-                                  uint8_t *fail_tramp);
+                                  void *fail_tramp);
+
+// The code of the core library module's named function, its GOT slots filled; a missing symbol is
+// a fatal assertion. The function's description is registered.
+void *vorn_aot_get_trampoline(const char *name);
+// The same, with the description handed to the caller instead (null for a function without a
+// "_p" record).
+void *vorn_aot_get_trampoline_full(const char *name, VornTrampInfo **out_tinfo);
+// A specific trampoline that enters the module's generic trampoline of the kind with arg.
+void *vorn_aot_create_specific_trampoline(void *arg, VornTrampolineType tramp_type, uint32_t *code_len);

@@ -1,18 +1,28 @@
-// Trampolines from the blocks of the core library's module, over a module record made here and
-// installed as the core library's: each handed-out trampoline is the next of its block with its
-// GOT slots filled, the one past the block's last (or past the GOT's end) ends the process with
-// its message, and the interface dispatch table lists the equality items and the fail trampoline.
-// Each case runs in a child process on the engine started as the host starts it.
+// Trampolines from the core library's module, over a module record made here and installed as the
+// core library's: each handed-out trampoline of a block is the next one with its GOT slots
+// filled, the one past the block's last (or past the GOT's end) ends the process with its
+// message, the interface dispatch table lists the equality items and the fail trampoline; named
+// functions come from a library with their descriptions and fill their still empty GOT slots,
+// and specific trampolines enter the generic trampoline loaded by name. Each case runs in a
+// child process on the engine started as the host starts it.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "engine/aot-module.h"
 #include "engine/aot-trampolines.h"
+#include "engine/jump-info.h"
+#include "engine/tramp-info.h"
+#include "engine/trampolines-amd64.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/image.h"
+#include "support/aot-writer/aot-encode.h"
 #include "support/child-process.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
@@ -130,6 +140,122 @@ TEST(AotTrampolineBlocks, InterfaceDispatchTableListsTheEqualityItems)
         return 0;
     }, 60);
     EXPECT_EQ(child::exit_code(end), 0) << end.output;
+}
+
+// ---- Named functions and specific trampolines ---------------------------------------------
+
+using aot_writer::Bytes;
+
+constexpr uint32_t PREFILLED_SLOT = 1;
+constexpr uint32_t SPECIFIC_BASE = 4, SPECIFIC_COUNT = 2;
+const Bytes kUnwindProgram = {0x0c, 0x07, 0x08};
+
+// The library's functions share one patch list at blob offset 0 naming GOT slots 0 to 3: the LMF
+// cell getter, a generic trampoline handler (slot 1 is filled beforehand and must stay), the
+// specific block's first GOT slot and the specific block; slots 4 and 5 belong to that block.
+VornAotModule *install_named_module(void)
+{
+    static Bytes blob, got_info, unwind;
+    blob.clear();
+    aot_writer::encode_value(blob, 4);
+    for (uint32_t slot : {0u, 1u, 2u, 3u})
+        aot_writer::encode_value(blob, slot);
+    std::vector<uint32_t> patch_offsets;
+    patch_offsets.push_back(uint32_t(blob.size()));
+    aot_writer::encode_value(blob, VORN_PATCH_INFO_JIT_ICALL_ADDR);
+    aot_writer::encode_value(blob, 10);
+    patch_offsets.push_back(uint32_t(blob.size()));
+    aot_writer::encode_value(blob, VORN_PATCH_INFO_JIT_ICALL_ADDR);
+    aot_writer::encode_value(blob, 1);
+    patch_offsets.push_back(uint32_t(blob.size()));
+    aot_writer::encode_value(blob, VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES_GOT_SLOTS_BASE);
+    patch_offsets.push_back(uint32_t(blob.size()));
+    aot_writer::encode_value(blob, VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES);
+    got_info = aot_writer::encode_offset_table(patch_offsets, 16, 4);
+    unwind.clear();
+    aot_writer::encode_value(unwind, uint32_t(kUnwindProgram.size()));
+    unwind.insert(unwind.end(), kUnwindProgram.begin(), kUnwindProgram.end());
+
+    VornAotModule *amodule = install_core_module(VORN_AOT_TRAMP_SPECIFIC, SPECIFIC_COUNT, SPECIFIC_BASE,
+                                                 SPECIFIC_BASE + 2 * SPECIFIC_COUNT);
+    amodule->aot_name = vorneg_strdup("named-functions.so");
+    amodule->library = dlopen(NAMED_FUNCTIONS, RTLD_NOW);
+    amodule->tables[VORN_AOT_TABLE_BLOB] = blob.data();
+    amodule->table_len[VORN_AOT_TABLE_BLOB] = blob.size();
+    amodule->tables[VORN_AOT_TABLE_GOT_INFO_OFFSETS] = got_info.data();
+    amodule->table_len[VORN_AOT_TABLE_GOT_INFO_OFFSETS] = got_info.size();
+    amodule->unwind_table = unwind.data();
+    amodule->unwind_len = unwind.size();
+    amodule->got[PREFILLED_SLOT] = word(0x1234);
+    return amodule;
+}
+
+TEST(AotNamedFunctions, ARecordGivesTheDescriptionAndFillsTheEmptySlots)
+{
+    child::End end = child::run([] {
+        test_host_start::start_engine_as_host(fixture_dir().c_str(), AOT_FIXTURE);
+        VornAotModule *amodule = install_named_module();
+        if (!amodule->library)
+            return 30;
+        VornTrampInfo *info = nullptr;
+        void *code = vorn_aot_get_trampoline_full("patched_helper", &info);
+        if (code != dlsym(amodule->library, "patched_helper"))
+            return 31;
+        if (!info || info->code != code || info->code_size != 16 || info->uw_info_len != kUnwindProgram.size() ||
+            memcmp(info->uw_info, kUnwindProgram.data(), kUnwindProgram.size()) != 0)
+            return 32;
+        if (amodule->got[0] != reinterpret_cast<void *>(vorn_tls_get_lmf_addr))
+            return 33;
+        if (amodule->got[PREFILLED_SLOT] != word(0x1234))
+            return 34;
+        if (amodule->got[2] != &amodule->got[SPECIFIC_BASE] || amodule->got[3] != block_code[VORN_AOT_TRAMP_SPECIFIC])
+            return 35;
+        // The out description is cleared, not left as the caller had it.
+        VornTrampInfo *bare_info = reinterpret_cast<VornTrampInfo *>(word(1));
+        void *bare = vorn_aot_get_trampoline_full("bare_function", &bare_info);
+        if (bare != dlsym(amodule->library, "bare_function") || bare_info)
+            return 36;
+        return 0;
+    }, 60);
+    EXPECT_EQ(child::exit_code(end), 0) << end.output;
+}
+
+TEST(AotNamedFunctions, AMissingSymbolIsAFatalAssertion)
+{
+    child::End end = child::run([] {
+        test_host_start::start_engine_as_host(fixture_dir().c_str(), AOT_FIXTURE);
+        install_named_module();
+        vorn_aot_get_trampoline("absent_function");
+        return 0;
+    }, 60);
+    EXPECT_NE(child::exit_code(end), 0);
+    EXPECT_TRUE(child::has(end.output, "Symbol 'absent_function' not found in AOT file 'named-functions.so'."))
+        << end.output;
+}
+
+TEST(AotNamedFunctions, SpecificTrampolinesEnterTheGenericTrampolineByName)
+{
+    child::End end = child::run([] {
+        test_host_start::start_engine_as_host(fixture_dir().c_str(), AOT_FIXTURE);
+        VornAotModule *amodule = install_named_module();
+        void *generic = dlsym(amodule->library, "generic_trampoline_jit");
+        for (uint32_t i = 0;; i++) {
+            uint32_t len = 0;
+            void *code = vorn_aot_create_specific_trampoline(word(0x70 + i), VORN_TRAMPOLINE_JIT, &len);
+            if (code != block_code[VORN_AOT_TRAMP_SPECIFIC] + i * TRAMP_SIZE || len != TRAMP_SIZE)
+                return 40;
+            void **slots = amodule->got + SPECIFIC_BASE + 2 * i;
+            if (slots[0] != generic || slots[1] != word(0x70 + i))
+                return 41;
+            fprintf(stderr, "specific %u\n", i + 1);
+        }
+    }, 60);
+    EXPECT_TRUE(child::has(end.output, "specific 2\n")) << end.output;
+    EXPECT_FALSE(child::has(end.output, "specific 3\n"));
+    EXPECT_TRUE(child::has(end.output, "Ran out of trampolines of type 0 in 'System.Private.CoreLib' (limit 2)"))
+        << end.output;
+    EXPECT_NE(child::exit_code(end), 40);
+    EXPECT_NE(child::exit_code(end), 41);
 }
 
 } // namespace

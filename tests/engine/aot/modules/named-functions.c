@@ -1,0 +1,11 @@
+/* Named functions as a core library module exports them, for the trampoline tests: the generic
+   JIT trampoline and a helper with their "_p" records (patch list at blob offset 0, code size 16,
+   unwind entry at offset 0 of the unwind table the test supplies), and a function without one.
+   The code bytes are never run. */
+#include <stdint.h>
+
+const uint8_t generic_trampoline_jit[16] = {0xcc};
+const uint32_t generic_trampoline_jit_p[3] = {0, 16, 0};
+const uint8_t patched_helper[16] = {0xcc};
+const uint32_t patched_helper_p[3] = {0, 16, 0};
+const uint8_t bare_function[8] = {0xcc};
