@@ -49,6 +49,7 @@ struct VornAotModule {
     size_t unwind_len;
     bool plt_inited;              // set once, after the PLT's GOT slots hold the PLT trampoline
     uint32_t trampoline_index[VORN_AOT_TRAMP_BLOCKS];  // next free trampoline per block, under `mutex`
+    void **unbox_trampolines;     // per method index, created once by compare-and-swap
     VornMemPool *mempool;         // decoded patch payloads, under `mutex`
     vorn_mutex_t mutex;
 };

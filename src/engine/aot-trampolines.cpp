@@ -12,6 +12,7 @@
 
 #include "eglib/glib.h"
 #include "engine/aot-module.h"
+#include "engine/interp-switch.h"
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
 #include "utils/vorn-counters.h"
@@ -177,6 +178,88 @@ void *generic_trampoline(VornTrampolineType tramp_type)
     return tramp;
 }
 
+constexpr uint8_t X86_CALL_REL32 = 0xE8;
+constexpr size_t UNBOX_ADDRESS_ENTRY = 5;
+
+// The per-method cache of a module's unbox trampolines, created once and published by
+// compare-and-swap (a losing creator frees its copy).
+void **unbox_cache(VornAotModule *amodule)
+{
+    void **cache = __atomic_load_n(&amodule->unbox_trampolines, __ATOMIC_ACQUIRE);
+    if (cache)
+        return cache;
+    void **fresh = g_new0(void *, amodule->info.nmethods ? amodule->info.nmethods : 1);
+    if (__atomic_compare_exchange_n(&amodule->unbox_trampolines, &cache, fresh, false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE))
+        return fresh;
+    vorneg_g_free(fresh);
+    return cache;
+}
+
+// Position of method_index among the module's sorted unbox trampoline indexes, or -1.
+int64_t find_unbox_index(const VornAotModule *amodule, uint32_t method_index)
+{
+    auto *begin = static_cast<const uint32_t *>(amodule->info.unbox_trampoline_indexes);
+    auto *end = static_cast<const uint32_t *>(amodule->info.unbox_trampoline_indexes_end);
+    if (!begin || !end || end < begin)
+        return -1;
+    size_t lo = 0, hi = (size_t)(end - begin);
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (begin[mid] == method_index)
+            return (int64_t)mid;
+        if (begin[mid] < method_index)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return -1;
+}
+
+// The target of the call instruction at entry `pos` of the address table.
+uint8_t *unbox_code_at(const VornAotModule *amodule, int64_t pos)
+{
+    auto *entry = static_cast<uint8_t *>(amodule->info.unbox_trampoline_addresses) + pos * UNBOX_ADDRESS_ENTRY;
+    bool code = entry[0] == X86_CALL_REL32;
+    g_assert(code);
+    int32_t disp;
+    memcpy(&disp, entry + 1, sizeof disp);
+    return entry + UNBOX_ADDRESS_ENTRY + disp;
+}
+
+// The description of an unbox trampoline, from the module's "unbox_trampoline_p" record; null
+// without one.
+VornTrampInfo *unbox_tramp_info(VornAotModule *amodule, VornMethod *method, uint8_t *code)
+{
+    g_assert(!(amodule->info.flags & VORN_AOT_FILE_FLAG_LLVM_ONLY));
+    auto *rec = static_cast<const FunctionRecord *>(amodule->library ? dlsym(amodule->library, "unbox_trampoline_p")
+                                                                     : nullptr);
+    if (!rec)
+        return nullptr;
+    VornTrampInfo *info = function_tramp_info(amodule, nullptr, code, rec);
+    info->method = method;
+    return info;
+}
+
+// Whether the method's module may be asked: a statically linked core library module made for the
+// interpreter only carries no unbox trampolines.
+bool module_has_unbox_trampolines(const VornAotModule *amodule)
+{
+    if (!amodule)
+        return false;
+    uint32_t flags = amodule->info.flags;
+    bool interp_only = (flags & VORN_AOT_FILE_FLAG_INTERP) && !(flags & VORN_AOT_FILE_FLAG_FULL_AOT);
+    return !(amodule->aot_name && strcmp(amodule->aot_name, CORLIB_NAME) == 0 && interp_only);
+}
+
+void *arbitrary_unbox_trampoline(void *target)
+{
+    g_assert(vorn_use_interpreter);
+    HandedOut t = get_numerous_trampoline(VORN_AOT_TRAMP_UNBOX_ARBITRARY, 1);
+    t.slots[0] = target;
+    return t.code;
+}
+
 } // namespace
 
 void *vorn_aot_get_static_rgctx_trampoline(void *ctx, void *addr)
@@ -221,4 +304,28 @@ void *vorn_aot_create_specific_trampoline(void *arg, VornTrampolineType tramp_ty
     if (code_len)
         *code_len = amodule->info.trampoline_size[VORN_AOT_TRAMP_SPECIFIC];
     return t.code;
+}
+
+void *vorn_aot_get_unbox_trampoline(VornMethod *method, void *target)
+{
+    // Generic instances are found through the extra-method table, which this loader does not read.
+    if (method->is_inflated)
+        return arbitrary_unbox_trampoline(target);
+    VornAotModule *amodule = vorn_aot_image_module(method->klass->image);
+    uint32_t method_index = (method->token & 0xffffff) - 1;
+    if (!module_has_unbox_trampolines(amodule) || method_index >= amodule->info.nmethods)
+        return arbitrary_unbox_trampoline(target);
+    void **cache = unbox_cache(amodule);
+    if (void *code = __atomic_load_n(&cache[method_index], __ATOMIC_ACQUIRE))
+        return code;
+    int64_t pos = find_unbox_index(amodule, method_index);
+    if (pos < 0)
+        return nullptr;
+    uint8_t *code = unbox_code_at(amodule, pos);
+    VornTrampInfo *info = unbox_tramp_info(amodule, method, code);
+    if (!info)
+        return nullptr;
+    vorn_tramp_info_register(info, nullptr);
+    __atomic_store_n(&cache[method_index], code, __ATOMIC_RELEASE);
+    return code;
 }

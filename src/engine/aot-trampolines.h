@@ -9,6 +9,7 @@
 #include "engine/trampolines.h"
 
 struct VornImtCheckItem;
+struct VornMethod;
 struct VornTrampInfo;
 struct VornVtable;
 
@@ -39,3 +40,8 @@ void *vorn_aot_get_trampoline(const char *name);
 void *vorn_aot_get_trampoline_full(const char *name, VornTrampInfo **out_tinfo);
 // A specific trampoline that enters the module's generic trampoline of the kind with arg.
 void *vorn_aot_create_specific_trampoline(void *arg, VornTrampolineType tramp_type, uint32_t *code_len);
+
+// The precompiled unbox trampoline of a method of a value type, which enters target; null when
+// the method's module has none. Without a module to look in (a generic instance, a method whose
+// module carries none) a block trampoline is handed out, which only the interpreter may ask for.
+void *vorn_aot_get_unbox_trampoline(VornMethod *method, void *target);

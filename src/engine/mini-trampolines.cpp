@@ -288,8 +288,12 @@ void *mini_add_method_trampoline(VornMethod *m, void *compiled_method, bool add_
     if (callee->is_inflated || is_array_helper)
         ji = vorn_jit_info_table_find_internal(addr, true, true);
     if (add_unbox_tramp) {
-        vorn_trampoline_counters.unbox_trampolines++;
-        addr = vorn_arch_get_unbox_trampoline(callee, addr);
+        if (vorn_aot_only) {
+            addr = vorn_aot_get_unbox_trampoline(callee, addr);
+        } else {
+            vorn_trampoline_counters.unbox_trampolines++;
+            addr = vorn_arch_get_unbox_trampoline(callee, addr);
+        }
     }
     if (ji && !ji->is_trampoline && gsharedvt_code(ji)) {
         // Code shared over value types takes its variable-size values by reference: ordinary

@@ -3,8 +3,9 @@
 // filled, the one past the block's last (or past the GOT's end) ends the process with its
 // message, the interface dispatch table lists the equality items and the fail trampoline; named
 // functions come from a library with their descriptions and fill their still empty GOT slots,
-// and specific trampolines enter the generic trampoline loaded by name. Each case runs in a
-// child process on the engine started as the host starts it.
+// specific trampolines enter the generic trampoline loaded by name, and unbox trampolines are
+// looked up by method index. Each case runs in a child process on the engine started as the host
+// starts it.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -17,10 +18,12 @@
 #include "eglib/glib.h"
 #include "engine/aot-module.h"
 #include "engine/aot-trampolines.h"
+#include "engine/interp-switch.h"
 #include "engine/jump-info.h"
 #include "engine/tramp-info.h"
 #include "engine/trampolines-amd64.h"
 #include "metadata/class/class-services.h"
+#include "metadata/class/loader.h"
 #include "metadata/image/image.h"
 #include "support/aot-writer/aot-encode.h"
 #include "support/child-process.h"
@@ -256,6 +259,110 @@ TEST(AotNamedFunctions, SpecificTrampolinesEnterTheGenericTrampolineByName)
         << end.output;
     EXPECT_NE(child::exit_code(end), 40);
     EXPECT_NE(child::exit_code(end), 41);
+}
+
+// ---- Unbox trampolines --------------------------------------------------------------------
+
+alignas(16) uint8_t unbox_code[2][16];
+uint8_t unbox_addresses[2 * 5];
+
+// A module for the fixture image whose unbox trampolines belong to method indexes `first` and
+// `second` (ascending), each address entry a call to its code.
+VornAotModule *install_fixture_module(VornImage *image, uint32_t first, uint32_t second, bool with_record)
+{
+    static uint32_t indexes[2];
+    static Bytes unwind;
+    indexes[0] = first;
+    indexes[1] = second;
+    for (int i = 0; i < 2; i++) {
+        uint8_t *entry = unbox_addresses + 5 * i;
+        int32_t disp = int32_t(unbox_code[i] - (entry + 5));
+        entry[0] = 0xE8;
+        memcpy(entry + 1, &disp, 4);
+    }
+    unwind.clear();
+    aot_writer::encode_value(unwind, uint32_t(kUnwindProgram.size()));
+    unwind.insert(unwind.end(), kUnwindProgram.begin(), kUnwindProgram.end());
+    auto *amodule = g_new0(VornAotModule, 1);
+    vorn_os_mutex_init(&amodule->mutex);
+    amodule->aot_name = vorneg_strdup("AotFixture.exe.so");
+    amodule->library = with_record ? dlopen(NAMED_FUNCTIONS, RTLD_NOW) : nullptr;
+    amodule->info.nmethods = 8;
+    amodule->info.unbox_trampoline_indexes = indexes;
+    amodule->info.unbox_trampoline_indexes_end = indexes + 2;
+    amodule->info.unbox_trampoline_addresses = unbox_addresses;
+    amodule->unwind_table = unwind.data();
+    amodule->unwind_len = unwind.size();
+    __atomic_store_n(&image->aot_module, amodule, __ATOMIC_RELEASE);
+    return amodule;
+}
+
+// The fixture's first method (index 0, so always the first entry when it is in the table).
+VornMethod *fixture_method(VornImage **image)
+{
+    test_host_start::start_engine_as_host(fixture_dir().c_str(), AOT_FIXTURE);
+    *image = test_host_start::open_assembly_image(AOT_FIXTURE);
+    VornError error;
+    error_init(&error);
+    return *image ? vorn_get_method_checked(*image, 0x06000001, nullptr, nullptr, &error) : nullptr;
+}
+
+TEST(AotUnboxTrampolines, FoundByMethodIndexAndCached)
+{
+    struct Case {
+        const char *what;
+        uint32_t first, second;
+        bool with_record;
+        int expected;  // index into unbox_code, or -1 for none
+    } cases[] = {
+        {"an index in the table", 0, 5, true, 0},
+        {"an index not in the table", 1, 5, true, -1},
+        {"a module without the unbox record", 0, 5, false, -1},
+    };
+    for (const Case &c : cases) {
+        child::End end = child::run([&] {
+            VornImage *image = nullptr;
+            VornMethod *method = fixture_method(&image);
+            if (!method)
+                return 50;
+            install_fixture_module(image, c.first, c.second, c.with_record);
+            void *expected = c.expected < 0 ? nullptr : unbox_code[c.expected];
+            void *target = word(0x5000);
+            if (vorn_aot_get_unbox_trampoline(method, target) != expected)
+                return 51;
+            if (vorn_aot_get_unbox_trampoline(method, target) != expected)
+                return 52;
+            return 0;
+        }, 60);
+        EXPECT_EQ(child::exit_code(end), 0) << c.what << "\n" << end.output;
+    }
+}
+
+TEST(AotUnboxTrampolines, WithoutAModuleOnlyTheInterpreterGetsABlockTrampoline)
+{
+    child::End refused = child::run([] {
+        VornImage *image = nullptr;
+        VornMethod *method = fixture_method(&image);
+        if (!method)
+            return 50;
+        vorn_aot_get_unbox_trampoline(method, word(0x5000));
+        return 0;
+    }, 60);
+    EXPECT_NE(child::exit_code(refused), 0);
+    EXPECT_TRUE(child::has(refused.output, "vorn_use_interpreter")) << refused.output;
+
+    child::End handed = child::run([] {
+        VornImage *image = nullptr;
+        VornMethod *method = fixture_method(&image);
+        if (!method)
+            return 50;
+        VornAotModule *core = install_core_module(VORN_AOT_TRAMP_UNBOX_ARBITRARY, 1, 0, 1);
+        vorn_use_interpreter = true;
+        if (vorn_aot_get_unbox_trampoline(method, word(0x5000)) != block_code[VORN_AOT_TRAMP_UNBOX_ARBITRARY])
+            return 53;
+        return core->got[0] == word(0x5000) ? 0 : 54;
+    }, 60);
+    EXPECT_EQ(child::exit_code(handed), 0) << handed.output;
 }
 
 } // namespace
