@@ -21,6 +21,7 @@
 #include "eglib/glib.h"
 #include "engine/aot-decode.h"
 #include "engine/aot-module.h"
+#include "engine/interp-switch.h"
 #include "engine/trampolines.h"
 #include "metadata/assembly/assembly-hooks.h"
 #include "metadata/assembly/assembly-load-context.h"
@@ -553,6 +554,9 @@ void vorn_aot_set_mode(VornAotMode mode)
 {
     vorn_aot_mode = mode;
     vorn_aot_only = mode == VORN_AOT_MODE_FULL;
+    // No code is made at run time: the trampolines and dispatch functions come from the core
+    // library's module.
+    vorn_ee_features.use_aot_trampolines = vorn_aot_only;
 }
 
 void vorn_aot_init(void)

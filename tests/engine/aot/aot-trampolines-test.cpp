@@ -17,7 +17,9 @@
 
 #include "eglib/glib.h"
 #include "engine/aot-module.h"
+#include "engine/aot-runtime.h"
 #include "engine/aot-trampolines.h"
+#include "engine/exception-dispatch.h"
 #include "engine/interp-switch.h"
 #include "engine/jump-info.h"
 #include "engine/tramp-info.h"
@@ -259,6 +261,23 @@ TEST(AotNamedFunctions, SpecificTrampolinesEnterTheGenericTrampolineByName)
         << end.output;
     EXPECT_NE(child::exit_code(end), 40);
     EXPECT_NE(child::exit_code(end), 41);
+}
+
+TEST(AotNamedFunctions, PrecompiledOnlyDispatchFunctionsComeFromTheModule)
+{
+    child::End end = child::run([] {
+        test_host_start::start_engine_as_host(fixture_dir().c_str(), AOT_FIXTURE);
+        VornAotModule *amodule = install_named_module();
+        vorn_aot_set_mode(VORN_AOT_MODE_FULL);
+        vorn_exceptions_init();
+        if (vorn_get_throw_exception() != dlsym(amodule->library, "throw_exception"))
+            return 60;
+        if (vorn_get_rethrow_exception() != dlsym(amodule->library, "rethrow_exception"))
+            return 61;
+        return 0;
+    }, 60);
+    EXPECT_EQ(child::exit_code(end), 0) << end.output;
+    EXPECT_FALSE(child::has(end.output, "global code manager")) << end.output;
 }
 
 // ---- Unbox trampolines --------------------------------------------------------------------
