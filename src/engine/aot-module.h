@@ -48,6 +48,8 @@ struct VornAotModule {
     const uint8_t *unwind_table;  // (length, bytes) entries, `unwind_len` bytes
     size_t unwind_len;
     bool plt_inited;              // set once, after the PLT's GOT slots hold the PLT trampoline
+    uint32_t trampoline_index[VORN_AOT_TRAMP_BLOCKS];  // next free trampoline per block, under `mutex`
+    void **unbox_trampolines;     // per method index, created once by compare-and-swap
     VornMemPool *mempool;         // decoded patch payloads, under `mutex`
     vorn_mutex_t mutex;
 };
@@ -58,6 +60,9 @@ VornAotModule *vorn_aot_module_new(VornAssembly *assembly, char *aot_name, const
 void vorn_aot_load_checked(VornAotModule *amodule, VornImage *image, const char *version_symbol, char **msg);
 // The image's module, null for none.
 VornAotModule *vorn_aot_image_module(VornImage *image);
+// The core library's module, which precompiled trampolines come from (assertion "amodule"
+// without one).
+VornAotModule *vorn_aot_core_module(void);
 // Whether an address lies within the bounds of all modules' code.
 bool vorn_aot_code_in_modules(const void *addr);
 // The module whose code range holds addr, or null.
@@ -66,6 +71,10 @@ VornAotModule *vorn_aot_find_module(const void *addr);
 // when a patch cannot be decoded or resolved.
 bool vorn_aot_init_method_got(VornAotModule *amodule, VornMethod *method, uint32_t index, uint8_t *code,
                               VornError *error);
+// Fills the still empty GOT slots a named function's patch list (at blob offset `offset`: a count,
+// then GOT slot indexes) names; false with the error set for a malformed list. A patch the
+// engine cannot resolve is a fatal assertion.
+bool vorn_aot_init_function_got(VornAotModule *amodule, uint32_t offset, VornError *error);
 // Points every PLT entry's GOT slot at the module's PLT trampoline, once.
 void vorn_aot_init_plt(VornAotModule *amodule);
 // A class reference at the cursor, resolved; null with the error set when it cannot be.

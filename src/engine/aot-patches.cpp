@@ -14,6 +14,7 @@
 #include "engine/mini-trampolines.h"
 #include "engine/patch-resolve.h"
 #include "engine/trampolines-amd64.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly.h"
@@ -244,6 +245,11 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
     case VORN_PATCH_INFO_AOT_MODULE:
         ji->data.target = amodule;
         return true;
+    case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINE_LAZY_FETCH_ADDR:
+        ji->data.index = int32_t(decode_value(c));
+        return true;
+    case VORN_PATCH_INFO_NONE: case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES:
+    case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES_GOT_SLOTS_BASE:
     case VORN_PATCH_INFO_INTERRUPTION_REQUEST_FLAG: case VORN_PATCH_INFO_GC_SAFE_POINT_FLAG:
     case VORN_PATCH_INFO_GC_CARD_TABLE_ADDR: case VORN_PATCH_INFO_GC_NURSERY_START:
     case VORN_PATCH_INFO_GC_NURSERY_BITS:
@@ -276,7 +282,79 @@ void *resolve(VornAotModule *amodule, VornMethod *method, uint8_t *code, VornJum
     return vorn_resolve_patch_target_ext(mm, method, code, ji, true, error);
 }
 
+// A helper-call address a named function's GOT asks for: the generic trampolines' handlers and
+// the LMF cell getter by their fixed ids, any other helper from the registry.
+void *named_function_icall(int32_t id)
+{
+    constexpr int32_t FIRST_HANDLER_ID = 1, LMF_ADDR_ID = 10;
+    if (id >= FIRST_HANDLER_ID && id < FIRST_HANDLER_ID + VORN_TRAMPOLINE_NUM)
+        return reinterpret_cast<void *>(vorn_get_trampoline_func(VornTrampolineType(id - FIRST_HANDLER_ID)));
+    if (id == LMF_ADDR_ID)
+        return reinterpret_cast<void *>(vorn_tls_get_lmf_addr);
+    VornJitICallInfo *info = id > 0 && id < int32_t(VORN_JIT_ICALL_count) ? vorn_find_jit_icall_info(uint32_t(id)) : nullptr;
+    if (!info || !info->func)
+        g_error("Unknown relocation '%p'", reinterpret_cast<void *>(intptr_t(id)));
+    return info->func;
+}
+
+void *named_function_target(VornAotModule *amodule, VornJumpInfo *ji, VornError *error)
+{
+    switch (ji->type) {
+    case VORN_PATCH_INFO_JIT_ICALL_ADDR:
+        return named_function_icall(ji->data.jit_icall_id);
+    case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINE_LAZY_FETCH_ADDR:
+        return vorn_create_specific_trampoline(vorn_alc_get_memory_manager(vorn_alc_get_default()),
+                                               reinterpret_cast<void *>(intptr_t(ji->data.index)),
+                                               VORN_TRAMPOLINE_RGCTX_LAZY_FETCH, nullptr);
+    case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES: {
+        void *target = amodule->info.trampolines[0];
+        g_assert(target);
+        return target;
+    }
+    case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES_GOT_SLOTS_BASE:
+        return &amodule->got[amodule->info.trampoline_got_offset_base[0]];
+    default: {
+        void *target = resolve(amodule, nullptr, nullptr, ji, error);
+        g_assertf(is_ok(error), "%s", vorn_error_get_message(error));
+        g_assert(target);
+        return target;
+    }
+    }
+}
+
 } // namespace
+
+bool vorn_aot_init_function_got(VornAotModule *amodule, uint32_t offset, VornError *error)
+{
+    VornAotCursor c = blob_cursor(amodule, offset);
+    uint32_t count = decode_value(&c);
+    const uint8_t *got_info = amodule->tables[VORN_AOT_TABLE_GOT_INFO_OFFSETS];
+    size_t got_info_len = amodule->table_len[VORN_AOT_TABLE_GOT_INFO_OFFSETS];
+    for (uint32_t i = 0; i < count && !c.failed; i++) {
+        uint32_t slot = decode_value(&c);
+        uint32_t patch_off;
+        VornJumpInfo ji;
+        if (c.failed || slot >= amodule->info.got_size || !vorn_aot_get_offset(got_info, got_info_len, slot, &patch_off)) {
+            vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a function names a GOT slot outside the GOT",
+                                 amodule->aot_name);
+            return false;
+        }
+        void **cell = &amodule->got[slot];
+        if (__atomic_load_n(cell, __ATOMIC_ACQUIRE))
+            continue;
+        if (!decode_patch_at(amodule, patch_off, &ji, error))
+            return false;
+        if (ji.type == VORN_PATCH_INFO_NONE)
+            continue;
+        __atomic_store_n(cell, named_function_target(amodule, &ji, error), __ATOMIC_RELEASE);
+    }
+    if (c.failed) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a function's patch list runs past the blob",
+                             amodule->aot_name);
+        return false;
+    }
+    return true;
+}
 
 VornClass *vorn_aot_decode_class_ref(VornAotModule *amodule, VornAotCursor *c, VornError *error)
 {

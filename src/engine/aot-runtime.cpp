@@ -21,10 +21,12 @@
 #include "eglib/glib.h"
 #include "engine/aot-decode.h"
 #include "engine/aot-module.h"
+#include "engine/interp-switch.h"
 #include "engine/trampolines.h"
 #include "metadata/assembly/assembly-hooks.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
+#include "metadata/class/class-services.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-tables.h"
 #include "sgen/api/sgen-vorn-info.h"
@@ -552,6 +554,9 @@ void vorn_aot_set_mode(VornAotMode mode)
 {
     vorn_aot_mode = mode;
     vorn_aot_only = mode == VORN_AOT_MODE_FULL;
+    // No code is made at run time: the trampolines and dispatch functions come from the core
+    // library's module.
+    vorn_ee_features.use_aot_trampolines = vorn_aot_only;
 }
 
 void vorn_aot_init(void)
@@ -602,6 +607,15 @@ VornAotModule *vorn_aot_image_module(VornImage *image)
 {
     auto *amodule = static_cast<VornAotModule *>(__atomic_load_n(&image->aot_module, __ATOMIC_ACQUIRE));
     return amodule == AOT_MODULE_NOT_FOUND ? nullptr : amodule;
+}
+
+VornAotModule *vorn_aot_core_module(void)
+{
+    VornAotModule *amodule = vorn_defaults.corlib ? vorn_aot_image_module(vorn_defaults.corlib) : nullptr;
+    if (!amodule)
+        amodule = mscorlib_aot_module;
+    g_assert(amodule);
+    return amodule;
 }
 
 VornAotModule *vorn_aot_find_module(const void *addr)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine/aot-trampolines.h"
 #include "engine/call-trace.h"
 #include "engine/seq-point-lookup.h"
 #include "metadata/debug/debug-info.h"
@@ -933,8 +934,28 @@ bool vorn_object_is_exception(VornObject *obj)
     return is_instance(obj, exception_class());
 }
 
+namespace {
+
+// The five dispatch functions from the core library's module, by name.
+void load_precompiled_exception_functions(void)
+{
+    restore_context_func = static_cast<uint8_t *>(vorn_aot_get_trampoline("restore_context"));
+    call_filter_func = static_cast<uint8_t *>(vorn_aot_get_trampoline("call_filter"));
+    throw_exception_func = static_cast<uint8_t *>(vorn_aot_get_trampoline("throw_exception"));
+    rethrow_exception_func = static_cast<uint8_t *>(vorn_aot_get_trampoline("rethrow_exception"));
+    rethrow_preserve_exception_func = static_cast<uint8_t *>(vorn_aot_get_trampoline("rethrow_preserve_exception"));
+}
+
+} // namespace
+
 void vorn_exceptions_init(void)
 {
+    if (vorn_ee_features.use_aot_trampolines) {
+        load_precompiled_exception_functions();
+        vorn_exceptions_install_callbacks();
+        vorn_install_get_seq_point(vorn_get_seq_point_for_native_offset);
+        return;
+    }
     VornTrampInfo *info = nullptr;
     restore_context_func = vorn_arch_get_restore_context(&info, false);
     vorn_tramp_info_register(info, nullptr);
@@ -1037,9 +1058,14 @@ uint8_t *vorn_get_throw_corlib_exception(void)
 {
     if (uint8_t *code = throw_corlib_exception_func.load())
         return code;
-    VornTrampInfo *info = nullptr;
-    uint8_t *code = vorn_arch_get_throw_corlib_exception(&info, false);
-    vorn_tramp_info_register(info, nullptr);
+    uint8_t *code;
+    if (vorn_ee_features.use_aot_trampolines) {
+        code = static_cast<uint8_t *>(vorn_aot_get_trampoline("throw_corlib_exception"));
+    } else {
+        VornTrampInfo *info = nullptr;
+        code = vorn_arch_get_throw_corlib_exception(&info, false);
+        vorn_tramp_info_register(info, nullptr);
+    }
     std::atomic_thread_fence(std::memory_order_seq_cst);
     throw_corlib_exception_func.store(code);
     return code;

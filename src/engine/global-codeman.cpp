@@ -4,6 +4,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "eglib/glib.h"
+#include "engine/debug-options.h"
 #include "utils/vorn-codeman.h"
 #include "utils/vorn-os-mutex.h"
 
@@ -46,6 +48,8 @@ void vorn_global_codeman_init(void)
 
 void *vorn_global_codeman_reserve(int size)
 {
+    if (vorn_aot_only)
+        g_error("Attempting to allocate from the global code manager while running in aot-only mode.\n");
     vorn_jit_lock();
     if (!global_codeman.load())
         global_codeman.store(vorn_code_manager_new());

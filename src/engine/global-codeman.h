@@ -13,7 +13,8 @@ void vorn_jit_lock(void);
 void vorn_jit_unlock(void);
 
 // Executable memory from the global code manager. Before start-up has created the manager the
-// first call creates it (only one thread runs then).
+// first call creates it (only one thread runs then). In precompiled-only mode no code is made at
+// run time, so a reservation ends the process.
 void *vorn_global_codeman_reserve(int size);
 // Visits every chunk of the global code manager under `jit_mutex`.
 void vorn_global_codeman_foreach(VornCodeManagerFunc func, void *user_data);

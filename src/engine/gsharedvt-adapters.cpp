@@ -9,6 +9,7 @@
 
 #include "eglib/ghashtable.h"
 #include "eglib/glib.h"
+#include "engine/aot-trampolines.h"
 #include "engine/gsharedvt-call-info.h"
 #include "engine/gsharedvt-trampolines-amd64.h"
 #include "engine/jit-compile-on-demand.h"
@@ -137,7 +138,8 @@ void *mini_get_gsharedvt_wrapper(bool gsharedvt_in, void *addr, VornMethodSignat
     void *target = gsharedvt_wrapper_target(gsharedvt_in, error);
     if (!target)
         return nullptr;
-    void *tramp = vorn_arch_get_gsharedvt_arg_trampoline(info, target);
+    void *tramp = vorn_aot_only ? vorn_aot_get_gsharedvt_arg_trampoline(info, target)
+                                : vorn_arch_get_gsharedvt_arg_trampoline(info, target);
     num_trampolines.fetch_add(1);
     auto *copy = static_cast<AdapterKey *>(vorn_mem_manager_alloc0(mm, sizeof(AdapterKey)));
     *copy = key;

@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/aot-trampolines.h"
 #include "engine/code-buffer-event.h"
+#include "engine/debug-options.h"
 #include "engine/generic-sharing.h"
 #include "engine/native-debugger-records.h"
 #include "engine/global-codeman.h"
@@ -151,7 +153,8 @@ VornMethod *unwrap_callee(VornMethod *m, bool *is_array_helper)
 void vorn_trampolines_init(void)
 {
     vorn_os_mutex_init_recursive(&trampolines_mutex);
-    for (int kind = 0; kind < VORN_TRAMPOLINE_NUM; kind++) {
+    // Precompiled-only code enters the core library's precompiled generic trampolines instead.
+    for (int kind = 0; !vorn_aot_only && kind < VORN_TRAMPOLINE_NUM; kind++) {
         auto tramp_type = (VornTrampolineType)kind;
         VornTrampInfo *info = nullptr;
         VornGenericTrampolineCalls calls = vorn_amd64_generic_trampoline_calls(trampoline_handlers[kind]);
@@ -182,7 +185,9 @@ void *vorn_create_specific_trampoline(VornMemManager *mem_manager, void *arg, Vo
                                       uint32_t *code_len)
 {
     uint32_t size = 0;
-    auto *code = vorn_amd64_emit_specific_trampoline(arg, vorn_get_trampoline_code(tramp_type), mem_manager, &size);
+    auto *code = vorn_aot_only
+                     ? static_cast<uint8_t *>(vorn_aot_create_specific_trampoline(arg, tramp_type, &size))
+                     : vorn_amd64_emit_specific_trampoline(arg, vorn_get_trampoline_code(tramp_type), mem_manager, &size);
     vorn_raise_code_buffer_event(code, code + size, VORN_CODE_BUFFER_SPECIFIC_TRAMPOLINE,
                                  vorn_get_generic_trampoline_simple_name(tramp_type));
     vorn_lldb_save_specific_trampoline_info(arg, tramp_type, code, size);
@@ -252,7 +257,8 @@ void *vorn_create_static_rgctx_trampoline(VornMethod *method, void *addr)
     vorn_mem_manager_unlock(mem_manager);
     if (res)
         return res;
-    res = vorn_arch_get_static_rgctx_trampoline(mem_manager, ctx, addr);
+    res = vorn_aot_only ? vorn_aot_get_static_rgctx_trampoline(ctx, addr)
+                        : vorn_arch_get_static_rgctx_trampoline(mem_manager, ctx, addr);
     add_trampoline_jit_info(mem_manager, method, res, 4);
     auto *copy = static_cast<RgctxTrampInfo *>(vorn_mem_manager_alloc0(mem_manager, sizeof(RgctxTrampInfo)));
     *copy = key;
@@ -282,8 +288,12 @@ void *mini_add_method_trampoline(VornMethod *m, void *compiled_method, bool add_
     if (callee->is_inflated || is_array_helper)
         ji = vorn_jit_info_table_find_internal(addr, true, true);
     if (add_unbox_tramp) {
-        vorn_trampoline_counters.unbox_trampolines++;
-        addr = vorn_arch_get_unbox_trampoline(callee, addr);
+        if (vorn_aot_only) {
+            addr = vorn_aot_get_unbox_trampoline(callee, addr);
+        } else {
+            vorn_trampoline_counters.unbox_trampolines++;
+            addr = vorn_arch_get_unbox_trampoline(callee, addr);
+        }
     }
     if (ji && !ji->is_trampoline && gsharedvt_code(ji)) {
         // Code shared over value types takes its variable-size values by reference: ordinary

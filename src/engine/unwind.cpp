@@ -27,40 +27,6 @@ constexpr int kHwToDwarf[VORN_UNWIND_NUM_REGS] = {0, 2, 1, 3, 7, 6, 4, 5, 8, 9, 
 constexpr int kDwarfToHw[VORN_UNWIND_NUM_REGS] = {0, 2, 1, 3, 6, 7, 5, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr int kDataAlign = -8;
 
-uint32_t decode_uleb128(const uint8_t **p, const uint8_t *end, bool *ok)
-{
-    uint32_t value = 0;
-    for (int shift = 0; *p < end; shift += 7) {
-        uint8_t b = *(*p)++;
-        if (shift < 32)
-            value |= (uint32_t)(b & 0x7f) << shift;
-        if (!(b & 0x80))
-            return value;
-    }
-    *ok = false;
-    return 0;
-}
-
-int32_t decode_sleb128(const uint8_t **p, const uint8_t *end, bool *ok)
-{
-    int64_t value = 0;
-    int shift = 0;
-    uint8_t b = 0;
-    do {
-        if (*p >= end) {
-            *ok = false;
-            return 0;
-        }
-        b = *(*p)++;
-        if (shift < 64)
-            value |= (int64_t)(b & 0x7f) << shift;
-        shift += 7;
-    } while (b & 0x80);
-    if (shift < 64 && (b & 0x40))
-        value |= -((int64_t)1 << shift);
-    return (int32_t)value;
-}
-
 uint32_t read_le(const uint8_t *p, int bytes)
 {
     uint32_t v = 0;
@@ -135,7 +101,7 @@ bool run_program(const uint8_t *p, const uint8_t *end, uint32_t pos, const uint8
             loc += op & 0x3f;
             continue;
         case DW_CFA_offset:
-            mark_saved(state, op & 0x3f, (int32_t)decode_uleb128(&p, end, &ok) * kDataAlign);
+            mark_saved(state, op & 0x3f, (int32_t)vorn_leb128_decode_unsigned(&p, end, &ok) * kDataAlign);
             if (!ok)
                 return UNWIND_FAIL();
             continue;
@@ -156,23 +122,23 @@ bool run_program(const uint8_t *p, const uint8_t *end, uint32_t pos, const uint8
             break;
         }
         case DW_CFA_offset_extended: {
-            uint32_t reg = decode_uleb128(&p, end, &ok);
-            int32_t off = (int32_t)decode_uleb128(&p, end, &ok);
+            uint32_t reg = vorn_leb128_decode_unsigned(&p, end, &ok);
+            int32_t off = (int32_t)vorn_leb128_decode_unsigned(&p, end, &ok);
             if (!ok)
                 return UNWIND_FAIL();
             mark_saved(state, reg, off * kDataAlign);
             break;
         }
         case DW_CFA_offset_extended_sf: {
-            uint32_t reg = decode_uleb128(&p, end, &ok);
-            int32_t off = decode_sleb128(&p, end, &ok);
+            uint32_t reg = vorn_leb128_decode_unsigned(&p, end, &ok);
+            int32_t off = vorn_leb128_decode_signed(&p, end, &ok);
             if (!ok)
                 return UNWIND_FAIL();
             mark_saved(state, reg, off * kDataAlign);
             break;
         }
         case DW_CFA_same_value: {
-            uint32_t reg = decode_uleb128(&p, end, &ok);
+            uint32_t reg = vorn_leb128_decode_unsigned(&p, end, &ok);
             if (!ok)
                 return UNWIND_FAIL();
             if (reg <= (uint32_t)VORN_UNWIND_IP_REG)
@@ -180,18 +146,18 @@ bool run_program(const uint8_t *p, const uint8_t *end, uint32_t pos, const uint8
             break;
         }
         case DW_CFA_def_cfa:
-            state->cfa_reg = (int)decode_uleb128(&p, end, &ok);
-            state->cfa_offset = (int32_t)decode_uleb128(&p, end, &ok);
+            state->cfa_reg = (int)vorn_leb128_decode_unsigned(&p, end, &ok);
+            state->cfa_offset = (int32_t)vorn_leb128_decode_unsigned(&p, end, &ok);
             if (!ok)
                 return UNWIND_FAIL();
             break;
         case DW_CFA_def_cfa_register:
-            state->cfa_reg = (int)decode_uleb128(&p, end, &ok);
+            state->cfa_reg = (int)vorn_leb128_decode_unsigned(&p, end, &ok);
             if (!ok)
                 return UNWIND_FAIL();
             break;
         case DW_CFA_def_cfa_offset:
-            state->cfa_offset = (int32_t)decode_uleb128(&p, end, &ok);
+            state->cfa_offset = (int32_t)vorn_leb128_decode_unsigned(&p, end, &ok);
             if (!ok)
                 return UNWIND_FAIL();
             break;

@@ -6,6 +6,7 @@
 
 #include "eglib/glib.h"
 #include "engine/aot-runtime.h"
+#include "engine/aot-trampolines.h"
 #include "engine/component-stubs.h"
 #include "engine/debug-options.h"
 #include "engine/exceptions.h"
@@ -172,7 +173,7 @@ void mini_fill_runtime_callbacks(VornRuntimeCallbacks *callbacks)
     callbacks->get_frame_info = vorn_get_frame_info;
     callbacks->get_cached_class_info = vorn_aot_get_cached_class_info;
     callbacks->get_class_from_name = vorn_aot_get_class_from_name;
-    callbacks->build_imt_trampoline = vorn_arch_build_imt_trampoline;
+    callbacks->build_imt_trampoline = vorn_aot_only ? vorn_aot_get_imt_trampoline : vorn_arch_build_imt_trampoline;
     callbacks->find_jit_info = vorn_aot_find_jit_info;
     callbacks->set_type_load_failure = set_type_load_failure;
 }
