@@ -1,13 +1,15 @@
 // Fuzz target of the type-encoding measures. Input: the bytes of an encoding (cut at the first
 // NUL). Each checked measure must either succeed inside the string or report an error: a skip
 // ends at most at the terminating NUL, a length never runs past it, and walking the string type
-// by type as a method encoding (as the frame-length measure does) ends.
+// by type as a method encoding (as the frame-length measure does) ends; the native layout either
+// fails or gives a register-passed value at most 16 bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "bridge/argument-layout.h"
 #include "bridge/type-encoding.h"
 
 // The Objective-C runtime and GNUstep, linked in with the bridge, keep their class records for
@@ -26,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (end < text || end > text + length)
             abort();
     }
+    QuorvexArgumentLayout layout;
+    if (quorvex_argument_layout(text, &layout) && !layout.in_memory && layout.size > 16)
+        abort();
     const char *p = text;
     while (*p) {
         int type_length;

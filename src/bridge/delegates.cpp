@@ -9,6 +9,7 @@
 #include "bridge/delegate-calls.h"
 #include "bridge/output.h"
 #include "bridge/peers.h"
+#include "bridge/trampolines.h"
 #include "platform/objc/objc-msgsend.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/class/class-members-query.h"
@@ -16,16 +17,28 @@
 
 QuorvexDelegates quorvex_delegates;
 
-// The 14 invoke stubs of the trampoline layer stay null until it exists.
+template <typename Function> IMP as_imp(Function function) { return objc_function_cast<IMP>(function); }
+
 QuorvexTrampolines quorvex_trampolines = {{
-    nullptr, nullptr, nullptr, nullptr,
-    objc_function_cast<IMP>(quorvex_release_trampoline),
-    objc_function_cast<IMP>(quorvex_retain_trampoline),
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    objc_function_cast<IMP>(quorvex_get_gchandle_trampoline),
-    objc_function_cast<IMP>(quorvex_set_gchandle_trampoline),
-    objc_function_cast<IMP>(quorvex_get_flags_trampoline),
-    objc_function_cast<IMP>(quorvex_set_flags_trampoline),
+    as_imp(quorvex_trampoline),
+    as_imp(quorvex_stret_trampoline),
+    as_imp(quorvex_fpret_single_trampoline),
+    as_imp(quorvex_fpret_double_trampoline),
+    as_imp(quorvex_release_trampoline),
+    as_imp(quorvex_retain_trampoline),
+    as_imp(quorvex_static_trampoline),
+    as_imp(quorvex_ctor_trampoline),
+    nullptr,
+    as_imp(quorvex_static_fpret_single_trampoline),
+    as_imp(quorvex_static_fpret_double_trampoline),
+    as_imp(quorvex_static_stret_trampoline),
+    nullptr,
+    as_imp(quorvex_longret_trampoline),
+    as_imp(quorvex_static_longret_trampoline),
+    as_imp(quorvex_get_gchandle_trampoline),
+    as_imp(quorvex_set_gchandle_trampoline),
+    as_imp(quorvex_get_flags_trampoline),
+    as_imp(quorvex_set_flags_trampoline),
 }};
 
 QuorvexInitializationOptions quorvex_initialization_options;

@@ -87,8 +87,8 @@ struct QuorvexDelegates {
 #define QUORVEX_DELEGATE_COUNT 83
 #define QUORVEX_TRAMPOLINE_COUNT 19
 
-// Method implementations for the managed registrar, in this order (the invoke stubs of the
-// trampoline layer are null until it exists).
+// Method implementations for the managed registrar, in the order managed start-up reads them:
+// the invoke stubs of trampolines.h and the peer methods of peers.h.
 struct QuorvexTrampolines {
     IMP entries[QUORVEX_TRAMPOLINE_COUNT];
 };

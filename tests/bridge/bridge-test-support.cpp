@@ -25,6 +25,8 @@
 #include "vm/tables/gc-handles-public.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
+#include "vm/objects/object-public.h"
+#include "vm/domain/root-domain.h"
 #include "vm/objects/string.h"
 #include "vm/threads/threads.h"
 
@@ -183,6 +185,17 @@ GCHandle new_fixture_object(const char *name_space, const char *name)
     VornError error;
     VornObject *object = vorn_object_new_checked(fixture_class(name_space, name), &error);
     return vorn_gchandle_new(object, false);
+}
+
+VornClass *corlib_class(const char *name_space, const char *name)
+{
+    return vorn_class_from_name(vorn_get_corlib(), name_space, name);
+}
+
+GCHandle new_boxed(VornClass *klass, const void *data)
+{
+    Unsafe unsafe;
+    return vorn_gchandle_new(vorn_value_box(vorn_domain_get(), klass, const_cast<void *>(data)), false);
 }
 
 id nsstring(const char *text) { return quorvex_nsstring(text); }

@@ -40,6 +40,10 @@ std::string take_pending_message();
 // A new instance of the fixture class (namespace, name); a handle the caller owns.
 GCHandle new_fixture_object(const char *name_space, const char *name);
 VornClass *fixture_class(const char *name_space, const char *name);
+// A class of the core library ("System", "Double").
+VornClass *corlib_class(const char *name_space, const char *name);
+// A boxed copy of the value type's data; a handle the caller owns.
+GCHandle new_boxed(VornClass *klass, const void *data);
 // [NSString stringWithUTF8String:]
 id nsstring(const char *text);
 
