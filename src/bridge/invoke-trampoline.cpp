@@ -5,9 +5,8 @@
 // reserves once the parameters are measured, so the managed objects in them stay visible to the
 // collector's stack scan.
 //
-// The value conversions of strings, arrays and bind-as types are not available in this layer
-// yet: a parameter, out/ref value or result that needs one gets the error for an unconvertible
-// value of its step.
+// Strings, arrays and bind-as values go through the value converters; the buffers a bind-as
+// conversion allocates join the call's free list.
 #include "bridge/invoke-trampoline.h"
 
 #include <alloca.h>
@@ -26,7 +25,10 @@
 #include "bridge/peers.h"
 #include "bridge/trampolines.h"
 #include "bridge/type-encoding.h"
+#include "bridge/value-converters-arrays.h"
+#include "bridge/value-converters.h"
 #include "eglib/gmem.h"
+#include "eglib/gslist.h"
 #include "engine/jit-mem-manager.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/method-sig-body.h"
@@ -271,13 +273,13 @@ void *object_argument(InvokeCall &call, int i, uint64_t v, VornType *p, uint64_t
     }
     if (!object)
         return nullptr;
-    if (quorvex_is_class_string(klass)) {
-        parameter_error(call, QUORVEX_ERROR_PARAMETER_TO_MANAGED, 0, PARAMETER, p, i, true);
-        return nullptr;
-    }
+    if (quorvex_is_class_string(klass))
+        return quorvex_nsstring_to_string(call.domain, object);
     if (quorvex_is_class_array(klass)) {
-        parameter_error(call, QUORVEX_ERROR_PARAMETER_TO_MANAGED, 0, ARRAY_PARAMETER, p, i, true);
-        return nullptr;
+        VornArray *array = quorvex_nsarray_to_managed_array(object, p, klass, &error);
+        if (error)
+            parameter_error(call, QUORVEX_ERROR_PARAMETER_TO_MANAGED, error, ARRAY_PARAMETER, p, i, true);
+        return error ? nullptr : array;
     }
     if (quorvex_is_class_nsobject(klass)) {
         int32_t created = 0;
@@ -333,8 +335,13 @@ void *byref_object_argument(InvokeCall &call, int i, uint64_t v, VornType *p, ui
             parameter_error(call, QUORVEX_ERROR_PARAMETER_TO_MANAGED, error, BYREF_PARAMETER, p, i, true);
     } else if (quorvex_is_class_inativeobject(klass)) {
         value = quorvex_get_inative_object_dynamic(object, false, vorn_type_get_object(element), &call.error);
-    } else if (quorvex_is_class_string(klass) && !object) {
-        value = nullptr;
+    } else if (quorvex_is_class_string(klass)) {
+        value = reinterpret_cast<VornObject *>(quorvex_nsstring_to_string(call.domain, object));
+    } else if (quorvex_is_class_array(klass)) {
+        value = reinterpret_cast<VornObject *>(quorvex_nsarray_to_managed_array(object, element, klass, &error));
+        if (error)
+            parameter_error(call, QUORVEX_ERROR_PARAMETER_TO_MANAGED, error, BYREF_PARAMETER, p, i, true);
+        value = error ? nullptr : value;
     } else {
         parameter_error(call, QUORVEX_ERROR_PARAMETER_TO_MANAGED, 0, BYREF_PARAMETER, p, i, true);
     }
@@ -400,6 +407,24 @@ void *small_argument(InvokeCall &call, int i, const char *type, uint64_t v, Vorn
     }
 }
 
+// The engine type of the reflection type object a bind-as handle holds.
+VornType *bindas_type(GCHandle handle)
+{
+    return reinterpret_cast<VornReflectionType *>(quorvex_gchandle_get_target(handle))->type;
+}
+
+// A parameter that travels as its bind-as type; the converted buffer joins the free list.
+void *bindas_argument(InvokeCall &call, int i, uint64_t v, VornType *p)
+{
+    GSList *buffers = nullptr;
+    void *argument = quorvex_generate_conversion_to_managed(reinterpret_cast<id>(v), bindas_type(call.desc->bindas[i + 1]),
+                                                            p, call.method, &call.error, NO_TOKEN, &buffers);
+    for (GSList *node = buffers; node; node = node->next)
+        call.free_list.push_back(node->data);
+    vorneg_g_slist_free(buffers);
+    return argument;
+}
+
 // Steps 9 and 10: every Objective-C parameter read and converted, until the first error.
 void convert_arguments(InvokeCall &call)
 {
@@ -419,7 +444,7 @@ void convert_arguments(InvokeCall &call)
         uint64_t v = 0;
         call.iterator(IterateNext, call.context, type, size, &v, &call.error);
         if (call.desc->bindas[i + 1])
-            parameter_error(call, QUORVEX_ERROR_PARAMETER_TO_MANAGED, 0, PARAMETER, p, i, true);
+            *argument = bindas_argument(call, i, v, p);
         else
             *argument = small_argument(call, i, type, v, p, &call.cells[cell]);
         cell++;
@@ -445,10 +470,20 @@ id written_back_value(InvokeCall &call, int i, VornObject *value, VornType *p)
     if (!value)
         return nil;
     VornClass *klass = class_of(p);
+    if (quorvex_is_class_string(klass))
+        return quorvex_string_to_nsstring(reinterpret_cast<VornString *>(value), false);
     if (quorvex_is_class_nsobject(klass))
         return quorvex_get_handle(value, &call.error);
     if (quorvex_is_class_inativeobject(klass))
         return quorvex_get_handle_for_inativeobject(value, &call.error);
+    if (quorvex_is_class_array(klass)) {
+        GCHandle error = 0;
+        id array = quorvex_managed_array_to_nsarray(reinterpret_cast<VornArray *>(value), vorn_class_get_type(klass),
+                                                    klass, &error);
+        if (error)
+            parameter_error(call, QUORVEX_ERROR_PARAMETER_WRITE_BACK, error, OUT_REF_PARAMETER, p, i, false);
+        return error ? nil : array;
+    }
     parameter_error(call, QUORVEX_ERROR_PARAMETER_WRITE_BACK, 0, OUT_REF_PARAMETER, p, i, false);
     return nil;
 }
@@ -575,16 +610,18 @@ bool boxed_pointer(VornObject *value, void **pointer)
 }
 
 // '@': by the class of the returned object.
-void *object_result(VornObject *value, bool retain, MethodDescription *desc, GCHandle *error)
+void *object_result(VornObject *value, bool retain, VornMethod *method, MethodDescription *desc, GCHandle *error)
 {
     VornClass *klass = vorn_object_get_class(value);
     void *pointer = nullptr;
-    if ((desc && desc->bindas_count > 0 && desc->bindas[0]) || quorvex_is_class_string(klass) ||
-        quorvex_is_class_array(klass)) {
-        *error = quorvex_create_exception_handle(quorvex_strdup_printf(
-            "Internal error: can't convert from '%s.%s' to an Objective-C object", vorn_class_get_namespace(klass),
-            vorn_class_get_name(klass)));
-        return nullptr;
+    if (desc && desc->bindas_count > 0 && desc->bindas[0])
+        return quorvex_generate_conversion_to_native(value, vorn_class_get_type(klass), bindas_type(desc->bindas[0]),
+                                                     method, NO_TOKEN, error);
+    if (quorvex_is_class_string(klass))
+        return quorvex_string_to_nsstring(reinterpret_cast<VornString *>(value), retain);
+    if (quorvex_is_class_array(klass)) {
+        id array = quorvex_managed_array_to_nsarray(reinterpret_cast<VornArray *>(value), nullptr, klass, error);
+        return retain && array ? objc_retain(array) : array;
     }
     if (quorvex_is_class_nsobject(klass)) {
         id handle = quorvex_get_handle(value, error);
@@ -628,7 +665,7 @@ void *native_result(VornType *return_type, const char *type, VornObject *value, 
             return quorvex_get_block_for_delegate(method, value, nullptr, NO_TOKEN, error);
         break;
     case '@':
-        return object_result(value, retain, desc, error);
+        return object_result(value, retain, method, desc, error);
     default:
         break;
     }

@@ -12,6 +12,7 @@
 
 #include "bridge-objc-fixtures.h"
 #include "bridge-test-support.h"
+#include "bridge/class-checks.h"
 #include "bridge/delegate-calls.h"
 #include "bridge/delegates.h"
 #include "bridge/exceptions.h"
@@ -51,6 +52,10 @@ const Route ROUTES[] = {
     {"lengthOf:", "Length"},
     {"init", ".ctor"},
     {"rawPointer:", "TakeObject"},
+    {"shout:", "Shout"},
+    {"exclaim:", "Exclaim"},
+    {"swap:", "Swap"},
+    {"twice:", "Twice"},
 };
 
 struct Settings {
@@ -65,6 +70,7 @@ struct Settings {
     id wrapped = nil;       // the last native object a peer was asked for
     int disposed = 0;
     int peers_created = 0;
+    bool bind_as_number = false;  // the lookup binds the result and the first parameter as NSNumber
 };
 Settings settings;
 
@@ -89,6 +95,11 @@ void get_method_for_selector(Class, SEL selector, bool, void *description, GCHan
     auto *desc = static_cast<MethodDescription *>(description);
     desc->method = quorvex_gchandle_new(vorn_method_get_object(method, nullptr), false);
     desc->semantic = settings.semantic;
+    if (settings.bind_as_number) {
+        VornType *number = vorn_class_get_type(bridge_test::fixture_class("Foundation", "NSNumber"));
+        for (int slot : {0, 1})
+            desc->bindas[slot] = quorvex_gchandle_new(vorn_type_get_object(number), false);
+    }
 }
 
 // Instance methods: the receiver's peer is the managed method's first parameter.
@@ -208,12 +219,20 @@ protected:
             {"raise", "v16@0:8", quorvex_static_trampoline, true},
             {"lengthOf:", "i24@0:8*16", quorvex_static_trampoline, true},
             {"rawPointer:", "v24@0:8^i16", quorvex_static_trampoline, true},
+            {"shout:", "@24@0:8@16", quorvex_static_trampoline, true},
+            {"exclaim:", "v24@0:8^@16", quorvex_static_trampoline, true},
+            {"swap:", "@24@0:8@16", quorvex_static_trampoline, true},
+            {"twice:", "@24@0:8@16", quorvex_static_trampoline, true},
             {"handlePlus:", "q24@0:8q16", quorvex_trampoline, false},
             {"init", "@16@0:8", quorvex_ctor_trampoline, false},
             {"initWithValue:", "@24@0:8q16", quorvex_ctor_trampoline, false},
         });
     }
-    void TearDown() override { quorvex_trampoline_body = saved; }
+    void TearDown() override
+    {
+        quorvex_trampoline_body = saved;
+        nsnumber_class = nullptr;
+    }
 
     int64_t stored() { return objc_send<int64_t>(as_id(cls), QUORVEX_SELECTOR("stored")); }
 
@@ -419,8 +438,6 @@ TEST_F(BridgeInvoke, FailuresBecomeTheirProductExceptions)
         {"storeThrough:", "code 8040: Invalid type encoding for parameter"},
         // A native address is never handed to managed code as an object reference.
         {"rawPointer:", "code 8029: Unable to marshal the parameter #1 whose managed type is 'System.Object' to managed."},
-        {"name", "code 8033: Unable to marshal the return value of type 'System.String' to Objective-C.\nAdditional "
-                 "information:\n\tSelector: name\n\tMethod: "},
     };
     for (const FailureCase &c : cases) {
         std::pair<id, const char *> context{as_id(cls), c.selector};
@@ -428,6 +445,59 @@ TEST_F(BridgeInvoke, FailuresBecomeTheirProductExceptions)
         ASSERT_NE(nil, thrown) << c.selector;
         EXPECT_EQ(c.expected, managed_message(thrown).substr(0, c.expected.size())) << c.selector;
     }
+}
+
+id nsstring(const char *text)
+{
+    return objc_send(QUORVEX_CLASS("NSString"), QUORVEX_SELECTOR("stringWithUTF8String:"), text);
+}
+
+struct StringCase {
+    const char *argument;  // null: nil
+    const char *expected;
+};
+
+TEST_F(BridgeInvoke, AStringArgumentAndResultTravelAsNSString)
+{
+    const StringCase cases[] = {{"h\xc3\xa9", "h\xc3\xa9!"}, {"", "!"}, {nullptr, "!"}};
+    for (const StringCase &c : cases) {
+        id result = objc_send(as_id(cls), QUORVEX_SELECTOR("shout:"), c.argument ? nsstring(c.argument) : nil);
+        ASSERT_NE(nil, result) << c.expected;
+        EXPECT_STREQ(c.expected, quorvex_utf8(result));
+    }
+    EXPECT_STREQ("name", quorvex_utf8(objc_send(as_id(cls), QUORVEX_SELECTOR("name"))));
+}
+
+TEST_F(BridgeInvoke, AStringArrayArgumentAndResultTravelAsNSArray)
+{
+    id elements[] = {nsstring("first"), nsstring("second")};
+    id pair = objc_send(QUORVEX_CLASS("NSArray"), QUORVEX_SELECTOR("arrayWithObjects:count:"), elements, 2ul);
+    id swapped = objc_send(as_id(cls), QUORVEX_SELECTOR("swap:"), pair);
+    ASSERT_NE(nil, swapped);
+    ASSERT_EQ(2ul, objc_send<unsigned long>(swapped, QUORVEX_SELECTOR("count")));
+    EXPECT_STREQ("second", quorvex_utf8(objc_send(swapped, QUORVEX_SELECTOR("objectAtIndex:"), 0ul)));
+    EXPECT_STREQ("first", quorvex_utf8(objc_send(swapped, QUORVEX_SELECTOR("objectAtIndex:"), 1ul)));
+}
+
+TEST_F(BridgeInvoke, ABindAsNumberArgumentAndResultTravelAsNSNumber)
+{
+    settings.bind_as_number = true;
+    nsnumber_class = bridge_test::fixture_class("Foundation", "NSNumber");
+    for (int32_t value : {21, -7, 0}) {
+        id number = objc_send(QUORVEX_CLASS("NSNumber"), QUORVEX_SELECTOR("numberWithInt:"), value);
+        id result = objc_send(as_id(cls), QUORVEX_SELECTOR("twice:"), number);
+        ASSERT_NE(nil, result) << value;
+        EXPECT_EQ(value * 2, objc_send<int32_t>(result, QUORVEX_SELECTOR("intValue"))) << value;
+    }
+}
+
+TEST_F(BridgeInvoke, ARefStringChangedByTheMethodIsWrittenBackAsNSString)
+{
+    settings.out_parameters = false;
+    id variable = nsstring("ref");
+    objc_send<void>(as_id(cls), QUORVEX_SELECTOR("exclaim:"), &variable);
+    ASSERT_NE(nil, variable);
+    EXPECT_STREQ("ref!", quorvex_utf8(variable));
 }
 
 }  // namespace
