@@ -7,6 +7,7 @@
 
 
 #include "eglib/glib.h"
+#include "engine/arch-seq-point-info.h"
 #include "engine/generic-sharing.h"
 #include "engine/icall-wrappers.h"
 #include "engine/jit-compile-services.h"
@@ -420,6 +421,9 @@ bool resolve_process(const PatchSite &s, void **target)
     case VORN_PATCH_INFO_LDSTR_LIT:
         *target = string_copy(s);
         return true;
+    case VORN_PATCH_INFO_SEQ_POINT_INFO:
+        *target = s.run_cctors ? vorn_arch_get_seq_point_info(s.code) : nullptr;
+        return true;
     case VORN_PATCH_INFO_GSHARED_METHOD_INFO:
         *target = mini_gshared_method_info_dup(request_mem_manager(s),
                                                static_cast<VornGSharedMethodInfo *>(s.ji->data.target));
@@ -429,14 +433,11 @@ bool resolve_process(const PatchSite &s, void **target)
     }
 }
 
-// Kinds whose services (value-type shared code, sequence points for the debugger, the llvm-only
-// and interpreter entries) this engine does not run: the compilation fails with an error.
+// Kinds whose services (value-type shared code, the llvm-only and interpreter entries) this
+// engine does not run: the compilation fails with an error.
 bool resolve_unavailable(const PatchSite &s, void **target)
 {
     switch (s.ji->type) {
-    case VORN_PATCH_INFO_SEQ_POINT_INFO:
-        *target = s.run_cctors ? unsupported(s) : nullptr;
-        return true;
     case VORN_PATCH_INFO_METHOD_RGCTX:
         // The context a call to shared code passes in r10: the callee's method context (or its
         // class vtable), made once per instantiation.

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <set>
 
+#include "arch/amd64/amd64-cpu.h"
+#include "engine/arch-seq-point-info.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
+#include "engine/jit-runtime.h"
 #include "engine/patch-resolve.h"
 #include "engine/tramp/tramp-fixture.h"
 #include "engine/tramp/tramp-support.h"
@@ -26,6 +29,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "vm/objects/object-layout.h"
 #include "metadata/profiler/profiler.h"
+#include "vm/tables/jit-info.h"
 #include "vm/threads/threads.h"
 #include "vm/types/vtable.h"
 
@@ -352,6 +356,34 @@ TEST(PatchResolveTarget, CalleeSlotsOfTheDefaultManagerTakeTheMethodsCode)
     vorneg_g_slist_free(list);
     vorneg_g_slist_free(other_list);
     vorneg_g_hash_table_destroy(table);
+}
+
+TEST(PatchResolveTarget, SequencePointRecordIsOnePerCodeAddress)
+{
+    tramp_test::start_runtime();
+    VornMethod *method =
+        vorn_class_get_method_from_name_checked(vorn_defaults.object_class, "GetHashCode", 0, 0, nullptr);
+    ASSERT_NE(method, nullptr);
+    VornError error;
+    error_init(&error);
+    auto *code = static_cast<uint8_t *>(vorn_jit_compile_method(method, &error));
+    ASSERT_TRUE(is_ok(&error));
+    VornJitInfo *ji = vorn_jit_info_table_find_internal(code, true, false);
+    ASSERT_NE(ji, nullptr);
+    auto *start = static_cast<uint8_t *>(ji->code_start);
+
+    VornJumpInfo request_ji = request(VORN_PATCH_INFO_SEQ_POINT_INFO, method);
+    EXPECT_EQ(resolve(&request_ji, start, method, false).target, nullptr);  // no constructors: nothing made
+    Resolved r = resolve(&request_ji, start, method, true);
+    ASSERT_TRUE(r.ok) << r.message;
+    auto *info = static_cast<VornArchSeqPointInfo *>(r.target);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->ss_tramp_addr, &ss_trampoline);
+    auto *breakpoints = reinterpret_cast<void **>(info + 1);
+    for (int32_t i = 0; i < ji->code_size; ++i)
+        ASSERT_EQ(breakpoints[i], nullptr) << i;
+    EXPECT_EQ(vorn_arch_get_seq_point_info(start), info);
+    EXPECT_EQ(resolve(&request_ji, start, method, true).target, info);
 }
 
 TEST(PatchResolveTargetDeathTest, KindsResolvedElsewhereEndTheProcess)
