@@ -386,6 +386,60 @@ TEST(PatchResolveTarget, SequencePointRecordIsOnePerCodeAddress)
     EXPECT_EQ(resolve(&request_ji, start, method, true).target, info);
 }
 
+// A native method whose address cannot be found fails the request with an error, and only when
+// class constructors may run (the code is about to run); otherwise the request stays unresolved.
+TEST(PatchResolveTarget, UnresolvableNativeMethodsAreErrors)
+{
+    VornImage *image = tramp_test::fixture_image();
+    ASSERT_NE(image, nullptr);
+    VornClass *natives = vorn_class_from_name(image, "", "Natives");
+    ASSERT_NE(natives, nullptr);
+    const struct {
+        const char *method;
+        const char *message;
+    } cases[] = {{"Absent", ""}, {"Unregistered", "Unregistered icall 'Natives:Unregistered ()'"}};
+    for (const auto &c : cases) {
+        VornMethod *method = vorn_class_get_method_from_name_checked(natives, c.method, 0, 0, nullptr);
+        ASSERT_NE(method, nullptr) << c.method;
+        for (VornJumpInfoType type : {VORN_PATCH_INFO_ICALL_ADDR, VORN_PATCH_INFO_ICALL_ADDR_CALL}) {
+            VornJumpInfo ji = request(type, method);
+            Resolved r = resolve(&ji, nullptr, nullptr, true);
+            EXPECT_FALSE(r.ok) << c.method;
+            EXPECT_EQ(r.target, nullptr) << c.method;
+            EXPECT_NE(r.message.find(c.message), std::string::npos) << c.method << ": " << r.message;
+        }
+    }
+    VornMethod *absent = vorn_class_get_method_from_name_checked(natives, "Absent", 0, 0, nullptr);
+    VornJumpInfo ji = request(VORN_PATCH_INFO_ICALL_ADDR, absent);
+    Resolved r = resolve(&ji, nullptr, nullptr, false);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.target, nullptr);
+}
+
+// Field and blob indexes come from the image: out of range they are errors, never reads.
+TEST(PatchResolveTarget, FieldDataAndSecurityBlobsOfBadIndexesAreErrors)
+{
+    VornImage *image = tramp_test::fixture_image();
+    ASSERT_NE(image, nullptr);
+    const struct {
+        VornJumpInfoType type;
+        uint32_t token;
+    } cases[] = {
+        {VORN_PATCH_INFO_RVA, 0x04000000u},  // row 0
+        {VORN_PATCH_INFO_RVA, 0x04000001u},  // a field without data
+        {VORN_PATCH_INFO_RVA, 0x04FFFFFFu},  // beyond the table
+        {VORN_PATCH_INFO_DECLSEC, 0x00FFFFFFu},
+        {VORN_PATCH_INFO_DECLSEC, 0xFFFFFFFFu},
+    };
+    for (const auto &c : cases) {
+        VornJumpInfoToken token{image, c.token, 0, {}};
+        VornJumpInfo ji = request(c.type, &token);
+        Resolved r = resolve(&ji);
+        EXPECT_FALSE(r.ok) << vorn_patch_info_name(c.type) << " " << std::hex << c.token;
+        EXPECT_EQ(r.target, nullptr) << vorn_patch_info_name(c.type) << " " << std::hex << c.token;
+    }
+}
+
 TEST(PatchResolveTargetDeathTest, KindsResolvedElsewhereEndTheProcess)
 {
     tramp_test::start_runtime();
