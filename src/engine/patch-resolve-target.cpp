@@ -7,6 +7,7 @@
 
 
 #include "eglib/glib.h"
+#include "engine/arch-seq-point-info.h"
 #include "engine/generic-sharing.h"
 #include "engine/icall-wrappers.h"
 #include "engine/jit-compile-services.h"
@@ -74,6 +75,12 @@ VornJitICallInfo *icall_info(const VornJumpInfo *ji)
     return vorn_find_jit_icall_info((uint32_t)ji->data.jit_icall_id);
 }
 
+// The memory manager records made for the request go to: the given one, else the default.
+VornMemManager *request_mem_manager(const PatchSite &s)
+{
+    return s.mem_manager ? s.mem_manager : mini_get_default_mem_manager();
+}
+
 // Room for count words that live as long as the code: the dynamic method's own code manager, or
 // the memory manager's code memory (ordinary memory when code is only loaded ahead of time).
 uint64_t *switch_table_memory(const PatchSite &s, uint32_t count)
@@ -83,7 +90,7 @@ uint64_t *switch_table_memory(const PatchSite &s, uint32_t count)
         if (VornCodeManager *dynamic = vorn_dynamic_code_manager(s.method))
             return static_cast<uint64_t *>(vorn_code_manager_reserve(dynamic, (int)bytes));
     }
-    VornMemManager *mm = s.mem_manager ? s.mem_manager : mini_get_default_mem_manager();
+    VornMemManager *mm = request_mem_manager(s);
     if (s.method)
         mm = vorn_jit_mem_manager(s.method);
     if (vorn_aot_only)
@@ -285,14 +292,12 @@ void *collector_value(VornJumpInfoType type)
 
 void *memory_manager_word(const PatchSite &s)
 {
-    VornMemManager *mm = s.mem_manager ? s.mem_manager : mini_get_default_mem_manager();
-    return vorn_mem_manager_alloc0(mm, sizeof(void *));
+    return vorn_mem_manager_alloc0(request_mem_manager(s), sizeof(void *));
 }
 
 void *string_copy(const PatchSite &s)
 {
-    VornMemManager *mm = s.mem_manager ? s.mem_manager : mini_get_default_mem_manager();
-    return vorn_mem_manager_strdup(mm, s.ji->data.name);
+    return vorn_mem_manager_strdup(request_mem_manager(s), s.ji->data.name);
 }
 
 // The kinds whose target lies in the code or the request itself.
@@ -416,19 +421,23 @@ bool resolve_process(const PatchSite &s, void **target)
     case VORN_PATCH_INFO_LDSTR_LIT:
         *target = string_copy(s);
         return true;
+    case VORN_PATCH_INFO_SEQ_POINT_INFO:
+        *target = s.run_cctors ? vorn_arch_get_seq_point_info(s.code) : nullptr;
+        return true;
+    case VORN_PATCH_INFO_GSHARED_METHOD_INFO:
+        *target = mini_gshared_method_info_dup(request_mem_manager(s),
+                                               static_cast<VornGSharedMethodInfo *>(s.ji->data.target));
+        return true;
     default:
         return false;
     }
 }
 
-// Kinds whose services (value-type shared code, sequence points for the debugger, the llvm-only
-// and interpreter entries) this engine does not run: the compilation fails with an error.
+// Kinds whose services (value-type shared code, the llvm-only and interpreter entries) this
+// engine does not run: the compilation fails with an error.
 bool resolve_unavailable(const PatchSite &s, void **target)
 {
     switch (s.ji->type) {
-    case VORN_PATCH_INFO_SEQ_POINT_INFO:
-        *target = s.run_cctors ? unsupported(s) : nullptr;
-        return true;
     case VORN_PATCH_INFO_METHOD_RGCTX:
         // The context a call to shared code passes in r10: the callee's method context (or its
         // class vtable), made once per instantiation.
@@ -436,7 +445,6 @@ bool resolve_unavailable(const PatchSite &s, void **target)
         return true;
     case VORN_PATCH_INFO_GSHAREDVT_IN_WRAPPER:
     case VORN_PATCH_INFO_METHOD_FTNDESC: case VORN_PATCH_INFO_LLVMONLY_INTERP_ENTRY:
-    case VORN_PATCH_INFO_GSHARED_METHOD_INFO:
         *target = unsupported(s);
         return true;
     default:

@@ -6,6 +6,8 @@
 
 #include "engine/jump-info.h"
 
+struct VornGSharedMethodInfo;
+struct VornMemManager;
 struct VornMemPool;
 struct VornError;
 struct VornMethod;
@@ -29,6 +31,13 @@ void mini_register_jump_site(VornMethod *method, void *site);
 void mini_patch_jump_sites(VornMethod *method, void *addr);
 // Points one jump site (REX.W B8+r imm64, the immediate 8-aligned) at addr with one atomic store.
 void vorn_arch_patch_jump_site(uint8_t *site, void *addr);
+
+// A deep copy of a shared method's info table in mem_manager: the record, its used entries, and
+// the records those entries point to (delegate keys, method pairs, nested value-type info tables
+// with their entry arrays). Null for null.
+VornGSharedMethodInfo *mini_gshared_method_info_dup(VornMemManager *mem_manager, const VornGSharedMethodInfo *info);
+// Stores addr into every callee slot the default memory manager lists for method, under its lock.
+void mini_patch_llvm_jit_callees(VornMethod *method, void *addr);
 
 // Prints "[KIND]", or with the method's or class's full name where the kind names one.
 void vorn_print_ji(const VornJumpInfo *ji);

@@ -5,8 +5,12 @@
 #include <cstring>
 #include <set>
 
+#include "arch/amd64/amd64-cpu.h"
+#include "engine/arch-seq-point-info.h"
+#include "engine/generic-sharing.h"
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
+#include "engine/jit-runtime.h"
 #include "engine/patch-resolve.h"
 #include "engine/tramp/tramp-fixture.h"
 #include "engine/tramp/tramp-support.h"
@@ -25,6 +29,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "vm/objects/object-layout.h"
 #include "metadata/profiler/profiler.h"
+#include "vm/tables/jit-info.h"
 #include "vm/threads/threads.h"
 #include "vm/types/vtable.h"
 
@@ -240,6 +245,198 @@ TEST(PatchResolveTarget, StaticFieldAddressLeavesTheConstructorToTheCode)
         auto *data = static_cast<uint8_t *>(vorn_vtable_get_static_field_data(vtable));
         EXPECT_EQ(r.target, data + field->offset);
         EXPECT_EQ(*static_cast<int32_t *>(r.target), 0);
+    }
+}
+
+// One entry of a shared method's info table and whether its data record is copied or shared.
+struct InfoEntryCase {
+    uint32_t info_type;
+    size_t record_bytes;  // 0: the data word is kept as it is
+};
+
+TEST(PatchResolveTarget, SharedMethodInfoIsCopiedDeepIntoTheMemoryManager)
+{
+    tramp_test::start_runtime();
+    VornDelegateInfoKey key{reinterpret_cast<VornClass *>(0x10), reinterpret_cast<VornMethod *>(0x20), true};
+    void *pair[2] = {reinterpret_cast<void *>(0x30), reinterpret_cast<void *>(0x40)};
+    void *out_pair[2] = {reinterpret_cast<void *>(0x50), reinterpret_cast<void *>(0x60)};
+    int klass_marker = 0;
+    const InfoEntryCase cases[] = {
+        {VORN_RGCTX_INFO_KLASS, 0},
+        {VORN_RGCTX_INFO_DELEGATE_TRAMP_INFO, sizeof(VornDelegateInfoKey)},
+        {VORN_RGCTX_INFO_VIRT_METHOD, 2 * sizeof(void *)},
+        {VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE, 2 * sizeof(void *)},
+    };
+    void *data[] = {&klass_marker, &key, pair, out_pair};
+    VornRuntimeGenericContextInfoTemplate inner_entries[3] = {
+        {VORN_RGCTX_INFO_KLASS, &klass_marker, nullptr}, {VORN_RGCTX_INFO_KLASS, pair, nullptr}, {}};
+    VornGSharedVtMethodInfo inner{reinterpret_cast<VornMethod *>(0x70), inner_entries, 2, 3};
+    VornRuntimeGenericContextInfoTemplate entries[6] = {};
+    for (size_t i = 0; i < 4; ++i)
+        entries[i] = {cases[i].info_type, data[i], nullptr};
+    entries[4] = {VORN_RGCTX_INFO_METHOD_GSHAREDVT_INFO, &inner, nullptr};
+    VornGSharedMethodInfo info{reinterpret_cast<VornMethod *>(0x80), entries, 5, 6};
+
+    VornJumpInfo ji = request(VORN_PATCH_INFO_GSHARED_METHOD_INFO, &info);
+    Resolved r = resolve(&ji);
+    ASSERT_TRUE(r.ok) << r.message;
+    auto *copy = static_cast<VornGSharedMethodInfo *>(r.target);
+    ASSERT_NE(copy, &info);
+    EXPECT_EQ(copy->method, info.method);
+    EXPECT_EQ(copy->num_entries, 5u);
+    EXPECT_EQ(copy->count_entries, 5u);
+    ASSERT_NE(copy->entries, entries);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(copy->entries[i].info_type, cases[i].info_type) << i;
+        if (!cases[i].record_bytes) {
+            EXPECT_EQ(copy->entries[i].data, data[i]) << i;
+            continue;
+        }
+        EXPECT_NE(copy->entries[i].data, data[i]) << i;
+        EXPECT_EQ(memcmp(copy->entries[i].data, data[i], cases[i].record_bytes), 0) << i;
+    }
+    auto *inner_copy = static_cast<VornGSharedVtMethodInfo *>(copy->entries[4].data);
+    ASSERT_NE(inner_copy, &inner);
+    EXPECT_EQ(inner_copy->method, inner.method);
+    EXPECT_EQ(inner_copy->num_entries, 2u);
+    ASSERT_NE(inner_copy->entries, inner_entries);
+    EXPECT_EQ(memcmp(inner_copy->entries, inner_entries, sizeof(inner_entries)), 0);
+
+    // The copy outlives the compilation's records: changing them leaves it as it was.
+    key.is_virtual = false;
+    pair[0] = nullptr;
+    inner_entries[0].data = nullptr;
+    entries[0].data = nullptr;
+    EXPECT_TRUE(static_cast<VornDelegateInfoKey *>(copy->entries[1].data)->is_virtual);
+    EXPECT_EQ(static_cast<void **>(copy->entries[2].data)[0], reinterpret_cast<void *>(0x30));
+    EXPECT_EQ(inner_copy->entries[0].data, &klass_marker);
+    EXPECT_EQ(copy->entries[0].data, &klass_marker);
+}
+
+TEST(PatchResolveTarget, SharedMethodInfoWithoutEntriesOrRecord)
+{
+    tramp_test::start_runtime();
+    VornGSharedMethodInfo empty{reinterpret_cast<VornMethod *>(0x80), nullptr, 0, 0};
+    VornJumpInfo ji = request(VORN_PATCH_INFO_GSHARED_METHOD_INFO, &empty);
+    Resolved r = resolve(&ji);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_NE(r.target, nullptr);
+    EXPECT_EQ(static_cast<VornGSharedMethodInfo *>(r.target)->num_entries, 0u);
+    EXPECT_EQ(static_cast<VornGSharedMethodInfo *>(r.target)->entries, nullptr);
+    EXPECT_EQ(mini_gshared_method_info_dup(mini_get_default_mem_manager(), nullptr), nullptr);
+}
+
+TEST(PatchResolveTarget, CalleeSlotsOfTheDefaultManagerTakeTheMethodsCode)
+{
+    tramp_test::start_runtime();
+    VornMemManager *mm = mini_get_default_mem_manager();
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
+    ASSERT_NE(jit_mm, nullptr);
+    auto *method = reinterpret_cast<VornMethod *>(0x1000);
+    auto *other = reinterpret_cast<VornMethod *>(0x2000);
+    void *slots[2] = {};
+    void *other_slot = nullptr;
+    int code = 0;
+
+    mini_patch_llvm_jit_callees(method, &code);  // no table: nothing to do
+    GHashTable *saved = jit_mm->llvm_jit_callees;
+    GHashTable *table = vorneg_g_hash_table_new(nullptr, nullptr);
+    GSList *list = vorneg_g_slist_prepend(vorneg_g_slist_prepend(nullptr, &slots[0]), &slots[1]);
+    GSList *other_list = vorneg_g_slist_prepend(nullptr, &other_slot);
+    g_hash_table_insert(table, method, list);
+    g_hash_table_insert(table, other, other_list);
+    jit_mm->llvm_jit_callees = table;
+    mini_patch_llvm_jit_callees(method, &code);
+    mini_patch_llvm_jit_callees(reinterpret_cast<VornMethod *>(0x3000), &code);
+    jit_mm->llvm_jit_callees = saved;
+
+    EXPECT_EQ(slots[0], &code);
+    EXPECT_EQ(slots[1], &code);
+    EXPECT_EQ(other_slot, nullptr);
+    vorneg_g_slist_free(list);
+    vorneg_g_slist_free(other_list);
+    vorneg_g_hash_table_destroy(table);
+}
+
+TEST(PatchResolveTarget, SequencePointRecordIsOnePerCodeAddress)
+{
+    tramp_test::start_runtime();
+    VornMethod *method =
+        vorn_class_get_method_from_name_checked(vorn_defaults.object_class, "GetHashCode", 0, 0, nullptr);
+    ASSERT_NE(method, nullptr);
+    VornError error;
+    error_init(&error);
+    auto *code = static_cast<uint8_t *>(vorn_jit_compile_method(method, &error));
+    ASSERT_TRUE(is_ok(&error));
+    VornJitInfo *ji = vorn_jit_info_table_find_internal(code, true, false);
+    ASSERT_NE(ji, nullptr);
+    auto *start = static_cast<uint8_t *>(ji->code_start);
+
+    VornJumpInfo request_ji = request(VORN_PATCH_INFO_SEQ_POINT_INFO, method);
+    EXPECT_EQ(resolve(&request_ji, start, method, false).target, nullptr);  // no constructors: nothing made
+    Resolved r = resolve(&request_ji, start, method, true);
+    ASSERT_TRUE(r.ok) << r.message;
+    auto *info = static_cast<VornArchSeqPointInfo *>(r.target);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->ss_tramp_addr, &ss_trampoline);
+    auto *breakpoints = reinterpret_cast<void **>(info + 1);
+    for (int32_t i = 0; i < ji->code_size; ++i)
+        ASSERT_EQ(breakpoints[i], nullptr) << i;
+    EXPECT_EQ(vorn_arch_get_seq_point_info(start), info);
+    EXPECT_EQ(resolve(&request_ji, start, method, true).target, info);
+}
+
+// A native method whose address cannot be found fails the request with an error, and only when
+// class constructors may run (the code is about to run); otherwise the request stays unresolved.
+TEST(PatchResolveTarget, UnresolvableNativeMethodsAreErrors)
+{
+    VornImage *image = tramp_test::fixture_image();
+    ASSERT_NE(image, nullptr);
+    VornClass *natives = vorn_class_from_name(image, "", "Natives");
+    ASSERT_NE(natives, nullptr);
+    const struct {
+        const char *method;
+        const char *message;
+    } cases[] = {{"Absent", ""}, {"Unregistered", "Unregistered icall 'Natives:Unregistered ()'"}};
+    for (const auto &c : cases) {
+        VornMethod *method = vorn_class_get_method_from_name_checked(natives, c.method, 0, 0, nullptr);
+        ASSERT_NE(method, nullptr) << c.method;
+        for (VornJumpInfoType type : {VORN_PATCH_INFO_ICALL_ADDR, VORN_PATCH_INFO_ICALL_ADDR_CALL}) {
+            VornJumpInfo ji = request(type, method);
+            Resolved r = resolve(&ji, nullptr, nullptr, true);
+            EXPECT_FALSE(r.ok) << c.method;
+            EXPECT_EQ(r.target, nullptr) << c.method;
+            EXPECT_NE(r.message.find(c.message), std::string::npos) << c.method << ": " << r.message;
+        }
+    }
+    VornMethod *absent = vorn_class_get_method_from_name_checked(natives, "Absent", 0, 0, nullptr);
+    VornJumpInfo ji = request(VORN_PATCH_INFO_ICALL_ADDR, absent);
+    Resolved r = resolve(&ji, nullptr, nullptr, false);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.target, nullptr);
+}
+
+// Field and blob indexes come from the image: out of range they are errors, never reads.
+TEST(PatchResolveTarget, FieldDataAndSecurityBlobsOfBadIndexesAreErrors)
+{
+    VornImage *image = tramp_test::fixture_image();
+    ASSERT_NE(image, nullptr);
+    const struct {
+        VornJumpInfoType type;
+        uint32_t token;
+    } cases[] = {
+        {VORN_PATCH_INFO_RVA, 0x04000000u},  // row 0
+        {VORN_PATCH_INFO_RVA, 0x04000001u},  // a field without data
+        {VORN_PATCH_INFO_RVA, 0x04FFFFFFu},  // beyond the table
+        {VORN_PATCH_INFO_DECLSEC, 0x00FFFFFFu},
+        {VORN_PATCH_INFO_DECLSEC, 0xFFFFFFFFu},
+    };
+    for (const auto &c : cases) {
+        VornJumpInfoToken token{image, c.token, 0, {}};
+        VornJumpInfo ji = request(c.type, &token);
+        Resolved r = resolve(&ji);
+        EXPECT_FALSE(r.ok) << vorn_patch_info_name(c.type) << " " << std::hex << c.token;
+        EXPECT_EQ(r.target, nullptr) << vorn_patch_info_name(c.type) << " " << std::hex << c.token;
     }
 }
 

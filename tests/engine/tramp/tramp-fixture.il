@@ -55,3 +55,8 @@
     ret
   }
 }
+.class public auto ansi Natives extends [System.Private.CoreLib]System.Object
+{
+  .method public static pinvokeimpl("vorn-absent-library" winapi) void Absent() cil managed preservesig { }
+  .method public static void Unregistered() cil managed internalcall { }
+}
