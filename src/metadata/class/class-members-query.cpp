@@ -118,7 +118,8 @@ VornClassField *field_of_class_by_token(VornClass *klass, uint32_t token)
 {
     uint32_t index = vorn_metadata_token_index(token);
     VornImage *image = klass->image;
-    if (!klass->fields || !klass->type_token || vorn_class_is_ginst(klass) || vorn_image_is_dynamic(image))
+    // A generic instance shares its definition's rows, so the definition's token names its fields.
+    if (!klass->fields || !klass->type_token || vorn_image_is_dynamic(image))
         return nullptr;
     uint32_t count = vorn_class_get_field_count(klass), first = vorn_class_get_first_field_idx(klass);
     if (image->uncompressed_metadata) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-members.h"
 #include "metadata/il-typesys/typesys-fixture.h"
@@ -114,6 +115,26 @@ TEST_F(ClassFieldDataTest, FieldDefTokensAreFoundThroughTheParentChain)
         EXPECT_EQ(vorn_class_get_field(child, vorn_class_get_field_token(c.field)), c.expected);
     }
     EXPECT_EQ(vorn_class_get_field_from_name_full(child, "inherited", nullptr), inherited);
+}
+
+// A definition's FieldDef token names the field of the same position in a generic instance, met
+// directly or as the parent of a derived class; the instance field gives back the same token.
+TEST_F(ClassFieldDataTest, FieldDefTokensNameTheFieldsOfGenericInstances)
+{
+    VornClass *derived = fix("Derived");
+    VornClass *instance = derived->parent;
+    ASSERT_TRUE(instance && vorn_class_is_ginst(instance));
+    VornClassField *definition_item = field_named(fix("Base`1"), "item");
+    VornClassField *instance_item = field_named(instance, "item");
+    ASSERT_TRUE(definition_item && instance_item);
+    ASSERT_NE(definition_item, instance_item);
+    uint32_t token = vorn_class_get_field_token(definition_item);
+    EXPECT_EQ(vorn_class_get_field_token(instance_item), token);
+    for (VornClass *klass : {instance, derived}) {
+        SCOPED_TRACE(klass->name);
+        EXPECT_EQ(vorn_class_get_field(klass, token), instance_item);
+    }
+    EXPECT_EQ(vorn_field_get_type_internal(instance_item)->type, VORN_TYPE_STRING);
 }
 
 TEST_F(ClassFieldDataTest, EnumValidity)
