@@ -26,6 +26,7 @@
 #include "metadata/types/type-names.h"
 #include "metadata/types/type-signature.h"
 #include "metadata/errors/exception-errors.h"
+#include "utils/vorn-logger.h"
 
 namespace {
 
@@ -437,7 +438,8 @@ VornType *vorn_field_get_type_internal(VornClassField *field)
     error_init(&error);
     vorn_field_resolve_type(field, &error);
     if (!is_ok(&error))
-        g_warning("Could not load field's type due to %s", vorn_error_get_message(&error));
+        vorn_trace(G_LOG_LEVEL_WARNING, VORN_TRACE_TYPE, "Could not load field's type due to %s",
+                   vorn_error_get_message(&error));
     vorn_error_cleanup(&error);
     return field->type;
 }

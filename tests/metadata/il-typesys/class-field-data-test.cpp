@@ -6,14 +6,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <unistd.h>
 
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-layout.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-members.h"
 #include "metadata/il-typesys/typesys-fixture.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/metadata-types.h"
+#include "utils/vorn-logger.h"
 
 using namespace typesys_test;
 
@@ -137,6 +140,33 @@ TEST_F(ClassFieldDataTest, FieldDefTokensNameTheFieldsOfGenericInstances)
     EXPECT_EQ(vorn_field_get_type_internal(instance_item)->type, VORN_TYPE_STRING);
 }
 
+// A field reference's type is written against the definition: on an instance, type parameter 0
+// matches the field declared as that parameter, the instance's type argument does not.
+TEST_F(ClassFieldDataTest, FieldsByNameAndTypeCompareTheDefinitionsType)
+{
+    VornClass *instance = fix("Derived")->parent;
+    VornClassField *definition_item = field_named(fix("Base`1"), "item");
+    VornClassField *instance_item = field_named(instance, "item");
+    ASSERT_TRUE(definition_item && instance_item);
+    VornType *parameter = vorn_field_get_type_internal(definition_item);
+    ASSERT_EQ(parameter->type, VORN_TYPE_VAR);
+    struct Case {
+        const char *what;
+        VornType *type;
+        VornClassField *expected;
+    };
+    const Case cases[] = {
+        {"type parameter 0", parameter, instance_item},
+        {"the type argument", vorn_class_get_type(corlib_class("System", "String")), nullptr},
+        {"no type", nullptr, instance_item},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vorn_class_get_field_from_name_full(instance, "item", c.type), c.expected);
+        EXPECT_EQ(vorn_class_get_field_from_name_full(fix("Derived"), "item", c.type), c.expected);
+    }
+}
+
 TEST_F(ClassFieldDataTest, EnumValidity)
 {
     struct Case {
@@ -188,6 +218,41 @@ TEST_F(ClassFieldDataTest, IteratorsOfAClassWithoutMembersEndAtOnce)
     EXPECT_EQ(vorn_class_get_properties(klass, nullptr), nullptr);
     EXPECT_EQ(vorn_class_get_fields_internal(klass, nullptr), nullptr);
     EXPECT_EQ(vorn_class_get_methods(klass, nullptr), nullptr);
+}
+
+bool saw_field_type_trace = false;
+
+void note_field_type_trace(const char *, const char *, const char *message, int32_t, void *)
+{
+    if (strstr(message, "Could not load field's type due to "))
+        saw_field_type_trace = true;
+}
+
+// A field whose type cannot be loaded answers null and says why in the type category's
+// warnings, which a mask without that category silences.
+TEST_F(ClassFieldDataTest, UnloadableFieldTypesAreTracedInTheTypeCategory)
+{
+    struct Case {
+        const char *mask;
+        bool traced;
+    };
+    const Case cases[] = {{"type", true}, {"asm", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EXIT(
+            {
+                VornClass *holder = load(fixture_image("TypesysPinned"), "Pin", "Holder");
+                vorn_class_setup_basic_field_info(holder);
+                vorn_trace_init();
+                vorn_trace_set_mask_string(c.mask);
+                __atomic_store_n(&vorn_internal_current_level, static_cast<int32_t>(G_LOG_LEVEL_WARNING),
+                                 __ATOMIC_RELAXED);
+                vorn_trace_set_log_handler(note_field_type_trace, nullptr);
+                bool unloaded = holder->fields && !vorn_field_get_type_internal(&holder->fields[0]);
+                _exit(unloaded && saw_field_type_trace == c.traced ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace
