@@ -26,6 +26,7 @@
 #include "metadata/types/type-names.h"
 #include "metadata/types/type-signature.h"
 #include "metadata/errors/exception-errors.h"
+#include "utils/vorn-logger.h"
 
 namespace {
 
@@ -118,7 +119,8 @@ VornClassField *field_of_class_by_token(VornClass *klass, uint32_t token)
 {
     uint32_t index = vorn_metadata_token_index(token);
     VornImage *image = klass->image;
-    if (!klass->fields || !klass->type_token || vorn_class_is_ginst(klass) || vorn_image_is_dynamic(image))
+    // A generic instance shares its definition's rows, so the definition's token names its fields.
+    if (!klass->fields || !klass->type_token || vorn_image_is_dynamic(image))
         return nullptr;
     uint32_t count = vorn_class_get_field_count(klass), first = vorn_class_get_first_field_idx(klass);
     if (image->uncompressed_metadata) {
@@ -436,7 +438,8 @@ VornType *vorn_field_get_type_internal(VornClassField *field)
     error_init(&error);
     vorn_field_resolve_type(field, &error);
     if (!is_ok(&error))
-        g_warning("Could not load field's type due to %s", vorn_error_get_message(&error));
+        vorn_trace(G_LOG_LEVEL_WARNING, VORN_TRACE_TYPE, "Could not load field's type due to %s",
+                   vorn_error_get_message(&error));
     vorn_error_cleanup(&error);
     return field->type;
 }

@@ -267,3 +267,53 @@
   .method public hidebysig newslot abstract virtual instance void Two<T, U>() cil managed { }
   .method public hidebysig newslot abstract virtual instance void Plain() cil managed { }
 }
+
+// Field data: ten bytes of image data that start one byte past the start of the data area, read
+// in whole elements of 1, 2, 4 and 8 bytes; a literal with its Constant row. The interface's
+// field is flagged HasDefault in a patched copy, which has no Constant row for it (an interface
+// names no other assembly, so the copy loads it on its own).
+.class public explicit ansi sealed Fix.Ten extends [System.Private.CoreLib]System.ValueType
+{
+  .size 10
+}
+.class public auto ansi abstract sealed Fix.FieldData extends [System.Private.CoreLib]System.Object
+{
+  .field public static valuetype Fix.Ten ten at D_TEN
+  .field public static literal int32 answer = int32(42)
+}
+.class interface public abstract auto ansi Fix.IFieldData
+{
+  .field public static int32 unset
+}
+.data D_PAD = bytearray (7F)
+.data D_TEN = bytearray (01 02 03 04 05 06 07 08 09 0A)
+
+// A field declared in a base class, named by its FieldDef token from the derived class.
+.class public auto ansi beforefieldinit Fix.FieldBase extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 inherited
+}
+.class public auto ansi beforefieldinit Fix.FieldChild extends Fix.FieldBase
+{
+  .field public int32 own
+}
+
+// Enums whose validity depends on their one instance field and on having no methods.
+.class public auto ansi sealed Fix.FloatEnum extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname float32 value__
+}
+.class public auto ansi sealed Fix.StringEnum extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname string value__
+}
+.class public auto ansi sealed Fix.MethodEnum extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int32 value__
+  .method public static void Touch() cil managed { ret }
+}
+.class public auto ansi sealed Fix.TwoFieldEnum extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int32 value__
+  .field public int32 second
+}
