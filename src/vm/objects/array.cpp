@@ -75,6 +75,12 @@ VornArray *vorn_array_new_specific_checked(VornVtable *vtable, uintptr_t n, Vorn
     return vorn_array_new_specific_internal(vtable, n, false, error);
 }
 
+VornArray **vorn_array_new_specific_handle(VornVtable *vtable, uintptr_t n, VornError *error)
+{
+    VornArray *array = vorn_array_new_specific_internal(vtable, n, false, error);
+    return reinterpret_cast<VornArray **>(vorn_handle_new(array ? &array->object : nullptr, nullptr));
+}
+
 VornArray *vorn_array_new_checked(VornClass *eclass, uintptr_t n, VornError *error)
 {
     VornClass *ac = vorn_class_create_array(eclass, 1);

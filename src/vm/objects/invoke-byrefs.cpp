@@ -3,17 +3,21 @@
 // result shows what the constructor made.
 #include "vm/objects/invoke-byrefs.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "eglib/glib.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/class/class-methods-slots.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/inflate.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"
+#include "vm/objects/reflection-object-hooks.h"
 #include "vm/objects/runtime-invoke.h"
 
 // The argument word of one parameter from the caller's pointer to it.
@@ -71,6 +75,43 @@ void *extract_this_ptr(VornMethod *method, void *obj, VornObject ***result, Vorn
     return data;
 }
 
+// System.Reflection.Pointer.Box, looked up once; the core library without it cannot run.
+static VornMethod *pointer_box_method()
+{
+    static std::atomic<VornMethod *> cached;
+    VornMethod *box = cached.load(std::memory_order_acquire);
+    if (box)
+        return box;
+    VornClass *klass = vorn_class_load_from_name(vorn_defaults.corlib, "System.Reflection", "Pointer");
+    VornError error;
+    error_init(&error);
+    box = klass ? vorn_class_get_method_from_name_checked(klass, "Box", -1, 0, &error) : nullptr;
+    g_assertf(is_ok(&error) && box, "%s", "is_ok (error)");
+    cached.store(box, std::memory_order_release);
+    return box;
+}
+
+VornObject *vorn_boxed_intptr_to_pointer(VornObject *boxed_intptr, VornType *type, VornError *error)
+{
+    VornMethod *box = pointer_box_method();
+    void *native = nullptr;
+    if (boxed_intptr) {
+        g_assert(boxed_intptr->vtable->klass == vorn_defaults.int_class);
+        native = *static_cast<void **>(vorn_object_unbox_internal(boxed_intptr));
+    }
+    VornType by_value = *type;
+    by_value.byref = 0;
+    VornObject *type_object = vorn_reflection_object_hooks()->type_get_object(&by_value, error);
+    if (!type_object)
+        return nullptr;
+    VornObject **type_handle = vorn_handle_new(type_object, nullptr);
+    void *args[] = {native, *type_handle};
+    VornObject *box_exc = nullptr;
+    VornObject *pointer = vorn_runtime_try_invoke(box, nullptr, args, &box_exc, error);
+    g_assert(box_exc == NULL);
+    return pointer;
+}
+
 VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void **params_byref, VornObject **exc,
                                             VornError *error)
 {
@@ -97,5 +138,11 @@ VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void 
         return vorn_handle_new(nullptr, nullptr);
     if (is_ctor(method) && m_class_is_valuetype(klass) && obj)
         return vorn_handle_new(vorn_value_box_checked(klass, obj, error), nullptr);
-    return result ? result : vorn_handle_new(ret, nullptr);
+    if (result)
+        return result;
+    if (sig->ret->type == VORN_TYPE_PTR) {
+        VornObject **boxed = vorn_handle_new(ret, nullptr);
+        return vorn_handle_new(vorn_boxed_intptr_to_pointer(*boxed, sig->ret, error), nullptr);
+    }
+    return vorn_handle_new(ret, nullptr);
 }

@@ -60,6 +60,16 @@ VornObject **vorn_object_new_handle(VornClass *klass, VornError *error)
 
 VornObject *vorn_object_new_pinned(VornClass *klass, VornError *error) { return new_object(klass, Placement::Pinned, error); }
 
+VornObject **vorn_object_new_pinned_handle(VornClass *klass, VornError *error)
+{
+    VornVtable *vtable = vorn_class_vtable_checked(klass, error);
+    if (!vtable)
+        return vorn_handle_new(nullptr, nullptr);
+    g_assert(vtable->klass == klass);
+    error_init(error);
+    return vorn_handle_new(allocate(vtable, Placement::Pinned, error), nullptr);
+}
+
 VornObject *vorn_object_new_mature(VornVtable *vtable, VornError *error)
 {
     error_init(error);

@@ -15,6 +15,7 @@ struct VornClass;
 VornObject **vorn_object_new_handle(VornClass *klass, VornError *error);
 VornObject *vorn_object_new_checked(VornClass *klass, VornError *error);
 VornObject *vorn_object_new_pinned(VornClass *klass, VornError *error);
+VornObject **vorn_object_new_pinned_handle(VornClass *klass, VornError *error);
 VornObject *vorn_object_new_mature(VornVtable *vtable, VornError *error);
 VornObject *vorn_object_new_alloc_by_vtable(VornVtable *vtable, VornError *error);
 VornObject **vorn_object_clone_handle(VornObject **obj, VornError *error);
@@ -30,6 +31,7 @@ VornObject *vorn_nullable_box(void *vbuf, VornClass *klass, VornError *error);
 
 VornArray *vorn_array_new_specific_internal(VornVtable *vtable, uintptr_t n, bool pinned, VornError *error);
 VornArray *vorn_array_new_specific_checked(VornVtable *vtable, uintptr_t n, VornError *error);
+VornArray **vorn_array_new_specific_handle(VornVtable *vtable, uintptr_t n, VornError *error);
 VornArray *vorn_array_new_checked(VornClass *eclass, uintptr_t n, VornError *error);
 VornArray *vorn_array_new_full_checked(VornClass *array_class, uintptr_t *lengths, intptr_t *lower_bounds,
                                        VornError *error);

@@ -1,5 +1,5 @@
 // Object allocation on the engine's heap: the buffer paths and their byte accounting, large
-// objects, canaries, pinned and mature objects, sizes that cannot be aligned, and the
+// objects, canaries, pinned and mature objects, the handle forms, sizes that cannot be aligned, and the
 // collect-before-allocs hook. Objects are the runtime core's (byte[] of any size, object[],
 // strings, the fixture's classes).
 #include <gtest/gtest.h>
@@ -17,8 +17,10 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/api/sgen-vorn-alloc.h"
+#include "sgen/binding/sgen-vorn-handle-alloc.h"
 #include "sgen/binding/sgen-vorn-threads.h"
 #include "vm/objects/object-layout.h"
+#include "vm/tables/handle-stack.h"
 
 using namespace sgen_heap;
 
@@ -142,6 +144,46 @@ TEST_F(AllocTest, PinnedAndMatureObjectsLiveOutsideTheNursery)
     EXPECT_TRUE(sgen_ptr_is_in_los((char *)large_pinned, nullptr));
     EXPECT_FALSE(MS_BLOCK_FOR_OBJ(mature)->pinned_block);
     EXPECT_EQ(thread_total() - before, 64u + 9000 + 64);
+}
+
+// The handle forms allocate as the raw forms do and hand the object back in a fresh slot of the
+// calling thread's handle stack, which keeps it alive through a collection; a refused size gives
+// a handle holding null.
+TEST_F(AllocTest, HandleFormsKeepTheirObjectInTheThreadsHandleStack)
+{
+    using HandleAlloc = VornObject **(*)(GCVTable *, size_t);
+    struct Case {
+        const char *name;
+        HandleAlloc alloc;
+        size_t size;
+        bool allocated, nursery;
+    } cases[] = {
+        {"plain", vorn_gc_alloc_handle_obj, 64, true, true},
+        {"pinned", vorn_gc_alloc_handle_pinned_obj, 64, true, false},
+        {"plain, refused", vorn_gc_alloc_handle_obj, SIZE_MAX, false, false},
+        {"pinned, refused", vorn_gc_alloc_handle_pinned_obj, SIZE_MAX, false, false},
+    };
+    GCVTable *vt = classes().plain[2][3];
+    VornHandleStack *stack = vorn_thread_handle_stack(nullptr);
+    ASSERT_NE(stack, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornHandleFrame frame;
+        VornObject **handle = c.alloc(vt, c.size);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle, &stack->top->elems[stack->top->size - 1]);
+        if (!c.allocated) {
+            EXPECT_EQ(*handle, nullptr);
+            continue;
+        }
+        ASSERT_NE(*handle, nullptr);
+        EXPECT_EQ((*handle)->vtable, vt);
+        EXPECT_EQ(sgen_ptr_in_nursery(*handle), c.nursery);
+        EXPECT_EQ(sgen_safe_object_get_size(*handle), c.size);
+        sgen_gc_collect(GENERATION_NURSERY);
+        EXPECT_EQ((*handle)->vtable, vt);
+        EXPECT_EQ(sgen_safe_object_get_size(*handle), c.size);
+    }
 }
 
 TEST_F(AllocTest, CollectBeforeAllocsCollectsEveryNthAllocation)

@@ -1,6 +1,7 @@
 // Invocation with argument pointers: argument words by parameter type, constructors of value
 // types on given storage (the returned box shows what the constructor made) and without
-// storage, reference-type constructors, and nullable constructors answered by boxing.
+// storage, reference-type constructors, nullable constructors answered by boxing, and pointer
+// results answered as managed Pointers.
 #include <cstring>
 
 #include "metadata/class/class-internals.h"
@@ -8,6 +9,10 @@
 #include "vm-types-fixture.h"
 #include "vm/objects/invoke-byrefs.h"
 #include "vm/objects/object.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/method-sig-body.h"
+#include "vm/objects/field-access.h"
+#include "vm/objects/reflection-object-hooks.h"
 
 namespace vm_test {
 namespace {
@@ -98,6 +103,36 @@ TEST_F(InvokeByrefs, AThrowingMethodAnswersNullWithTheException)
     EXPECT_EQ(*result, nullptr);
     EXPECT_EQ(exc, thrown);
     EXPECT_TRUE(error.ok());
+}
+
+// A method answering a native pointer gives a managed Pointer of its return type holding the
+// pointer, a null one included; reading the pointer back goes through the class's own fields.
+TEST_F(InvokeByrefs, APointerResultComesBackAsAManagedPointer)
+{
+    struct Case {
+        const char *method;
+        uintptr_t address;
+    } cases[] = {{"Address", 0x1234}, {"NoAddress", 0}};
+    VornClass *pointer_class = corlib_class("System.Reflection", "Pointer");
+    ASSERT_NE(pointer_class, nullptr);
+    VornClassField *ptr = vorn_class_get_field_from_name_full(pointer_class, "ptr", nullptr);
+    VornClassField *ptr_type = vorn_class_get_field_from_name_full(pointer_class, "ptr_type", nullptr);
+    ASSERT_TRUE(ptr && ptr_type);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        VornMethod *method = method_named(fixture_class("Pointers"), c.method);
+        ASSERT_NE(method, nullptr);
+        Error error;
+        VornObject **result = vorn_runtime_try_invoke_byrefs(method, nullptr, nullptr, nullptr, error.get());
+        ASSERT_TRUE(error.ok()) << error.message();
+        ASSERT_NE(*result, nullptr);
+        EXPECT_EQ(vorn_object_get_class(*result), pointer_class);
+        EXPECT_EQ(*static_cast<uintptr_t *>(vorn_field_get_instance_addr(*result, ptr)), c.address);
+        VornObject *type = *static_cast<VornObject **>(vorn_field_get_instance_addr(*result, ptr_type));
+        VornObject *expected = vorn_reflection_object_hooks()->type_get_object(vorn_method_signature(method)->ret,
+                                                                                error.get());
+        EXPECT_EQ(type, expected);
+    }
 }
 
 } // namespace

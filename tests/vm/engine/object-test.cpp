@@ -12,6 +12,8 @@
 #include "vm/objects/object-helpers.h"
 #include "vm/objects/object.h"
 #include "vm/types/vtable.h"
+#include "vm/tables/handle-stack.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
 #include "metadata/class/class-members-query.h"
 
 namespace vm_test {
@@ -153,6 +155,47 @@ TEST_F(Objects, ObjectsAndClonesOfTheFixture)
     ASSERT_NE(*copy, nullptr);
     EXPECT_NE(*copy, *obj);
     EXPECT_EQ((*copy)->vtable, (*obj)->vtable);
+}
+
+// The handle forms return their object in the newest slot of the calling thread's handle stack:
+// a pinned object outside the nursery, a vector with its length; a refusal leaves the handle
+// holding null with the error set.
+TEST_F(Objects, HandleFormsOfPinnedObjectsAndVectors)
+{
+    VornHandleStack *stack = vorn_thread_handle_stack(nullptr);
+    ASSERT_NE(stack, nullptr);
+    auto newest_slot = [stack] { return &stack->top->elems[stack->top->size - 1]; };
+    VornClass *plain = fixture_class("Plain");
+    {
+        VornHandleFrame frame;
+        Error error;
+        VornObject **obj = vorn_object_new_pinned_handle(plain, error.get());
+        EXPECT_EQ(obj, newest_slot());
+        ASSERT_NE(*obj, nullptr) << error.message();
+        EXPECT_EQ(error.code(), 0);
+        EXPECT_EQ(vorn_object_get_class(*obj), plain);
+        EXPECT_FALSE(sgen_ptr_in_nursery(*obj));
+    }
+    struct Case {
+        uintptr_t length;
+        int code;
+    } cases[] = {{0, 0}, {7, 0}, {0x80000000u, VORN_ERROR_GENERIC}};
+    Error vt_error;
+    VornVtable *vt = vorn_class_vtable_checked(vector_of(vorn_defaults.int32_class), vt_error.get());
+    ASSERT_NE(vt, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        VornHandleFrame frame;
+        Error error;
+        VornArray **array = vorn_array_new_specific_handle(vt, c.length, error.get());
+        EXPECT_EQ(reinterpret_cast<VornObject **>(array), newest_slot());
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_EQ(*array == nullptr, c.code != 0);
+        if (*array) {
+            EXPECT_EQ((*array)->object.vtable, vt);
+            EXPECT_EQ((*array)->max_length, c.length);
+        }
+    }
 }
 
 TEST_F(Objects, BoxingValuesNullablesAndByRefLikes)

@@ -21,6 +21,13 @@
   .field public static valuetype Vm.Pair pair at D_PAIR
 }
 
+// Methods answering native pointers, for reflection's invocation.
+.class public auto ansi beforefieldinit Vm.Pointers extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static int32* Address() cil managed { ldc.i4 0x1234 conv.i ret }
+  .method public hidebysig static int32* NoAddress() cil managed { ldc.i4.0 conv.i ret }
+}
+
 // RVA data its static cannot hold: a reference and an array.
 .class public auto ansi beforefieldinit Vm.RvaString extends [System.Private.CoreLib]System.Object
 {
