@@ -14,7 +14,7 @@
 #include <unicode/ustring.h>
 
 #include "native/libs/System.Globalization.Native/globalization-common.h"
-#include "native/libs/System.Globalization.Native/number-patterns.h"
+#include "platform/number-patterns.h"
 #include "platform/foundation-globalization.h"
 
 // An ICU answer that exactly filled a char buffer has no NUL; treat it as too long.

@@ -17,7 +17,7 @@
 #include <unicode/ucurr.h>
 #include <unicode/unum.h>
 
-#include "native/libs/System.Globalization.Native/number-patterns.h"
+#include "platform/number-patterns.h"
 #include "platform/foundation-globalization.h"
 
 enum {

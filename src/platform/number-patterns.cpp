@@ -1,5 +1,5 @@
 // The managed numbering of short number patterns, shared by both families of locale functions.
-#include "native/libs/System.Globalization.Native/number-patterns.h"
+#include "platform/number-patterns.h"
 
 #include <string.h>
 

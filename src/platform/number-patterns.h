@@ -1,7 +1,8 @@
 // The short forms of number patterns ("n" the number, "C" the currency sign, ' ', '%', '(',
 // ')', '-') that managed code numbers its negative-number, currency and percent patterns by:
 // an entry's index in its table is the managed pattern number. Plain C, so that the
-// Foundation-backed locale functions match against the same tables as the ICU-backed ones.
+// Foundation-backed locale functions match against the same tables as the ICU-backed ones; kept
+// here, below both.
 #pragma once
 
 #include <stdint.h>
