@@ -280,12 +280,18 @@ TEST_F(CompileOnDemand, PrintsTheCodeAnAddressLiesIn)
         {trampoline + 5, printed("IP %p is at offset 0x5 of trampoline 'printed'.\n", static_cast<void *>(trampoline + 5))},
         {&on_stack, printed("No method at %p\n", static_cast<void *>(&on_stack))},
     };
+    // Methods and misses go through the foundation's print function, trampolines to the C library's
+    // standard output: each case is checked against what both received.
+    static std::string foundation_printed;
+    GPrintFunc previous = vorneg_set_print_handler([](const char *text) { foundation_printed += text; });
     for (const Case &c : cases) {
+        foundation_printed.clear();
         testing::internal::CaptureStdout();
         vorn_print_method_from_ip(c.ip);
         fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected) << c.ip;
+        EXPECT_EQ(foundation_printed + testing::internal::GetCapturedStdout(), c.expected) << c.ip;
     }
+    vorneg_set_print_handler(previous);
     vorneg_g_free(name);
 }
 
