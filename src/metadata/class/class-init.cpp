@@ -323,9 +323,10 @@ bool compute_has_finalizer(VornClass *klass)
     if (klass->parent->has_finalize)
         return true;
     vorn_class_setup_vtable(klass);
-    if (klass->has_failure || !klass->vtable || finalize_slot < 0)
+    // A class of a malformed image can have a vtable too short to hold the finalize slot: it has
+    // no finalizer to run.
+    if (klass->has_failure || !klass->vtable || finalize_slot < 0 || m_class_get_vtable_size(klass) <= finalize_slot)
         return false;
-    g_assert(m_class_get_vtable_size (klass) > vorn_class_get_object_finalize_slot ());
     VornMethod *m = klass->vtable[finalize_slot];
     if (!m)
         return false;
