@@ -206,10 +206,31 @@ void vorn_interp_error_cleanup(VornError *error)
     error_init(error);
 }
 
+namespace {
+
+// Publishing registers a record's sequence points in the default memory manager by method; a
+// freed method's table goes with it, or a method made later at the same address would find it.
+void drop_own_seq_points(VornMethod *method, InterpMethod *imethod)
+{
+    if (!imethod || !imethod->jinfo || !imethod->jinfo->seq_points)
+        return;
+    VornMemManager *mm = get_default_mem_manager();
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
+    with_mem_manager_lock(mm, [&] {
+        if (vorneg_g_hash_table_lookup(jit_mm->seq_points, method) != imethod->jinfo->seq_points)
+            return false;
+        imethod->jinfo->seq_points = nullptr;
+        return vorneg_g_hash_table_remove(jit_mm->seq_points, method);
+    });
+}
+
+}  // namespace
+
 void interp_free_method(VornMethod *method)
 {
     VornMemManager *mm = interp_method_mem_manager(method);
     VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
+    drop_own_seq_points(method, lookup_imethod(mm, jit_mm, method));
     with_mem_manager_lock(mm, [&] { return vorn_internal_hash_table_remove(&jit_mm->interp_code_hash, method); });
     if (!method->dynamic)
         return;

@@ -12,6 +12,7 @@
 
 #include "host/startup.h"
 #include "interp-test-support.h"
+#include "engine/jit-mem-manager.h"
 #include "interp/interp-records.h"
 #include "interp/transform.h"
 #include "metadata/class/class-internals.h"
@@ -42,6 +43,31 @@ TEST(InterpRecords, RacingThreadsGetOneRecord)
     EXPECT_EQ(seen[0]->param_count, 10);
     EXPECT_EQ(seen[0]->code_type, IMETHOD_CODE_UNKNOWN);
     EXPECT_EQ(vorn_interp_get_imethod(method), seen[0]);
+}
+
+// A freed method's sequence-point table leaves the default memory manager's table with its record,
+// so a method made later at the same address registers its own.
+TEST(InterpRecords, AFreedMethodsSequencePointsGoWithIt)
+{
+    ASSERT_TRUE(load_fixture());
+    VornMethod *method = fixture_method("Jitted", "Ten");
+    ASSERT_TRUE(method);
+    InterpMethod *imethod = vorn_interp_get_imethod(method);
+    VornError error;
+    error_init(&error);
+    vorn_interp_transform_method(imethod, nullptr, &error);
+    ASSERT_TRUE(is_ok(&error));
+    ASSERT_TRUE(imethod->jinfo && imethod->jinfo->seq_points);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mini_get_default_mem_manager());
+    auto registered = [&] {
+        vorn_mem_manager_lock(mini_get_default_mem_manager());
+        void *table = vorneg_g_hash_table_lookup(jit_mm->seq_points, method);
+        vorn_mem_manager_unlock(mini_get_default_mem_manager());
+        return table;
+    };
+    EXPECT_EQ(registered(), imethod->jinfo->seq_points);
+    interp_free_method(method);
+    EXPECT_EQ(registered(), nullptr);
 }
 
 TEST(InterpRecords, ArgumentOffsets)
