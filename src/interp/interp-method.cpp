@@ -25,6 +25,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/profiler/profiler.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "host/startup.h"
 #include "interp-test-support.h"
 #include "engine/jit-mem-manager.h"
+#include "vm/tables/jit-info.h"
 #include "interp/interp-records.h"
 #include "interp/transform.h"
 #include "metadata/class/class-internals.h"
