@@ -215,9 +215,18 @@ std::string printed(const char *format, ...)
     return result;
 }
 
+// What a described or printed address gives: one case per kind of address.
+struct AddressCase {
+    void *ip;
+    std::string described;  // empty: no description
+    std::string printed;
+};
+
 // An address inside compiled code names the method, its offset and code range and the domain; one
-// inside a registered trampoline names the trampoline; any other address gives nothing.
-TEST_F(CompileOnDemand, DescribesTheCodeAnAddressLiesIn)
+// inside a registered trampoline names the trampoline; any other address gives nothing. The
+// printed form goes through the foundation's print function for methods and misses, and to the C
+// library's standard output for trampolines: each case is checked against what both received.
+TEST_F(CompileOnDemand, DescribesAndPrintsTheCodeAnAddressLiesIn)
 {
     VornMethod *a = method_of("Plain", "A");
     VornError error;
@@ -232,64 +241,31 @@ TEST_F(CompileOnDemand, DescribesTheCodeAnAddressLiesIn)
         nullptr);
     char *name = vorn_method_full_name(a, true);
     VornDomain *domain = vorn_get_root_domain();
+    auto *end = code + ji->code_size;
     int on_stack;
-    struct Case {
-        void *ip;
-        std::string expected;
+    const AddressCase cases[] = {
+        {code + 3,
+         printed(" %s [{%p} + 0x3]  (%p %p) [%p - %s]", name, static_cast<void *>(a), code, end,
+                 static_cast<void *>(domain), domain->friendly_name),
+         printed("IP %p at offset 0x3 of method %s (%p %p)[domain %p - %s]\n", static_cast<void *>(code + 3), name,
+                 static_cast<void *>(code), static_cast<void *>(end), static_cast<void *>(domain),
+                 domain->friendly_name)},
+        {trampoline + 5, printed("<%p - described trampoline>", static_cast<void *>(trampoline + 5)),
+         printed("IP %p is at offset 0x5 of trampoline 'described'.\n", static_cast<void *>(trampoline + 5))},
+        {&on_stack, "", printed("No method at %p\n", static_cast<void *>(&on_stack))},
     };
-    const Case cases[] = {
-        {code + 3, printed(" %s [{%p} + 0x3]  (%p %p) [%p - %s]", name, static_cast<void *>(a), code,
-                           code + ji->code_size, static_cast<void *>(domain), domain->friendly_name)},
-        {trampoline + 5, printed("<%p - described trampoline>", static_cast<void *>(trampoline + 5))},
-        {&on_stack, ""},
-    };
-    for (const Case &c : cases) {
-        char *text = vorn_get_method_from_ip(c.ip);
-        EXPECT_EQ(text ? std::string(text) : std::string(), c.expected) << c.ip;
-        EXPECT_EQ(text == nullptr, c.expected.empty());
-        vorneg_g_free(text);
-    }
-    vorneg_g_free(name);
-}
-
-// The printed form: the offset and code range of a method (no sharing prefix for unshared code),
-// the offset inside a trampoline, and "No method" for anything else.
-TEST_F(CompileOnDemand, PrintsTheCodeAnAddressLiesIn)
-{
-    VornMethod *a = method_of("Plain", "A");
-    VornError error;
-    auto *code = static_cast<uint8_t *>(compile(a, &error));
-    ASSERT_TRUE(is_ok(&error));
-    VornJitInfo *ji = nullptr;
-    ASSERT_EQ(vorn_jit_find_compiled_method_with_jit_info(a, &ji), code);
-    static uint8_t trampoline[32];
-    vorn_tramp_info_register(
-        vorn_tramp_info_create("printed", trampoline, sizeof trampoline, nullptr, vorn_unwind_get_cie_program()),
-        nullptr);
-    char *name = vorn_method_full_name(a, true);
-    VornDomain *domain = vorn_get_root_domain();
-    int on_stack;
-    struct Case {
-        void *ip;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {code + 3, printed("IP %p at offset 0x3 of method %s (%p %p)[domain %p - %s]\n", static_cast<void *>(code + 3),
-                           name, static_cast<void *>(code), static_cast<void *>(code + ji->code_size),
-                           static_cast<void *>(domain), domain->friendly_name)},
-        {trampoline + 5, printed("IP %p is at offset 0x5 of trampoline 'printed'.\n", static_cast<void *>(trampoline + 5))},
-        {&on_stack, printed("No method at %p\n", static_cast<void *>(&on_stack))},
-    };
-    // Methods and misses go through the foundation's print function, trampolines to the C library's
-    // standard output: each case is checked against what both received.
     static std::string foundation_printed;
     GPrintFunc previous = vorneg_set_print_handler([](const char *text) { foundation_printed += text; });
-    for (const Case &c : cases) {
+    for (const AddressCase &c : cases) {
+        char *text = vorn_get_method_from_ip(c.ip);
+        EXPECT_EQ(text ? std::string(text) : std::string(), c.described) << c.ip;
+        EXPECT_EQ(text == nullptr, c.described.empty());
+        vorneg_g_free(text);
         foundation_printed.clear();
         testing::internal::CaptureStdout();
         vorn_print_method_from_ip(c.ip);
         fflush(stdout);
-        EXPECT_EQ(foundation_printed + testing::internal::GetCapturedStdout(), c.expected) << c.ip;
+        EXPECT_EQ(foundation_printed + testing::internal::GetCapturedStdout(), c.printed) << c.ip;
     }
     vorneg_set_print_handler(previous);
     vorneg_g_free(name);
