@@ -21,35 +21,13 @@
 #include "metadata/types/type-equality.h"
 #include "metadata/types/method-desc.h"
 #include "utils/vorn-error.h"
+#include "vm/types/vtable.h"
 
 namespace {
 
 // The precompilation under way; this engine never starts one.
 const void *const acfg = nullptr;
 const void *const llvm_acfg = nullptr;
-
-constexpr uint32_t rot(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
-
-void mix(uint32_t &a, uint32_t &b, uint32_t &c)
-{
-    a -= c; a ^= rot(c, 4);  c += b;
-    b -= a; b ^= rot(a, 6);  a += c;
-    c -= b; c ^= rot(b, 8);  b += a;
-    a -= c; a ^= rot(c, 16); c += b;
-    b -= a; b ^= rot(a, 19); a += c;
-    c -= b; c ^= rot(b, 4);  b += a;
-}
-
-void final_mix(uint32_t &a, uint32_t &b, uint32_t &c)
-{
-    c ^= b; c -= rot(b, 14);
-    a ^= c; a -= rot(c, 11);
-    b ^= a; b -= rot(a, 25);
-    c ^= b; c -= rot(b, 16);
-    a ^= c; a -= rot(c, 4);
-    b ^= a; b -= rot(a, 14);
-    c ^= b; c -= rot(b, 24);
-}
 
 bool is_other_wrapper(VornMethod *method, int32_t subtype)
 {
@@ -166,25 +144,7 @@ bool can_dedup_inflated(VornMethod *method)
 
 uint32_t vorn_aot_hashword(const uint32_t *k, uint32_t n, uint32_t initval)
 {
-    uint32_t a, b, c;
-    a = b = c = 0xdeadbeefu + (n << 2) + initval;
-    for (; n > 3; n -= 3, k += 3) {
-        a += k[0];
-        b += k[1];
-        c += k[2];
-        mix(a, b, c);
-    }
-    switch (n) {
-    case 3: c += k[2]; [[fallthrough]];
-    case 2: b += k[1]; [[fallthrough]];
-    case 1:
-        a += k[0];
-        final_mix(a, b, c);
-        break;
-    default:
-        break;
-    }
-    return c;
+    return vorn_lookup3_hashword(k, n, initval);
 }
 
 uint32_t vorn_aot_type_hash(VornType *t1)
