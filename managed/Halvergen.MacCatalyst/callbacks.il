@@ -5,7 +5,7 @@
 // (slot 2, an uncaught Objective-C exception, has none and swallows what its handlers raise).
 // Peers are found in and entered into the peer table (peers.il). Registering an assembly hands
 // it to the dynamic registrar (registrar.il), which also answers the selector lookups. The slots
-// only managed code uses, and those of blocks and parameters, stay empty.
+// only managed code uses, and those of blocks and smart enums, stay empty.
 .class public abstract auto ansi sealed beforefieldinit ObjCRuntime.RuntimeCallbacks extends [System.Private.CoreLib]System.Object
 {
   // Fills the callback table at `table` (83 pointer-sized slots).
@@ -106,6 +106,16 @@
     ldc.i4 200
     add
     ldftn void ObjCRuntime.RuntimeCallbacks::Dispose(native int, native int*)
+    stind.i
+    ldarg.0
+    ldc.i4 208
+    add
+    ldftn uint8 ObjCRuntime.RuntimeCallbacks::IsParameterTransient(native int, int32, native int*)
+    stind.i
+    ldarg.0
+    ldc.i4 216
+    add
+    ldftn uint8 ObjCRuntime.RuntimeCallbacks::IsParameterOut(native int, int32, native int*)
     stind.i
     ldarg.0
     ldc.i4 224
@@ -425,6 +435,52 @@
       leave.s Done
     }
   Done:
+    ret
+  }
+
+  // Slot 26: no parameter is transient, as the binding declares nothing that would mark one; a
+  // peer made for an argument stays the object's peer after the call.
+  .method private hidebysig static uint8 IsParameterTransient(native int 'method', int32 'index', native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    ldc.i4.0
+    ret
+  }
+
+  // Slot 27: whether the method's parameter (by position; none out of range) is an out one.
+  .method private hidebysig static uint8 IsParameterOut(native int 'method', int32 'index', native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .locals init (uint8 result, class [System.Private.CoreLib]System.Reflection.ParameterInfo[] parameters)
+    .try
+    {
+      ldarg.0
+      call object ObjCRuntime.Runtime::TargetOf(native int)
+      castclass [System.Private.CoreLib]System.Reflection.MethodBase
+      callvirt instance class [System.Private.CoreLib]System.Reflection.ParameterInfo[] [System.Private.CoreLib]System.Reflection.MethodBase::GetParameters()
+      stloc.1
+      ldarg.1
+      ldloc.1
+      ldlen
+      conv.i4
+      bge.un.s OutOfRange
+      ldloc.1
+      ldarg.1
+      ldelem.ref
+      callvirt instance bool [System.Private.CoreLib]System.Reflection.ParameterInfo::get_IsOut()
+      stloc.0
+    OutOfRange:
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
+    ldloc.0
     ret
   }
 

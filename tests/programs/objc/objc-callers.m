@@ -10,6 +10,8 @@
 - (double)half:(double)value;
 - (long)accumulate:(long)value;
 - (double)scale:(double)value;
+- (void)greetingInto:(NSString **)text;
+- (long)handleOf:(id)object;
 + (int)twice:(int)value;
 @end
 
@@ -36,6 +38,22 @@ __attribute__((visibility("default"))) double callers_scale(id<RegisteredAdder> 
 __attribute__((visibility("default"))) int callers_class_twice(const char *class_name, int value)
 {
     return [(Class<RegisteredAdder>)objc_getClass(class_name) twice:value];
+}
+
+// The text an out parameter received (the variable holds a string before the call), "(nil)" when
+// the method left it nil.
+__attribute__((visibility("default"))) const char *callers_out_text(id<RegisteredAdder> target)
+{
+    NSString *text = @"set before the call";
+    [target greetingInto:&text];
+    return text ? [text UTF8String] : "(nil)";
+}
+
+// Whether handleOf: of a new string (which has no managed peer yet) answers the string itself.
+__attribute__((visibility("default"))) int callers_handle_of_new_string(id<RegisteredAdder> target)
+{
+    NSString *text = [NSString stringWithUTF8String:"no peer yet"];
+    return [target handleOf:text] == (long)text;
 }
 
 // [[class alloc] init]: the managed constructor runs for an object Objective-C allocated.

@@ -1,8 +1,9 @@
 // The dynamic registrar end to end: a managed subclass of NSObject registered as the Objective-C
 // class DemoAdder, whose exported methods compiled Objective-C code (objc-callers.m) sends
 // messages to: integer, double and NFloat arguments and results, state kept in the same peer, a
-// class method, "%@" calling the exported description, and an instance Objective-C allocates and
-// initialises (the managed constructor runs for it). Then four bad registrations, each refused
+// class method, "%@" calling the exported description, an out NSString** parameter, an object
+// argument without a peer yet, and an instance Objective-C allocates and initialises (the
+// managed constructor runs for it). Then four bad registrations, each refused
 // with its error and leaving no class behind. Returns 100 when every check passes (1 + the number
 // of the first failed check otherwise).
 .assembly extern System.Private.CoreLib {}
@@ -74,6 +75,22 @@
     mul
     ret
   }
+  .method public hidebysig instance void Greeting([out] string& text) cil managed
+  {
+    .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 0D 67 72 65 65 74 69 6E 67 49 6E 74 6F 3A 00 00 )
+    ldarg.1
+    ldstr "hello from an out parameter"
+    stind.ref
+    ret
+  }
+  .method public hidebysig instance int64 HandleOf(class [Halvergen.MacCatalyst]Foundation.NSObject 'object') cil managed
+  {
+    .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 09 68 61 6E 64 6C 65 4F 66 3A 00 00 )
+    ldarg.1
+    callvirt instance native int [Halvergen.MacCatalyst]Foundation.NSObject::get_Handle()
+    conv.i8
+    ret
+  }
   .method public hidebysig instance string Describe() cil managed
   {
     .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 0B 64 65 73 63 72 69 70 74 69 6F 6E 00 00 )
@@ -129,6 +146,8 @@
   .method static pinvokeimpl("objc-callers" ansi cdecl) int32 callers_class_twice(string name, int32 'value') cil managed preservesig {}
   .method static pinvokeimpl("objc-callers" ansi cdecl) native int callers_new(string name) cil managed preservesig {}
   .method static pinvokeimpl("objc-callers" cdecl) int8* callers_describe(native int 'object') cil managed preservesig {}
+  .method static pinvokeimpl("objc-callers" cdecl) int8* callers_out_text(native int target) cil managed preservesig {}
+  .method static pinvokeimpl("objc-callers" cdecl) int32 callers_handle_of_new_string(native int target) cil managed preservesig {}
 
   .method private hidebysig static bool Report(bool passed, string what) cil managed
   {
@@ -267,6 +286,21 @@
     ldstr "\"%@\" of the adder is its exported description"
     call bool Program::Report(bool, string)
     brfalse Failed6
+    ldloc.1
+    call int8* Program::callers_out_text(native int)
+    newobj instance void [System.Private.CoreLib]System.String::.ctor(int8*)
+    ldstr "hello from an out parameter"
+    call bool [System.Private.CoreLib]System.String::op_Equality(string, string)
+    ldstr "an out NSString** received the managed method's string"
+    call bool Program::Report(bool, string)
+    brfalse Failed12
+    ldloc.1
+    call int32 Program::callers_handle_of_new_string(native int)
+    ldc.i4.1
+    ceq
+    ldstr "a new NSString argument got a peer standing for it"
+    call bool Program::Report(bool, string)
+    brfalse Failed13
     ldstr "DemoAdder"
     call native int Program::callers_new(string)
     stloc.2
@@ -354,6 +388,12 @@
     ret
   Failed11:
     ldc.i4.s 12
+    ret
+  Failed12:
+    ldc.i4.s 13
+    ret
+  Failed13:
+    ldc.i4.s 14
     ret
   }
 }
