@@ -8,7 +8,9 @@
 //   4. NSRangeException from objectAtIndex: arrives as an ObjCException;
 //   5. add:to: sent through the Objective-C runtime to a BridgeDemoGreeter (a managed class the
 //      dynamic registrar registered when the host opened this assembly) answers the managed sum;
-//   6. "%@" of a greeter, formatted by NSString, is the text of its exported description.
+//   6. "%@" of a greeter, formatted by NSString, is the text of its exported description;
+//   7. an exception a greeter's exported method throws crosses Objective-C as an NSException and
+//      reaches Main as the same object.
 .assembly extern System.Private.CoreLib {}
 .assembly extern 'Halvergen.MacCatalyst' {}
 .assembly BridgeDemo {}
@@ -30,6 +32,17 @@
     add
     ret
   }
+  // Throws a new exception, kept in `thrown` for Main to recognise.
+  .method public hidebysig instance void Fail() cil managed
+  {
+    .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 04 66 61 69 6C 00 00 )
+    ldstr "thrown by a managed method called from Objective-C"
+    newobj instance void [System.Private.CoreLib]System.InvalidOperationException::.ctor(string)
+    dup
+    stsfld class [System.Private.CoreLib]System.Exception BridgeDemo.Greeter::thrown
+    throw
+  }
+  .field public static class [System.Private.CoreLib]System.Exception thrown
   .method public hidebysig instance string Describe() cil managed
   {
     .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 0B 64 65 73 63 72 69 70 74 69 6F 6E 00 00 )
@@ -199,6 +212,35 @@
     ret
   }
 
+  .method static pinvokeimpl("__Internal" as "quorvex_dyn_objc_msgSend" cdecl)
+    void SendVoid(native int receiver, native int selector) cil managed preservesig {}
+
+  .method private hidebysig static bool ManagedExceptionReturns() cil managed
+  {
+    .locals init (bool passed)
+    .try
+    {
+      newobj instance void BridgeDemo.Greeter::.ctor()
+      callvirt instance native int [Halvergen.MacCatalyst]Foundation.NSObject::get_Handle()
+      ldstr "fail"
+      call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Selector(string)
+      call void BridgeDemo.Program::SendVoid(native int, native int)
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldsfld class [System.Private.CoreLib]System.Exception BridgeDemo.Greeter::thrown
+      ceq
+      stloc.0
+      leave.s Done
+    }
+  Done:
+    ldloc.0
+    ldstr "a managed method's exception crossed Objective-C as an NSException and reached Main as itself"
+    call bool BridgeDemo.Program::Report(bool, string)
+    ret
+  }
+
   .method private hidebysig static bool DescriptionFormats() cil managed
   {
     ldstr "NSString"
@@ -233,6 +275,8 @@
     brfalse.s Failed5
     call bool BridgeDemo.Program::DescriptionFormats()
     brfalse.s Failed6
+    call bool BridgeDemo.Program::ManagedExceptionReturns()
+    brfalse.s Failed7
     ldc.i4.s 100
     ret
   Failed1:
@@ -252,6 +296,9 @@
     ret
   Failed6:
     ldc.i4.7
+    ret
+  Failed7:
+    ldc.i4.8
     ret
   }
 }
