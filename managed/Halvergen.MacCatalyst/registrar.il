@@ -296,7 +296,8 @@
     ret
   }
 
-  // Registers every managed subclass of NSObject the assembly defines.
+  // Registers every managed subclass of NSObject the assembly defines, but open generic ones
+  // (their methods have no one encoding, and Objective-C cannot make their instances).
   .method public hidebysig static void RegisterAssembly(class [System.Private.CoreLib]System.Reflection.Assembly 'assembly') cil managed
   {
     .locals init (class [System.Private.CoreLib]System.Type[] all, int32 i, class [System.Private.CoreLib]System.Type 'type')
@@ -319,6 +320,9 @@
     brfalse Skip
     ldloc.2
     call bool ObjCRuntime.Registrar::IsBindingType(class [System.Private.CoreLib]System.Type)
+    brtrue Skip
+    ldloc.2
+    callvirt instance bool [System.Private.CoreLib]System.Type::get_ContainsGenericParameters()
     brtrue Skip
     ldloc.2
     call native int ObjCRuntime.Registrar::RegisterType(class [System.Private.CoreLib]System.Type)

@@ -492,17 +492,15 @@
     ret
   }
 
-  // Whether the peer is an instance of the type: of a binding class or a subclass of one, or
-  // exactly of any other type.
+  // Whether the peer is an instance of the type or of a subclass of it.
   .method private hidebysig static bool Fits(object peer, class [System.Private.CoreLib]System.Type 'type') cil managed
   {
     ldarg.1
     call int32 ObjCRuntime.Runtime::KindOf(class [System.Private.CoreLib]System.Type)
     switch (Is0, Is1, Is2, Is3, Is4, Is5, Is6)
-    ldarg.0
-    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
     ldarg.1
-    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    ldarg.0
+    callvirt instance bool [System.Private.CoreLib]System.Type::IsInstanceOfType(object)
     ret
   Is0:
     ldarg.0
