@@ -3,9 +3,9 @@
 // (AllocHandle, TargetOf), heap strings as UTF-8 on the host's heap, and a managed exception
 // never leaves a callback: it goes, as a handle, into the exception slot the bridge passes last
 // (slot 2, an uncaught Objective-C exception, has none and swallows what its handlers raise).
-// Peers are found in and entered into the peer table (peers.il). Registering assemblies does
-// nothing: this binding has no registrar that would register their classes. The slots only
-// managed code uses, and those of blocks, selectors' methods and parameters, stay empty.
+// Peers are found in and entered into the peer table (peers.il). Registering an assembly hands
+// it to the dynamic registrar (registrar.il), which also answers the selector lookups. The slots
+// only managed code uses, and those of blocks and smart enums, stay empty.
 .class public abstract auto ansi sealed beforefieldinit ObjCRuntime.RuntimeCallbacks extends [System.Private.CoreLib]System.Object
 {
   // Fills the callback table at `table` (83 pointer-sized slots).
@@ -68,6 +68,11 @@
     ldftn native int ObjCRuntime.RuntimeCallbacks::GetSelector(native int, native int*)
     stind.i
     ldarg.0
+    ldc.i4 120
+    add
+    ldftn void ObjCRuntime.RuntimeCallbacks::GetMethodForSelector(native int, native int, uint8, native int, native int*)
+    stind.i
+    ldarg.0
     ldc.i4 128
     add
     ldftn uint8 ObjCRuntime.RuntimeCallbacks::HasNSObject(native int, native int*)
@@ -101,6 +106,21 @@
     ldc.i4 200
     add
     ldftn void ObjCRuntime.RuntimeCallbacks::Dispose(native int, native int*)
+    stind.i
+    ldarg.0
+    ldc.i4 208
+    add
+    ldftn uint8 ObjCRuntime.RuntimeCallbacks::IsParameterTransient(native int, int32, native int*)
+    stind.i
+    ldarg.0
+    ldc.i4 216
+    add
+    ldftn uint8 ObjCRuntime.RuntimeCallbacks::IsParameterOut(native int, int32, native int*)
+    stind.i
+    ldarg.0
+    ldc.i4 224
+    add
+    ldftn void ObjCRuntime.RuntimeCallbacks::GetMethodAndObjectForSelector(native int, native int, uint8, native int, native int*, native int, native int*)
     stind.i
     ldarg.0
     ldc.i4 232
@@ -217,10 +237,26 @@
     ret
   }
 
-  // Slot 1.
+  // Slot 1: the assembly's NSObject subclasses become Objective-C classes.
   .method private hidebysig static void RegisterAssembly(native int 'assembly', native int* exceptionSlot) cil managed
   {
     .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .try
+    {
+      ldarg.0
+      call object ObjCRuntime.Runtime::TargetOf(native int)
+      castclass [System.Private.CoreLib]System.Reflection.Assembly
+      call void ObjCRuntime.Registrar::RegisterAssembly(class [System.Private.CoreLib]System.Reflection.Assembly)
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
     ret
   }
 
@@ -352,10 +388,138 @@
     ret
   }
 
-  // Slot 12.
+  // Slot 12: the assembly's NSObject subclasses become Objective-C classes.
   .method private hidebysig static void RegisterEntryAssembly(native int 'assembly', native int* exceptionSlot) cil managed
   {
     .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .try
+    {
+      ldarg.0
+      call object ObjCRuntime.Runtime::TargetOf(native int)
+      castclass [System.Private.CoreLib]System.Reflection.Assembly
+      call void ObjCRuntime.Registrar::RegisterAssembly(class [System.Private.CoreLib]System.Reflection.Assembly)
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
+    ret
+  }
+
+  // Slot 15: the managed method of an exported selector, into the bridge's method description.
+  .method private hidebysig static void GetMethodForSelector(native int cls, native int selector, uint8 isStatic, native int description, native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .try
+    {
+      ldarg.0
+      ldarg.1
+      ldarg.2
+      ldc.i4.0
+      cgt.un
+      ldarg.3
+      call class [System.Private.CoreLib]System.Reflection.MethodBase ObjCRuntime.Registrar::Describe(native int, native int, bool, native int)
+      pop
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
+    ret
+  }
+
+  // Slot 26: no parameter is transient, as the binding declares nothing that would mark one; a
+  // peer made for an argument stays the object's peer after the call.
+  .method private hidebysig static uint8 IsParameterTransient(native int 'method', int32 'index', native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    ldc.i4.0
+    ret
+  }
+
+  // Slot 27: whether the method's parameter (by position; none out of range) is an out one.
+  .method private hidebysig static uint8 IsParameterOut(native int 'method', int32 'index', native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .locals init (uint8 result, class [System.Private.CoreLib]System.Reflection.ParameterInfo[] parameters)
+    .try
+    {
+      ldarg.0
+      call object ObjCRuntime.Runtime::TargetOf(native int)
+      castclass [System.Private.CoreLib]System.Reflection.MethodBase
+      callvirt instance class [System.Private.CoreLib]System.Reflection.ParameterInfo[] [System.Private.CoreLib]System.Reflection.MethodBase::GetParameters()
+      stloc.1
+      ldarg.1
+      ldloc.1
+      ldlen
+      conv.i4
+      bge.un.s OutOfRange
+      ldloc.1
+      ldarg.1
+      ldelem.ref
+      callvirt instance bool [System.Private.CoreLib]System.Reflection.ParameterInfo::get_IsOut()
+      stloc.0
+    OutOfRange:
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
+    ldloc.0
+    ret
+  }
+
+  // Slot 28: as slot 15, and a handle to the receiver's peer (made now when it has none) in
+  // *objectHandle.
+  .method private hidebysig static void GetMethodAndObjectForSelector(native int cls, native int selector, uint8 isStatic, native int self,
+    native int* objectHandle, native int description, native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .locals init (class [System.Private.CoreLib]System.Reflection.MethodBase 'method')
+    .try
+    {
+      ldarg.0
+      ldarg.1
+      ldarg.2
+      ldc.i4.0
+      cgt.un
+      ldarg.s description
+      call class [System.Private.CoreLib]System.Reflection.MethodBase ObjCRuntime.Registrar::Describe(native int, native int, bool, native int)
+      stloc.0
+      ldarg.s objectHandle
+      ldarg.3
+      ldloc.0
+      callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Reflection.MemberInfo::get_DeclaringType()
+      ldc.i4.0
+      conv.u
+      call object ObjCRuntime.Runtime::PeerOfType(native int, class [System.Private.CoreLib]System.Type, int32*)
+      call native int ObjCRuntime.Runtime::AllocHandle(object)
+      stind.i
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
     ret
   }
 
@@ -827,7 +991,7 @@
     ret
   }
 
-  .method private hidebysig static void StoreHandleOfUserType(object peer, native int 'object', int32 flags) cil managed
+  .method assembly hidebysig static void StoreHandleOfUserType(object peer, native int 'object', int32 flags) cil managed
   {
     ldarg.1
     ldstr "class"

@@ -28,6 +28,43 @@
     ret
   }
 
+  // A new native object of the type's Objective-C class (registering the class when needed), with
+  // this object as its peer; nothing when a handle is already set (a peer made for an object
+  // that Objective-C allocated, whose managed constructor runs afterwards). The native object is
+  // the peer's handle from its allocation on, so its init (the superclass's: the object already
+  // has a peer) may send messages the peer answers.
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0
+    call instance void [System.Private.CoreLib]System.Object::.ctor()
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    brtrue.s Done
+    ldarg.0
+    ldarg.0
+    call instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    call native int ObjCRuntime.Registrar::ClassFor(class [System.Private.CoreLib]System.Type)
+    ldstr "alloc"
+    call native int ObjCRuntime.Messaging::Send(native int, string)
+    stfld native int Foundation.NSObject::handle
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    ldarg.0
+    call void ObjCRuntime.PeerTable::Register(native int, object)
+    ldarg.0
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    ldc.i4.0
+    call void ObjCRuntime.RuntimeCallbacks::StoreHandleOfUserType(object, native int, int32)
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    ldstr "init"
+    call native int ObjCRuntime.Messaging::Send(native int, string)
+    pop
+  Done:
+    ret
+  }
+
   // The native object is gone or no longer this peer's: the peer leaves the table (when it is
   // still the one registered) and forgets the pointer.
   .method public hidebysig newslot virtual instance void Dispose() cil managed

@@ -421,19 +421,47 @@
   }
 
   // A new peer of the type for the native object. The binding's own classes are made here; any
-  // other type needs its constructor found by reflection, which this binding does not do.
+  // other type by its public constructor taking the native handle (as native int).
   .method assembly hidebysig static object ConstructPeer(class [System.Private.CoreLib]System.Type 'type', native int 'native') cil managed
   {
+    .locals init (class [System.Private.CoreLib]System.Type[] signature, class [System.Private.CoreLib]System.Reflection.ConstructorInfo 'constructor', object[] arguments)
     ldarg.0
     call int32 ObjCRuntime.Runtime::KindOf(class [System.Private.CoreLib]System.Type)
     switch (Make0, Make1, Make2, Make3, Make4, Make5, Make6)
+    ldc.i4.1
+    newarr [System.Private.CoreLib]System.Type
+    stloc.0
+    ldloc.0
+    ldc.i4.0
+    ldtoken [System.Private.CoreLib]System.IntPtr
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    stelem.ref
+    ldarg.0
+    ldloc.0
+    callvirt instance class [System.Private.CoreLib]System.Reflection.ConstructorInfo [System.Private.CoreLib]System.Type::GetConstructor(class [System.Private.CoreLib]System.Type[])
+    stloc.1
+    ldloc.1
+    brtrue.s Construct
     ldstr "Creating a peer of "
     ldarg.0
     callvirt instance string [System.Private.CoreLib]System.Type::get_FullName()
-    ldstr " needs its constructor found by reflection, which is not available."
+    ldstr " needs a public constructor taking the native handle (native int)."
     call string [System.Private.CoreLib]System.String::Concat(string, string, string)
     newobj instance void [System.Private.CoreLib]System.NotSupportedException::.ctor(string)
     throw
+  Construct:
+    ldc.i4.1
+    newarr [System.Private.CoreLib]System.Object
+    stloc.2
+    ldloc.2
+    ldc.i4.0
+    ldarg.1
+    box [System.Private.CoreLib]System.IntPtr
+    stelem.ref
+    ldloc.1
+    ldloc.2
+    callvirt instance object [System.Private.CoreLib]System.Reflection.ConstructorInfo::Invoke(object[])
+    ret
   Make0:
     ldarg.1
     newobj instance void Foundation.NSObject::.ctor(native int)
@@ -464,17 +492,15 @@
     ret
   }
 
-  // Whether the peer is an instance of the type: of a binding class or a subclass of one, or
-  // exactly of any other type.
+  // Whether the peer is an instance of the type or of a subclass of it.
   .method private hidebysig static bool Fits(object peer, class [System.Private.CoreLib]System.Type 'type') cil managed
   {
     ldarg.1
     call int32 ObjCRuntime.Runtime::KindOf(class [System.Private.CoreLib]System.Type)
     switch (Is0, Is1, Is2, Is3, Is4, Is5, Is6)
-    ldarg.0
-    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
     ldarg.1
-    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    ldarg.0
+    callvirt instance bool [System.Private.CoreLib]System.Type::IsInstanceOfType(object)
     ret
   Is0:
     ldarg.0

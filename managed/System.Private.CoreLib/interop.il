@@ -1,5 +1,5 @@
 // System.Runtime.InteropServices: GCHandle, Marshal, MemoryMarshal, NativeLibrary, SafeHandle,
-// HandleRef and ICustomMarshaler.
+// HandleRef, NFloat and ICustomMarshaler.
 // Layout invariants:
 //  - GCHandle holds the runtime's handle value (collector handle x 2) as its only word.
 //  - SafeHandle keeps the native handle as its first field (offset 16); marshalling reads and
@@ -185,6 +185,30 @@
       .maxstack 8
       ldarg.0
       ldfld native int System.Runtime.InteropServices.HandleRef::handle
+      ret
+    }
+  }
+
+  // The native floating-point type of the platform's frameworks: a 64-bit double on x86-64, so its
+  // one field is all of its 8 bytes.
+  .class public sequential ansi sealed beforefieldinit NFloat extends System.ValueType
+  {
+    .field private float64 _value
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(float64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      stfld float64 System.Runtime.InteropServices.NFloat::_value
+      ret
+    }
+
+    .method public hidebysig specialname instance float64 get_Value() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld float64 System.Runtime.InteropServices.NFloat::_value
       ret
     }
   }

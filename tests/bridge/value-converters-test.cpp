@@ -191,7 +191,7 @@ struct NumberRow {
 VornClass *number_class(const char *full_name)
 {
     if (std::strcmp(full_name, "System.Runtime.InteropServices.NFloat") == 0)
-        return bridge_test::fixture_class("System.Runtime.InteropServices", "NFloat");
+        return bridge_test::corlib_class("System.Runtime.InteropServices", "NFloat");
     return corlib_class(full_name + std::strlen("System."));
 }
 
@@ -248,6 +248,37 @@ TEST_F(Converters, EveryNumberRowRoundTrips)
         void *fresh = row.to_managed(number, nullptr, nullptr, QUORVEX_INVALID_TOKEN, &error_);
         EXPECT_EQ(std::memcmp(fresh, &row.sample, row.size), 0);
         quorvex_free(fresh);
+        EXPECT_EQ(error_, 0u);
+    }
+}
+
+// The NFloat row fills and reads the core library's NFloat: what the converter writes is what
+// get_Value answers, and what .ctor(float64) stores becomes the NSNumber's doubleValue.
+TEST_F(Converters, TheNFloatRowMeetsTheCoreLibrarysNFloat)
+{
+    QuorvexUnsafeRegion region;  // the test holds managed objects in locals
+    VornClass *nfloat = bridge_test::corlib_class("System.Runtime.InteropServices", "NFloat");
+    ASSERT_NE(nfloat, nullptr);
+    VornMethod *get_value = vorn_class_get_method_from_name(nfloat, "get_Value", 0);
+    VornMethod *constructor = vorn_class_get_method_from_name(nfloat, ".ctor", 1);
+    ASSERT_NE(get_value, nullptr);
+    ASSERT_NE(constructor, nullptr);
+    for (double sample : {2.5, -1.0 / 3.0, 1e300}) {
+        SCOPED_TRACE(sample);
+        id number = objc_send(QUORVEX_CLASS("NSNumber"), QUORVEX_SELECTOR("numberWithDouble:"), sample);
+        alignas(8) unsigned char buffer[8] = {};
+        ASSERT_EQ(quorvex_nsnumber_to_nfloat(number, buffer, nfloat, QUORVEX_INVALID_TOKEN, &error_), buffer);
+        VornObject *exception = nullptr;
+        VornObject *answered = vorn_runtime_invoke(get_value, buffer, nullptr, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(*static_cast<double *>(vorn_object_unbox(answered)), sample);
+
+        alignas(8) unsigned char made[8] = {};
+        void *arguments[] = {&sample};
+        vorn_runtime_invoke(constructor, made, arguments, &exception);
+        ASSERT_EQ(exception, nullptr);
+        id back = quorvex_nfloat_to_nsnumber(box(nfloat, made), QUORVEX_INVALID_TOKEN, &error_);
+        EXPECT_EQ(objc_send<double>(back, QUORVEX_SELECTOR("doubleValue")), sample);
         EXPECT_EQ(error_, 0u);
     }
 }

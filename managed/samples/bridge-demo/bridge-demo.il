@@ -5,10 +5,51 @@
 //      hasSuffix: through the bridge;
 //   2. a value of the bundle's runtimeconfig.bin reaches AppContext;
 //   3. an NSMutableString made, appended to and read back through the bridge;
-//   4. NSRangeException from objectAtIndex: arrives as an ObjCException.
+//   4. NSRangeException from objectAtIndex: arrives as an ObjCException;
+//   5. add:to: sent through the Objective-C runtime to a BridgeDemoGreeter (a managed class the
+//      dynamic registrar registered when the host opened this assembly) answers the managed sum;
+//   6. "%@" of a greeter, formatted by NSString, is the text of its exported description;
+//   7. an exception a greeter's exported method throws crosses Objective-C as an NSException and
+//      reaches Main as the same object.
 .assembly extern System.Private.CoreLib {}
 .assembly extern 'Halvergen.MacCatalyst' {}
 .assembly BridgeDemo {}
+
+.class public auto ansi beforefieldinit BridgeDemo.Greeter extends [Halvergen.MacCatalyst]Foundation.NSObject
+{
+  .custom instance void [Halvergen.MacCatalyst]Foundation.RegisterAttribute::.ctor(string) = ( 01 00 11 42 72 69 64 67 65 44 65 6D 6F 47 72 65 65 74 65 72 00 00 )
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0
+    call instance void [Halvergen.MacCatalyst]Foundation.NSObject::.ctor()
+    ret
+  }
+  .method public hidebysig instance int64 Add(int64 a, int64 b) cil managed
+  {
+    .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 07 61 64 64 3A 74 6F 3A 00 00 )
+    ldarg.1
+    ldarg.2
+    add
+    ret
+  }
+  // Throws a new exception, kept in `thrown` for Main to recognise.
+  .method public hidebysig instance void Fail() cil managed
+  {
+    .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 04 66 61 69 6C 00 00 )
+    ldstr "thrown by a managed method called from Objective-C"
+    newobj instance void [System.Private.CoreLib]System.InvalidOperationException::.ctor(string)
+    dup
+    stsfld class [System.Private.CoreLib]System.Exception BridgeDemo.Greeter::thrown
+    throw
+  }
+  .field public static class [System.Private.CoreLib]System.Exception thrown
+  .method public hidebysig instance string Describe() cil managed
+  {
+    .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 0B 64 65 73 63 72 69 70 74 69 6F 6E 00 00 )
+    ldstr "a greeter made in managed code"
+    ret
+  }
+}
 .class public auto ansi abstract sealed BridgeDemo.Program extends [System.Private.CoreLib]System.Object
 {
   .method private hidebysig static bool Report(bool passed, string what) cil managed
@@ -144,6 +185,81 @@
     ret
   }
 
+  .method static pinvokeimpl("__Internal" as "quorvex_dyn_objc_msgSend" cdecl)
+    int64 SendAddTo(native int receiver, native int selector, int64 a, int64 b) cil managed preservesig {}
+  .method static pinvokeimpl("__Internal" as "quorvex_dyn_objc_msgSend" cdecl)
+    native int SendFormat(native int receiver, native int selector, native int format, native int argument) cil managed preservesig {}
+
+  .method private hidebysig static bool ManagedMethodAnswers() cil managed
+  {
+    .locals init (class BridgeDemo.Greeter greeter)
+    newobj instance void BridgeDemo.Greeter::.ctor()
+    stloc.0
+    ldloc.0
+    callvirt instance native int [Halvergen.MacCatalyst]Foundation.NSObject::get_Handle()
+    ldstr "add:to:"
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Selector(string)
+    ldc.i4.s 40
+    conv.i8
+    ldc.i4.2
+    conv.i8
+    call int64 BridgeDemo.Program::SendAddTo(native int, native int, int64, int64)
+    ldc.i4.s 42
+    conv.i8
+    ceq
+    ldstr "[greeter add:40 to:2] ran the managed Add of a registered class: 42"
+    call bool BridgeDemo.Program::Report(bool, string)
+    ret
+  }
+
+  .method static pinvokeimpl("__Internal" as "quorvex_dyn_objc_msgSend" cdecl)
+    void SendVoid(native int receiver, native int selector) cil managed preservesig {}
+
+  .method private hidebysig static bool ManagedExceptionReturns() cil managed
+  {
+    .locals init (bool passed)
+    .try
+    {
+      newobj instance void BridgeDemo.Greeter::.ctor()
+      callvirt instance native int [Halvergen.MacCatalyst]Foundation.NSObject::get_Handle()
+      ldstr "fail"
+      call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Selector(string)
+      call void BridgeDemo.Program::SendVoid(native int, native int)
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldsfld class [System.Private.CoreLib]System.Exception BridgeDemo.Greeter::thrown
+      ceq
+      stloc.0
+      leave.s Done
+    }
+  Done:
+    ldloc.0
+    ldstr "a managed method's exception crossed Objective-C as an NSException and reached Main as itself"
+    call bool BridgeDemo.Program::Report(bool, string)
+    ret
+  }
+
+  .method private hidebysig static bool DescriptionFormats() cil managed
+  {
+    ldstr "NSString"
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Class(string)
+    ldstr "stringWithFormat:"
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Selector(string)
+    ldstr "<%@>"
+    call native int BridgeDemo.Program::Text(string)
+    newobj instance void BridgeDemo.Greeter::.ctor()
+    callvirt instance native int [Halvergen.MacCatalyst]Foundation.NSObject::get_Handle()
+    call native int BridgeDemo.Program::SendFormat(native int, native int, native int, native int)
+    call string [Halvergen.MacCatalyst]Foundation.NSObject::TextOf(native int)
+    ldstr "<a greeter made in managed code>"
+    call bool [System.Private.CoreLib]System.String::op_Equality(string, string)
+    ldstr "\"%@\" of a greeter is its exported description"
+    call bool BridgeDemo.Program::Report(bool, string)
+    ret
+  }
+
   .method public hidebysig static int32 Main() cil managed
   {
     .entrypoint
@@ -155,6 +271,12 @@
     brfalse.s Failed3
     call bool BridgeDemo.Program::RangeExceptionArrives()
     brfalse.s Failed4
+    call bool BridgeDemo.Program::ManagedMethodAnswers()
+    brfalse.s Failed5
+    call bool BridgeDemo.Program::DescriptionFormats()
+    brfalse.s Failed6
+    call bool BridgeDemo.Program::ManagedExceptionReturns()
+    brfalse.s Failed7
     ldc.i4.s 100
     ret
   Failed1:
@@ -168,6 +290,15 @@
     ret
   Failed4:
     ldc.i4.5
+    ret
+  Failed5:
+    ldc.i4.6
+    ret
+  Failed6:
+    ldc.i4.7
+    ret
+  Failed7:
+    ldc.i4.8
     ret
   }
 }
