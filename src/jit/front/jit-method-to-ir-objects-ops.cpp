@@ -7,6 +7,7 @@
 
 #include "eglib/glib.h"
 #include "engine/optimization-flags.h"
+#include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
 #include "engine/jump-info.h"
 #include "engine/patch-resolve.h"
@@ -144,6 +145,11 @@ VornImportResult op_unbox_any(VornImportState *st)
     VornInst *obj = st->sp[-1];
     if (obj->type != EVAL_STACK_OBJECT)
         return IMPORT_UNVERIFIED;
+    if (cfg->gsharedvt && mini_is_gsharedvt_klass(klass)) {
+        st->sp[-1] = handle_unbox_gsharedvt(cfg, klass, obj);
+        st->inline_cost += 2;
+        return cfg->exception_type == VORN_EXCEPTION_NONE ? IMPORT_OK : IMPORT_EXCEPTION;
+    }
     // Over reference types unbox.any is a cast, which the type-check expansion shares.
     if (context_of(cfg, klass) && m_class_is_valuetype(klass))
         return vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED), IMPORT_EXCEPTION;
