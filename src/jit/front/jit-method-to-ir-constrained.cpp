@@ -38,6 +38,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/image/mempool.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "vm/types/vtable.h"
 
@@ -288,6 +289,65 @@ VornInst *helper_result(VornCfg *cfg, VornType *ret, VornInst *res)
     return load;
 }
 
+// The fast form applies to instance calls returning nothing, a primitive or a reference, with
+// no parameter shared by value: the resolved code is called directly with the receiver the
+// helper prepares.
+bool has_fast_form(VornMethod *cmethod, VornMethodSignature *fsig)
+{
+    VornType *ret = fsig->ret;
+    bool ret_ok = ret->type == VORN_TYPE_VOID || is_primitive(ret) || mini_type_is_reference(ret);
+    return !(cmethod->flags & METHOD_ATTRIBUTE_STATIC) && ret_ok && !mini_is_gsharedvt_signature(fsig);
+}
+
+void goto_block(VornCfg *cfg, VornBasicBlock *target)
+{
+    VornInst *br = vorn_inst_new(cfg, OP_BR);
+    br->inst_target_bb = target;
+    add_ins(cfg->cbb, br);
+    vorn_link_bblock(cfg, cfg->cbb, target);
+}
+
+// A result register both forms write; -1 for a void call.
+int32_t result_reg(VornCfg *cfg, VornMethodSignature *fsig)
+{
+    if (fsig->ret->type == VORN_TYPE_VOID)
+        return -1;
+    VornInst probe = {};
+    mini_type_to_eval_stack_type(cfg, fsig->ret, &probe);
+    return vorn_alloc_dreg(cfg, static_cast<VornStackType>(probe.type));
+}
+
+VornInst *move_result(VornCfg *cfg, VornMethodSignature *fsig, int32_t dreg, VornInst *value)
+{
+    if (dreg < 0)
+        return value;
+    VornInst *mv = import_emit(cfg, vorn_type_to_regmove(cfg, fsig->ret), dreg, value->dreg, -1, 0);
+    mini_type_to_eval_stack_type(cfg, fsig->ret, mv);
+    mv->klass = value->klass;
+    return mv;
+}
+
+// The fast form's call; the slow form follows in the block that becomes current, and the end
+// block is returned.
+VornBasicBlock *emit_fast_form(VornCfg *cfg, VornMethodSignature *fsig, VornInst **sp, VornInst *info, int32_t dreg)
+{
+    VornInst *receiver = vorn_compile_create_var(cfg, m_class_get_byval_arg(vorn_defaults.int_class), OP_LOCAL);
+    import_store_var(cfg, receiver, import_emit_pconst(cfg, nullptr));
+    VornInst *fast_args[3] = {sp[0], info, import_emit_ldaddr(cfg, receiver)};
+    VornInst *code = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_gsharedvt_constrained_call_fast, fast_args)->inst;
+    VornBasicBlock *slow = new_bb(cfg), *end = new_bb(cfg);
+    import_emit(cfg, OP_COMPARE_IMM, -1, code->dreg, -1, 0);
+    import_emit_branch_block(cfg, OP_LONG_BEQ, slow);
+    VornInst **args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * (fsig->param_count + 1)));
+    args[0] = import_emit_load(cfg, OP_LOAD_MEMBASE, fast_args[2]->dreg, 0);
+    for (int i = 0; i < fsig->param_count; ++i)
+        args[i + 1] = sp[i + 1];
+    move_result(cfg, fsig, dreg, mini_emit_calli(cfg, fsig, args, code, nullptr, nullptr));
+    goto_block(cfg, end);
+    start_bb(cfg, slow);
+    return end;
+}
+
 // The whole call of cmethod on a receiver whose class only the instantiation knows, made by the
 // helper from the instantiation's constrained-call record; null with the unit failed.
 VornInst *emit_by_value_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
@@ -302,6 +362,9 @@ VornInst *emit_by_value_constrained_call(VornCfg *cfg, VornMethod *cmethod, Vorn
     VornInst *info = emit_get_rgctx_virt_method(cfg, context_used, constrained_class, cmethod,
                                                 VORN_RGCTX_INFO_GSHAREDVT_CONSTRAINED_CALL_INFO);
     bool is_static = (cmethod->flags & METHOD_ATTRIBUTE_STATIC) != 0;
+    bool fast = has_fast_form(cmethod, fsig);
+    int32_t dreg = fast ? result_reg(cfg, fsig) : -1;
+    VornBasicBlock *end = fast ? emit_fast_form(cfg, fsig, sp, info, dreg) : nullptr;
     VornInst **params = is_static ? sp : sp + 1;
     VornInst *args[6];
     args[0] = is_static ? import_emit_pconst(cfg, nullptr) : sp[0];
@@ -315,7 +378,13 @@ VornInst *emit_by_value_constrained_call(VornCfg *cfg, VornMethod *cmethod, Vorn
         args[5] = import_emit_pconst(cfg, nullptr);
     }
     VornInst *res = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_gsharedvt_constrained_call, args)->inst;
-    return helper_result(cfg, fsig->ret, res);
+    VornInst *value = helper_result(cfg, fsig->ret, res);
+    if (!fast)
+        return value;
+    VornInst *merged = move_result(cfg, fsig, dreg, value);
+    goto_block(cfg, end);
+    start_bb(cfg, end);
+    return merged;
 }
 
 } // namespace

@@ -125,6 +125,9 @@ static VornInst *emit_box_gsharedvt(VornCfg *cfg, VornInst *val, VornClass *klas
 {
     BoxTypeCases cases = branch_on_box_type(cfg, klass);
     int32_t dreg = vorn_alloc_ireg_ref(cfg);
+    // The object's vtable is the instantiation's, whatever context the caller computed.
+    if (!context_used)
+        context_used = mini_class_check_context_used(cfg, klass);
     VornInst *obj = handle_alloc(cfg, klass, true, context_used);
     if (!obj)
         return nullptr;

@@ -10,6 +10,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <string>
@@ -443,11 +444,12 @@ TEST_F(GsharedvtCompile, SharedCodeGivesTheResultsOfTheUnsharedInstantiations)
 // (Rebox), statics of a class over the parameter (Stash) and constrained calls on it (Same) give
 // the unshared instantiations' results: the box is an instance of T, a plain object is not, the
 // value comes back unchanged, a static stored after a variable-size one does not overwrite it,
-// and Equals through the constraint tells a's box from b's.
-TEST_F(GsharedvtCompile, BoxesCastsUnboxesAndStaticsGiveTheUnsharedResults)
+// Equals through the constraint tells a's box from b's, and a generic virtual call over the
+// parameter (Choose) reaches the override.
+TEST_F(GsharedvtCompile, BoxesCastsStaticsAndCallsOnTheParameterGiveTheUnsharedResults)
 {
     for (Value v : values()) {
-        for (const char *name : {"Boxes", "Rebox", "Stash", "Same"}) {
+        for (const char *name : {"Boxes", "Rebox", "Stash", "Same", "Choose"}) {
             SCOPED_TRACE(std::string(name) + " " + v.suffix);
             VornMethod *m = instantiation(definition(name, 2), v.type);
             void *entry = shared_entry(m);
@@ -459,6 +461,30 @@ TEST_F(GsharedvtCompile, BoxesCastsUnboxesAndStaticsGiveTheUnsharedResults)
             void *through[] = {&entry, v.a.data(), v.b.data()};
             EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, size), expected);
         }
+    }
+}
+
+// A constrained call whose parameter and result are shared by value goes through the helper's
+// slow form, with the arguments by address and the result unboxed: b with a's first field, as
+// unshared.
+TEST_F(GsharedvtCompile, ConstrainedCallsWithSharedParametersGiveTheUnsharedResults)
+{
+    for (Value v : values()) {
+        if (v.type->type != VORN_TYPE_VALUETYPE)
+            continue;
+        SCOPED_TRACE(v.suffix);
+        VornMethod *m = instantiation(definition("Mixed", 2), v.type);
+        void *entry = shared_entry(m);
+        ASSERT_NE(entry, nullptr);
+        size_t size = v.a.size();
+        void *direct[] = {v.a.data(), v.b.data()};
+        std::vector<uint8_t> expected = result_of(m, direct, size);
+        std::vector<uint8_t> mixed = v.b;
+        size_t first = size / 3;
+        std::copy(v.a.begin(), v.a.begin() + first, mixed.begin());
+        EXPECT_EQ(expected, mixed);
+        void *through[] = {&entry, v.a.data(), v.b.data()};
+        EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, size), expected);
     }
 }
 

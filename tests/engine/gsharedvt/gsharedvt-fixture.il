@@ -1,14 +1,31 @@
-// Types the adapter tests build signatures from (structs of 12, 16 and 24 bytes, a generic class
+// Types the adapter tests build signatures from (structs of 12, 16 and 24 bytes, the first and
+// last of which mix with another of their kind, a generic class
 // whose parameter is shared over value types), a managed caller that calls an adapter through
 // calli and reports a NullReferenceException as -7, generic code the precompilation tests compile
 // shared over value types (Shared, Bag`1, BagUser), and ordinary callers of that code.
 .assembly extern System.Private.CoreLib {}
 .assembly GsharedvtFixture {}
+.class interface public abstract auto ansi IMix`1<U>
+{
+  .method public hidebysig newslot abstract virtual instance !U Mix(!U other) cil managed {}
+}
 .class public sequential ansi sealed S12 extends [System.Private.CoreLib]System.ValueType
+       implements class IMix`1<valuetype S12>
 {
   .field public int32 a
   .field public int32 b
   .field public int32 c
+  // The other value with this one's first field.
+  .method public hidebysig newslot virtual final instance valuetype S12 Mix(valuetype S12 other) cil managed
+  {
+    .maxstack 2
+    ldarga.s other
+    ldarg.0
+    ldfld int32 S12::a
+    stfld int32 S12::a
+    ldarg.1
+    ret
+  }
 }
 .class public sequential ansi sealed S16 extends [System.Private.CoreLib]System.ValueType
 {
@@ -16,10 +33,22 @@
   .field public int64 b
 }
 .class public sequential ansi sealed S24 extends [System.Private.CoreLib]System.ValueType
+       implements class IMix`1<valuetype S24>
 {
   .field public int64 a
   .field public int64 b
   .field public int64 c
+  // The other value with this one's first field.
+  .method public hidebysig newslot virtual final instance valuetype S24 Mix(valuetype S24 other) cil managed
+  {
+    .maxstack 2
+    ldarga.s other
+    ldarg.0
+    ldfld int64 S24::a
+    stfld int64 S24::a
+    ldarg.1
+    ret
+  }
 }
 .class public auto ansi Gen`1<T> extends [System.Private.CoreLib]System.Object
 {
@@ -201,6 +230,27 @@
     ldarg.1
     ret
   }
+  // A constrained call whose parameter and result are the parameter itself (no fast form): b
+  // with a's first field, for the structs that implement IMix`1.
+  .method public static !!T Mixed<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarga.s 0
+    ldarg.1
+    constrained. !!T
+    callvirt instance !0 class IMix`1<!!T>::Mix(!0)
+    ret
+  }
+  // A generic virtual call over the parameter: the override's choice, a.
+  .method public static !!T Choose<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 3
+    newobj instance void FirstChooser::.ctor()
+    ldarg.0
+    ldarg.1
+    callvirt instance !!0 Chooser::Choose<!!T>(!!0, !!0)
+    ret
+  }
   // A constrained call with more parameters than the run-time helper takes.
   .method public static int32 Wide<T>(!!T a) cil managed
   {
@@ -233,6 +283,27 @@
     cpobj !!T
     ret
   }
+}
+// A generic virtual method and its override: the override picks the first value.
+.class public auto ansi Chooser extends [System.Private.CoreLib]System.Object
+{
+  .method public specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0
+    call instance void [System.Private.CoreLib]System.Object::.ctor()
+    ret
+  }
+  .method public hidebysig newslot virtual instance !!U Choose<U>(!!U a, !!U b) cil managed { ldarg.2 ret }
+}
+.class public auto ansi FirstChooser extends Chooser
+{
+  .method public specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0
+    call instance void Chooser::.ctor()
+    ret
+  }
+  .method public hidebysig virtual instance !!U Choose<U>(!!U a, !!U b) cil managed { ldarg.1 ret }
 }
 .class interface public abstract auto ansi IWide
 {
