@@ -19,6 +19,7 @@
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-method-to-ir-objects.h"
+#include "jit/front/jit-rgctx-fetch.h"
 #include "metadata/relations/assignability.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
@@ -118,6 +119,12 @@ VornImportResult op_unbox(VornImportState *st)
     VornClass *klass = token_class(st, st->token);
     if (!klass)
         return type_load_failure(cfg);
+    // The payload's address of a box whose class only the instantiation knows (a reference has
+    // none): such code is compiled per instantiation instead.
+    if (cfg->gsharedvt && mini_is_gsharedvt_klass(klass)) {
+        gsharedvt_failure(cfg, VORN_CEE_UNBOX, __FILE__, __LINE__);
+        return IMPORT_EXCEPTION;
+    }
     VornInst *obj = st->sp[-1];
     if (!unbox_operands_ok(obj, klass))
         return IMPORT_UNVERIFIED;

@@ -104,8 +104,8 @@
 // Generic code compiled once for every value-type instantiation: variable-size arguments, locals
 // and returns, a call of another shared method, sizeof and initobj of the parameter, a local whose
 // address is the only use of the locals area, boxing, casts and unboxing of the parameter, statics
-// of a class over it, constrained calls on it, and constructs such code cannot compile (cpobj, a
-// constrained call of sixteen parameters).
+// of a class over it, constrained calls on it, and constructs such code cannot compile (cpobj,
+// unbox to the payload's address, a constrained call of sixteen parameters).
 .class public auto ansi Shared extends [System.Private.CoreLib]System.Object
 {
   .method public static int32 Count<T>(int32 n) cil managed
@@ -274,6 +274,15 @@
     ldc.i4.0
     constrained. !!T
     callvirt instance int32 IWide::Sixteen(int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32)
+    ret
+  }
+  // The address of a box's payload, which a reference instantiation would not have.
+  .method public static !!T UnboxAddress<T>(object o) cil managed
+  {
+    .maxstack 1
+    ldarg.0
+    unbox !!T
+    ldobj !!T
     ret
   }
   .method public static void Copy<T>(!!T& d, !!T& s) cil managed
