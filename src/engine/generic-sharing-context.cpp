@@ -296,6 +296,9 @@ void *type_value(uint32_t kind, VornMemManager *mm, VornClass *k, VornType *t, V
     case VORN_RGCTX_INFO_MEMCPY:
     case VORN_RGCTX_INFO_BZERO:
         return rgctx_block_helper_code(kind, t, error);
+    case VORN_RGCTX_INFO_NULLABLE_CLASS_BOX:
+    case VORN_RGCTX_INFO_NULLABLE_CLASS_UNBOX:
+        return rgctx_nullable_class_value(kind, k, error);
     case VORN_RGCTX_INFO_CLASS_IS_REF_OR_CONTAINS_REFS:
         if (!vorn_class_init_checked(k, error))
             return nullptr;
@@ -324,6 +327,8 @@ bool is_type_value_kind(uint32_t kind)
     case VORN_RGCTX_INFO_CLASS_SIZEOF:
     case VORN_RGCTX_INFO_MEMCPY:
     case VORN_RGCTX_INFO_BZERO:
+    case VORN_RGCTX_INFO_NULLABLE_CLASS_BOX:
+    case VORN_RGCTX_INFO_NULLABLE_CLASS_UNBOX:
         return true;
     default:
         return false;

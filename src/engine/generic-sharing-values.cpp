@@ -12,6 +12,7 @@
 #include "engine/gsharedvt-call-info.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-runtime.h"
+#include "engine/mini-trampolines.h"
 #include "marshal/metadata-flags.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
@@ -304,3 +305,30 @@ void *rgctx_gsharedvt_calli_value(uint32_t kind, VornMethodSignature *inflated_s
     return mini_get_gsharedvt_wrapper(in, nullptr, inflated_sig, shared_sig, GSHAREDVT_DIRECT_CALL, true, error);
 }
 
+
+void *rgctx_nullable_class_value(uint32_t kind, VornClass *klass, VornError *error)
+{
+    if (!vorn_class_is_nullable(klass))
+        return nullptr;
+    const char *name = kind == VORN_RGCTX_INFO_NULLABLE_CLASS_BOX ? "Box" : "Unbox";
+    VornMethod *m = vorn_class_get_method_from_name(klass, name, 1);
+    if (!m) {
+        vorn_error_set_type_load_class(error, klass, "Nullable routine %s is missing", name);
+        return nullptr;
+    }
+    void *code = vorn_jit_compile_method(m, error);
+    if (!code)
+        return nullptr;
+    if (!code_is_gsharedvt(code)) {
+        // Shared code passes the Nullable by reference, as the method's form shared over value
+        // types takes it; the out adapter passes it on by value.
+        VornMethod *shared = mini_get_shared_method_full(m, VORN_SHARE_MODE_GSHAREDVT, error);
+        if (!shared)
+            return nullptr;
+        code = mini_get_gsharedvt_wrapper(false, code, vorn_method_signature(m), vorn_method_signature(shared),
+                                          GSHAREDVT_DIRECT_CALL, false, error);
+        if (!code)
+            return nullptr;
+    }
+    return vorn_create_static_rgctx_trampoline(m, code);
+}

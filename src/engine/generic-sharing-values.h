@@ -18,6 +18,10 @@ struct VornType;
 
 // CLASS_BOX_TYPE of a class: reference, Nullable instance or other value type.
 intptr_t rgctx_class_box_type(VornClass *klass);
+// NULLABLE_CLASS_BOX or NULLABLE_CLASS_UNBOX: for a Nullable instance, callable code of its Box or
+// Unbox routine taking and returning the Nullable as code shared over value types does (through an
+// out adapter unless the routine's code is itself shared so); null for any other class.
+void *rgctx_nullable_class_value(uint32_t kind, VornClass *klass, VornError *error);
 // MEMCPY or BZERO: callable code of the copy or clear helper suited to the type's size and
 // alignment (the aligned form for sizes 1, 2, 4 and 8 aligned at least to their size).
 void *rgctx_block_helper_code(uint32_t kind, VornType *type, VornError *error);

@@ -434,8 +434,11 @@ void *vorn_amd64_start_gsharedvt_call(VornGSharedVtCallInfo *info, uint64_t *cal
         g_assert(info->vret_slot);
         callee[info->vret_arg_reg] = (uint64_t)(uintptr_t)&callee[info->vret_slot];
     }
-    int32_t *map = info->map();
-    for (int i = 0; i < info->map_count; i++)
+    // The count is read once: the moves write through pointers the compiler cannot tell apart
+    // from the record.
+    const int32_t *map = info->map();
+    const int32_t count = info->map_count;
+    for (int i = 0; i < count; i++)
         move_slot(caller, callee, map[2 * i], map[2 * i + 1]);
     if (info->vcall_offset != GSHAREDVT_DIRECT_CALL) {
         auto *receiver = reinterpret_cast<VornObject *>(caller[0]);

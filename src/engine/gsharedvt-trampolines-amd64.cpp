@@ -96,29 +96,31 @@ void end_case(uint8_t *&code, uint8_t *skip, GSList **exits)
     patch_rel8(skip, code);
 }
 
-// In direction: load the return value from the callee's return slot.
+// In direction: load the return value from the callee's return slot. The arms are tested in
+// order of how often calls return such values: whole words and int32 first.
 void emit_in_return(uint8_t *&code, GSList **exits)
 {
     amd64_widen(code, R11, amd64_mem(R10, kVretSlot), 4, true, 8);
     amd64_lea(code, R11, amd64_memindex(RSP, -8 * GSHAREDVT_CALLEE_STACK_SLOT, R11, 3));
     struct Load { int32_t marshal; int size; bool is_signed; };
-    static const Load loads[] = {{GSHAREDVT_RET_I1, 1, true}, {GSHAREDVT_RET_U1, 1, false},
-                                 {GSHAREDVT_RET_I2, 2, true}, {GSHAREDVT_RET_U2, 2, false},
-                                 {GSHAREDVT_RET_I4, 4, true}, {GSHAREDVT_RET_U4, 4, true}};
-    uint8_t *skip = emit_case(code, GSHAREDVT_RET_NONE);
-    end_case(code, skip, exits);
+    // size 0: the double in xmm0.
+    static const Load loads[] = {{GSHAREDVT_RET_I4, 4, true},      {GSHAREDVT_RET_R8, 0, false},
+                                 {GSHAREDVT_RET_I8, 8, true},      {GSHAREDVT_RET_IREGS_1, 8, true},
+                                 {GSHAREDVT_RET_U4, 4, true},      {GSHAREDVT_RET_I1, 1, true},
+                                 {GSHAREDVT_RET_U1, 1, false},     {GSHAREDVT_RET_I2, 2, true},
+                                 {GSHAREDVT_RET_U2, 2, false}};
+    uint8_t *skip;
     for (const Load &l : loads) {
         skip = emit_case(code, l.marshal);
-        amd64_widen(code, RAX, amd64_mem(R11, 0), l.size, l.is_signed, 8);
+        if (l.size == 0)
+            amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_LOAD, 0, amd64_mem(R11, 0));
+        else if (l.size == 8)
+            amd64_mov_reg_membase(code, RAX, R11, 0, 8);
+        else
+            amd64_widen(code, RAX, amd64_mem(R11, 0), l.size, l.is_signed, 8);
         end_case(code, skip, exits);
     }
-    for (int32_t m : {GSHAREDVT_RET_I8, GSHAREDVT_RET_IREGS_1}) {
-        skip = emit_case(code, m);
-        amd64_mov_reg_membase(code, RAX, R11, 0, 8);
-        end_case(code, skip, exits);
-    }
-    skip = emit_case(code, GSHAREDVT_RET_R8);
-    amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_LOAD, 0, amd64_mem(R11, 0));
+    skip = emit_case(code, GSHAREDVT_RET_NONE);
     end_case(code, skip, exits);
     amd64_breakpoint(code);
 }

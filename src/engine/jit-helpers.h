@@ -11,6 +11,7 @@
 
 struct VornClass;
 struct VornClassField;
+struct VornGSharedVtConstrainedCallInfo;
 struct VornGenericContext;
 struct VornImage;
 struct VornMethod;
@@ -86,3 +87,13 @@ void ves_icall_vorn_delegate_ctor_interp(VornObject *delegate, VornObject *targe
 VornObject *vorn_get_assembly_object(VornImage *image);
 VornObject *vorn_get_method_object(VornMethod *method);
 void vorn_gsharedvt_value_copy(void *dest, void *src, VornClass *klass);
+// Constrained calls of code shared over value types (mp: the receiver's address). The slow form
+// makes the call the record describes, resolving an unresolved one from the receiver's class,
+// with args[i] the address of parameter i's value (its variable's address; through it once more
+// where deref_args[i] marks a reference), and returns the result boxed; at most 15 parameters.
+// The fast form prepares the receiver into *receiver_out and returns the code to call, or null
+// when the slow form must make the call.
+VornObject *vorn_gsharedvt_constrained_call(void *mp, VornMethod *cmethod, VornClass *klass,
+                                            VornGSharedVtConstrainedCallInfo *info, uint8_t *deref_args,
+                                            void **args);
+void *vorn_gsharedvt_constrained_call_fast(void *mp, VornGSharedVtConstrainedCallInfo *info, void **receiver_out);

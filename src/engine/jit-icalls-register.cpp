@@ -96,6 +96,8 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_array_new_n_icall, object_ptr_int_ptr, false),
     HELPER(vorn_resume_unwind, void_ptr, true),
     HELPER(vorn_gsharedvt_value_copy, void_ptr_ptr_ptr, true),
+    HELPER(vorn_gsharedvt_constrained_call, object_ptr_ptr_ptr_ptr_ptr_ptr, false),
+    HELPER(vorn_gsharedvt_constrained_call_fast, ptr_ptr_ptr_ptr, false),
     HELPER(vorn_object_castclass_with_cache, object_object_ptr_ptr, false),
     HELPER(vorn_object_isinst_with_cache, object_object_ptr_ptr, false),
     HELPER(vorn_generic_class_init, void_ptr, false),

@@ -806,11 +806,16 @@ static VornImportResult op_call(VornImportState *st)
         args[first + i] = convert_value(cfg, fsig->params[i], args[first + i]);
     if (constrained) {
         bool bad_receiver = false, widen = true;
-        handle_constrained_call(cfg, cmethod, fsig, constrained, args, &cmethod, &virtual_, &widen, &bad_receiver);
+        VornInst *made = handle_constrained_call(cfg, cmethod, fsig, constrained, args, &cmethod, &virtual_, &widen,
+                                                 &bad_receiver);
         if (bad_receiver)
             return IMPORT_UNVERIFIED;
         if (cfg->exception_type != VORN_EXCEPTION_NONE)
             return IMPORT_EXCEPTION;
+        if (made) {
+            missed_tail_call(st, "constrained_class", cmethod);
+            return finish_call(st, made, fsig, noreturn, widen);
+        }
     }
     if (check_call_signature(cfg, fsig, args))
         return IMPORT_UNVERIFIED;

@@ -1,19 +1,23 @@
 // Constrained calls (see jit-method-to-ir-constrained.h). The receiver comes from untrusted IL:
 // anything but a pointer (managed, or a byref argument's native int) is invalid IL, never a load
-// through an arbitrary value. A
-// constraint that is a type variable of shared code is resolved only at run time; this unit
-// gives up sharing there and is compiled again for the exact class.
+// through an arbitrary value. A constraint that is a type variable of code shared over value
+// types is resolved at run time: the call goes through a helper that makes it from the
+// instantiation's constrained-call record, with the arguments passed by address. Other shared
+// code gives up sharing at such a constraint and is compiled again for the exact class.
 #include "jit/front/jit-method-to-ir-constrained.h"
 
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/generic-sharing.h"
+#include "engine/sharing-types.h"
 #include "engine/jit-compile-services.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/front/jit-method-to-ir-objects.h"
+#include "jit/front/jit-rgctx-fetch.h"
 #include "marshal/metadata-flags.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
@@ -34,6 +38,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/image/mempool.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "vm/types/vtable.h"
 
@@ -111,6 +116,8 @@ VornMethod *get_constrained_method(VornCfg *cfg, VornImage *image, uint32_t toke
                                                           cfg->error);
     } else {
         print_constrained(cfg, "Constrained call to %s\n", constrained_class);
+        if (shared_variable && cfg->gsharedvt && mini_is_gsharedvt_klass(constrained_class))
+            return cil_method;
         if (shared_variable) {
             // Exact resolution needs the run-time class: compile this method unshared instead.
             vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
@@ -151,14 +158,254 @@ bool import_resolve_constrained(VornImportState *st, VornMethod **cmethod, VornC
     return true;
 }
 
+// --- constraints shared over value types -------------------------------------------------------------
+
+namespace {
+
+// The argument block of the call helper holds fewer parameters than this.
+constexpr int MAX_BY_VALUE_PARAMS = 16;
+
+bool is_primitive(VornType *t)
+{
+    switch (t->type) {
+    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2:
+    case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8:
+    case VORN_TYPE_R4: case VORN_TYPE_R8: case VORN_TYPE_I: case VORN_TYPE_U:
+        return !t->byref;
+    default:
+        return false;
+    }
+}
+
+bool is_enum_type(VornType *t)
+{
+    VornClass *k = t->byref ? nullptr : vorn_class_from_vorn_type(t);
+    return k && m_class_is_enumtype(k);
+}
+
+// A value the helper carries by address (shared, primitive, struct) or as itself (references).
+bool is_helper_param(VornType *t)
+{
+    return t->byref || is_primitive(t) || mini_type_is_reference(t) || vorn_type_is_struct(t) ||
+           mini_is_gsharedvt_type(t);
+}
+
+bool is_helper_return(VornType *t)
+{
+    return t->type == VORN_TYPE_VOID || is_helper_param(t) || is_enum_type(t);
+}
+
+// The shapes the helper can make: a method of Object, an interface or a reference type outside
+// the core library, parameters and result of the kinds above, fewer than 16 parameters.
+bool by_value_call_supported(VornMethod *cmethod, VornMethodSignature *fsig)
+{
+    VornClass *k = cmethod->klass;
+    bool receiver_ok = k == vorn_defaults.object_class || m_class_is_interface(k) ||
+                       (!m_class_is_valuetype(k) && m_class_get_image(k) != vorn_defaults.corlib);
+    if (!receiver_ok || !is_helper_return(fsig->ret) || fsig->param_count >= MAX_BY_VALUE_PARAMS)
+        return false;
+    bool is_static = (cmethod->flags & METHOD_ATTRIBUTE_STATIC) != 0;
+    if (fsig->param_count == 0 || (is_static && fsig->param_count == 1))
+        return true;
+    for (int i = 0; i < fsig->param_count; ++i)
+        if (!is_helper_param(fsig->params[i]))
+            return false;
+    return true;
+}
+
+// A block of size bytes in the method's frame, allocated once at entry for this call site.
+VornInst *entry_block(VornCfg *cfg, int32_t size)
+{
+    VornInst *alloc = vorn_inst_new(cfg, OP_LOCALLOC_IMM);
+    alloc->dreg = vorn_alloc_preg(cfg);
+    alloc->inst_imm = size;
+    alloc->type = EVAL_STACK_NATIVE_INT;
+    add_ins(cfg->bb_init, alloc);
+    cfg->flags |= CFG_USES_ALLOCA;
+    return alloc;
+}
+
+VornInst *address_of(VornCfg *cfg, VornInst *value, VornType *type)
+{
+    VornInst *var = value->dreg >= 0 && value->dreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[value->dreg]
+                                                                             : nullptr;
+    if (!var)
+        var = vorn_compile_create_var_for_vreg(cfg, type, OP_LOCAL, value->dreg);
+    return import_emit_ldaddr(cfg, var);
+}
+
+void store_word(VornCfg *cfg, int op, VornInst *base, int32_t offset, int32_t sreg)
+{
+    VornInst *store = import_emit(cfg, op, -1, sreg, -1, 0);
+    store->inst_destbasereg = base->dreg;
+    store->inst_offset = offset;
+}
+
+// The byte array of box types (null when no parameter is shared by value) and the array of
+// argument addresses and references the helper reads.
+void emit_helper_args(VornCfg *cfg, VornMethodSignature *fsig, VornInst **params, VornInst **bytes, VornInst **slots)
+{
+    int n = fsig->param_count;
+    bool any_shared = false;
+    for (int i = 0; i < n; ++i)
+        any_shared |= mini_is_gsharedvt_type(fsig->params[i]);
+    *bytes = any_shared ? entry_block(cfg, n) : import_emit_pconst(cfg, nullptr);
+    *slots = entry_block(cfg, n * int32_t(sizeof(void *)));
+    for (int i = 0; i < n; ++i) {
+        VornType *t = fsig->params[i];
+        bool shared = mini_is_gsharedvt_type(t);
+        if (shared) {
+            VornInst *box_type = mini_emit_get_gsharedvt_info_klass(cfg, vorn_class_from_vorn_type(t),
+                                                                    VORN_RGCTX_INFO_CLASS_BOX_TYPE);
+            store_word(cfg, OP_STOREI1_MEMBASE_REG, *bytes, i, box_type->dreg);
+        } else if (any_shared) {
+            VornInst *zero = import_emit(cfg, OP_STOREI1_MEMBASE_IMM, -1, -1, -1, 0);
+            zero->inst_destbasereg = (*bytes)->dreg;
+            zero->inst_offset = i;
+        }
+        bool by_address = shared || is_primitive(t) || (vorn_type_is_struct(t) && !t->byref);
+        VornInst *slot = by_address ? address_of(cfg, params[i], t) : params[i];
+        store_word(cfg, OP_STORE_MEMBASE_REG, *slots, i * int32_t(sizeof(void *)), slot->dreg);
+    }
+}
+
+// The helper's boxed result as the call's value.
+VornInst *helper_result(VornCfg *cfg, VornType *ret, VornInst *res)
+{
+    if (ret->type == VORN_TYPE_VOID)
+        return res;
+    VornClass *k = vorn_class_from_vorn_type(ret);
+    if (mini_is_gsharedvt_type(ret))
+        return handle_unbox_gsharedvt(cfg, k, res);
+    if (!is_primitive(ret) && !vorn_type_is_struct(ret) && !is_enum_type(ret))
+        return res;
+    VornInst *load = vorn_inst_new(cfg, vorn_type_to_load_membase(cfg, ret));
+    mini_type_to_eval_stack_type(cfg, ret, load);
+    load->dreg = vorn_alloc_dreg(cfg, static_cast<VornStackType>(load->type));
+    load->inst_basereg = res->dreg;
+    load->inst_offset = 2 * sizeof(void *);
+    load->klass = k;
+    add_ins(cfg->cbb, load);
+    return load;
+}
+
+// The fast form applies to instance calls returning nothing, a primitive or a reference, with
+// no parameter shared by value: the resolved code is called directly with the receiver the
+// helper prepares.
+bool has_fast_form(VornMethod *cmethod, VornMethodSignature *fsig)
+{
+    VornType *ret = fsig->ret;
+    bool ret_ok = ret->type == VORN_TYPE_VOID || is_primitive(ret) || mini_type_is_reference(ret);
+    return !(cmethod->flags & METHOD_ATTRIBUTE_STATIC) && ret_ok && !mini_is_gsharedvt_signature(fsig);
+}
+
+void goto_block(VornCfg *cfg, VornBasicBlock *target)
+{
+    VornInst *br = vorn_inst_new(cfg, OP_BR);
+    br->inst_target_bb = target;
+    add_ins(cfg->cbb, br);
+    vorn_link_bblock(cfg, cfg->cbb, target);
+}
+
+// A result register both forms write; -1 for a void call.
+int32_t result_reg(VornCfg *cfg, VornMethodSignature *fsig)
+{
+    if (fsig->ret->type == VORN_TYPE_VOID)
+        return -1;
+    VornInst probe = {};
+    mini_type_to_eval_stack_type(cfg, fsig->ret, &probe);
+    return vorn_alloc_dreg(cfg, static_cast<VornStackType>(probe.type));
+}
+
+VornInst *move_result(VornCfg *cfg, VornMethodSignature *fsig, int32_t dreg, VornInst *value)
+{
+    if (dreg < 0)
+        return value;
+    VornInst *mv = import_emit(cfg, vorn_type_to_regmove(cfg, fsig->ret), dreg, value->dreg, -1, 0);
+    mini_type_to_eval_stack_type(cfg, fsig->ret, mv);
+    mv->klass = value->klass;
+    return mv;
+}
+
+// The fast form's call; the slow form follows in the block that becomes current, and the end
+// block is returned.
+VornBasicBlock *emit_fast_form(VornCfg *cfg, VornMethodSignature *fsig, VornInst **sp, VornInst *info, int32_t dreg)
+{
+    VornInst *receiver = vorn_compile_create_var(cfg, m_class_get_byval_arg(vorn_defaults.int_class), OP_LOCAL);
+    import_store_var(cfg, receiver, import_emit_pconst(cfg, nullptr));
+    VornInst *fast_args[3] = {sp[0], info, import_emit_ldaddr(cfg, receiver)};
+    VornInst *code = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_gsharedvt_constrained_call_fast, fast_args)->inst;
+    VornBasicBlock *slow = new_bb(cfg), *end = new_bb(cfg);
+    import_emit(cfg, OP_COMPARE_IMM, -1, code->dreg, -1, 0);
+    import_emit_branch_block(cfg, OP_LONG_BEQ, slow);
+    VornInst **args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * (fsig->param_count + 1)));
+    args[0] = import_emit_load(cfg, OP_LOAD_MEMBASE, fast_args[2]->dreg, 0);
+    for (int i = 0; i < fsig->param_count; ++i)
+        args[i + 1] = sp[i + 1];
+    move_result(cfg, fsig, dreg, mini_emit_calli(cfg, fsig, args, code, nullptr, nullptr));
+    goto_block(cfg, end);
+    start_bb(cfg, slow);
+    return end;
+}
+
+// The whole call of cmethod on a receiver whose class only the instantiation knows, made by the
+// helper from the instantiation's constrained-call record; null with the unit failed.
+VornInst *emit_by_value_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
+                                         VornClass *constrained_class, VornInst **sp)
+{
+    if (!by_value_call_supported(cmethod, fsig)) {
+        gsharedvt_failure(cfg, VORN_CEE_CALLVIRT, __FILE__, __LINE__);
+        return nullptr;
+    }
+    int context_used = mini_method_check_context_used(cfg, cmethod) |
+                       mini_class_check_context_used(cfg, constrained_class);
+    VornInst *info = emit_get_rgctx_virt_method(cfg, context_used, constrained_class, cmethod,
+                                                VORN_RGCTX_INFO_GSHAREDVT_CONSTRAINED_CALL_INFO);
+    bool is_static = (cmethod->flags & METHOD_ATTRIBUTE_STATIC) != 0;
+    bool fast = has_fast_form(cmethod, fsig);
+    int32_t dreg = fast ? result_reg(cfg, fsig) : -1;
+    VornBasicBlock *end = fast ? emit_fast_form(cfg, fsig, sp, info, dreg) : nullptr;
+    VornInst **params = is_static ? sp : sp + 1;
+    VornInst *args[6];
+    args[0] = is_static ? import_emit_pconst(cfg, nullptr) : sp[0];
+    args[1] = emit_get_rgctx_method(cfg, context_used, cmethod, VORN_RGCTX_INFO_METHOD);
+    args[2] = mini_emit_get_rgctx_klass(cfg, context_used, constrained_class, VORN_RGCTX_INFO_KLASS);
+    args[3] = info;
+    if (fsig->param_count) {
+        emit_helper_args(cfg, fsig, params, &args[4], &args[5]);
+    } else {
+        args[4] = import_emit_pconst(cfg, nullptr);
+        args[5] = import_emit_pconst(cfg, nullptr);
+    }
+    VornInst *res = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_gsharedvt_constrained_call, args)->inst;
+    VornInst *value = helper_result(cfg, fsig->ret, res);
+    if (!fast)
+        return value;
+    VornInst *merged = move_result(cfg, fsig, dreg, value);
+    goto_block(cfg, end);
+    start_bb(cfg, end);
+    return merged;
+}
+
+} // namespace
+
 VornInst *handle_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
                                   VornClass *constrained_class, VornInst **sp, VornMethod **ref_cmethod,
                                   bool *ref_virtual, bool *ref_emit_widen, bool *bad_receiver)
 {
-    (void)fsig;
     (void)ref_cmethod;
-    (void)ref_emit_widen;
     *bad_receiver = false;
+    bool by_value = cfg->gsharedvt && mini_is_gsharedvt_klass(constrained_class);
+    bool is_static = (cmethod->flags & METHOD_ATTRIBUTE_STATIC) != 0;
+    if (by_value && !is_static && sp[0]->type != EVAL_STACK_MANAGED_PTR && sp[0]->type != EVAL_STACK_NATIVE_INT) {
+        *bad_receiver = true;
+        return nullptr;
+    }
+    if (by_value) {
+        *ref_emit_widen = false;
+        *ref_virtual = false;
+        return emit_by_value_constrained_call(cfg, cmethod, fsig, constrained_class, sp);
+    }
     if (cmethod->flags & METHOD_ATTRIBUTE_STATIC)
         return nullptr;
     // A byref argument is typed native int on the stack; an object, a value or a 32-bit integer

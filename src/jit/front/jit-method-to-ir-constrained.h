@@ -1,7 +1,8 @@
 // Constrained calls: the `constrained.` prefix, the target a constrained call really calls, and
 // the receiver it is made with (the value's own method on the managed pointer, the reference
-// loaded from it, or the value boxed). Shared code whose constraint is a type variable gives up
-// sharing, so every call here knows its constrained class exactly.
+// loaded from it, or the value boxed). Code shared over value types whose constraint is a type
+// variable hands the whole call to a run-time helper; other shared code gives up sharing there,
+// so every other call here knows its constrained class exactly.
 #pragma once
 
 #include "jit/ir/jit-cfg.h"
@@ -22,7 +23,8 @@ VornMethod *get_constrained_method(VornCfg *cfg, VornImage *image, uint32_t toke
 bool import_resolve_constrained(VornImportState *st, VornMethod **cmethod, VornClass **constrained_class);
 
 // Makes sp[0] the receiver the call needs and clears *virtual_ for a direct call. Returns the
-// finished call or null when the caller emits it; the unit's exception holds any failure.
+// finished call (the helper's, for a constraint shared over value types) or null when the
+// caller emits it; the unit's exception holds any failure.
 // *bad_receiver is set (invalid IL) when sp[0] is not a pointer.
 VornInst *handle_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
                                   VornClass *constrained_class, VornInst **sp, VornMethod **ref_cmethod,

@@ -488,6 +488,16 @@ VornInst *emit_shared_static_address(FieldAccess *a, int context_used)
             return nullptr;
     }
     VornInst *base = mini_emit_get_rgctx_klass(cfg, context_used, a->klass, VORN_RGCTX_INFO_STATIC_DATA);
+    if (cfg->gsharedvt && mini_is_gsharedvt_klass(a->klass)) {
+        // The layout of the instantiation's static data: the offset from the runtime info.
+        VornInst *stored = emit_get_gsharedvt_info(cfg, a->field, VORN_RGCTX_INFO_FIELD_OFFSET);
+        VornInst *offset = new_ins(cfg, OP_LONG_SUB_IMM, vorn_alloc_preg(cfg), stored->dreg, 1);
+        offset->type = EVAL_STACK_NATIVE_INT;
+        VornInst *addr = new_ins(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), base->dreg, 0);
+        addr->sreg2 = offset->dreg;
+        addr->type = EVAL_STACK_NATIVE_INT;
+        return addr;
+    }
     if (!a->field->offset)
         return base;
     VornInst *addr = new_ins(cfg, OP_ADD_IMM, vorn_alloc_preg(cfg), base->dreg, a->field->offset);
@@ -580,11 +590,10 @@ VornImportResult dispatch_field(FieldAccess *a)
         a->op = static_counterpart(a->op);
     // Over reference types a shared class has the layout of every instantiation: instance fields
     // keep their offsets; statics live in each instantiation's own data. Code shared over value
-    // types reads instance field offsets from its runtime info; its statics and thread statics
-    // would read their places from the context, which is not done here.
+    // types reads field offsets from its runtime info. Shared thread statics would read their
+    // places from the context, which is not done here.
     int context_used = cfg->gshared ? mini_class_check_context_used(cfg, a->klass) : 0;
-    bool gsharedvt_static = cfg->gsharedvt && !is_instance_op(a->op);
-    if (context_used && (gsharedvt_static || (!is_instance_op(a->op) && vorn_class_field_is_special_static(a->field)))) {
+    if (context_used && !is_instance_op(a->op) && vorn_class_field_is_special_static(a->field)) {
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
         return IMPORT_EXCEPTION;
     }

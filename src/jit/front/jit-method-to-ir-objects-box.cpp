@@ -1,12 +1,16 @@
 // Boxing, unboxing, Enum.HasFlag and cast details (see jit-method-to-ir-objects.h). A boxed value
 // is an object whose payload follows the two-word header; unboxing checks the object's rank and
-// element class before handing out the payload address. Shared code takes its classes from the
-// runtime generic context, which these units cannot reach: such compiles retry unshared.
+// element class before handing out the payload address. Code shared over value types learns what
+// boxing means for its class only per instantiation, from the class's box type in the runtime
+// info: a reference is its own box, a Nullable goes through the instantiation's Box or Unbox
+// routine, any other value type is copied into or out of an object of run-time size. Other
+// shared code that needs its classes from the runtime generic context retries unshared.
 #include <cstdio>
 #include <cstdlib>
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "engine/generic-sharing.h"
 #include "engine/jit-tls.h"
 #include "engine/jump-info.h"
 #include "jit/front/jit-calls.h"
@@ -15,6 +19,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-method-to-ir-objects.h"
+#include "jit/front/jit-rgctx-fetch.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/inflate.h"
@@ -24,6 +29,7 @@
 #include "metadata/image/mempool.h"
 #include "metadata/image/metadata-services.h"
 #include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads.h"
 #include "vm/objects/object-layout.h"
@@ -35,8 +41,6 @@ static VornInst *sharing_failure(VornCfg *cfg)
     return nullptr;
 }
 
-// --- boxing ------------------------------------------------------------------------------------
-
 static VornMethod *nullable_method(VornClass *klass, const char *name)
 {
     VornMethod *m = vorn_class_get_method_from_name(klass, name, 1);
@@ -44,6 +48,151 @@ static VornMethod *nullable_method(VornClass *klass, const char *name)
         vorneg_g_error_noreturn("Could not lookup method %s in %s", name, klass->name);
     return m;
 }
+
+// --- classes shared over value types ------------------------------------------------------------
+
+// The three cases of a class shared over value types, chosen by its box type at run time; the
+// value-type case falls through from the tests.
+struct BoxTypeCases {
+    VornBasicBlock *reference, *nullable, *end;
+};
+
+static BoxTypeCases branch_on_box_type(VornCfg *cfg, VornClass *klass)
+{
+    BoxTypeCases cases = {new_bb(cfg), new_bb(cfg), new_bb(cfg)};
+    VornInst *box_type = mini_emit_get_gsharedvt_info_klass(cfg, klass, VORN_RGCTX_INFO_CLASS_BOX_TYPE);
+    import_emit(cfg, OP_COMPARE_IMM, -1, box_type->dreg, -1, VORN_GSHAREDVT_BOX_TYPE_REF);
+    import_emit_branch_block(cfg, OP_LONG_BEQ, cases.reference);
+    import_emit(cfg, OP_COMPARE_IMM, -1, box_type->dreg, -1, VORN_GSHAREDVT_BOX_TYPE_NULLABLE);
+    import_emit_branch_block(cfg, OP_LONG_BEQ, cases.nullable);
+    return cases;
+}
+
+static void goto_block(VornCfg *cfg, VornBasicBlock *target)
+{
+    VornInst *br = vorn_inst_new(cfg, OP_BR);
+    br->inst_target_bb = target;
+    add_ins(cfg->cbb, br);
+    vorn_link_bblock(cfg, cfg->cbb, target);
+}
+
+static VornInst *move_to(VornCfg *cfg, int32_t dreg, VornInst *from, VornStackType type)
+{
+    VornInst *mv = import_emit(cfg, OP_MOVE, dreg, from->dreg, -1, 0);
+    mv->type = type;
+    return mv;
+}
+
+// A signature of one parameter for the Nullable routines, which the runtime info gives as
+// addresses; it lives as long as the unit.
+static VornMethodSignature *routine_signature(VornCfg *cfg, VornType *ret, VornType *param)
+{
+    size_t size = offsetof(VornMethodSignature, params) + sizeof(VornType *);
+    auto *sig = static_cast<VornMethodSignature *>(vorn_mempool_alloc0(cfg->mempool, static_cast<uint32_t>(size)));
+    sig->ret = ret;
+    sig->param_count = 1;
+    sig->params[0] = param;
+    sig->sentinelpos = -1;
+    return sig;
+}
+
+static VornInst *call_nullable_routine(VornCfg *cfg, VornClass *klass, int32_t info_type, VornType *ret,
+                                       VornType *param, VornInst *arg)
+{
+    VornInst *code = mini_emit_get_gsharedvt_info_klass(cfg, klass, info_type);
+    VornInst *args[1] = {arg};
+    return mini_emit_calli(cfg, routine_signature(cfg, ret, param), args, code, nullptr, nullptr);
+}
+
+static VornInst *store_payload(VornCfg *cfg, VornInst *obj, VornInst *val, VornClass *klass)
+{
+    VornInst *store = vorn_inst_new(cfg, vorn_type_to_store_membase(cfg, m_class_get_byval_arg(klass)));
+    store->inst_destbasereg = obj->dreg;
+    store->inst_offset = VORN_OBJECT_HEADER_SIZE;
+    store->sreg1 = val->dreg;
+    store->klass = klass;
+    add_ins(cfg->cbb, store);
+    return store;
+}
+
+static VornInst *variable_of(VornCfg *cfg, VornInst *ins, VornClass *klass)
+{
+    VornInst *var = ins->dreg >= 0 && ins->dreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[ins->dreg] : nullptr;
+    return var ? var : vorn_compile_create_var_for_vreg(cfg, m_class_get_byval_arg(klass), OP_LOCAL, ins->dreg);
+}
+
+static VornInst *emit_box_gsharedvt(VornCfg *cfg, VornInst *val, VornClass *klass, int context_used)
+{
+    BoxTypeCases cases = branch_on_box_type(cfg, klass);
+    int32_t dreg = vorn_alloc_ireg_ref(cfg);
+    // The object's vtable is the instantiation's, whatever context the caller computed.
+    if (!context_used)
+        context_used = mini_class_check_context_used(cfg, klass);
+    VornInst *obj = handle_alloc(cfg, klass, true, context_used);
+    if (!obj)
+        return nullptr;
+    store_payload(cfg, obj, val, klass);
+    move_to(cfg, dreg, obj, EVAL_STACK_OBJECT);
+    goto_block(cfg, cases.end);
+
+    // A reference: the value is the reference itself.
+    start_bb(cfg, cases.reference);
+    VornInst *addr = import_emit_ldaddr(cfg, variable_of(cfg, val, klass));
+    VornInst *ref = import_emit(cfg, OP_LOAD_MEMBASE, dreg, addr->dreg, -1, 0);
+    ref->inst_basereg = addr->dreg;
+    ref->inst_offset = 0;
+    ref->type = EVAL_STACK_OBJECT;
+    goto_block(cfg, cases.end);
+
+    start_bb(cfg, cases.nullable);
+    VornInst *boxed = call_nullable_routine(cfg, klass, VORN_RGCTX_INFO_NULLABLE_CLASS_BOX,
+                                            m_class_get_byval_arg(vorn_defaults.object_class),
+                                            m_class_get_byval_arg(klass), val);
+    VornInst *res = move_to(cfg, dreg, boxed, EVAL_STACK_OBJECT);
+    res->klass = klass;
+    goto_block(cfg, cases.end);
+    start_bb(cfg, cases.end);
+    return res;
+}
+
+VornInst *handle_unbox_gsharedvt(VornCfg *cfg, VornClass *klass, VornInst *obj)
+{
+    VornInst *args[2] = {obj, mini_emit_get_gsharedvt_info_klass(cfg, klass, VORN_RGCTX_INFO_KLASS)};
+    VornInst *checked = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_object_castclass_unbox, args)->inst;
+    BoxTypeCases cases = branch_on_box_type(cfg, klass);
+    int32_t addr_reg = vorn_alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR);
+    import_emit(cfg, OP_ADD_IMM, addr_reg, checked->dreg, -1, VORN_OBJECT_HEADER_SIZE);
+    goto_block(cfg, cases.end);
+
+    // A reference: a temporary of the class's type holds it, and is what is loaded.
+    start_bb(cfg, cases.reference);
+    VornInst *temp = vorn_compile_create_var(cfg, m_class_get_byval_arg(klass), OP_LOCAL);
+    move_to(cfg, addr_reg, import_emit_ldaddr(cfg, temp), EVAL_STACK_MANAGED_PTR);
+    VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_REG, -1, checked->dreg, -1, 0);
+    store->inst_destbasereg = addr_reg;
+    store->inst_offset = 0;
+    goto_block(cfg, cases.end);
+
+    start_bb(cfg, cases.nullable);
+    VornInst *value = call_nullable_routine(cfg, klass, VORN_RGCTX_INFO_NULLABLE_CLASS_UNBOX,
+                                            m_class_get_byval_arg(klass),
+                                            m_class_get_byval_arg(vorn_defaults.object_class), checked);
+    move_to(cfg, addr_reg, import_emit_ldaddr(cfg, variable_of(cfg, value, klass)), EVAL_STACK_MANAGED_PTR);
+    goto_block(cfg, cases.end);
+
+    start_bb(cfg, cases.end);
+    VornType *type = m_class_get_byval_arg(klass);
+    VornInst *load = vorn_inst_new(cfg, vorn_type_to_load_membase(cfg, type));
+    mini_type_to_eval_stack_type(cfg, type, load);
+    load->dreg = vorn_alloc_dreg(cfg, static_cast<VornStackType>(load->type));
+    load->inst_basereg = addr_reg;
+    load->inst_offset = 0;
+    load->klass = klass;
+    add_ins(cfg->cbb, load);
+    return load;
+}
+
+// --- boxing ------------------------------------------------------------------------------------
 
 VornInst *mini_emit_box(VornCfg *cfg, VornInst *val, VornClass *klass, int context_used)
 {
@@ -53,6 +202,8 @@ VornInst *mini_emit_box(VornCfg *cfg, VornInst *val, VornClass *klass, int conte
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
         return nullptr;
     }
+    if (cfg->gsharedvt && mini_is_gsharedvt_klass(klass))
+        return emit_box_gsharedvt(cfg, val, klass, context_used);
     if (context_used)
         return sharing_failure(cfg);
     if (vorn_class_is_nullable(klass)) {

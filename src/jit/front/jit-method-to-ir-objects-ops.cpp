@@ -7,6 +7,7 @@
 
 #include "eglib/glib.h"
 #include "engine/optimization-flags.h"
+#include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
 #include "engine/jump-info.h"
 #include "engine/patch-resolve.h"
@@ -18,6 +19,7 @@
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-method-to-ir-objects.h"
+#include "jit/front/jit-rgctx-fetch.h"
 #include "metadata/relations/assignability.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
@@ -117,6 +119,12 @@ VornImportResult op_unbox(VornImportState *st)
     VornClass *klass = token_class(st, st->token);
     if (!klass)
         return type_load_failure(cfg);
+    // The payload's address of a box whose class only the instantiation knows (a reference has
+    // none): such code is compiled per instantiation instead.
+    if (cfg->gsharedvt && mini_is_gsharedvt_klass(klass)) {
+        gsharedvt_failure(cfg, VORN_CEE_UNBOX, __FILE__, __LINE__);
+        return IMPORT_EXCEPTION;
+    }
     VornInst *obj = st->sp[-1];
     if (!unbox_operands_ok(obj, klass))
         return IMPORT_UNVERIFIED;
@@ -144,6 +152,11 @@ VornImportResult op_unbox_any(VornImportState *st)
     VornInst *obj = st->sp[-1];
     if (obj->type != EVAL_STACK_OBJECT)
         return IMPORT_UNVERIFIED;
+    if (cfg->gsharedvt && mini_is_gsharedvt_klass(klass)) {
+        st->sp[-1] = handle_unbox_gsharedvt(cfg, klass, obj);
+        st->inline_cost += 2;
+        return cfg->exception_type == VORN_EXCEPTION_NONE ? IMPORT_OK : IMPORT_EXCEPTION;
+    }
     // Over reference types unbox.any is a cast, which the type-check expansion shares.
     if (context_of(cfg, klass) && m_class_is_valuetype(klass))
         return vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED), IMPORT_EXCEPTION;

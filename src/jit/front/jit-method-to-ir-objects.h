@@ -10,6 +10,9 @@ VornInst *handle_alloc(VornCfg *cfg, VornClass *klass, bool for_box, int context
 VornInst *mini_emit_box(VornCfg *cfg, VornInst *val, VornClass *klass, int context_used);
 // The payload address of the boxed klass in val after the rank and class checks (managed pointer).
 VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int context_used);
+// unbox.any of obj to a class shared over value types: the value (a typed load), after a cast
+// check that treats an enum and its underlying type alike; InvalidCastException otherwise.
+VornInst *handle_unbox_gsharedvt(VornCfg *cfg, VornClass *klass, VornInst *obj);
 // The call of Nullable<T>.Unbox (UnboxExact for an enum T) on val; its value is the Nullable.
 VornInst *handle_unbox_nullable(VornCfg *cfg, VornInst *val, VornClass *klass, int context_used);
 // 1 when every bit of the flag is set in the enum value (int32 result). The value is read from

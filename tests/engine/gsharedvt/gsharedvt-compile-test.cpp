@@ -4,13 +4,15 @@
 // locals area is dropped only when nothing of variable size lives in it; a construct such code
 // cannot compile fails the unit as a sharing failure; the JIT never shares over value types.
 // The compiled code, placed as a precompiled image would place it, is run through in adapters for
-// int32, int64, 12- and 24-byte struct instantiations and gives the unshared instantiations'
-// results.
+// int32, int64, 12- and 24-byte struct instantiations (boxing and casts also for a Nullable) and
+// gives the unshared instantiations' results.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <set>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "gsharedvt-test-start.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-options.h"
+#include "jit/jit-codegen.h"
 #include "jit/jit-driver.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
@@ -34,6 +37,7 @@
 #include "utils/vorn-error-services.h"
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"
+#include "vm/tables/jit-info.h"
 
 // Named: the test files of this directory are built as one unit.
 namespace gsharedvt_compile {
@@ -215,16 +219,46 @@ TEST_F(GsharedvtCompile, SharedCalleesAreCalledThroughOutAdapters)
 
 TEST_F(GsharedvtCompile, UnsupportedConstructsFailAsSharingFailures)
 {
-    VornMethod *copy = gsharedvt_form(instantiation(definition("Copy", 2), type_named("S12")));
-    VornCfg *cfg = precompile(copy);
-    EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
-    vorn_destroy_compile(cfg);
+    for (auto [name, params] : {std::pair<const char *, int>{"Copy", 2}, {"Wide", 1}, {"UnboxAddress", 1}}) {
+        SCOPED_TRACE(name);
+        VornMethod *m = gsharedvt_form(instantiation(definition(name, params), type_named("S12")));
+        VornCfg *cfg = precompile(m);
+        EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+        vorn_destroy_compile(cfg);
+    }
     // Without sharing, precompilation has no code for an instantiation over shared parameters.
     VornMethod *pick = gsharedvt_form(instantiation(definition("Pick", 3), type_named("S12")));
-    cfg = mini_method_compile(pick, VORN_OPT_BUILTIN_DEFAULT & ~VORN_OPT_GSHARED, VORN_JIT_FLAG_AOT, 0, -1);
+    VornCfg *cfg = mini_method_compile(pick, VORN_OPT_BUILTIN_DEFAULT & ~VORN_OPT_GSHARED, VORN_JIT_FLAG_AOT, 0, -1);
     EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
     EXPECT_FALSE(cfg->gsharedvt);
     vorn_destroy_compile(cfg);
+}
+
+// A sharing context is marked value-type shared exactly when a class or method argument of its
+// generic context is a parameter shared over value types.
+TEST_F(GsharedvtCompile, TheSharingContextIsMarkedByItsInstantiation)
+{
+    VornGenericInst *shared = vorn_method_get_context(gsharedvt_form(instantiation(definition("Pick", 3),
+                                                                                   type_named("S12"))))->method_inst;
+    VornGenericInst *exact = vorn_method_get_context(instantiation(definition("Pick", 3), type_named("S12")))->method_inst;
+    struct Case {
+        VornGenericInst *class_inst, *method_inst;
+        bool marked;
+    };
+    const Case cases[] = {{nullptr, nullptr, false}, {exact, nullptr, false}, {nullptr, exact, false},
+                          {shared, nullptr, true},   {nullptr, shared, true}, {exact, shared, true}};
+    for (const Case &c : cases) {
+        VornGenericContext context = {c.class_inst, c.method_inst};
+        // Starts marked the other way: the flag is always written.
+        VornGenericSharingContext gsctx = {};
+        gsctx.is_gsharedvt = !c.marked;
+        mini_init_gsctx(nullptr, &context, &gsctx);
+        EXPECT_EQ(gsctx.is_gsharedvt != 0, c.marked);
+    }
+    VornGenericSharingContext gsctx = {};
+    gsctx.is_gsharedvt = 1;
+    mini_init_gsctx(nullptr, nullptr, &gsctx);
+    EXPECT_EQ(gsctx.is_gsharedvt, 0);
 }
 
 TEST_F(GsharedvtCompile, TheJitCompilesEachInstantiationUnshared)
@@ -318,6 +352,7 @@ void *shared_entry(VornMethod *inst)
     VornMethod *shared = gsharedvt_form(inst);
     VornCfg *cfg = precompile(shared);
     EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << (cfg->exception_message ? cfg->exception_message : "");
+    EXPECT_TRUE(cfg->gsharedvt);
     if (cfg->exception_type != VORN_EXCEPTION_NONE) {
         vorn_destroy_compile(cfg);
         return nullptr;
@@ -402,6 +437,97 @@ TEST_F(GsharedvtCompile, SharedCodeGivesTheResultsOfTheUnsharedInstantiations)
         EXPECT_EQ(expected, v.a);  // Pick (b, a, false)
         void *through[] = {&second_entry, v.a.data(), v.b.data()};
         EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, size), expected);
+    }
+}
+
+// Boxing, isinst, castclass and unbox.any of the parameter (Boxes), a box straight back out
+// (Rebox), statics of a class over the parameter (Stash) and constrained calls on it (Same) give
+// the unshared instantiations' results: the box is an instance of T, a plain object is not, the
+// value comes back unchanged, a static stored after a variable-size one does not overwrite it,
+// Equals through the constraint tells a's box from b's, and a generic virtual call over the
+// parameter (Choose) reaches the override.
+TEST_F(GsharedvtCompile, BoxesCastsStaticsAndCallsOnTheParameterGiveTheUnsharedResults)
+{
+    for (Value v : values()) {
+        for (const char *name : {"Boxes", "Rebox", "Stash", "Same", "Choose"}) {
+            SCOPED_TRACE(std::string(name) + " " + v.suffix);
+            VornMethod *m = instantiation(definition(name, 2), v.type);
+            void *entry = shared_entry(m);
+            ASSERT_NE(entry, nullptr);
+            size_t size = v.a.size();
+            void *direct[] = {v.a.data(), v.b.data()};
+            std::vector<uint8_t> expected = result_of(m, direct, size);
+            EXPECT_EQ(expected, v.a);
+            void *through[] = {&entry, v.a.data(), v.b.data()};
+            EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, size), expected);
+        }
+    }
+}
+
+// A constrained call whose parameter and result are shared by value goes through the helper's
+// slow form, with the arguments by address and the result unboxed: b with a's first field, as
+// unshared.
+TEST_F(GsharedvtCompile, ConstrainedCallsWithSharedParametersGiveTheUnsharedResults)
+{
+    for (Value v : values()) {
+        if (v.type->type != VORN_TYPE_VALUETYPE)
+            continue;
+        SCOPED_TRACE(v.suffix);
+        VornMethod *m = instantiation(definition("Mixed", 2), v.type);
+        void *entry = shared_entry(m);
+        ASSERT_NE(entry, nullptr);
+        size_t size = v.a.size();
+        void *direct[] = {v.a.data(), v.b.data()};
+        std::vector<uint8_t> expected = result_of(m, direct, size);
+        std::vector<uint8_t> mixed = v.b;
+        size_t first = size / 3;
+        std::copy(v.a.begin(), v.a.begin() + first, mixed.begin());
+        EXPECT_EQ(expected, mixed);
+        void *through[] = {&entry, v.a.data(), v.b.data()};
+        EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, size), expected);
+    }
+}
+
+// A Nullable instantiation boxes and unboxes through the Nullable's own routines, reached from
+// the runtime info: a value boxes to its payload's box and comes back with the value, an empty
+// one boxes to null and comes back empty.
+TEST_F(GsharedvtCompile, NullableParametersBoxThroughTheirOwnRoutines)
+{
+    VornClass *nullable = vorn_class_from_name(vorn_defaults.corlib, "System", "Nullable`1");
+    ASSERT_NE(nullable, nullptr);
+    VornType *args[] = {m_class_get_byval_arg(vorn_defaults.int32_class)};
+    VornGenericContext ctx = {};
+    ctx.class_inst = vorn_metadata_get_generic_inst(1, args);
+    VornError error;
+    VornClass *of_int = vorn_class_inflate_generic_class_checked(nullable, &ctx, &error);
+    ASSERT_NE(of_int, nullptr) << vorn_error_get_message(&error);
+    VornMethod *rebox = instantiation(definition("Rebox", 2), m_class_get_byval_arg(of_int));
+    void *entry = shared_entry(rebox);
+    ASSERT_NE(entry, nullptr);
+    // Nullable<int32>: the flag, padding, then the payload.
+    struct NullableInt {
+        bool has_value;
+        int32_t value;
+    };
+    for (int32_t value : {42, 0}) {
+        bool has_value = value != 0;
+        SCOPED_TRACE(has_value);
+        NullableInt a, b;
+        memset(&a, 0, sizeof a);
+        memset(&b, 0, sizeof b);
+        a.has_value = has_value;
+        a.value = value;
+        b.has_value = true;
+        b.value = -1;
+        // Run unshared, the Nullable result comes back boxed as its payload, or null.
+        void *direct[] = {&a, &b};
+        VornError error;
+        VornObject *boxed = vorn_runtime_invoke_checked(rebox, nullptr, direct, &error);
+        ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+        int32_t expected = boxed ? *static_cast<int32_t *>(vorn_object_unbox_internal(boxed)) : -99;
+        EXPECT_EQ(expected, has_value ? value : -99);
+        void *through[] = {&entry, &a, &b};
+        EXPECT_EQ(result_of(caller("SecondN", 3), through, 4), bytes_of(&expected, 4));
     }
 }
 

@@ -1,14 +1,31 @@
-// Types the adapter tests build signatures from (structs of 12, 16 and 24 bytes, a generic class
+// Types the adapter tests build signatures from (structs of 12, 16 and 24 bytes, the first and
+// last of which mix with another of their kind, a generic class
 // whose parameter is shared over value types), a managed caller that calls an adapter through
 // calli and reports a NullReferenceException as -7, generic code the precompilation tests compile
 // shared over value types (Shared, Bag`1, BagUser), and ordinary callers of that code.
 .assembly extern System.Private.CoreLib {}
 .assembly GsharedvtFixture {}
+.class interface public abstract auto ansi IMix`1<U>
+{
+  .method public hidebysig newslot abstract virtual instance !U Mix(!U other) cil managed {}
+}
 .class public sequential ansi sealed S12 extends [System.Private.CoreLib]System.ValueType
+       implements class IMix`1<valuetype S12>
 {
   .field public int32 a
   .field public int32 b
   .field public int32 c
+  // The other value with this one's first field.
+  .method public hidebysig newslot virtual final instance valuetype S12 Mix(valuetype S12 other) cil managed
+  {
+    .maxstack 2
+    ldarga.s other
+    ldarg.0
+    ldfld int32 S12::a
+    stfld int32 S12::a
+    ldarg.1
+    ret
+  }
 }
 .class public sequential ansi sealed S16 extends [System.Private.CoreLib]System.ValueType
 {
@@ -16,10 +33,22 @@
   .field public int64 b
 }
 .class public sequential ansi sealed S24 extends [System.Private.CoreLib]System.ValueType
+       implements class IMix`1<valuetype S24>
 {
   .field public int64 a
   .field public int64 b
   .field public int64 c
+  // The other value with this one's first field.
+  .method public hidebysig newslot virtual final instance valuetype S24 Mix(valuetype S24 other) cil managed
+  {
+    .maxstack 2
+    ldarga.s other
+    ldarg.0
+    ldfld int64 S24::a
+    stfld int64 S24::a
+    ldarg.1
+    ret
+  }
 }
 .class public auto ansi Gen`1<T> extends [System.Private.CoreLib]System.Object
 {
@@ -74,7 +103,9 @@
 }
 // Generic code compiled once for every value-type instantiation: variable-size arguments, locals
 // and returns, a call of another shared method, sizeof and initobj of the parameter, a local whose
-// address is the only use of the locals area, and a construct such code cannot compile (cpobj).
+// address is the only use of the locals area, boxing, casts and unboxing of the parameter, statics
+// of a class over it, constrained calls on it, and constructs such code cannot compile (cpobj,
+// unbox to the payload's address, a constrained call of sixteen parameters).
 .class public auto ansi Shared extends [System.Private.CoreLib]System.Object
 {
   .method public static int32 Count<T>(int32 n) cil managed
@@ -129,6 +160,131 @@
     call void Shared::Keep<!!T>(!!0&)
     ret
   }
+  // Boxing, casts and unboxing of the parameter: a when its box is an instance of T, an object
+  // is not, and the value comes back out of the box unchanged; b otherwise.
+  .method public static !!T Boxes<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    .locals init (object o)
+    ldarg.0
+    box !!T
+    stloc.0
+    ldloc.0
+    isinst !!T
+    brfalse.s fail
+    newobj instance void [System.Private.CoreLib]System.Object::.ctor()
+    isinst !!T
+    brtrue.s fail
+    ldloc.0
+    castclass !!T
+    unbox.any !!T
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // A box and unbox.any of the parameter, which a Nullable instance passes through its own
+  // routines (an empty one boxes to null).
+  .method public static !!T Rebox<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 1
+    ldarg.0
+    box !!T
+    unbox.any !!T
+    ret
+  }
+  // Statics of a class over the parameter, whose layout differs per instantiation: a is stored,
+  // the count after it is bumped, and a is read back through the static's address.
+  .method public static !!T Stash<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarg.0
+    stsfld !0 class Slot`1<!!T>::held
+    ldsfld int32 class Slot`1<!!T>::stores
+    ldc.i4.1
+    add
+    stsfld int32 class Slot`1<!!T>::stores
+    ldsflda !0 class Slot`1<!!T>::held
+    ldobj !!T
+    ret
+  }
+  // Constrained calls on the parameter: a when a equals its own box and not b's, b otherwise.
+  .method public static !!T Same<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarga.s 0
+    ldarg.0
+    box !!T
+    constrained. !!T
+    callvirt instance bool [System.Private.CoreLib]System.Object::Equals(object)
+    brfalse.s fail
+    ldarga.s 0
+    ldarg.1
+    box !!T
+    constrained. !!T
+    callvirt instance bool [System.Private.CoreLib]System.Object::Equals(object)
+    brtrue.s fail
+    ldarg.0
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // A constrained call whose parameter and result are the parameter itself (no fast form): b
+  // with a's first field, for the structs that implement IMix`1.
+  .method public static !!T Mixed<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarga.s 0
+    ldarg.1
+    constrained. !!T
+    callvirt instance !0 class IMix`1<!!T>::Mix(!0)
+    ret
+  }
+  // A generic virtual call over the parameter: the override's choice, a.
+  .method public static !!T Choose<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 3
+    newobj instance void FirstChooser::.ctor()
+    ldarg.0
+    ldarg.1
+    callvirt instance !!0 Chooser::Choose<!!T>(!!0, !!0)
+    ret
+  }
+  // A constrained call with more parameters than the run-time helper takes.
+  .method public static int32 Wide<T>(!!T a) cil managed
+  {
+    .maxstack 17
+    ldarga.s 0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    constrained. !!T
+    callvirt instance int32 IWide::Sixteen(int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32)
+    ret
+  }
+  // The address of a box's payload, which a reference instantiation would not have.
+  .method public static !!T UnboxAddress<T>(object o) cil managed
+  {
+    .maxstack 1
+    ldarg.0
+    unbox !!T
+    ldobj !!T
+    ret
+  }
   .method public static void Copy<T>(!!T& d, !!T& s) cil managed
   {
     ldarg.0
@@ -136,6 +292,36 @@
     cpobj !!T
     ret
   }
+}
+// A generic virtual method and its override: the override picks the first value.
+.class public auto ansi Chooser extends [System.Private.CoreLib]System.Object
+{
+  .method public specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0
+    call instance void [System.Private.CoreLib]System.Object::.ctor()
+    ret
+  }
+  .method public hidebysig newslot virtual instance !!U Choose<U>(!!U a, !!U b) cil managed { ldarg.2 ret }
+}
+.class public auto ansi FirstChooser extends Chooser
+{
+  .method public specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0
+    call instance void Chooser::.ctor()
+    ret
+  }
+  .method public hidebysig virtual instance !!U Choose<U>(!!U a, !!U b) cil managed { ldarg.1 ret }
+}
+.class interface public abstract auto ansi IWide
+{
+  .method public hidebysig newslot abstract virtual instance int32 Sixteen(int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32, int32) cil managed {}
+}
+.class public auto ansi Slot`1<T> extends [System.Private.CoreLib]System.Object
+{
+  .field public static !T held
+  .field public static int32 stores
 }
 // Ordinary callers of shared code: each calls the function pointer it is given with the
 // instantiation's own signature (the pointer is an in adapter into gsharedvt code).
@@ -196,6 +382,29 @@
     ldarg.2
     ldarg.0
     calli valuetype S12(valuetype S12, valuetype S12)
+    ret
+  }
+  // The Nullable result's value, or -99 when it is empty.
+  .method public static int32 SecondN(native int fn, valuetype [System.Private.CoreLib]System.Nullable`1<int32> a,
+      valuetype [System.Private.CoreLib]System.Nullable`1<int32> b) cil managed
+  {
+    .maxstack 3
+    .locals init (valuetype [System.Private.CoreLib]System.Nullable`1<int32> r)
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli valuetype [System.Private.CoreLib]System.Nullable`1<int32>(
+        valuetype [System.Private.CoreLib]System.Nullable`1<int32>,
+        valuetype [System.Private.CoreLib]System.Nullable`1<int32>)
+    stloc.0
+    ldloca.s 0
+    call instance bool valuetype [System.Private.CoreLib]System.Nullable`1<int32>::get_HasValue()
+    brfalse.s empty
+    ldloca.s 0
+    call instance !0 valuetype [System.Private.CoreLib]System.Nullable`1<int32>::GetValueOrDefault()
+    ret
+  empty:
+    ldc.i4.s -99
     ret
   }
   .method public static valuetype S24 PickS24(native int fn, valuetype S24 a, valuetype S24 b, bool first) cil managed

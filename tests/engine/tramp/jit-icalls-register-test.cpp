@@ -91,6 +91,8 @@ const Expect registered_entries[] = {
     ENTRY(vorn_array_new_n_icall, object_ptr_int_ptr, false),
     ENTRY(vorn_resume_unwind, void_ptr, true),
     ENTRY(vorn_gsharedvt_value_copy, void_ptr_ptr_ptr, true),
+    ENTRY(vorn_gsharedvt_constrained_call, object_ptr_ptr_ptr_ptr_ptr_ptr, false),
+    ENTRY(vorn_gsharedvt_constrained_call_fast, ptr_ptr_ptr_ptr, false),
     ENTRY(vorn_object_castclass_with_cache, object_object_ptr_ptr, false),
     ENTRY(vorn_object_isinst_with_cache, object_object_ptr_ptr, false),
     ENTRY(vorn_generic_class_init, void_ptr, false),
@@ -157,8 +159,6 @@ const VornJitICallId still_empty[] = {
     VORN_JIT_ICALL_mini_llvmonly_interp_entry_gsharedvt,
     VORN_JIT_ICALL_vorn_interp_entry_from_trampoline,
     VORN_JIT_ICALL_vorn_interp_to_native_trampoline,
-    VORN_JIT_ICALL_vorn_gsharedvt_constrained_call,
-    VORN_JIT_ICALL_vorn_gsharedvt_constrained_call_fast,
 };
 
 struct Emulation {

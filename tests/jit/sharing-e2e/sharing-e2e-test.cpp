@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -785,15 +786,27 @@ TEST_F(SharingE2e, KindsWithoutAValueHereAreErrors)
                  {VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE_VIRT, sig_method},
                  {VORN_RGCTX_INFO_SIG_GSHAREDVT_OUT_TRAMPOLINE_CALLI, vorn_method_signature(get)},
                  {VORN_RGCTX_INFO_SIG_GSHAREDVT_IN_TRAMPOLINE_CALLI, vorn_method_signature(get)},
-                 {VORN_RGCTX_INFO_LOCAL_OFFSET, t},
-                 {VORN_RGCTX_INFO_NULLABLE_CLASS_BOX, t},
-                 {VORN_RGCTX_INFO_NULLABLE_CLASS_UNBOX, t}};
+                 {VORN_RGCTX_INFO_LOCAL_OFFSET, t}};
     for (const Case &c : cases) {
         VornError error;
         error_init(&error);
         EXPECT_EQ(value_over(c.kind, c.data, vorn_defaults.string_class, &error), nullptr)
             << vorn_rgctx_info_type_to_str(c.kind);
         EXPECT_FALSE(is_ok(&error)) << vorn_rgctx_info_type_to_str(c.kind);
+        vorn_error_cleanup(&error);
+    }
+}
+
+// The Nullable routines of a class that is no Nullable instance: no value, and no error (shared
+// code only calls them when the class's box type says Nullable).
+TEST_F(SharingE2e, NullableRoutinesOfOtherClassesAreNull)
+{
+    VornType *t = m_class_get_byval_arg(holder_param_class());
+    for (uint32_t kind : {VORN_RGCTX_INFO_NULLABLE_CLASS_BOX, VORN_RGCTX_INFO_NULLABLE_CLASS_UNBOX}) {
+        VornError error;
+        error_init(&error);
+        EXPECT_EQ(value_over(kind, t, vorn_defaults.string_class, &error), nullptr) << vorn_rgctx_info_type_to_str(kind);
+        EXPECT_TRUE(is_ok(&error)) << vorn_rgctx_info_type_to_str(kind);
         vorn_error_cleanup(&error);
     }
 }
