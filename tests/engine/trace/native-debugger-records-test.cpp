@@ -226,6 +226,17 @@ bool peek(pid_t tid, uint64_t address, void *out, size_t size)
     return true;
 }
 
+// A stopped thread vanishes from under the tracer only when another thread ends the process
+// (exit_group kills threads in a tracing stop); any other failed read is a fault of the test.
+// Answers whether the read succeeded; a failure other than a vanished thread fails the test.
+bool peek_unless_gone(pid_t tid, uint64_t address, void *out, size_t size)
+{
+    if (peek(tid, address, out, size))
+        return true;
+    EXPECT_EQ(errno, ESRCH) << "reading the traced thread failed: " << strerror(errno);
+    return false;
+}
+
 pid_t traced_child;
 void kill_traced_child(int) { kill(traced_child, SIGKILL); }
 
@@ -242,7 +253,8 @@ void read_current_entry(pid_t tid, uint64_t descriptor, DebuggerRun &run)
 {
     VornJitDebugDescriptor desc;
     VornJitDebugEntry entry;
-    ASSERT_TRUE(peek(tid, descriptor, &desc, sizeof desc));
+    if (!peek_unless_gone(tid, descriptor, &desc, sizeof desc))
+        return;
     ASSERT_NE(desc.entry, nullptr);
     ASSERT_TRUE(peek(tid, reinterpret_cast<uint64_t>(desc.entry), &entry, sizeof entry));
     EXPECT_EQ(entry.type, desc.type);
@@ -266,7 +278,8 @@ void step_over(pid_t tid, uint64_t breakpoint, long original, user_regs_struct &
 {
     if ((original & 0xff) == 0xc3) {
         uint64_t return_address;
-        ASSERT_TRUE(peek(tid, regs.rsp, &return_address, sizeof return_address));
+        if (!peek_unless_gone(tid, regs.rsp, &return_address, sizeof return_address))
+            return;
         regs.rip = return_address;
         regs.rsp += 8;
         ptrace(PTRACE_SETREGS, tid, nullptr, &regs);
