@@ -324,9 +324,12 @@ TEST_F(GcIcallsTest, AReferenceQueueCallbackRunsOnceAfterItsObjectDied)
 }
 
 
-// The six outputs come from the governor's record, each in its own place.
+// The six outputs come from the governor's record, each in its own place. The collector lock is
+// held throughout: a collection another thread starts (the finalizer thread allocates too) would
+// rewrite the record between the test's stores and the read.
 TEST_F(GcIcallsTest, MemoryInfoGivesTheGovernorsFiguresInOrder)
 {
+    sgen_gc_lock();
     SgenGCInfo saved = sgen_gc_info;
     sgen_gc_info.high_memory_load_threshold_bytes = 11;
     sgen_gc_info.memory_load_bytes = 22;
@@ -338,6 +341,7 @@ TEST_F(GcIcallsTest, MemoryInfoGivesTheGovernorsFiguresInOrder)
     vorn_gc_get_gcmemoryinfo(&out[0], &out[1], &out[2], &out[3], &out[4], &out[5]);
     EXPECT_EQ(std::vector<int64_t>(out, out + 6), (std::vector<int64_t>{11, 22, 33, 44, 55, 66}));
     sgen_gc_info = saved;
+    sgen_gc_unlock();
 }
 
 } // namespace
