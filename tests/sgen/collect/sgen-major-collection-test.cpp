@@ -2,16 +2,19 @@
 // (random graphs across both generations run on the runtime core's classes in test_sgen_jit and
 // test_sgen_stress): the sweep's effects (dead slots zeroed, empty blocks freed, a full block
 // left off the free lists), the evacuation decision and free lists, evacuation in place and out
-// of space, excessive pinning, the release of runs of empty blocks, and the sweep's fatal checks
-// of its own invariants. Each case that collects or changes the major heap runs in a child of its
+// of space, excessive pinning, the release of runs of empty blocks, the collecting thread's
+// take-over of a concurrent sweep's checks, and the sweep's fatal checks of its own invariants. Each case that collects or changes the major heap runs in a child of its
 // own, whose engine sweeps lazily on the collecting thread (no concurrent sweep), so block counts
 // and sweep results are read when the collection returns.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "sgen/collect/sgen-collect-engine.h"
@@ -25,6 +28,7 @@
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/collection/sgen-roots.h"
+#include "sgen/core/sgen-thread-pool.h"
 
 using namespace sgen_collect;
 
@@ -359,6 +363,58 @@ TEST(MajorCollectionTest, EmptyBlocksGoBackInRunsOfAdjacentBlocks)
         major_free_swept_blocks(0);
         failures += 16 * (num_empty_blocks != 0 || stat_major_blocks_freed_individual - single != 8);
         num_major_sections = in_use;
+        return failures;
+    });
+}
+
+// --- the hand-over of a concurrent sweep ---
+
+std::atomic<bool> sweep_thread_held;
+
+void hold_sweep_thread(void *, SgenThreadPoolJob *)
+{
+    while (sweep_thread_held.load())
+        usleep(100);
+}
+
+bool blocks_checked(const ClassFill &fill)
+{
+    for (GCObject *obj : fill.objects)
+        if (MS_BLOCK_FOR_OBJ(obj)->state == BLOCK_STATE_MARKING)
+            return false;
+    return true;
+}
+
+// With concurrent sweeping the collecting thread takes over the checks the sweep job has not
+// reached and then waits for the job (a forced collection does so before the governor reads the
+// sweep's results). A job queued in front of the sweep keeps it from starting; a thread outside
+// the runtime (never stopped) lets it go once every block of the test is checked, which only
+// the collecting thread can have done by then.
+TEST(MajorCollectionTest, TheCollectingThreadChecksTheBlocksTheSweepJobHasNotReached)
+{
+    expect_child_passes("major=marksweep,nursery-size=4m", nullptr, [] {
+        int failures = 0;
+        CHILD_CHECK(failures, concurrent_sweep);
+        hold_from_root(64);
+        collect_major();
+        ClassFill fill;
+        fill_blocks(fill, vtable("Plain1336"), 2, 3);
+        memset(evacuate_block_obj_sizes, 0, sizeof(int32_t) * (size_t)num_block_obj_sizes);
+        sweep_thread_held = true;
+        sgen_thread_pool_job_enqueue(sweep_pool_context,
+                                     sgen_thread_pool_job_alloc("hold", hold_sweep_thread, sizeof(SgenThreadPoolJob)));
+        bool checked_while_held = false;
+        std::thread releaser([&] {
+            for (int i = 0; i < 20000 && !blocks_checked(fill); ++i)
+                usleep(1000);
+            checked_while_held = blocks_checked(fill);
+            sweep_thread_held = false;
+        });
+        collect_major();
+        releaser.join();
+        CHILD_CHECK(failures, checked_while_held);
+        CHILD_CHECK(failures, MS_BLOCK_FOR_OBJ(fill.objects[0])->live_slots == 3);
+        CHILD_CHECK(failures, major_have_swept());
         return failures;
     });
 }
