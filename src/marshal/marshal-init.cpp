@@ -108,6 +108,8 @@ void vorn_install_marshal_callbacks(VornMarshalLightweightCallbacks *cb)
 // last error, which the host may have left set.
 void vorn_marshal_init_tls(void) { ves_icall_System_Runtime_InteropServices_Marshal_SetLastPInvokeError(0); }
 
+bool vorn_marshal_free_ccw(VornObject *) { return false; }
+
 IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void) { return &ilgen_callbacks; }
 
 VornMarshalLightweightCallbacks *vorn_marshal_get_lightweight_callbacks(void)

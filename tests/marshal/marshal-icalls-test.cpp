@@ -1,10 +1,12 @@
-// The instance-test helpers: answers, the cast-cache word they write, and errors made pending.
+// The instance-test helpers: answers, the cast-cache word they write, and errors made pending;
+// and the release of COM-callable wrappers, of which no object has one.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "marshal-fixture.h"
 #include "marshal/marshal-icalls.h"
+#include "marshal/marshal-init.h"
 #include "marshal/marshal-layouts.h"
 #include "metadata/class/class-init.h"
 
@@ -29,6 +31,17 @@ struct FakeObject {
     VornObject *obj() { return reinterpret_cast<VornObject *>(object); }
     uintptr_t vtable_word() { return reinterpret_cast<uintptr_t>(vtable); }
 };
+
+// No object ever has a COM-callable wrapper: freeing one frees nothing, for any object.
+TEST(MarshalIcalls, NoObjectHasACcwToFree)
+{
+    marshal_fixture::start();
+    for (VornClass *klass : {marshal_fixture::fixture_class("Tests", "D3"), vorn_defaults.string_class,
+                             vorn_defaults.object_class}) {
+        FakeObject fake(klass, 0);
+        EXPECT_FALSE(vorn_marshal_free_ccw(fake.obj())) << klass->name;
+    }
+}
 
 TEST(MarshalIcalls, IsinstWithCacheAnswersAndFillsTheCache)
 {

@@ -11,6 +11,7 @@
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "marshal/function-pointers.h"
+#include "marshal/marshal-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
@@ -128,6 +129,10 @@ void finalize(GCObject *gc_obj)
     if (delegate && ((VornDelegate *)obj)->native_ftnptr)
         vorn_delegate_free_ftnptr(obj);
     VornMethod *finalizer = delegate ? nullptr : vorn_class_get_finalizer(klass);
+    // Freeing a COM-callable wrapper is all the finalization of an object that has one and no
+    // finalizer: with the finalizer null, nothing more runs below.
+    if (!delegate)
+        vorn_marshal_free_ccw(obj);
     VornObject *exc = finalizer ? call_finalizer(obj, finalizer) : nullptr;
     if (exc)
         vorn_thread_internal_unhandled_exception(exc);

@@ -2,12 +2,15 @@
 // exception-handling.h.
 #include "vm/exceptions/exception-handling.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
 
 #include "eglib/glib.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/debug/debug-info.h"
 #include "metadata/types/inflate.h"
@@ -19,6 +22,8 @@
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"
+#include "vm/objects/handle-pin.h"
+#include "vm/tables/jit-info.h"
 
 
 static VornRuntimeExceptionHandlingCallbacks eh_callbacks;
@@ -79,6 +84,55 @@ char *vorn_exception_get_managed_backtrace(VornException *exc)
     if (!has_trace)
         vorneg_g_string_append(trace.text, "managed backtrace not available\n");
     return vorneg_g_string_free(trace.text, false);
+}
+
+// The addresses of an exception's native trace: the elements of its array when they are
+// pointer-sized (the runtime stores native int addresses there); none otherwise.
+static size_t native_trace_length(VornArray *ips)
+{
+    if (!ips || ips->object.vtable->klass->rank != 1 ||
+        vorn_array_element_size(ips->object.vtable->klass) != (int32_t)sizeof(void *))
+        return 0;
+    uintptr_t length = vorn_array_length_internal(ips);
+    return length > INT32_MAX ? INT32_MAX : (size_t)length;
+}
+
+// One line of the native backtrace: the managed method whose code holds the address, else the
+// platform's symbol text for it.
+static void append_native_frame(GString *text, void *ip, const char *symbol)
+{
+    VornJitInfo *ji = vorn_jit_info_table_find_internal(ip, true, false);
+    if (!ji) {
+        vorneg_g_string_append_printf(text, "%s\n", symbol ? symbol : "");
+        return;
+    }
+    auto offset = (uint32_t)((char *)ip - (char *)ji->code_start);
+    char *frame = vorn_debug_print_stack_frame(vorn_jit_info_get_method(ji), offset, nullptr);
+    vorneg_g_string_append_printf(text, "%s\n", frame);
+    vorneg_g_free(frame);
+}
+
+char *vorn_exception_handle_get_native_backtrace(VornException **exc)
+{
+    GString *text = vorneg_g_string_new("");
+    VornArray *ips = (*exc)->native_trace_ips;
+    size_t count = native_trace_length(ips);
+    if (!count)
+        return vorneg_g_string_free(text, false);
+    VornGCHandle pin;
+    auto addresses = (void **)vorn_array_handle_pin_with_size(&ips, sizeof(void *), 0, &pin);
+    char **symbols;
+    {
+        VORN_STACKDATA(stackdata);
+        void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+        symbols = backtrace_symbols(addresses, (int)count);
+        vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+    }
+    for (size_t i = 0; i < count; ++i)
+        append_native_frame(text, addresses[i], symbols ? symbols[i] : nullptr);
+    free(symbols);
+    vorn_gchandle_free_internal(pin);
+    return vorneg_g_string_free(text, false);
 }
 
 // The slot of a method whose slot was never assigned: its generic definition's.

@@ -41,6 +41,9 @@ void vorn_raise_exception_deprecated(VornException *ex);
 [[noreturn]] void vorn_raise_exception_with_context(VornException *ex, VornContext *ctx);
 
 char *vorn_exception_get_managed_backtrace(VornException *exc);
+// The text of the exception's native trace: one line per address, the managed method whose code
+// holds it (with the offset) or else the platform's symbol text; empty without a native trace.
+char *vorn_exception_handle_get_native_backtrace(VornException **exc);
 VornMethod *vorn_class_get_virtual_method(VornClass *klass, VornMethod *method, VornError *error);
 VornString *vorn_object_try_to_string(VornObject *obj, VornObject **exc, VornError *error);
 

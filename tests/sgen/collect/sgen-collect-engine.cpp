@@ -9,6 +9,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "sgen/spaces/sgen-alloc.h"
+#include "support/death-test-child.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
 #include "vm/types/vtable.h"
@@ -58,6 +59,7 @@ public:
         const char *params = getenv(GC_PARAMS_VARIABLE);
         test_host_start::start_engine_as_host(SGEN_COLLECT_FIXTURE_DIR, FIXTURE,
                                               params && *params ? params : DEFAULT_GC_PARAMS);
+        test_death_child::abort_quietly_in_death_test_child();
         vorn_dangerous_add_raw_internal_call("Test.Finalizable::Finalize",
                                              reinterpret_cast<const void *>(&record_finalize));
         vorn_dangerous_add_raw_internal_call("Test.Critical::Finalize", reinterpret_cast<const void *>(&record_finalize));

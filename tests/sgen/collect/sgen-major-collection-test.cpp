@@ -1,16 +1,20 @@
 // Major collections of the whole engine, hand-made cases on objects of the fixture's classes
 // (random graphs across both generations run on the runtime core's classes in test_sgen_jit and
-// test_sgen_stress): the sweep's effects (dead slots zeroed, empty blocks freed), the evacuation
-// decision and free lists, evacuation in place and out of space, excessive pinning, and the
-// release of runs of empty blocks. Each case that collects or changes the major heap runs in a
-// child of its own, whose engine sweeps lazily on the collecting thread (no concurrent sweep), so
-// block counts and sweep results are read when the collection returns.
+// test_sgen_stress): the sweep's effects (dead slots zeroed, empty blocks freed, a full block
+// left off the free lists), the evacuation decision and free lists, evacuation in place and out
+// of space, excessive pinning, the release of runs of empty blocks, the collecting thread's
+// take-over of a concurrent sweep's checks, and the sweep's fatal checks of its own invariants. Each case that collects or changes the major heap runs in a child of its
+// own, whose engine sweeps lazily on the collecting thread (no concurrent sweep), so block counts
+// and sweep results are read when the collection returns.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "sgen/collect/sgen-collect-engine.h"
@@ -19,10 +23,12 @@
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/collection/sgen-gchandles.h"
 #include "sgen/collection/sgen-marksweep-mark.h"
+#include "sgen/collection/sgen-marksweep-scan.h"
 #include "sgen/collection/sgen-marksweep-sweep.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/collection/sgen-roots.h"
+#include "sgen/core/sgen-thread-pool.h"
 
 using namespace sgen_collect;
 
@@ -98,6 +104,33 @@ TEST(MajorCollectionTest, TheSweepZeroesDeadSlotsAndFreesEmptyBlocks)
         CHILD_CHECK(failures, word(fill.objects[0], 2) == 0xdeadu);
         for (int i = 1; i < fill.slots; ++i)
             CHILD_CHECK(failures, word(fill.objects[(size_t)i], 2) == 0u);
+        return failures;
+    });
+}
+
+// A block whose every slot is marked is checked into "needs sweeping" without joining a free
+// list (it has no room); its later sweep finds no free slot.
+TEST(MajorCollectionTest, AFullyMarkedBlockNeedsSweepingAndJoinsNoFreeList)
+{
+    expect_child_passes(MAJOR_PARAMS, nullptr, [] {
+        int failures = 0;
+        hold_from_root(64);
+        collect_major();
+        ClassFill fill;
+        fill_blocks(fill, vtable("Plain1336"), 1, 64);
+        memset(evacuate_block_obj_sizes, 0, sizeof(int32_t) * (size_t)num_block_obj_sizes);
+        collect_major();
+        MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(fill.objects[0]);
+        CHILD_CHECK(failures, block->state == BLOCK_STATE_NEED_SWEEPING);
+        CHILD_CHECK(failures, block->live_slots == fill.slots);
+        bool listed = false;
+        for (int type = 0; type < MS_NUM_BLOCK_TYPES; ++type)
+            for (MarkSweepBlock *b = free_block_lists[type][block->size_class]; b; b = b->next_free_block)
+                listed |= b == block;
+        CHILD_CHECK(failures, !listed);
+        CHILD_CHECK(failures, sweep_block(block));
+        CHILD_CHECK(failures, block->state == BLOCK_STATE_SWEPT);
+        CHILD_CHECK(failures, block->free_slots == nullptr);
         return failures;
     });
 }
@@ -332,6 +365,186 @@ TEST(MajorCollectionTest, EmptyBlocksGoBackInRunsOfAdjacentBlocks)
         num_major_sections = in_use;
         return failures;
     });
+}
+
+// --- the hand-over of a concurrent sweep ---
+
+std::atomic<bool> sweep_thread_held;
+
+void hold_sweep_thread(void *, SgenThreadPoolJob *)
+{
+    while (sweep_thread_held.load())
+        usleep(100);
+}
+
+bool blocks_checked(const ClassFill &fill)
+{
+    for (GCObject *obj : fill.objects)
+        if (MS_BLOCK_FOR_OBJ(obj)->state == BLOCK_STATE_MARKING)
+            return false;
+    return true;
+}
+
+// With concurrent sweeping the collecting thread takes over the checks the sweep job has not
+// reached and then waits for the job (a forced collection does so before the governor reads the
+// sweep's results). A job queued in front of the sweep keeps it from starting; a thread outside
+// the runtime (never stopped) lets it go once every block of the test is checked, which only
+// the collecting thread can have done by then.
+TEST(MajorCollectionTest, TheCollectingThreadChecksTheBlocksTheSweepJobHasNotReached)
+{
+    expect_child_passes("major=marksweep,nursery-size=4m", nullptr, [] {
+        int failures = 0;
+        CHILD_CHECK(failures, concurrent_sweep);
+        hold_from_root(64);
+        collect_major();
+        ClassFill fill;
+        fill_blocks(fill, vtable("Plain1336"), 2, 3);
+        memset(evacuate_block_obj_sizes, 0, sizeof(int32_t) * (size_t)num_block_obj_sizes);
+        sweep_thread_held = true;
+        sgen_thread_pool_job_enqueue(sweep_pool_context,
+                                     sgen_thread_pool_job_alloc("hold", hold_sweep_thread, sizeof(SgenThreadPoolJob)));
+        bool checked_while_held = false;
+        std::thread releaser([&] {
+            for (int i = 0; i < 20000 && !blocks_checked(fill); ++i)
+                usleep(1000);
+            checked_while_held = blocks_checked(fill);
+            sweep_thread_held = false;
+        });
+        collect_major();
+        releaser.join();
+        CHILD_CHECK(failures, checked_while_held);
+        CHILD_CHECK(failures, MS_BLOCK_FOR_OBJ(fill.objects[0])->live_slots == 3);
+        CHILD_CHECK(failures, major_have_swept());
+        return failures;
+    });
+}
+
+// --- broken invariants of the sweep ---
+
+// A block of mature objects of its own, after any sweep still running finished (a death child
+// changes the sweep's state by hand, which a running sweep job must not see half-way).
+MarkSweepBlock *settled_block()
+{
+    major_finish_sweep_checking();
+    GCVTable *vt = vtable("Plain24");
+    return MS_BLOCK_FOR_OBJ(sgen_alloc_obj_mature(vt, instance_size(vt)));
+}
+
+// The index of the block's entry in the list of allocated blocks (the entry's tag bit is the
+// block's check lock).
+uint32_t listed_index(MarkSweepBlock *block)
+{
+    for (uint32_t i = 0; i < allocated_blocks.next_slot; ++i)
+        if (((uintptr_t)*sgen_array_list_get_slot(&allocated_blocks, i) & ~MS_BLOCK_FLAGS_MASK) == (uintptr_t)block)
+            return i;
+    abort();
+}
+
+void check_block_in_state(int32_t state)
+{
+    MarkSweepBlock *block = settled_block();
+    block->state = state;
+    ensure_block_is_checked_for_sweeping(listed_index(block), false, nullptr);
+}
+
+void sweep_block_in_state(int32_t state)
+{
+    MarkSweepBlock *block = settled_block();
+    block->state = state;
+    sweep_block(block);
+}
+
+void set_sweep_state(int32_t state)
+{
+    major_finish_sweep_checking();
+    sweep_state = state;
+}
+
+TEST(MajorCollectionTest, TheSweepsBrokenInvariantsAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char *what;
+        void (*action)();
+        const char *message;
+    } cases[] = {
+        {"a query before the sweep finished",
+         [] {
+             set_sweep_state(SWEEP_STATE_NEED_SWEEPING);
+             get_bytes_survived_last_sweep();
+         },
+         "Can only query unswept sections after sweep"},
+        {"freeing blocks during a sweep",
+         [] {
+             set_sweep_state(SWEEP_STATE_SWEEPING);
+             major_free_swept_blocks(0);
+         },
+         "Sweeping must have finished before freeing blocks"},
+        {"a sweep started without a collection's start",
+         [] {
+             set_sweep_state(SWEEP_STATE_SWEPT);
+             major_sweep();
+         },
+         "Could not set sweep state\\."},
+        {"a second hand-over of the checks",
+         [] {
+             set_sweep_state(SWEEP_STATE_SWEEPING_AND_ITERATING);
+             concurrent_sweep = true;
+             major_finish_sweep_checking();
+         },
+         "Is there another minor collection running\\?"},
+        {"an unknown sweep state",
+         [] {
+             set_sweep_state(9);
+             concurrent_sweep = true;
+             major_finish_sweep_checking();
+         },
+         "Invalid sweep state\\."},
+        {"sweeping a block being marked", [] { sweep_block_in_state(BLOCK_STATE_MARKING); },
+         "How did we get to sweep a block that's being marked or being checked\\?"},
+        {"sweeping a block being checked", [] { sweep_block_in_state(BLOCK_STATE_CHECKING); },
+         "How did we get to sweep a block that's being marked or being checked\\?"},
+        {"sweeping a block in an unknown state", [] { sweep_block_in_state(9); }, "Illegal block state"},
+        {"checking a block already being checked", [] { check_block_in_state(BLOCK_STATE_CHECKING); },
+         "We set the CHECKING bit - how can the stage be CHECKING\\?"},
+        {"checking a block in an unknown state", [] { check_block_in_state(9); }, "Illegal block state"},
+        {"checking past the list",
+         [] {
+             major_finish_sweep_checking();
+             ensure_block_is_checked_for_sweeping(allocated_blocks.capacity, false, nullptr);
+         },
+         "Why are we accessing an entry that is not allocated"},
+        {"a linked block on a worker's own list",
+         [] {
+             static MarkSweepBlock *arrays[MS_NUM_BLOCK_TYPES][64];
+             static MarkSweepBlock **lists[MS_NUM_BLOCK_TYPES] = {arrays[0], arrays[1], arrays[2], arrays[3]};
+             MarkSweepBlock *block = settled_block();
+             block->next_free_block = block;
+             arrays[2][0] = block;
+             sgen_worker_clear_free_block_lists_evac(lists);
+         },
+         "Why do we have linked free blocks on the workers"},
+        {"live slots past a block's capacity on an evacuated list",
+         [] {
+             MarkSweepBlock *block = settled_block();
+             block->live_slots = MS_BLOCK_OBJ_COUNT(block) + 1;
+             block->next_free_block = nullptr;
+             MarkSweepBlock *volatile list = block;
+             sgen_evacuation_freelist_blocks(&list, block->size_class);
+         },
+         "Why do we need more blocks for compaction than we already had \\?"},
+        {"an unswept block at the start of a major collection",
+         [] {
+             MarkSweepBlock *block = settled_block();
+             concurrent_sweep = false;
+             lazy_sweep = false;
+             block->state = BLOCK_STATE_NEED_SWEEPING;
+             major_start_major_collection();
+         },
+         "All blocks must be swept when we're pinning\\."},
+    };
+    for (const Case &c : cases)
+        EXPECT_DEATH(c.action(), c.message) << c.what;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/api/sgen-vorn-alloc.h"
 #include "support/child-process.h"
+#include "support/death-test-child.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-logger.h"
 #include "vm/objects/object-layout.h"
@@ -106,6 +107,7 @@ public:
         const char *params = getenv(FRESH_TEST_VAR) ? getenv(FRESH_PARAMS_VAR) : nullptr;
         VornImage *image = sgen_jit::fixture_image(params ? params : HEAP_GC_PARAMS);
         ASSERT_NE(image, nullptr) << "the fixture did not load";
+        test_death_child::abort_quietly_in_death_test_child();
         test_host_start::enter_managed_thread();
         // The classes' vtables are made now: making them allocates, which tests that count
         // their own allocations must not see.

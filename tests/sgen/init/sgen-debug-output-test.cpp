@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <regex>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -390,6 +391,15 @@ bool parse_entries(const std::string &bytes, size_t from, std::vector<Entry> *ou
     return true;
 }
 
+// Writes every buffered entry to the file. A flush that finds another thread inside an entry
+// (the concurrent sweep, a worker) writes nothing and reports false, and nothing flushes at exit:
+// the child retries until its entries are written.
+void flush_protocol_buffers()
+{
+    while (sgen_binary_protocol_is_enabled() && !sgen_binary_protocol_flush_buffers(false))
+        sched_yield();
+}
+
 int32_t i32_at(const std::string &s, size_t at)
 {
     int32_t v;
@@ -407,7 +417,7 @@ TEST(SgenDebugOutput, BinaryProtocolWritesTheHeaderAndTheCollectionsEntries)
         sgen_alloc_obj(holder_vtable(), 32);
         sgen_gc_collect(GENERATION_NURSERY);
         sgen_gc_collect(GENERATION_OLD);
-        sgen_binary_protocol_flush_buffers(false);
+        flush_protocol_buffers();
     });
     ASSERT_EQ(r.status, 0) << r.err;
     std::string bytes = read_file(dir.at("gc.bin"));
@@ -457,7 +467,7 @@ TEST(SgenDebugOutput, PinningStatisticsReachTheProtocolAndTheDebugOutput)
         start_engine_in_child();
         GCObject *volatile held = sgen_alloc_obj(holder_vtable(), 32);
         sgen_gc_collect(GENERATION_NURSERY);
-        sgen_binary_protocol_flush_buffers(false);
+        flush_protocol_buffers();
         if (!held)
             _exit(2);
     });
@@ -637,7 +647,7 @@ TEST(SgenDebugOutput, BinaryProtocolConcurrentWritersLoseNoEntry)
             t.join();
         done = true;
         flusher.join();
-        sgen_binary_protocol_flush_buffers(false);
+        flush_protocol_buffers();
     });
     ASSERT_EQ(r.status, 0) << r.err;
     std::string bytes = read_file(dir.at("gc.bin"));
@@ -682,7 +692,7 @@ TEST(SgenDebugOutput, BinaryProtocolConcurrentCycleWritesStartUpdateFinishInOrde
         sgen_perform_collection(0, GENERATION_NURSERY, "test", false, true);
         sgen_perform_collection(0, GENERATION_OLD, "test", false, true);
         sgen_gc_unlock();
-        sgen_binary_protocol_flush_buffers(false);
+        flush_protocol_buffers();
     });
     ASSERT_EQ(r.status, 0) << r.err;
     std::string bytes = read_file(dir.at("gc.bin"));

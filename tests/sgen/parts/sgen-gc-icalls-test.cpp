@@ -250,7 +250,8 @@ TEST_F(GcIcallsTest, DoNotFinalizeSkipsEveryClassOrTheListedOnes)
 
 // --- reference queues ---
 
-// The callbacks run on whichever thread processes the queues (this one or the finalizer thread).
+// The callbacks run on the finalizer thread: only it processes the queues (it alone removes
+// entries), so the test never processes them itself but wakes that thread and waits for it.
 std::mutex queue_calls_mutex;
 std::vector<intptr_t> queue_calls;
 void record_queue_call(void *user_data)
@@ -264,6 +265,25 @@ std::vector<intptr_t> queue_calls_now()
     return queue_calls;
 }
 
+// Waits until count callbacks ran, then until a whole round of the finalizer thread ended after
+// that: the pass that ran the last of them has visited every other entry too, so no callback that
+// pass owed can still come. False when either wait times out.
+bool queue_round_after_calls(size_t count)
+{
+    vorn_gc_finalize_notify();
+    if (!wait_until([&] { return queue_calls_now().size() >= count; }))
+        return false;
+    uint64_t rounds = sgen_finalizer_rounds();
+    vorn_gc_finalize_notify();
+    return wait_until([&] { return sgen_finalizer_rounds() > rounds; });
+}
+
+std::vector<intptr_t> sorted(std::vector<intptr_t> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
 TEST_F(GcIcallsTest, AReferenceQueueCallbackRunsOnceAfterItsObjectDied)
 {
     VornReferenceQueue *queue = vorn_gc_reference_queue_new_internal(record_queue_call);
@@ -272,37 +292,44 @@ TEST_F(GcIcallsTest, AReferenceQueueCallbackRunsOnceAfterItsObjectDied)
         std::lock_guard<std::mutex> guard(queue_calls_mutex);
         queue_calls.clear();
     }
+    // Allocated on another thread, so that no word of this thread's stack keeps them.
+    auto add_dead = [&](intptr_t id) {
+        on_other_thread_gc_safe(
+            [&] { vorn_gc_reference_queue_add_internal(queue, new_fixture_object("Parts", "Plain32", id), (void *)id); });
+    };
+    for (intptr_t i = 1; i <= 3; ++i)
+        add_dead(i);
     on_other_thread_gc_safe([&] {
-        for (intptr_t i = 1; i <= 3; ++i)
-            vorn_gc_reference_queue_add_internal(queue, new_fixture_object("Parts", "Plain32", i), (void *)i);
         GCObject *live = new_fixture_object("Parts", "Plain32", 99);
         keep = vorn_gchandle_new_internal((VornObject *)live, false);
         vorn_gc_reference_queue_add_internal(queue, live, (void *)99);
     });
     collect();
-    vorn_gc_reference_queues_process();
-    wait_for_pending_finalizers();
-    std::vector<intptr_t> first = queue_calls_now();
-    std::sort(first.begin(), first.end());
-    EXPECT_EQ(first, (std::vector<intptr_t>{1, 2, 3}));
+    ASSERT_TRUE(queue_round_after_calls(3));
+    EXPECT_EQ(sorted(queue_calls_now()), (std::vector<intptr_t>{1, 2, 3}));
+    // Entry 4 dies at the next collection: the round that reports it visited the older entries
+    // after that collection too.
+    add_dead(4);
     collect();
-    vorn_gc_reference_queues_process();
-    wait_for_pending_finalizers();
-    EXPECT_EQ(queue_calls_now().size(), 3u) << "each callback ran once; the live entry stayed";
+    ASSERT_TRUE(queue_round_after_calls(4));
+    EXPECT_EQ(sorted(queue_calls_now()), (std::vector<intptr_t>{1, 2, 3, 4}))
+        << "each callback ran once; the live entry stayed";
     // The survivor was promoted: only an old collection finds it dead.
     vorn_gchandle_free_internal(keep);
     sgen_gc_collect(GENERATION_OLD);
-    vorn_gc_reference_queues_process();
-    wait_for_pending_finalizers();
+    ASSERT_TRUE(queue_round_after_calls(5));
     std::vector<intptr_t> all = queue_calls_now();
-    ASSERT_EQ(all.size(), 4u);
+    ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(all.back(), 99);
 }
 
 
-// The six outputs come from the governor's record, each in its own place.
+// The six outputs come from the governor's record, each in its own place. The collector lock is
+// held throughout: a collection another thread starts (the finalizer thread allocates too) would
+// rewrite the record between the test's stores and the read.
 TEST_F(GcIcallsTest, MemoryInfoGivesTheGovernorsFiguresInOrder)
 {
+    sgen_gc_lock();
     SgenGCInfo saved = sgen_gc_info;
     sgen_gc_info.high_memory_load_threshold_bytes = 11;
     sgen_gc_info.memory_load_bytes = 22;
@@ -314,6 +341,7 @@ TEST_F(GcIcallsTest, MemoryInfoGivesTheGovernorsFiguresInOrder)
     vorn_gc_get_gcmemoryinfo(&out[0], &out[1], &out[2], &out[3], &out[4], &out[5]);
     EXPECT_EQ(std::vector<int64_t>(out, out + 6), (std::vector<int64_t>{11, 22, 33, 44, 55, 66}));
     sgen_gc_info = saved;
+    sgen_gc_unlock();
 }
 
 } // namespace

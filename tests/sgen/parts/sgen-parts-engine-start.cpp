@@ -14,6 +14,7 @@
 #include "metadata/class/class-lookup.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/binding/sgen-vorn-gc-icalls.h"
+#include "support/death-test-child.h"
 #include "vm/objects/object.h"
 #include "utils/vorn-error.h"
 #include "vm/types/vtable.h"
@@ -61,6 +62,7 @@ public:
     void SetUp() override
     {
         test_host_start::start_engine_as_host(SGEN_PARTS_FIXTURE_DIR, FIXTURE);
+        test_death_child::abort_quietly_in_death_test_child();
         test_host_start::enter_managed_thread();
         switches_at_start = {lazy_sweep, concurrent_sweep};
         for (const char *name : {"Parts.Finalizable::Finalize", "NS.A::Finalize", "NS.B::Finalize", "NS.C::Finalize",

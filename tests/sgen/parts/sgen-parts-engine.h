@@ -1,7 +1,8 @@
 // The engine of the collector's part tests: started once per process as the host starts it, before
-// the first test (also in the fresh process a death test runs in), with the shared test host's
-// collector options and the fixture parts/sgen-parts-fixture.il as the entry assembly. The test
-// thread stays GC-unsafe afterwards. Also the helpers the tests share: the fixture's classes and
+// the first test (also in the fresh process a death test runs in, where an abort then ends the
+// process without the engine's crash report), with the shared test host's collector options and
+// the fixture parts/sgen-parts-fixture.il as the entry assembly. The test thread stays GC-unsafe
+// afterwards. Also the helpers the tests share: the fixture's classes and
 // their vtables, test memory, and attaching the threads a test starts.
 #pragma once
 

@@ -1,6 +1,9 @@
 // Exception factories and texts: the argument exceptions' constructor choice, missing-member
-// messages, and the last-resort handler when ToString itself throws.
+// messages, the managed and native backtraces, and the last-resort handler when ToString itself
+// throws.
+#include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,8 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/class/class-services.h"
+#include "metadata/debug/debug-info.h"
 #include "invoke-standins.h"
 #include "vm-types-fixture.h"
 #include "metadata/errors/exception-errors.h"
@@ -20,6 +25,8 @@
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/objects/object.h"
 #include "vm/objects/string.h"
+#include "vm/tables/jit-info.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 
 namespace vm_test {
 namespace {
@@ -230,6 +237,48 @@ TEST_F(Exceptions, NoTraceMeansBacktraceNotAvailable)
     char *trace = vorn_exception_get_managed_backtrace(reinterpret_cast<VornException *>(exc));
     EXPECT_STREQ(trace, "managed backtrace not available\n");
     vorneg_g_free(trace);
+}
+
+// The native trace, one line per address: code of a managed method gives that frame's
+// description at the address's offset, any other address the platform's symbol text. Without a
+// trace, or with an array whose elements are not addresses, the text is empty.
+TEST_F(Exceptions, NativeBacktraceDescribesManagedCodeAndNamesOtherAddresses)
+{
+    Error error;
+    auto *exc = reinterpret_cast<VornException *>(
+        vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), error.get()));
+    ASSERT_NE(exc, nullptr);
+    auto native_backtrace = [&] {
+        char *text = vorn_exception_handle_get_native_backtrace(&exc);
+        std::string result = text;
+        vorneg_g_free(text);
+        return result;
+    };
+    EXPECT_EQ(native_backtrace(), "");
+
+    VornMethod *method = method_named(vorn_defaults.object_class, "ToString");
+    ASSERT_NE(method, nullptr);
+    static uint8_t code[64];
+    auto *ji = static_cast<VornJitInfo *>(vorneg_g_calloc(1, vorn_jit_info_size(0, 0, 0)));
+    vorn_jit_info_init(ji, method, code, sizeof code, 0, 0, 0);
+    vorn_jit_info_table_add(ji);
+    void *addresses[] = {code + 5, (void *)&abort};
+    VornArray *ips = vorn_array_new_checked(vorn_get_intptr_class(), 2, error.get());
+    ASSERT_NE(ips, nullptr);
+    memcpy(vorn_array_addr_with_size(ips, sizeof(void *), 0), addresses, sizeof addresses);
+    vorn_gc_wbarrier_set_field_internal((VornObject *)exc, &exc->native_trace_ips, (VornObject *)ips);
+    char *frame = vorn_debug_print_stack_frame(method, 5, nullptr);
+    char **symbols = backtrace_symbols(&addresses[1], 1);
+    ASSERT_NE(symbols, nullptr);
+    EXPECT_EQ(native_backtrace(), std::string(frame) + "\n" + symbols[0] + "\n");
+    free(symbols);
+    vorneg_g_free(frame);
+    vorn_jit_info_table_remove(ji);
+
+    VornArray *bytes = vorn_array_new_checked(vorn_defaults.byte_class, 16, error.get());
+    ASSERT_NE(bytes, nullptr);
+    vorn_gc_wbarrier_set_field_internal((VornObject *)exc, &exc->native_trace_ips, (VornObject *)bytes);
+    EXPECT_EQ(native_backtrace(), "");
 }
 
 } // namespace
