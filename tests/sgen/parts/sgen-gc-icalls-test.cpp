@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -299,6 +300,23 @@ TEST_F(GcIcallsTest, AReferenceQueueCallbackRunsOnceAfterItsObjectDied)
     EXPECT_EQ(all.back(), 99);
 }
 
+
+std::atomic<int> drained_passes;
+void count_drained_pass() { drained_passes.fetch_add(1); }
+void ignore_entry(void *) {}
+
+// An owner that batches the work of its callbacks hears of every pass, also of a pass in which
+// no entry's object had died (the finalizer thread may add passes of its own meanwhile).
+TEST_F(GcIcallsTest, AQueuesDrainedFunctionRunsAfterEveryPass)
+{
+    VornReferenceQueue *queue = vorn_gc_reference_queue_new_drained(ignore_entry, count_drained_pass);
+    EXPECT_EQ(queue->drained, count_drained_pass);
+    for (int pass = 1; pass <= 3; ++pass) {
+        int before = drained_passes.load();
+        vorn_gc_reference_queues_process();
+        EXPECT_GE(drained_passes.load(), before + 1) << pass;
+    }
+}
 
 // The six outputs come from the governor's record, each in its own place.
 TEST_F(GcIcallsTest, MemoryInfoGivesTheGovernorsFiguresInOrder)
