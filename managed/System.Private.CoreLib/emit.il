@@ -1567,6 +1567,22 @@
       call instance void System.Reflection.MethodInfo::.ctor()
       ret
     }
+
+    // A generic method builder seen on a generic type instance, instantiated over typeArguments;
+    // an instance already made by MakeGenericMethod is no generic method definition.
+    .method public hidebysig virtual instance class System.Reflection.MethodInfo MakeGenericMethod(class System.Type[] typeArguments) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld class System.Type[] System.Reflection.Emit.MethodOnTypeBuilderInstantiation::method_arguments brfalse.s Definition
+      ldnull br.s Make
+    Definition:
+      ldarg.0 ldfld class System.Reflection.MethodInfo System.Reflection.Emit.MethodOnTypeBuilderInstantiation::base_method
+      isinst System.Reflection.Emit.RuntimeMethodBuilder
+    Make:
+      ldarg.0 ldfld class System.Type System.Reflection.Emit.MethodOnTypeBuilderInstantiation::instantiation ldarg.1
+      call class System.Reflection.MethodInfo System.Reflection.Emit.MethodBuilder::Instantiate(class System.Reflection.Emit.RuntimeMethodBuilder, class System.Type, class System.Type[])
+      ret
+    }
   }
 
   .class public sequential ansi sealed beforefieldinit ConstructorOnTypeBuilderInstantiation extends System.Reflection.ConstructorInfo
