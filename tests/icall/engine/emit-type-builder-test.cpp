@@ -6,7 +6,8 @@
 // by-reference field in an ordinary type), a second creation answering the same type; and
 // generic builders: a type's parameters making a definition, instances over builders, and a
 // method's parameters moving from a shared anonymous container to the method's own; parameter
-// builders filling a method's auxiliary record.
+// builders filling a method's auxiliary record, their marshalling information among it; and
+// platform-invoke builders' import data and flags.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,11 +32,13 @@
 #include "metadata/image/image.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/marshal-descriptor.h"
 #include "metadata/types/metadata-types.h"
 #include "reflection/reflection-objects.h"
 #include "sgen/api/sgen-vorn-barriers.h"
 #include "utils/vorn-error.h"
 #include "vm/objects/object.h"
+#include "vm/domain/native-library.h"
 #include "vm/objects/string.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/tables/handle-stack.h"
@@ -73,6 +76,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #define PAR(f) {"RuntimeParameterBuilder", #f, offsetof(VornReflectionParamBuilder, f)}
 #define GP(f) {"RuntimeGenericTypeParameterBuilder", #f, offsetof(VornReflectionGenericParamBuilder, f)}
 #define AM(f) {"VornArrayMethod", #f, offsetof(VornReflectionArrayMethod, f)}
+#define MI(f) {"MarshalInfo", #f, offsetof(VornReflectionMarshalInfo, f)}
     const LayoutCase cases[] = {
         TB(tname), TB(nspace), TB(parent), TB(nesting_type), TB(pmodule), TB(attrs), TB(table_idx), TB(state),
         TB(is_byreflike), TB(cattrs), TB(subtypes), TB(generic_params), TB(ctors), TB(methods), TB(num_methods),
@@ -111,6 +115,8 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
         EB(name), EB(type), EB(attrs), EB(add_method), EB(remove_method), EB(raise_method), EB(other_methods),
         EB(cattrs), EB(typeb), EB(table_idx),
         AM(parent), AM(ret), AM(parameters), AM(name), AM(call_conv), AM(token),
+        MI(marshaller_type), MI(cookie), MI(native_type), MI(element_type), MI(element_count), MI(param_num),
+        MI(has_size),
     };
 #undef TB
 #undef MB
@@ -122,6 +128,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #undef GP
 #undef PAR
 #undef AM
+#undef MI
     for (const LayoutCase &c : cases) {
         VornClass *klass = emit_class(c.klass);
         ASSERT_NE(klass, nullptr) << c.klass;
@@ -807,6 +814,253 @@ TEST(ParameterBuilders, NamesAttributesAndDefaultsGoToTheMethodsAuxiliaryRecord)
     vorn_method_get_param_names_internal(bare, read);
     EXPECT_STREQ(read[0], "");
     EXPECT_STREQ(read[1], "");
+}
+
+// Marshalling information as a parameter builder carries it.
+struct MarshalInput {
+    int32_t native;
+    int32_t element_type = 0;
+    int32_t count = 0;
+    int32_t param_num = 0;
+    bool has_size = false;
+    bool marshaller = false; // the type Int32 as a custom marshaler
+    const char *cookie = nullptr;
+};
+
+VornObject **new_marshal_info(const MarshalInput &in)
+{
+    VornObject **info = new_object(emit_class("MarshalInfo"));
+    VornError error;
+    if (in.marshaller)
+        set_ref(info, offsetof(VornReflectionMarshalInfo, marshaller_type),
+                vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), &error));
+    if (in.cookie)
+        set_ref(info, offsetof(VornReflectionMarshalInfo, cookie), new_string(in.cookie));
+    auto *raw = reinterpret_cast<VornReflectionMarshalInfo *>(*info);
+    raw->native_type = in.native;
+    raw->element_type = in.element_type;
+    raw->element_count = in.count;
+    raw->param_num = in.param_num;
+    raw->has_size = in.has_size;
+    return info;
+}
+
+// A type "name" whose static method M(int, int, int, int) returns int and has one parameter
+// builder per position 0 to 4 (builder 1 claiming position_of_1), builder i carrying marshal[i]
+// (nothing for a null entry); true when the type was created, with the method in *out.
+bool create_with_marshalling(const char *name, VornObject **const marshal[5], VornMethod **out, VornError *error,
+                             int32_t position_of_1 = 1)
+{
+    VornObject **mb = new_module_builder(new_assembly_builder(name, nullptr), "m.dll");
+    VornObject **tb = new_type_builder(mb, name, vorn_defaults.object_class, 2);
+    error_init(error);
+    VornObject *int_type = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), error);
+    VornObject **method = new_object(emit_class("RuntimeMethodBuilder"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, name), new_string("M"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, type), *tb);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, rtype), int_type);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, parameters),
+            *object_array(vorn_defaults.systemtype_class, {int_type, int_type, int_type, int_type}));
+    reinterpret_cast<VornReflectionMethodBuilder *>(*method)->attrs = 0x16;
+    reinterpret_cast<VornReflectionMethodBuilder *>(*method)->table_idx = 1;
+    VornObject **builders[5];
+    for (int i = 0; i < 5; i++) {
+        builders[i] = new_param_builder(method, "p", 0, i == 1 ? position_of_1 : i);
+        if (marshal[i])
+            set_ref(builders[i], offsetof(VornReflectionParamBuilder, marshal_info), *marshal[i]);
+    }
+    set_ref(method, offsetof(VornReflectionMethodBuilder, pinfo),
+            *object_array(emit_class("RuntimeParameterBuilder"),
+                          {*builders[0], *builders[1], *builders[2], *builders[3], *builders[4]}));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods), *object_array(emit_class("RuntimeMethodBuilder"), {*method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 1;
+    if (!ves_icall_TypeBuilder_create_runtime_class(tb, error))
+        return false;
+    *out = reinterpret_cast<VornReflectionMethodBuilder *>(*method)->mhandle;
+    return *out != nullptr;
+}
+
+TEST(ParameterBuilders, MarshallingInformationBecomesDescriptorsThatTheMethodsMarshalInfoReturns)
+{
+    HandleFrame frame;
+    VornObject **marshal[5] = {
+        new_marshal_info({0x17, 0, 64}),                                             // return: fixed string of 64
+        new_marshal_info({0x2A, 0x08, 10, 2, true}),                                 // sized by parameter 2, times 1
+        new_marshal_info({0x2A, 0x14, 7, 0, false}),                                 // no size given
+        new_marshal_info({0x2A, 0x08, 12, -1, true}),                                // a fixed count only
+        new_marshal_info({0x2C, 0, 0, 0, false, true, "mode=1"}),                   // custom marshaler
+    };
+    VornMethod *method = nullptr;
+    VornError error;
+    ASSERT_TRUE(create_with_marshalling("Marshalled", marshal, &method, &error)) << vorn_error_get_message(&error);
+    EXPECT_TRUE(vorn_method_has_marshal_info(method));
+    VornMarshalSpec *specs[5] = {};
+    vorn_method_get_marshal_info(method, specs);
+    for (VornMarshalSpec *spec : specs)
+        ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(specs[0]->native, 0x17);
+    EXPECT_EQ(specs[0]->data.array_data.num_elem, 64);
+    struct ArrayCase {
+        int position, elem_type, num_elem, param_num, elem_mult;
+    };
+    const ArrayCase arrays[] = {{1, 0x08, 10, 2, 1}, {2, 0x14, -1, -1, -1}, {3, 0x08, 12, -1, 0}};
+    for (const ArrayCase &c : arrays) {
+        const auto &array = specs[c.position]->data.array_data;
+        EXPECT_EQ(specs[c.position]->native, 0x2A) << c.position;
+        EXPECT_EQ(array.elem_type, c.elem_type) << c.position;
+        EXPECT_EQ(array.num_elem, c.num_elem) << c.position;
+        EXPECT_EQ(array.param_num, c.param_num) << c.position;
+        EXPECT_EQ(array.elem_mult, c.elem_mult) << c.position;
+    }
+    EXPECT_EQ(specs[4]->native, 0x2C);
+    ASSERT_NE(specs[4]->data.custom_data.custom_type_name, nullptr);
+    EXPECT_EQ(std::string(specs[4]->data.custom_data.custom_type_name).rfind("System.Int32, System.Private.CoreLib", 0), 0u)
+        << specs[4]->data.custom_data.custom_type_name;
+    EXPECT_STREQ(specs[4]->data.custom_data.custom_cookie, "mode=1");
+    // The caller owns copies: the record keeps its own.
+    VornMethodAuxInfo *aux = vorn_dynamic_image_method_aux(method->klass->image, method);
+    ASSERT_NE(aux, nullptr);
+    EXPECT_NE(aux->param_marshall[4], specs[4]);
+    EXPECT_NE(aux->param_marshall[4]->data.custom_data.custom_cookie, specs[4]->data.custom_data.custom_cookie);
+    for (VornMarshalSpec *spec : specs)
+        vorn_metadata_free_marshal_spec(spec);
+
+    VornObject **none[5] = {};
+    VornMethod *plain = nullptr;
+    ASSERT_TRUE(create_with_marshalling("Unmarshalled", none, &plain, &error)) << vorn_error_get_message(&error);
+    EXPECT_FALSE(vorn_method_has_marshal_info(plain));
+    VornMarshalSpec *nothing[5];
+    vorn_method_get_marshal_info(plain, nothing);
+    for (VornMarshalSpec *spec : nothing)
+        EXPECT_EQ(spec, nullptr);
+}
+
+struct BadMarshalCase {
+    const char *what;
+    VornObject **(*info)();
+    int32_t position;
+};
+
+// Marshalling information from managed code is untrusted: an object of another class, a
+// position outside the method and a size parameter no descriptor can hold are argument errors.
+TEST(ParameterBuilders, MarshallingInformationThatDescribesNoParameterIsAnArgumentError)
+{
+    const BadMarshalCase cases[] = {
+        {"a string", [] { return vorn_handle_new(new_string("LPArray"), nullptr); }, 1},
+        {"position 5 of 4 parameters", [] { return new_marshal_info({0x17, 0, 8}); }, 5},
+        {"position -1", [] { return new_marshal_info({0x17, 0, 8}); }, -1},
+        {"size parameter 40000", [] { return new_marshal_info({0x2A, 0x08, 1, 40000, true}); }, 1},
+        {"size parameter -2", [] { return new_marshal_info({0x2A, 0x08, 1, -2, true}); }, 1},
+    };
+    int index = 0;
+    for (const BadMarshalCase &c : cases) {
+        HandleFrame frame;
+        std::string name = "BadMarshal" + std::to_string(index++);
+        VornObject **marshal[5] = {};
+        marshal[1] = c.info();
+        VornMethod *method = nullptr;
+        VornError error;
+        bool created = create_with_marshalling(name.c_str(), marshal, &method, &error, c.position);
+        EXPECT_FALSE(created) << c.what;
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT) << c.what;
+        vorn_error_cleanup(&error);
+    }
+}
+
+struct PInvokeCase {
+    const char *what;
+    const char *entry; // null: none given
+    int32_t charset;
+    int32_t native_cc;
+    int32_t extra_flags;
+    const char *expected_entry;
+    uint32_t expected_flags;
+};
+
+// A type "name" whose static platform-invoke method Abs(int) imports from libc.so.6 as the case
+// says, its parameter carrying a fixed-string marshalling; the method, or null with the error.
+VornMethod *create_pinvoke(const std::string &name, const PInvokeCase &c, VornError *error)
+{
+    VornObject **mb = new_module_builder(new_assembly_builder(name.c_str(), nullptr), "pi.dll");
+    VornObject **tb = new_type_builder(mb, name.c_str(), vorn_defaults.object_class, 2);
+    error_init(error);
+    VornObject *int_type = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), error);
+    VornObject **method = new_object(emit_class("RuntimeMethodBuilder"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, name), new_string("Abs"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, type), *tb);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, rtype), int_type);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, parameters), *object_array(vorn_defaults.systemtype_class, {int_type}));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, dll), new_string("libc.so.6"));
+    if (c.entry)
+        set_ref(method, offsetof(VornReflectionMethodBuilder, dllentry), new_string(c.entry));
+    auto *raw = reinterpret_cast<VornReflectionMethodBuilder *>(*method);
+    raw->attrs = 0x2016;
+    raw->table_idx = 1;
+    raw->charset = c.charset;
+    raw->native_cc = c.native_cc;
+    raw->extra_flags = c.extra_flags;
+    VornObject **param = new_param_builder(method, "x", 0, 1);
+    set_ref(param, offsetof(VornReflectionParamBuilder, marshal_info), *new_marshal_info({0x17, 0, 16}));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, pinfo),
+            *object_array(emit_class("RuntimeParameterBuilder"), {nullptr, *param}));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods), *object_array(emit_class("RuntimeMethodBuilder"), {*method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 1;
+    if (!ves_icall_TypeBuilder_create_runtime_class(tb, error))
+        return nullptr;
+    return reinterpret_cast<VornReflectionMethodBuilder *>(*method)->mhandle;
+}
+
+// A platform-invoke method builder keeps its entry point (its own name without one) and library
+// in the method's auxiliary record, with its parameters' data beside them; its flags carry the
+// native calling convention in bits 8-10 and character set n as (n - 1) x 2; the engine's
+// native lookup resolves the import from that record.
+TEST(PlatformInvokeBuilders, ImportDataGoesToTheAuxiliaryRecordAndFlagsToTheMethod)
+{
+    const PInvokeCase cases[] = {
+        {"no entry point, no character set", nullptr, 0, 2, 0, "Abs", 0x200},
+        {"an entry point, character set 3", "abs", 3, 1, 0x40, "abs", 0x100 | 0x40 | 4},
+    };
+    int index = 0;
+    for (const PInvokeCase &c : cases) {
+        HandleFrame frame;
+        VornError error;
+        VornMethod *method = create_pinvoke("PInvoke" + std::to_string(index++), c, &error);
+        ASSERT_NE(method, nullptr) << c.what << ": " << vorn_error_get_message(&error);
+        EXPECT_TRUE(method->signature->pinvoke) << c.what;
+        EXPECT_EQ(reinterpret_cast<VornMethodPInvoke *>(method)->piflags, c.expected_flags) << c.what;
+        VornMethodAuxInfo *aux = vorn_dynamic_image_method_aux(method->klass->image, method);
+        ASSERT_NE(aux, nullptr) << c.what;
+        EXPECT_STREQ(aux->dllentry, c.expected_entry) << c.what;
+        EXPECT_STREQ(aux->dll, "libc.so.6") << c.what;
+        ASSERT_NE(aux->param_marshall, nullptr) << c.what << ": the parameter's data is kept";
+        ASSERT_NE(aux->param_marshall[1], nullptr) << c.what;
+        EXPECT_EQ(aux->param_marshall[1]->data.array_data.num_elem, 16) << c.what;
+    }
+    HandleFrame frame;
+    VornError error;
+    VornMethod *abs_import = create_pinvoke("PInvokeLookup", cases[1], &error);
+    ASSERT_NE(abs_import, nullptr) << vorn_error_get_message(&error);
+    error_init(&error);
+    void *address = vorn_lookup_pinvoke_call_internal(abs_import, &error);
+    EXPECT_NE(address, nullptr) << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+}
+
+TEST(PlatformInvokeBuilders, ACharacterSetOrCallingConventionOutOfRangeIsAnArgumentError)
+{
+    const PInvokeCase cases[] = {
+        {"character set 5", nullptr, 5, 1, 0, nullptr, 0},
+        {"character set -1", nullptr, -1, 1, 0, nullptr, 0},
+        {"calling convention 6", nullptr, 1, 6, 0, nullptr, 0},
+    };
+    int index = 0;
+    for (const PInvokeCase &c : cases) {
+        HandleFrame frame;
+        VornError error;
+        EXPECT_EQ(create_pinvoke("BadPInvoke" + std::to_string(index++), c, &error), nullptr) << c.what;
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT) << c.what;
+        vorn_error_cleanup(&error);
+    }
 }
 
 } // namespace emit_type_builder_test
