@@ -274,6 +274,21 @@ TEST(DynamicMethods, RefuseReferencesThatStandForNoMember)
     }
 }
 
+// A dynamic method has no class image to keep import data in: platform invoke is refused.
+TEST(DynamicMethods, APlatformInvokeDynamicMethodIsAnArgumentError)
+{
+    VornHandleFrame frame;
+    VornObject **dm = new_dynamic_method(kAdd, 2, {});
+    VornError str_error;
+    VornObject **text = vorn_handle_new(reinterpret_cast<VornObject *>(vorn_string_new_checked("Import", &str_error)), nullptr);
+    VornError error;
+    error_init(&error);
+    ves_icall_DynamicMethod_create_dynamic_method(dm, text, 0x2016, 1, &error);
+    EXPECT_EQ(reinterpret_cast<VornReflectionDynamicMethod *>(*dm)->mhandle, nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT);
+    vorn_error_cleanup(&error);
+}
+
 TEST(DynamicMethods, InconsistentReferenceCountsAreArgumentErrors)
 {
     VornHandleFrame frame;

@@ -7,7 +7,8 @@
 // generic builders: a type's parameters making a definition, instances over builders, and a
 // method's parameters moving from a shared anonymous container to the method's own; parameter
 // builders filling a method's auxiliary record, their marshalling information among it; and
-// platform-invoke builders' import data and flags.
+// platform-invoke builders' import data and flags; constructor names and IL headers of method
+// builders.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-aux.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/il/method-header.h"
 #include "metadata/image/image.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
@@ -1060,6 +1062,74 @@ TEST(PlatformInvokeBuilders, ACharacterSetOrCallingConventionOutOfRangeIsAnArgum
         EXPECT_EQ(create_pinvoke("BadPInvoke" + std::to_string(index++), c, &error), nullptr) << c.what;
         EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT) << c.what;
         vorn_error_cleanup(&error);
+    }
+}
+
+// A method or constructor builder of a type, with the given attributes and no IL generator.
+VornObject **new_method_builder(VornObject **tb, const char *klass, const char *name, uint32_t attrs, uint32_t iattrs,
+                                uint32_t table_idx)
+{
+    VornObject **method = new_object(emit_class(klass));
+    if (name)
+        set_ref(method, offsetof(VornReflectionMethodBuilder, name), new_string(name));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, type), *tb);
+    auto *raw = reinterpret_cast<VornReflectionMethodBuilder *>(*method);
+    raw->attrs = attrs;
+    raw->iattrs = iattrs;
+    raw->table_idx = table_idx;
+    return method;
+}
+
+struct BodyCase {
+    const char *what;
+    int builder;          // index into the builders below
+    const char *name;     // the runtime method's name
+    bool has_this;
+    bool has_header;      // an empty body with maximum stack 8 when it has one
+};
+
+// What the builders of a type's methods give each method: a static constructor is ".cctor"
+// without this, an instance one ".ctor"; an abstract method and a runtime-implemented one have
+// no IL header; a method without IL generator and code has an empty body of maximum stack 8.
+TEST(MethodBodies, ConstructorNamesThisAndHeadersFollowTheBuilders)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitBodies", nullptr), "b.dll");
+    VornObject **tb = new_type_builder(mb, "Bodies", vorn_defaults.object_class, 2);
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->attrs = 0x81; // public abstract
+    VornObject **cctor = new_method_builder(tb, "RuntimeConstructorBuilder", nullptr, 0x1811, 0, 1);
+    VornObject **ctor = new_method_builder(tb, "RuntimeConstructorBuilder", nullptr, 0x1806, 0, 2);
+    VornObject **abstract_method = new_method_builder(tb, "RuntimeMethodBuilder", "Abstract", 0x5C6, 0, 3);
+    VornObject **runtime_method = new_method_builder(tb, "RuntimeMethodBuilder", "Runtime", 0x86, 3, 4);
+    VornObject **empty_method = new_method_builder(tb, "RuntimeMethodBuilder", "Empty", 0x96, 0, 5);
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, ctors),
+            *object_array(emit_class("RuntimeConstructorBuilder"), {*cctor, *ctor}));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods),
+            *object_array(emit_class("RuntimeMethodBuilder"), {*abstract_method, *runtime_method, *empty_method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 3;
+    VornError error;
+    error_init(&error);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+    VornObject **builders[] = {cctor, ctor, abstract_method, runtime_method, empty_method};
+    const BodyCase cases[] = {
+        {"static constructor", 0, ".cctor", false, true},
+        {"instance constructor", 1, ".ctor", true, true},
+        {"abstract method", 2, "Abstract", true, false},
+        {"runtime-implemented method", 3, "Runtime", true, false},
+        {"method without IL", 4, "Empty", false, true},
+    };
+    for (const BodyCase &c : cases) {
+        VornMethod *method = reinterpret_cast<VornReflectionMethodBuilder *>(*builders[c.builder])->mhandle;
+        ASSERT_NE(method, nullptr) << c.what;
+        EXPECT_STREQ(method->name, c.name) << c.what;
+        EXPECT_EQ(static_cast<bool>(method->signature->hasthis), c.has_this) << c.what;
+        VornMethodHeader *header = reinterpret_cast<VornMethodWrapper *>(method)->header;
+        EXPECT_EQ(header != nullptr, c.has_header) << c.what;
+        if (header && c.has_header) {
+            EXPECT_EQ(header->code_size, 0u) << c.what;
+            EXPECT_EQ(header->max_stack, 8u) << c.what;
+            EXPECT_EQ(header->num_clauses, 0u) << c.what;
+        }
     }
 }
 
