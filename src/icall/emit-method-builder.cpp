@@ -73,12 +73,14 @@ IlSource il_source(VornEmitMethodBuilder *rmb)
             ilgen->locals, ilgen->ex_handlers};
 }
 
+// The clauses fill_clauses writes: one per handler. (A block without handlers gives none; counting
+// it as one would leave a zeroed clause in the header, a catch-everything of an empty range.)
 uint32_t clause_count(VornArray *blocks)
 {
     uint32_t count = 0;
     auto *infos = blocks ? vorn_array_elements<VornReflectionILExceptionInfo>(blocks) : nullptr;
     for (uint32_t i = 0; i < array_length(blocks); i++)
-        count += infos[i].handlers ? array_length(infos[i].handlers) : 1;
+        count += array_length(infos[i].handlers);
     return count;
 }
 

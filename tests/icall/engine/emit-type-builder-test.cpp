@@ -14,6 +14,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine-test.h"
 #include "icall/emit-assembly-builder.h"
@@ -1131,6 +1132,99 @@ TEST(MethodBodies, ConstructorNamesThisAndHeadersFollowTheBuilders)
             EXPECT_EQ(header->num_clauses, 0u) << c.what;
         }
     }
+}
+
+struct HandlerSpec {
+    int32_t kind; // 0 catch (of Exception), 1 filter, 2 finally, 4 fault
+    int32_t start, len, filter_offset;
+};
+
+struct BlockSpec {
+    int32_t start, len;
+    std::vector<HandlerSpec> handlers; // none: a block without a handler array
+};
+
+// An IL generator with 16 bytes of code and the given exception blocks, as the managed
+// generator records them.
+VornObject **new_il_generator(const std::vector<BlockSpec> &blocks)
+{
+    VornError error;
+    VornObject **ilgen = new_object(emit_class("ILGenerator"));
+    VornArray *code = vorn_array_new_checked(vorn_defaults.byte_class, 16, &error);
+    set_ref(ilgen, offsetof(VornReflectionILGen, code), &code->object);
+    reinterpret_cast<VornReflectionILGen *>(*ilgen)->code_len = 16;
+    reinterpret_cast<VornReflectionILGen *>(*ilgen)->max_stack = 8;
+    VornObject **infos = vorn_handle_new(
+        &vorn_array_new_checked(emit_class("ILExceptionInfo"), blocks.size(), &error)->object, nullptr);
+    VornObject *exception_type = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.exception_class), &error);
+    VornObject **catch_type = vorn_handle_new(exception_type, nullptr);
+    for (size_t b = 0; b < blocks.size(); b++) {
+        VornObject **handlers = nullptr;
+        if (!blocks[b].handlers.empty()) {
+            handlers = vorn_handle_new(
+                &vorn_array_new_checked(emit_class("ILExceptionBlock"), blocks[b].handlers.size(), &error)->object, nullptr);
+            for (size_t h = 0; h < blocks[b].handlers.size(); h++) {
+                const HandlerSpec &spec = blocks[b].handlers[h];
+                auto *handler = vorn_array_elements<VornReflectionILExceptionBlock>(reinterpret_cast<VornArray *>(*handlers)) + h;
+                if (spec.kind == 0)
+                    vorn_gc_wbarrier_set_field_internal(*handlers, &handler->extype, *catch_type);
+                handler->type = spec.kind;
+                handler->start = spec.start;
+                handler->len = spec.len;
+                handler->filter_offset = spec.filter_offset;
+            }
+        }
+        auto *info = vorn_array_elements<VornReflectionILExceptionInfo>(reinterpret_cast<VornArray *>(*infos)) + b;
+        if (handlers)
+            vorn_gc_wbarrier_set_field_internal(*infos, &info->handlers, *handlers);
+        info->start = blocks[b].start;
+        info->len = blocks[b].len;
+    }
+    set_ref(ilgen, offsetof(VornReflectionILGen, ex_handlers), *infos);
+    return ilgen;
+}
+
+// Exception blocks become clauses from the last block to the first, each block's handlers in
+// order; a finally after a catch has a try region reaching the end of that catch; a block
+// without handlers gives no clause.
+TEST(MethodBodies, ExceptionBlocksBecomeClausesInReverseBlockOrder)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitClauses", nullptr), "e.dll");
+    VornObject **tb = new_type_builder(mb, "Guarded", vorn_defaults.object_class, 2);
+    VornObject **method = new_method_builder(tb, "RuntimeMethodBuilder", "Run", 0x96, 0, 1);
+    VornObject **ilgen = new_il_generator({
+        {0, 4, {{0, 4, 2, 0}, {2, 6, 2, 0}}}, // try, catch, then finally
+        {8, 1, {}},                          // no handlers
+        {10, 2, {{4, 12, 2, 0}, {1, 14, 1, 9}}}, // fault, then filter
+    });
+    set_ref(method, offsetof(VornReflectionMethodBuilder, ilgen), *ilgen);
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods), *object_array(emit_class("RuntimeMethodBuilder"), {*method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 1;
+    VornError error;
+    error_init(&error);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+    VornMethod *run = reinterpret_cast<VornReflectionMethodBuilder *>(*method)->mhandle;
+    ASSERT_NE(run, nullptr);
+    VornMethodHeader *header = reinterpret_cast<VornMethodWrapper *>(run)->header;
+    ASSERT_NE(header, nullptr);
+    struct Expected {
+        uint32_t flags, try_offset, try_len, handler_offset, handler_len;
+    };
+    const Expected expected[] = {
+        {4, 10, 2, 12, 2}, {1, 10, 2, 14, 1}, {0, 0, 4, 4, 2}, {2, 0, 6, 6, 2},
+    };
+    ASSERT_EQ(header->num_clauses, 4u);
+    for (uint32_t i = 0; i < 4; i++) {
+        const VornExceptionClause &c = header->clauses[i];
+        EXPECT_EQ(c.flags, expected[i].flags) << i;
+        EXPECT_EQ(c.try_offset, expected[i].try_offset) << i;
+        EXPECT_EQ(c.try_len, expected[i].try_len) << i;
+        EXPECT_EQ(c.handler_offset, expected[i].handler_offset) << i;
+        EXPECT_EQ(c.handler_len, expected[i].handler_len) << i;
+    }
+    EXPECT_EQ(header->clauses[1].data.filter_offset, 9u);
+    EXPECT_EQ(header->clauses[2].data.catch_class, vorn_defaults.exception_class);
 }
 
 } // namespace emit_type_builder_test
