@@ -1029,25 +1029,38 @@
     .method public hidebysig virtual instance class System.Reflection.MethodInfo MakeGenericMethod(class System.Type[] typeArguments) cil managed
     {
       .maxstack 8
-      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb, class System.Reflection.Emit.MethodOnTypeBuilderInstantiation r)
-      ldarg.0 castclass System.Reflection.Emit.RuntimeMethodBuilder stloc.0
-      ldloc.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params brtrue.s Generic
+      ldarg.0 castclass System.Reflection.Emit.RuntimeMethodBuilder ldnull ldarg.1
+      call class System.Reflection.MethodInfo System.Reflection.Emit.MethodBuilder::Instantiate(class System.Reflection.Emit.RuntimeMethodBuilder, class System.Type, class System.Type[])
+      ret
+    }
+
+    // The instance of a generic method builder over typeArguments, seen on the generic type
+    // instance 'instantiation' (null: on its own type). Refuses a method that is not generic and
+    // arguments that are null or do not match its generic parameters.
+    .method assembly hidebysig static class System.Reflection.MethodInfo Instantiate(class System.Reflection.Emit.RuntimeMethodBuilder mb, class System.Type 'instantiation', class System.Type[] typeArguments) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.MethodOnTypeBuilderInstantiation r)
+      ldarg.0 brfalse.s NotGeneric
+      ldarg.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params brtrue.s Generic
+    NotGeneric:
       ldstr "The method is not a generic method definition." newobj instance void System.InvalidOperationException::.ctor(string) throw
     Generic:
-      ldarg.1 brtrue.s Has
+      ldarg.2 brtrue.s Has
       ldstr "typeArguments" newobj instance void System.ArgumentNullException::.ctor(string) throw
     Has:
-      ldarg.1 ldstr "typeArguments" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
-      ldarg.1 ldlen conv.i4
-      ldloc.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params ldlen conv.i4
+      ldarg.2 ldstr "typeArguments" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      ldarg.2 ldlen conv.i4
+      ldarg.0 ldfld class System.Reflection.Emit.RuntimeGenericTypeParameterBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::generic_params ldlen conv.i4
       beq.s Arity
       ldstr "The type arguments do not match the method's generic parameters" ldstr "typeArguments" newobj instance void System.ArgumentException::.ctor(string, string) throw
     Arity:
-      newobj instance void System.Reflection.Emit.MethodOnTypeBuilderInstantiation::.ctor() stloc.1
-      ldloc.1 ldloc.0 stfld class System.Reflection.MethodInfo System.Reflection.Emit.MethodOnTypeBuilderInstantiation::base_method
-      ldloc.1 ldarg.1 callvirt instance object System.Array::Clone() castclass class System.Type[]
+      newobj instance void System.Reflection.Emit.MethodOnTypeBuilderInstantiation::.ctor() stloc.0
+      ldloc.0 ldarg.0 stfld class System.Reflection.MethodInfo System.Reflection.Emit.MethodOnTypeBuilderInstantiation::base_method
+      ldloc.0 ldarg.1 stfld class System.Type System.Reflection.Emit.MethodOnTypeBuilderInstantiation::instantiation
+      ldloc.0 ldarg.2 callvirt instance object System.Array::Clone() castclass class System.Type[]
       stfld class System.Type[] System.Reflection.Emit.MethodOnTypeBuilderInstantiation::method_arguments
-      ldloc.1 ret
+      ldloc.0 ret
     }
 
     // The method's generic parameters; only once, and only before its type is created.

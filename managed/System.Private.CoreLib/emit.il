@@ -380,6 +380,29 @@
     }
   }
 
+  // The marshalling a parameter builder carries (its marshal_info): the native type and, by
+  // native type, the element count (fixed strings and arrays), the element type, size parameter
+  // and count (native arrays; has_size false: none given), or the custom marshaler's type and
+  // cookie. Read by the runtime when the method is created.
+  .class assembly sequential ansi sealed beforefieldinit MarshalInfo extends System.Object
+  {
+    .field assembly class System.Type marshaller_type
+    .field assembly string cookie
+    .field assembly int32 native_type
+    .field assembly int32 element_type
+    .field assembly int32 element_count
+    .field assembly int32 param_num
+    .field assembly bool has_size
+
+    .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ret
+    }
+  }
+
   .class public sequential ansi sealed beforefieldinit LocalBuilder extends System.Reflection.LocalVariableInfo
   {
     .field assembly class System.Type 'type'
@@ -1565,6 +1588,22 @@
       .maxstack 8
       ldarg.0
       call instance void System.Reflection.MethodInfo::.ctor()
+      ret
+    }
+
+    // A generic method builder seen on a generic type instance, instantiated over typeArguments;
+    // an instance already made by MakeGenericMethod is no generic method definition.
+    .method public hidebysig virtual instance class System.Reflection.MethodInfo MakeGenericMethod(class System.Type[] typeArguments) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld class System.Type[] System.Reflection.Emit.MethodOnTypeBuilderInstantiation::method_arguments brfalse.s Definition
+      ldnull br.s Make
+    Definition:
+      ldarg.0 ldfld class System.Reflection.MethodInfo System.Reflection.Emit.MethodOnTypeBuilderInstantiation::base_method
+      isinst System.Reflection.Emit.RuntimeMethodBuilder
+    Make:
+      ldarg.0 ldfld class System.Type System.Reflection.Emit.MethodOnTypeBuilderInstantiation::instantiation ldarg.1
+      call class System.Reflection.MethodInfo System.Reflection.Emit.MethodBuilder::Instantiate(class System.Reflection.Emit.RuntimeMethodBuilder, class System.Type, class System.Type[])
       ret
     }
   }

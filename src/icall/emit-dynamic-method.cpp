@@ -5,9 +5,17 @@
 // InvalidProgramException, never a read of a managed object as a method. Referrers waiting for
 // a method are kept as weak handles in its referenced_by list, not as raw object pointers,
 // because the collector moves objects.
+// A method whose object died may still be running: a thread can be inside it (or hold an
+// address of its code) after the last reference to the object went. Such a method is retired
+// rather than freed, and each pass of the finalizer thread over the queue frees, in one world
+// stop, the retired methods no stopped thread holds an address of the code of (a method never
+// compiled has none and goes at once).
 #include "icall/emit-dynamic-method.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "icall/emit-dynamic-image.h"
@@ -30,6 +38,12 @@
 #include "vm/objects/object.h"
 #include "vm/domain/runtime-callback-calls.h"
 #include "icall/emit-type-builder.h"
+#include "engine/jit-mem-manager.h"
+#include "engine/runtime-invoke.h"
+#include "sgen/collection/sgen-stw.h"
+#include "utils/vorn-codeman.h"
+#include "utils/vorn-threads.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 
@@ -49,9 +63,25 @@ VornReflectionDynamicMethod *dyn(VornObject **handle)
     return reinterpret_cast<VornReflectionDynamicMethod *>(*handle);
 }
 
-void free_dynamic_method(void *cell)
+// Cells of methods whose object died, waiting until no thread runs them. Touched by the
+// queue's callbacks (the finalizer thread), under retired_lock.
+VornCoopMutex retired_lock;
+GPtrArray *retired_methods;
+
+struct RetiredLock {
+    RetiredLock() { vorn_coop_mutex_lock(&retired_lock); }
+    ~RetiredLock() { vorn_coop_mutex_unlock(&retired_lock); }
+    RetiredLock(const RetiredLock &) = delete;
+    RetiredLock &operator=(const RetiredLock &) = delete;
+};
+
+VornMethod *method_of_cell(void *cell) { return *static_cast<VornMethod **>(cell); }
+
+// The method leaves the map just before it is freed, so a method made later at its address
+// never finds the dead one's entry.
+void free_now(void *cell)
 {
-    auto *method = *static_cast<VornMethod **>(cell);
+    VornMethod *method = method_of_cell(cell);
     {
         MapLock lock;
         auto handle = reinterpret_cast<VornGCHandle>(vorneg_g_hash_table_lookup(method_to_dyn_method, method));
@@ -63,13 +93,112 @@ void free_dynamic_method(void *cell)
     vorneg_g_free(cell);
 }
 
+void free_dynamic_method(void *cell)
+{
+    RetiredLock lock;
+    if (!retired_methods)
+        retired_methods = vorneg_g_ptr_array_new();
+    vorneg_g_ptr_array_add(retired_methods, cell);
+}
+
+struct RangeSet {
+    std::vector<VornAddressRange> ranges;
+    std::vector<size_t> owners;  // index of the retired cell each range belongs to
+    size_t owner;
+};
+
+int add_chunk(void *data, int csize, int, void *user_data)
+{
+    auto *set = static_cast<RangeSet *>(user_data);
+    auto start = reinterpret_cast<uintptr_t>(data);
+    set->ranges.push_back({start, start + static_cast<uintptr_t>(csize)});
+    set->owners.push_back(set->owner);
+    return 0;
+}
+
+// The addresses by which a thread can be inside a method's code or about to jump into it: every
+// chunk of its code manager, else the code its JIT info covers. (The method record is not
+// among them: with the object dead, nothing but a code address leads a thread into the method,
+// and stale copies of the record's address would keep it forever.)
+void add_method_ranges(VornMethod *method, RangeSet *set)
+{
+    VornJitDynamicMethodInfo *info = vorn_dynamic_code_hash_lookup(method);
+    if (info && info->code_mp) {
+        vorn_code_manager_foreach(info->code_mp, add_chunk, set);
+    } else if (info && info->ji) {
+        auto start = reinterpret_cast<uintptr_t>(info->ji->code_start);
+        set->ranges.push_back({start, start + static_cast<uintptr_t>(info->ji->code_size)});
+        set->owners.push_back(set->owner);
+    }
+}
+
+// Which of the cells' methods some stopped thread still holds an address of.
+std::vector<bool> methods_in_use(GPtrArray *cells)
+{
+    RangeSet set;
+    for (set.owner = 0; set.owner < cells->len; set.owner++)
+        add_method_ranges(method_of_cell(g_ptr_array_index(cells, set.owner)), &set);
+    std::vector<size_t> order(set.ranges.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return set.ranges[a].start < set.ranges[b].start; });
+    std::vector<VornAddressRange> sorted(order.size());
+    for (size_t i = 0; i < order.size(); i++)
+        sorted[i] = set.ranges[order[i]];
+    std::unique_ptr<bool[]> held(new bool[sorted.size() + 1]);
+    if (!sorted.empty())
+        vorn_threads_find_held_ranges(VORN_THREAD_INFO_FLAGS_NO_GC, sorted.data(), sorted.size(), held.get());
+    std::vector<bool> in_use(cells->len, false);
+    for (size_t i = 0; i < sorted.size(); i++)
+        if (held[i])
+            in_use[set.owners[order[i]]] = true;
+    return in_use;
+}
+
+// After each pass over the queue: frees the retired methods no thread runs; the others wait
+// for a later pass.
+void free_retired_methods()
+{
+    GPtrArray *cells;
+    {
+        RetiredLock lock;
+        cells = retired_methods;
+        retired_methods = nullptr;
+    }
+    if (!cells)
+        return;
+    std::vector<bool> in_use = methods_in_use(cells);
+    GPtrArray *kept = nullptr;
+    for (unsigned i = 0; i < cells->len; i++) {
+        void *cell = g_ptr_array_index(cells, i);
+        if (!in_use[i]) {
+            free_now(cell);
+            continue;
+        }
+        if (!kept)
+            kept = vorneg_g_ptr_array_new();
+        vorneg_g_ptr_array_add(kept, cell);
+    }
+    vorneg_g_ptr_array_free(cells, true);
+    if (!kept)
+        return;
+    RetiredLock lock;
+    for (unsigned i = 0; retired_methods && i < retired_methods->len; i++)
+        vorneg_g_ptr_array_add(kept, g_ptr_array_index(retired_methods, i));
+    if (retired_methods)
+        vorneg_g_ptr_array_free(retired_methods, true);
+    retired_methods = kept;
+}
+
 void ensure_queue()
 {
     if (__atomic_load_n(&dynamic_method_queue, __ATOMIC_ACQUIRE))
         return;
     vorn_loader_lock();
     if (!dynamic_method_queue)
-        __atomic_store_n(&dynamic_method_queue, vorn_gc_reference_queue_new_internal(free_dynamic_method),
+        __atomic_store_n(&dynamic_method_queue,
+                         vorn_gc_reference_queue_new_drained(free_dynamic_method, free_retired_methods),
                          __ATOMIC_RELEASE);
     vorn_loader_unlock();
 }
@@ -237,6 +366,7 @@ void vorn_reflection_emit_init(void)
 {
     vorn_dynamic_images_init();
     vorn_coop_mutex_init_recursive(&method_to_dyn_method_lock);
+    vorn_coop_mutex_init(&retired_lock);
 }
 
 void ves_icall_DynamicMethod_create_dynamic_method(VornObject **method_object, VornObject **name, int32_t attrs,

@@ -1,7 +1,10 @@
 // Dynamic methods: stand-alone methods built from a managed DynamicMethod, whose IL operands
-// index the method's data array, freed on the finalizer thread once the managed object died.
-// Invariant: a runtime method is in method_to_dyn_method exactly while its managed object
-// lives; the entry is removed before the method is freed.
+// index the method's data array, freed on the finalizer thread once the managed object died and
+// no thread runs the method's code.
+// Invariant: a runtime method is in method_to_dyn_method from its creation until it is freed
+// (after its object died the entry's weak handle has no target); the entry is removed just
+// before the method is freed, and code is never freed while a thread's registers or stack hold
+// an address in it.
 #pragma once
 
 #include <cstdint>

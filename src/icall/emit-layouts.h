@@ -207,6 +207,18 @@ struct VornReflectionParamBuilder {
     VornObject *methodb;
 };
 
+// MarshalInfo: a parameter builder's marshalling (marshal_info).
+struct VornReflectionMarshalInfo {
+    VornObject object;
+    VornObject *marshaller_type;
+    VornString *cookie;
+    int32_t native_type;
+    int32_t element_type;
+    int32_t element_count;
+    int32_t param_num;
+    uint8_t has_size;
+};
+
 struct VornReflectionPropertyBuilder {
     VornObject object;
     VornString *name;

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "icall/emit-dynamic-image.h"
 #include "icall/emit-layouts.h"
+#include "metadata/class/method-aux.h"
 #include "icall/emit-type-builder.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
@@ -71,12 +73,14 @@ IlSource il_source(VornEmitMethodBuilder *rmb)
             ilgen->locals, ilgen->ex_handlers};
 }
 
+// The clauses fill_clauses writes: one per handler. (A block without handlers gives none; counting
+// it as one would leave a zeroed clause in the header, a catch-everything of an empty range.)
 uint32_t clause_count(VornArray *blocks)
 {
     uint32_t count = 0;
     auto *infos = blocks ? vorn_array_elements<VornReflectionILExceptionInfo>(blocks) : nullptr;
     for (uint32_t i = 0; i < array_length(blocks); i++)
-        count += infos[i].handlers ? array_length(infos[i].handlers) : 1;
+        count += array_length(infos[i].handlers);
     return count;
 }
 
@@ -245,10 +249,59 @@ bool attach_generic_params(VornMethod *m, VornEmitMethodBuilder *rmb, VornMethod
     return true;
 }
 
+// A managed string in UTF-8, in the image (on the heap without one); null with the error set.
+char *utf8_in(VornImage *image, VornString *text, VornError *error)
+{
+    char *utf8 = vorn_string_to_utf8_checked_internal(text, error);
+    if (!utf8 || !image)
+        return utf8;
+    char *copy = vorn_image_strdup(image, utf8);
+    vorneg_g_free(utf8);
+    return copy;
+}
+
+// The platform-invoke flags of the record: its extra flags, the native calling convention in
+// bits 8-10 and the character set (1 to 4, 0 for none) in bits 1-2. Values outside those fields
+// are refused: they would set bits of the other fields.
+bool pinvoke_flags(const VornEmitMethodBuilder *rmb, uint32_t *flags, VornError *error)
+{
+    if (rmb->charset < 0 || rmb->charset > 4 || rmb->native_cc < 0 || rmb->native_cc > 5) {
+        vorn_error_set_argument(error, "nativeCallConv", "The method's character set or native calling convention is out of range");
+        return false;
+    }
+    uint32_t charset_bits = rmb->charset ? static_cast<uint32_t>(rmb->charset - 1) * 2 : 0;
+    *flags = static_cast<uint32_t>(rmb->extra_flags) | static_cast<uint32_t>(rmb->native_cc) * 256 | charset_bits;
+    return true;
+}
+
+// A platform-invoke method's import data: its entry point (its own name without one) and
+// library in an auxiliary record, kept in the image's table when the image is dynamic.
+bool attach_pinvoke_data(VornClass *klass, VornImage *image, VornMethod *m, VornEmitMethodBuilder *rmb,
+                         VornError *error)
+{
+    uint32_t flags = 0;
+    if (!pinvoke_flags(rmb, &flags, error))
+        return false;
+    auto *aux = static_cast<VornMethodAuxInfo *>(emit_alloc0(image, sizeof(VornMethodAuxInfo)));
+    aux->dllentry = rmb->dllentry ? utf8_in(image, rmb->dllentry, error)
+                                  : (image ? vorn_image_strdup(image, m->name) : vorneg_strdup(m->name));
+    aux->dll = aux->dllentry && rmb->dll ? utf8_in(image, rmb->dll, error) : nullptr;
+    if (!aux->dllentry || (rmb->dll && !aux->dll))
+        return false;
+    reinterpret_cast<VornMethodPInvoke *>(m)->piflags = flags;
+    if (image && vorn_image_is_dynamic(image))
+        g_hash_table_replace(reinterpret_cast<VornDynamicImage *>(image)->method_aux_table, m, aux);
+    return true;
+}
+
 VornMethod *build_method(VornClass *klass, VornImage *image, VornEmitMethodBuilder *rmb, VornMethodSignature *sig,
                          VornError *error)
 {
     bool native = (rmb->attrs & VORN_EMIT_METHOD_PINVOKE) || (rmb->iattrs & VORN_EMIT_IMPL_INTERNAL_CALL);
+    if (native && !image) {
+        vorn_error_set_argument(error, "attributes", "A dynamic method cannot be a platform-invoke or internal-call method");
+        return nullptr;
+    }
     size_t size = native ? sizeof(VornMethodPInvoke) : sizeof(VornEmittedMethod);
     auto *m = static_cast<VornMethod *>(emit_alloc0(image, size));
     char *name = vorn_string_to_utf8_checked_internal(rmb->name, error);
@@ -271,9 +324,12 @@ VornMethod *build_method(VornClass *klass, VornImage *image, VornEmitMethodBuild
         m->token = 0x06000000u | *rmb->table_idx;
     if (native) {
         sig->pinvoke = 1;
-        if ((rmb->iattrs & VORN_EMIT_IMPL_INTERNAL_CALL) && klass == vorn_defaults.string_class && !strcmp(m->name, ".ctor"))
-            m->string_ctor = 1;
-        return m;
+        if (rmb->iattrs & VORN_EMIT_IMPL_INTERNAL_CALL) {
+            if (klass == vorn_defaults.string_class && !strcmp(m->name, ".ctor"))
+                m->string_ctor = 1;
+            return m;
+        }
+        return attach_pinvoke_data(klass, image, m, rmb, error) ? m : nullptr;
     }
     auto *emitted = reinterpret_cast<VornEmittedMethod *>(m);
     if (has_il_body(rmb)) {

@@ -262,9 +262,10 @@ VornGenericInst *method_instance_of(VornObject **obj, VornClass *klass, VornGene
 }
 
 // A generic method builder's instance (MakeGenericMethod): the created method inflated with the
-// method arguments, and with the code's class arguments when the method's class is generic.
+// method arguments, and with the class arguments of the instance it was seen on (instance_args)
+// or, without one, of the code being compiled when the method's class is generic.
 void *resolve_generic_method_instance(VornObject **obj, VornMethod *method, VornClass *klass, VornClass **handle_class,
-                                      VornGenericContext *context, VornError *error)
+                                      VornGenericContext *context, VornGenericInst *instance_args, VornError *error)
 {
     VornGenericContainer *container = method->is_generic ? vorn_method_get_generic_container(method) : nullptr;
     uint32_t count = array_length_of(method_arguments_of(*obj, klass));
@@ -275,7 +276,9 @@ void *resolve_generic_method_instance(VornObject **obj, VornMethod *method, Vorn
     VornGenericInst *method_inst = method_instance_of(obj, klass, context, error);
     if (!method_inst)
         return nullptr;
-    VornGenericInst *class_inst = vorn_class_is_gtd(method->klass) && context ? context->class_inst : nullptr;
+    VornGenericInst *class_inst = instance_args;
+    if (!class_inst && vorn_class_is_gtd(method->klass) && context)
+        class_inst = context->class_inst;
     if (vorn_class_is_gtd(method->klass) && !class_inst) {
         vorn_error_set_invalid_program(error, "%s", "A generic method of emitted code lacks its class's type arguments");
         return nullptr;
@@ -296,9 +299,10 @@ void *resolve_member_on_instance(VornObject *obj, VornClass *klass, VornClass **
     void *item = member ? definition_member(member) : nullptr;
     if (!item)
         return not_created(klass, error);
-    if (method_arguments_of(*handle, klass) && !reinterpret_cast<VornReflectionMemberOnInstance *>(*handle)->instantiation)
+    bool generic_method = method_arguments_of(*handle, klass) != nullptr;
+    if (generic_method && !reinterpret_cast<VornReflectionMemberOnInstance *>(*handle)->instantiation)
         return resolve_generic_method_instance(handle, static_cast<VornMethod *>(item), klass, handle_class, context,
-                                               error);
+                                               nullptr, error);
     VornClass *instance = member_instance_class(handle, klass, context, error);
     if (!instance)
         return nullptr;
@@ -316,7 +320,16 @@ void *resolve_member_on_instance(VornObject *obj, VornClass *klass, VornClass **
         vorn_error_set_invalid_program(error, "%s", "A method of emitted code is no method of a generic definition");
         return nullptr;
     }
-    VornGenericContext instance_context{vorn_class_get_generic_class(instance)->context.class_inst, nullptr};
+    VornGenericClass *gclass = vorn_class_get_generic_class(instance);
+    if (generic_method) {
+        if (gclass->container_class != method->klass) {
+            vorn_error_set_invalid_program(error, "%s", "A method of emitted code is no method of its generic instance");
+            return nullptr;
+        }
+        return resolve_generic_method_instance(handle, method, klass, handle_class, context, gclass->context.class_inst,
+                                               error);
+    }
+    VornGenericContext instance_context{gclass->context.class_inst, nullptr};
     return resolve_method(method, handle_class, &instance_context, error);
 }
 

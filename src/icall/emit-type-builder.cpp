@@ -37,6 +37,7 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
 #include "metadata/types/metadata-types.h"
+#include "metadata/types/marshal-descriptor.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/types/type-names.h"
 #include "reflection/custom-attrs-objects.h"
@@ -489,6 +490,13 @@ void record_from_builder(VornEmitMethodBuilder *rmb, VornReflectionMethodBuilder
     rmb->param_modreq = mb->param_modreq;
     rmb->param_modopt = mb->param_modopt;
     rmb->mhandle = mb->mhandle;
+    if (!ctor && mb->dll) {
+        rmb->charset = mb->charset;
+        rmb->extra_flags = mb->extra_flags;
+        rmb->native_cc = mb->native_cc;
+        rmb->dll = mb->dll;
+        rmb->dllentry = mb->dllentry;
+    }
     const char *name = ctor ? ((mb->attrs & VORN_EMIT_METHOD_STATIC) ? ".cctor" : ".ctor") : nullptr;
     rmb->name = name ? vorn_string_new_checked(name, error) : mb->name;
 }
@@ -796,6 +804,104 @@ bool fill_param(VornClass *klass, VornMethod *method, VornObject **builder, uint
     return true;
 }
 
+// ---- marshalling of parameters ----
+
+bool is_marshal_info(VornObject *obj)
+{
+    VornClass *klass = vorn_object_get_class(obj);
+    return klass->image == vorn_get_corlib() && !strcmp(klass->name, "MarshalInfo") &&
+           !strcmp(klass->name_space, "System.Reflection.Emit");
+}
+
+VornReflectionMarshalInfo *marshal_info(VornObject **info) { return reinterpret_cast<VornReflectionMarshalInfo *>(*info); }
+
+// A native array's size: the size parameter's number, the count and a multiplier of 1 when a
+// size parameter is named (else 0); all three -1 when no size is given.
+bool fill_array_size(VornMarshalSpec *spec, VornReflectionMarshalInfo *mi, VornError *error)
+{
+    auto &array = spec->data.array_data;
+    if (!mi->has_size) {
+        array.param_num = array.elem_mult = -1;
+        array.num_elem = -1;
+        return true;
+    }
+    if (mi->param_num < -1 || mi->param_num > INT16_MAX) {
+        vorn_error_set_argument(error, "marshal_info", "The size parameter's number is out of range");
+        return false;
+    }
+    array.param_num = static_cast<int16_t>(mi->param_num);
+    array.num_elem = mi->element_count;
+    array.elem_mult = array.param_num != -1 ? 1 : 0;
+    return true;
+}
+
+// A custom marshaler: the assembly-qualified name of its type and its cookie, when given.
+bool fill_custom_marshaler(VornClass *klass, VornMarshalSpec *spec, VornObject **info, VornError *error)
+{
+    if (VornObject *type_object = marshal_info(info)->marshaller_type) {
+        VornType *type = vorn_reflection_type_handle_vorn_type(vorn_handle_new(type_object, nullptr), error);
+        char *name = type ? vorn_type_get_name_full(type, VORN_TYPE_NAME_FORMAT_ASSEMBLY_QUALIFIED) : nullptr;
+        if (!name) {
+            if (is_ok(error))
+                vorn_error_set_argument(error, "marshal_info", "The custom marshaler's type has no name");
+            return false;
+        }
+        spec->data.custom_data.custom_type_name = vorn_image_strdup(klass->image, name);
+        vorneg_g_free(name);
+    }
+    if (VornString *cookie = marshal_info(info)->cookie) {
+        spec->data.custom_data.custom_cookie = member_name(klass, cookie, error);
+        if (!spec->data.custom_data.custom_cookie)
+            return false;
+    }
+    return true;
+}
+
+// The descriptor of a parameter builder's marshalling information, in the class's image.
+VornMarshalSpec *marshal_spec_of(VornClass *klass, VornObject **info, VornError *error)
+{
+    auto *spec = static_cast<VornMarshalSpec *>(vorn_image_alloc0(klass->image, sizeof(VornMarshalSpec)));
+    VornReflectionMarshalInfo *mi = marshal_info(info);
+    spec->native = mi->native_type;
+    switch (mi->native_type) {
+    case VORN_NATIVE_BYVALTSTR:
+    case VORN_NATIVE_BYVALARRAY:
+        spec->data.array_data.num_elem = mi->element_count;
+        return spec;
+    case VORN_NATIVE_LPARRAY:
+        spec->data.array_data.elem_type = mi->element_type;
+        return fill_array_size(spec, mi, error) ? spec : nullptr;
+    case VORN_NATIVE_CUSTOM:
+        return fill_custom_marshaler(klass, spec, info, error) ? spec : nullptr;
+    default:
+        return spec;
+    }
+}
+
+// Every parameter builder with marshalling information gives a descriptor at its own position.
+bool attach_marshal_specs(VornClass *klass, VornObject **builder, uint32_t slots, VornMethodAuxInfo *aux,
+                          VornError *error)
+{
+    uint32_t count = array_length(reinterpret_cast<VornReflectionMethodBuilder *>(*builder)->pinfo);
+    for (uint32_t i = 0; i < count; i++) {
+        VornReflectionParamBuilder *pb = param_builder(builder, i);
+        if (!pb || !pb->marshal_info)
+            continue;
+        int32_t position = pb->position;
+        if (!is_marshal_info(pb->marshal_info) || position < 0 || static_cast<uint32_t>(position) >= slots) {
+            vorn_error_set_argument(error, "marshal_info",
+                                    "A parameter's marshalling is no marshalling information of one of its method's parameters");
+            return false;
+        }
+        VornMarshalSpec *spec = marshal_spec_of(klass, vorn_handle_new(pb->marshal_info, nullptr), error);
+        if (!spec)
+            return false;
+        aux->param_marshall = aux_slots(klass->image, aux->param_marshall, slots);
+        aux->param_marshall[position] = spec;
+    }
+    return true;
+}
+
 bool attach_param_info(VornClass *klass, VornMethod *method, VornObject **builder, VornError *error)
 {
     VornArray *pinfo = reinterpret_cast<VornReflectionMethodBuilder *>(*builder)->pinfo;
@@ -803,11 +909,16 @@ bool attach_param_info(VornClass *klass, VornMethod *method, VornObject **builde
     uint32_t slots = method->signature->param_count + 1u;
     if (!count)
         return true;
-    auto *aux = static_cast<VornMethodAuxInfo *>(vorn_image_alloc0(klass->image, sizeof(VornMethodAuxInfo)));
+    // A platform-invoke method has its record already: its parameters' data joins its import data.
+    VornMethodAuxInfo *aux = vorn_dynamic_image_method_aux(klass->image, method);
+    if (!aux)
+        aux = static_cast<VornMethodAuxInfo *>(vorn_image_alloc0(klass->image, sizeof(VornMethodAuxInfo)));
     for (uint32_t position = 0; position < count && position < slots; position++) {
         if (param_builder(builder, position) && !fill_param(klass, method, builder, position, aux, error))
             return false;
     }
+    if (!attach_marshal_specs(klass, builder, slots, aux, error))
+        return false;
     auto *image = reinterpret_cast<VornDynamicImage *>(klass->image);
     vorn_loader_lock();
     g_hash_table_replace(image->method_aux_table, method, aux);

@@ -447,6 +447,28 @@ static void marshalled_params(VornMethod *method, int param_count, Func func)
     }
 }
 
+// The auxiliary record's descriptors of a method built by reflection emit (entry 0 the return
+// value), or null when it has no record or no descriptors.
+static VornMarshalSpec **emitted_marshal_specs(VornMethod *method)
+{
+    auto method_aux = vorn_metadata_upcalls()->method_aux;
+    VornMethodAuxInfo *aux = method_aux ? method_aux(method->klass->image, method) : nullptr;
+    return aux ? aux->param_marshall : nullptr;
+}
+
+// A heap copy the caller frees with vorn_metadata_free_marshal_spec; a custom marshaler's
+// strings are copied too.
+static VornMarshalSpec *marshal_spec_copy(const VornMarshalSpec *spec)
+{
+    auto *copy = g_new0(VornMarshalSpec, 1);
+    *copy = *spec;
+    if (spec->native == VORN_NATIVE_CUSTOM) {
+        copy->data.custom_data.custom_type_name = vorneg_strdup(spec->data.custom_data.custom_type_name);
+        copy->data.custom_data.custom_cookie = vorneg_strdup(spec->data.custom_data.custom_cookie);
+    }
+    return copy;
+}
+
 void vorn_method_get_marshal_info(VornMethod *method, VornMarshalSpec **mspecs)
 {
     VornMethodSignature *sig = vorn_method_signature_internal_slow(method);
@@ -454,6 +476,13 @@ void vorn_method_get_marshal_info(VornMethod *method, VornMarshalSpec **mspecs)
         return;
     for (int i = 0; i <= sig->param_count; i++)
         mspecs[i] = nullptr;
+    if (vorn_image_is_dynamic(method->klass->image)) {
+        VornMarshalSpec **specs = emitted_marshal_specs(method);
+        for (int i = 0; specs && i <= sig->param_count; i++)
+            if (specs[i])
+                mspecs[i] = marshal_spec_copy(specs[i]);
+        return;
+    }
     if (method->dynamic || method->sre_method)
         return;
     VornImage *image = method->klass->image;
@@ -470,6 +499,12 @@ bool vorn_method_has_marshal_info(VornMethod *method)
 {
     VornMethodSignature *sig = vorn_method_signature_internal_slow(method);
     bool found = false;
+    if (sig && vorn_image_is_dynamic(method->klass->image)) {
+        VornMarshalSpec **specs = emitted_marshal_specs(method);
+        for (int i = 0; specs && i <= sig->param_count; i++)
+            found |= specs[i] != nullptr;
+        return found;
+    }
     if (sig && !method->dynamic && !method->sre_method)
         marshalled_params(method, sig->param_count, [&](uint32_t, uint32_t) { return found = true; });
     return found;

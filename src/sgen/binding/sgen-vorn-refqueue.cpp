@@ -39,9 +39,16 @@ void vorn_gc_reference_queue_init(void)
 
 VornReferenceQueue *vorn_gc_reference_queue_new_internal(VornReferenceQueueCallback callback)
 {
+    return vorn_gc_reference_queue_new_drained(callback, nullptr);
+}
+
+VornReferenceQueue *vorn_gc_reference_queue_new_drained(VornReferenceQueueCallback callback,
+                                                        VornReferenceQueueDrained drained)
+{
     vorn_gc_reference_queue_init();
     auto *queue = static_cast<VornReferenceQueue *>(vorneg_malloc0(sizeof(VornReferenceQueue)));
     queue->callback = callback;
+    queue->drained = drained;
     vorn_coop_mutex_lock(&reference_queue_mutex);
     queue->next = reference_queues;
     __atomic_store_n(&reference_queues, queue, __ATOMIC_RELEASE);
@@ -96,6 +103,8 @@ static void process_queue(VornReferenceQueue *queue)
         vorneg_g_free(entry);
         entry = next;
     }
+    if (queue->drained)
+        queue->drained();
 }
 
 void vorn_gc_reference_queues_process(void)

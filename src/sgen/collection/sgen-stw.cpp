@@ -449,3 +449,50 @@ void vorn_restart_world(uint32_t excluded_flags)
     release_stop_locks();
     sgen_gc_unlock();
 }
+
+// The range word points into, or null (binary search over sorted, disjoint ranges).
+static const VornAddressRange *range_holding(const VornAddressRange *ranges, size_t count, uintptr_t word)
+{
+    const VornAddressRange *end = ranges + count;
+    const VornAddressRange *after = std::upper_bound(
+        ranges, end, word, [](uintptr_t w, const VornAddressRange &r) { return w < r.start; });
+    if (after == ranges)
+        return nullptr;
+    const VornAddressRange *candidate = after - 1;
+    return word < candidate->end ? candidate : nullptr;
+}
+
+// Other threads' stacks hold frames the address sanitizer has poisoned; they are read as words.
+__attribute__((no_sanitize_address)) static void mark_held(const VornAddressRange *ranges, size_t count, bool *held,
+                                                           const uint64_t *words, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (const VornAddressRange *r = range_holding(ranges, count, (uintptr_t)words[i]))
+            held[r - ranges] = true;
+}
+
+static void search_stopped_thread(SgenClientThreadInfo *info, const VornAddressRange *ranges, size_t count,
+                                  bool *held)
+{
+    const VornContext &ctx = vorn_thread_info_get_suspend_state(&info->info)->ctx;
+    mark_held(ranges, count, held, ctx.gregs, sizeof ctx.gregs / sizeof ctx.gregs[0]);
+    char *sp = (char *)ctx.gregs[VORN_AMD64_RSP] - RED_ZONE_SIZE;
+    if (!in_stack(info, sp)) {
+        std::fill(held, held + count, true);
+        return;
+    }
+    char *start = (char *)((uintptr_t)sp & ~(uintptr_t)(sizeof(uint64_t) - 1));
+    char *end = (char *)info->info.stack_end;
+    mark_held(ranges, count, held, (const uint64_t *)start, (size_t)(end - start) / sizeof(uint64_t));
+}
+
+void vorn_threads_find_held_ranges(uint32_t excluded_flags, const VornAddressRange *ranges, size_t count, bool *held)
+{
+    std::fill(held, held + count, false);
+    vorn_stop_world(excluded_flags);
+    foreach_listed_thread([&](SgenClientThreadInfo *info) {
+        if (takes_part(info, excluded_flags, false) && !info->skip && info->suspend_done)
+            search_stopped_thread(info, ranges, count, held);
+    });
+    vorn_restart_world(excluded_flags);
+}

@@ -22,6 +22,21 @@ void sgen_check_whole_heap_stw(void);
 int64_t vorn_time_since_last_stw(void);
 void vorn_stop_world(uint32_t excluded_flags);
 void vorn_restart_world(uint32_t excluded_flags);
+
+// An address range [start, end).
+struct VornAddressRange {
+    uintptr_t start;
+    uintptr_t end;
+};
+// Stops the world as vorn_stop_world does for excluded_flags, sets held[i] for every range i
+// that a word of a stopped thread's registers or stack (from its stack pointer, red zone
+// included, to the end of its stack) points into, and restarts the world. ranges are sorted by
+// start and do not overlap. The calling thread, threads the stop leaves out (excluded flags,
+// the collector's workers) and threads that were not running are not searched. A stopped thread
+// whose stack pointer lies outside its recorded stack cannot be searched and holds every range.
+// Nothing is allocated while the world is stopped, so no stopped thread's lock is needed.
+void vorn_threads_find_held_ranges(uint32_t excluded_flags, const VornAddressRange *ranges, size_t count,
+                                   bool *held);
 void vorn_sgen_init_stw(void);
 
 void sgen_client_stop_world(int generation, bool serial_collection);

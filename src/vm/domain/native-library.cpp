@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "metadata/hooks/metadata-upcalls.h"
+#include "metadata/class/method-aux.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-internals.h"
@@ -209,14 +211,27 @@ int32_t dllimport_search_flags(VornMethod *method)
     return flags < 0 ? VORN_DLLIMPORT_SEARCH_ASSEMBLY_DIRECTORY : flags;
 }
 
-// The entry and library names of the method's ImplMap row (heap copies); false when the row,
-// its module reference or a name does not read.
+// The entry and library names reflection emit kept with a method of a dynamic image (heap
+// copies); false when it kept none.
+bool emitted_import_names(VornMethod *method, char **entry, char **library)
+{
+    auto method_aux = vorn_metadata_upcalls()->method_aux;
+    VornMethodAuxInfo *aux = method_aux ? method_aux(method->klass->image, method) : nullptr;
+    if (!aux || !aux->dllentry || !aux->dll)
+        return false;
+    *entry = vorneg_strdup(aux->dllentry);
+    *library = vorneg_strdup(aux->dll);
+    return true;
+}
+
+// The entry and library names of the method's ImplMap row, or of its emitted import data in a
+// dynamic image (heap copies); false when the row, its module reference or a name does not read.
 bool import_names(VornMethod *method, char **entry, char **library)
 {
     auto *piinfo = reinterpret_cast<VornMethodPInvoke *>(method);
     VornImage *image = method->klass->image;
     if (vorn_image_is_dynamic(image))
-        return false;
+        return emitted_import_names(method, entry, library);
     const VornTableInfo *implmaps = &image->tables[VORN_TABLE_IMPLMAP];
     uint32_t row = piinfo->implmap_idx;
     if (!row || row > table_info_get_rows(implmaps))

@@ -5,6 +5,7 @@
 // object left behind).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <unistd.h>
@@ -37,6 +38,7 @@
 #include "vm/domain/runtime-callback-calls.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"
+#include "vm/tables/jit-info.h"
 
 namespace emit_dynamic_method_test {
 
@@ -131,7 +133,8 @@ VornArray *object_array(VornClass *element_class, const std::vector<VornObject *
 // A DynamicMethod object as its managed constructor and IL generator leave it: static, int32
 // result, the given int32 parameters, the IL and the references (pairs of object and an empty
 // handle-class slot).
-VornObject **new_dynamic_method(const std::vector<uint8_t> &il, int params, const std::vector<VornObject **> &refs)
+VornObject **new_dynamic_method(const std::vector<uint8_t> &il, int params, const std::vector<VornObject **> &refs,
+                                VornClass *param_class = vorn_defaults.int32_class)
 {
     VornError error;
     VornObject **dm = vorn_handle_new(vorn_object_new_checked(corlib_class(kEmit, "DynamicMethod"), &error), nullptr);
@@ -145,7 +148,10 @@ VornObject **new_dynamic_method(const std::vector<uint8_t> &il, int params, cons
     set_ref(dm, offsetof(VornReflectionDynamicMethod, ilgen), *ilgen);
     VornObject **int32_type = vorn_handle_new(type_object(vorn_defaults.int32_class), nullptr);
     set_ref(dm, offsetof(VornReflectionDynamicMethod, rtype), *int32_type);
-    std::vector<VornObject **> param_types(params, int32_type);
+    VornObject **param_type = param_class == vorn_defaults.int32_class
+                                  ? int32_type
+                                  : vorn_handle_new(type_object(param_class), nullptr);
+    std::vector<VornObject **> param_types(params, param_type);
     VornArray *param_array = object_array(corlib_class("System", "Type"), param_types);
     set_ref(dm, offsetof(VornReflectionDynamicMethod, parameters), reinterpret_cast<VornObject *>(param_array));
     std::vector<VornObject **> pairs;
@@ -268,6 +274,21 @@ TEST(DynamicMethods, RefuseReferencesThatStandForNoMember)
     }
 }
 
+// A dynamic method has no class image to keep import data in: platform invoke is refused.
+TEST(DynamicMethods, APlatformInvokeDynamicMethodIsAnArgumentError)
+{
+    VornHandleFrame frame;
+    VornObject **dm = new_dynamic_method(kAdd, 2, {});
+    VornError str_error;
+    VornObject **text = vorn_handle_new(reinterpret_cast<VornObject *>(vorn_string_new_checked("Import", &str_error)), nullptr);
+    VornError error;
+    error_init(&error);
+    ves_icall_DynamicMethod_create_dynamic_method(dm, text, 0x2016, 1, &error);
+    EXPECT_EQ(reinterpret_cast<VornReflectionDynamicMethod *>(*dm)->mhandle, nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT);
+    vorn_error_cleanup(&error);
+}
+
 TEST(DynamicMethods, InconsistentReferenceCountsAreArgumentErrors)
 {
     VornHandleFrame frame;
@@ -376,6 +397,84 @@ TEST(DynamicMethods, AreFreedOnceTheirObjectDied)
     VornMemManager *mm = m_class_get_mem_manager(vorn_defaults.object_class);
     VornReflectedEntry key{method, vorn_defaults.object_class, 0};
     EXPECT_EQ(vorn_conc_g_hash_table_lookup(static_cast<VornConcGHashTable *>(mm->refobject_hash), &key), nullptr);
+}
+
+// (int* flag) { *flag = 1; while (volatile *flag != 2) {} return 42; } after eight nops, so
+// that its IL is too long to be inlined into a caller (the thread must run this method's code).
+const std::vector<uint8_t> kRunUntilReleased = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x17, 0x54,
+                                                0x02, 0xFE, 0x13, 0x4A, 0x18, 0x33, 0xF9, 0x1F, 0x2A, 0x2A};
+
+// The code of the running method. Kept out of the test's own frames: a stale copy of a code
+// address on this thread's stack would rightly keep the code alive.
+std::atomic<void *> running_code;
+
+__attribute__((noinline)) bool running_code_is_registered()
+{
+    return vorn_jit_info_table_find_internal(running_code.load(), false, false) != nullptr;
+}
+
+// The object of a method another thread is running dies; collections and finalizer rounds go by
+// while the method runs. Its code and record stay (the map entry with it) until the thread left
+// the method; then the method is freed.
+TEST(DynamicMethods, CodeIsNotFreedWhileAThreadRunsIt)
+{
+    VornMethod *method = nullptr;
+    std::thread maker([&] {
+        in_foreign_thread([&] {
+            VornHandleFrame frame;
+            VornError error;
+            VornObject **dm = new_dynamic_method(kRunUntilReleased, 1, {}, vorn_defaults.int_class);
+            method = create(dm, "RunsOn", &error);
+            ASSERT_NE(method, nullptr) << vorn_error_get_message(&error);
+            running_code = vorn_compile_method_checked(method, &error);
+            ASSERT_NE(running_code.load(), nullptr) << vorn_error_get_message(&error);
+        });
+    });
+    in_gc_safe([&] { maker.join(); });
+    ASSERT_TRUE(running_code_is_registered());
+    volatile int32_t flag = 0;
+    int32_t result = 0;
+    std::thread runner([&] {
+        in_foreign_thread([&] {
+            void *flag_address = const_cast<int32_t *>(&flag);
+            void *params[] = {&flag_address};
+            VornError error;
+            VornObject *boxed = vorn_runtime_invoke_checked(method, nullptr, params, &error);
+            if (boxed)
+                result = *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(boxed) + VORN_OBJECT_HEADER_SIZE);
+            vorn_error_cleanup(&error);
+        });
+    });
+    auto release = [&] {
+        flag = 2;
+        in_gc_safe([&] { runner.join(); });
+    };
+    for (int tries = 0; tries < 2000 && flag != 1; tries++)
+        in_gc_safe([] { usleep(5000); });
+    VornGCHandle handle = vorn_method_to_dyn_method(method);
+    if (flag != 1 || !handle) {
+        release();
+        FAIL() << "the method did not start";
+    }
+    // Collections and finalizer rounds until the object died and two rounds went by since.
+    uint64_t rounds_after_death = UINT64_MAX;
+    for (int tries = 0; tries < 2000; tries++) {
+        if (rounds_after_death == UINT64_MAX && !vorn_gchandle_get_target(handle))
+            rounds_after_death = sgen_finalizer_rounds();
+        if (rounds_after_death != UINT64_MAX && sgen_finalizer_rounds() >= rounds_after_death + 2)
+            break;
+        vorn_gc_collect(1);
+        ves_icall_System_GC_WaitForPendingFinalizers();
+        vorn_gc_finalize_notify();
+        in_gc_safe([] { usleep(5000); });
+    }
+    EXPECT_NE(rounds_after_death, UINT64_MAX) << "the object never died";
+    EXPECT_EQ(vorn_method_to_dyn_method(method), handle) << "freed while running";
+    EXPECT_TRUE(running_code_is_registered()) << "code freed while running";
+    release();
+    EXPECT_EQ(result, 42);
+    EXPECT_TRUE(freed_within_bound(method));
+    EXPECT_FALSE(running_code_is_registered());
 }
 
 } // namespace emit_dynamic_method_test

@@ -6,12 +6,15 @@
 // by-reference field in an ordinary type), a second creation answering the same type; and
 // generic builders: a type's parameters making a definition, instances over builders, and a
 // method's parameters moving from a shared anonymous container to the method's own; parameter
-// builders filling a method's auxiliary record.
+// builders filling a method's auxiliary record, their marshalling information among it; and
+// platform-invoke builders' import data and flags; constructor names and IL headers of method
+// builders.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine-test.h"
 #include "icall/emit-assembly-builder.h"
@@ -28,14 +31,17 @@
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-aux.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/il/method-header.h"
 #include "metadata/image/image.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/marshal-descriptor.h"
 #include "metadata/types/metadata-types.h"
 #include "reflection/reflection-objects.h"
 #include "sgen/api/sgen-vorn-barriers.h"
 #include "utils/vorn-error.h"
 #include "vm/objects/object.h"
+#include "vm/domain/native-library.h"
 #include "vm/objects/string.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/tables/handle-stack.h"
@@ -73,6 +79,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #define PAR(f) {"RuntimeParameterBuilder", #f, offsetof(VornReflectionParamBuilder, f)}
 #define GP(f) {"RuntimeGenericTypeParameterBuilder", #f, offsetof(VornReflectionGenericParamBuilder, f)}
 #define AM(f) {"VornArrayMethod", #f, offsetof(VornReflectionArrayMethod, f)}
+#define MI(f) {"MarshalInfo", #f, offsetof(VornReflectionMarshalInfo, f)}
     const LayoutCase cases[] = {
         TB(tname), TB(nspace), TB(parent), TB(nesting_type), TB(pmodule), TB(attrs), TB(table_idx), TB(state),
         TB(is_byreflike), TB(cattrs), TB(subtypes), TB(generic_params), TB(ctors), TB(methods), TB(num_methods),
@@ -111,6 +118,8 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
         EB(name), EB(type), EB(attrs), EB(add_method), EB(remove_method), EB(raise_method), EB(other_methods),
         EB(cattrs), EB(typeb), EB(table_idx),
         AM(parent), AM(ret), AM(parameters), AM(name), AM(call_conv), AM(token),
+        MI(marshaller_type), MI(cookie), MI(native_type), MI(element_type), MI(element_count), MI(param_num),
+        MI(has_size),
     };
 #undef TB
 #undef MB
@@ -122,6 +131,7 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #undef GP
 #undef PAR
 #undef AM
+#undef MI
     for (const LayoutCase &c : cases) {
         VornClass *klass = emit_class(c.klass);
         ASSERT_NE(klass, nullptr) << c.klass;
@@ -807,6 +817,414 @@ TEST(ParameterBuilders, NamesAttributesAndDefaultsGoToTheMethodsAuxiliaryRecord)
     vorn_method_get_param_names_internal(bare, read);
     EXPECT_STREQ(read[0], "");
     EXPECT_STREQ(read[1], "");
+}
+
+// Marshalling information as a parameter builder carries it.
+struct MarshalInput {
+    int32_t native;
+    int32_t element_type = 0;
+    int32_t count = 0;
+    int32_t param_num = 0;
+    bool has_size = false;
+    bool marshaller = false; // the type Int32 as a custom marshaler
+    const char *cookie = nullptr;
+};
+
+VornObject **new_marshal_info(const MarshalInput &in)
+{
+    VornObject **info = new_object(emit_class("MarshalInfo"));
+    VornError error;
+    if (in.marshaller)
+        set_ref(info, offsetof(VornReflectionMarshalInfo, marshaller_type),
+                vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), &error));
+    if (in.cookie)
+        set_ref(info, offsetof(VornReflectionMarshalInfo, cookie), new_string(in.cookie));
+    auto *raw = reinterpret_cast<VornReflectionMarshalInfo *>(*info);
+    raw->native_type = in.native;
+    raw->element_type = in.element_type;
+    raw->element_count = in.count;
+    raw->param_num = in.param_num;
+    raw->has_size = in.has_size;
+    return info;
+}
+
+// A type "name" whose static method M(int, int, int, int) returns int and has one parameter
+// builder per position 0 to 4 (builder 1 claiming position_of_1), builder i carrying marshal[i]
+// (nothing for a null entry); true when the type was created, with the method in *out.
+bool create_with_marshalling(const char *name, VornObject **const marshal[5], VornMethod **out, VornError *error,
+                             int32_t position_of_1 = 1)
+{
+    VornObject **mb = new_module_builder(new_assembly_builder(name, nullptr), "m.dll");
+    VornObject **tb = new_type_builder(mb, name, vorn_defaults.object_class, 2);
+    error_init(error);
+    VornObject *int_type = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), error);
+    VornObject **method = new_object(emit_class("RuntimeMethodBuilder"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, name), new_string("M"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, type), *tb);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, rtype), int_type);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, parameters),
+            *object_array(vorn_defaults.systemtype_class, {int_type, int_type, int_type, int_type}));
+    reinterpret_cast<VornReflectionMethodBuilder *>(*method)->attrs = 0x16;
+    reinterpret_cast<VornReflectionMethodBuilder *>(*method)->table_idx = 1;
+    VornObject **builders[5];
+    for (int i = 0; i < 5; i++) {
+        builders[i] = new_param_builder(method, "p", 0, i == 1 ? position_of_1 : i);
+        if (marshal[i])
+            set_ref(builders[i], offsetof(VornReflectionParamBuilder, marshal_info), *marshal[i]);
+    }
+    set_ref(method, offsetof(VornReflectionMethodBuilder, pinfo),
+            *object_array(emit_class("RuntimeParameterBuilder"),
+                          {*builders[0], *builders[1], *builders[2], *builders[3], *builders[4]}));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods), *object_array(emit_class("RuntimeMethodBuilder"), {*method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 1;
+    if (!ves_icall_TypeBuilder_create_runtime_class(tb, error))
+        return false;
+    *out = reinterpret_cast<VornReflectionMethodBuilder *>(*method)->mhandle;
+    return *out != nullptr;
+}
+
+TEST(ParameterBuilders, MarshallingInformationBecomesDescriptorsThatTheMethodsMarshalInfoReturns)
+{
+    HandleFrame frame;
+    VornObject **marshal[5] = {
+        new_marshal_info({0x17, 0, 64}),                                             // return: fixed string of 64
+        new_marshal_info({0x2A, 0x08, 10, 2, true}),                                 // sized by parameter 2, times 1
+        new_marshal_info({0x2A, 0x14, 7, 0, false}),                                 // no size given
+        new_marshal_info({0x2A, 0x08, 12, -1, true}),                                // a fixed count only
+        new_marshal_info({0x2C, 0, 0, 0, false, true, "mode=1"}),                   // custom marshaler
+    };
+    VornMethod *method = nullptr;
+    VornError error;
+    ASSERT_TRUE(create_with_marshalling("Marshalled", marshal, &method, &error)) << vorn_error_get_message(&error);
+    EXPECT_TRUE(vorn_method_has_marshal_info(method));
+    VornMarshalSpec *specs[5] = {};
+    vorn_method_get_marshal_info(method, specs);
+    for (VornMarshalSpec *spec : specs)
+        ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(specs[0]->native, 0x17);
+    EXPECT_EQ(specs[0]->data.array_data.num_elem, 64);
+    struct ArrayCase {
+        int position, elem_type, num_elem, param_num, elem_mult;
+    };
+    const ArrayCase arrays[] = {{1, 0x08, 10, 2, 1}, {2, 0x14, -1, -1, -1}, {3, 0x08, 12, -1, 0}};
+    for (const ArrayCase &c : arrays) {
+        const auto &array = specs[c.position]->data.array_data;
+        EXPECT_EQ(specs[c.position]->native, 0x2A) << c.position;
+        EXPECT_EQ(array.elem_type, c.elem_type) << c.position;
+        EXPECT_EQ(array.num_elem, c.num_elem) << c.position;
+        EXPECT_EQ(array.param_num, c.param_num) << c.position;
+        EXPECT_EQ(array.elem_mult, c.elem_mult) << c.position;
+    }
+    EXPECT_EQ(specs[4]->native, 0x2C);
+    ASSERT_NE(specs[4]->data.custom_data.custom_type_name, nullptr);
+    EXPECT_EQ(std::string(specs[4]->data.custom_data.custom_type_name).rfind("System.Int32, System.Private.CoreLib", 0), 0u)
+        << specs[4]->data.custom_data.custom_type_name;
+    EXPECT_STREQ(specs[4]->data.custom_data.custom_cookie, "mode=1");
+    // The caller owns copies: the record keeps its own.
+    VornMethodAuxInfo *aux = vorn_dynamic_image_method_aux(method->klass->image, method);
+    ASSERT_NE(aux, nullptr);
+    EXPECT_NE(aux->param_marshall[4], specs[4]);
+    EXPECT_NE(aux->param_marshall[4]->data.custom_data.custom_cookie, specs[4]->data.custom_data.custom_cookie);
+    for (VornMarshalSpec *spec : specs)
+        vorn_metadata_free_marshal_spec(spec);
+
+    VornObject **none[5] = {};
+    VornMethod *plain = nullptr;
+    ASSERT_TRUE(create_with_marshalling("Unmarshalled", none, &plain, &error)) << vorn_error_get_message(&error);
+    EXPECT_FALSE(vorn_method_has_marshal_info(plain));
+    VornMarshalSpec *nothing[5];
+    vorn_method_get_marshal_info(plain, nothing);
+    for (VornMarshalSpec *spec : nothing)
+        EXPECT_EQ(spec, nullptr);
+}
+
+struct BadMarshalCase {
+    const char *what;
+    VornObject **(*info)();
+    int32_t position;
+};
+
+// Marshalling information from managed code is untrusted: an object of another class, a
+// position outside the method and a size parameter no descriptor can hold are argument errors.
+TEST(ParameterBuilders, MarshallingInformationThatDescribesNoParameterIsAnArgumentError)
+{
+    const BadMarshalCase cases[] = {
+        {"a string", [] { return vorn_handle_new(new_string("LPArray"), nullptr); }, 1},
+        {"position 5 of 4 parameters", [] { return new_marshal_info({0x17, 0, 8}); }, 5},
+        {"position -1", [] { return new_marshal_info({0x17, 0, 8}); }, -1},
+        {"size parameter 40000", [] { return new_marshal_info({0x2A, 0x08, 1, 40000, true}); }, 1},
+        {"size parameter -2", [] { return new_marshal_info({0x2A, 0x08, 1, -2, true}); }, 1},
+    };
+    int index = 0;
+    for (const BadMarshalCase &c : cases) {
+        HandleFrame frame;
+        std::string name = "BadMarshal" + std::to_string(index++);
+        VornObject **marshal[5] = {};
+        marshal[1] = c.info();
+        VornMethod *method = nullptr;
+        VornError error;
+        bool created = create_with_marshalling(name.c_str(), marshal, &method, &error, c.position);
+        EXPECT_FALSE(created) << c.what;
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT) << c.what;
+        vorn_error_cleanup(&error);
+    }
+}
+
+struct PInvokeCase {
+    const char *what;
+    const char *entry; // null: none given
+    int32_t charset;
+    int32_t native_cc;
+    int32_t extra_flags;
+    const char *expected_entry;
+    uint32_t expected_flags;
+};
+
+// A type "name" whose static platform-invoke method Abs(int) imports from libc.so.6 as the case
+// says, its parameter carrying a fixed-string marshalling; the method, or null with the error.
+VornMethod *create_pinvoke(const std::string &name, const PInvokeCase &c, VornError *error)
+{
+    VornObject **mb = new_module_builder(new_assembly_builder(name.c_str(), nullptr), "pi.dll");
+    VornObject **tb = new_type_builder(mb, name.c_str(), vorn_defaults.object_class, 2);
+    error_init(error);
+    VornObject *int_type = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), error);
+    VornObject **method = new_object(emit_class("RuntimeMethodBuilder"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, name), new_string("Abs"));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, type), *tb);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, rtype), int_type);
+    set_ref(method, offsetof(VornReflectionMethodBuilder, parameters), *object_array(vorn_defaults.systemtype_class, {int_type}));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, dll), new_string("libc.so.6"));
+    if (c.entry)
+        set_ref(method, offsetof(VornReflectionMethodBuilder, dllentry), new_string(c.entry));
+    auto *raw = reinterpret_cast<VornReflectionMethodBuilder *>(*method);
+    raw->attrs = 0x2016;
+    raw->table_idx = 1;
+    raw->charset = c.charset;
+    raw->native_cc = c.native_cc;
+    raw->extra_flags = c.extra_flags;
+    VornObject **param = new_param_builder(method, "x", 0, 1);
+    set_ref(param, offsetof(VornReflectionParamBuilder, marshal_info), *new_marshal_info({0x17, 0, 16}));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, pinfo),
+            *object_array(emit_class("RuntimeParameterBuilder"), {nullptr, *param}));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods), *object_array(emit_class("RuntimeMethodBuilder"), {*method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 1;
+    if (!ves_icall_TypeBuilder_create_runtime_class(tb, error))
+        return nullptr;
+    return reinterpret_cast<VornReflectionMethodBuilder *>(*method)->mhandle;
+}
+
+// A platform-invoke method builder keeps its entry point (its own name without one) and library
+// in the method's auxiliary record, with its parameters' data beside them; its flags carry the
+// native calling convention in bits 8-10 and character set n as (n - 1) x 2; the engine's
+// native lookup resolves the import from that record.
+TEST(PlatformInvokeBuilders, ImportDataGoesToTheAuxiliaryRecordAndFlagsToTheMethod)
+{
+    const PInvokeCase cases[] = {
+        {"no entry point, no character set", nullptr, 0, 2, 0, "Abs", 0x200},
+        {"an entry point, character set 3", "abs", 3, 1, 0x40, "abs", 0x100 | 0x40 | 4},
+    };
+    int index = 0;
+    for (const PInvokeCase &c : cases) {
+        HandleFrame frame;
+        VornError error;
+        VornMethod *method = create_pinvoke("PInvoke" + std::to_string(index++), c, &error);
+        ASSERT_NE(method, nullptr) << c.what << ": " << vorn_error_get_message(&error);
+        EXPECT_TRUE(method->signature->pinvoke) << c.what;
+        EXPECT_EQ(reinterpret_cast<VornMethodPInvoke *>(method)->piflags, c.expected_flags) << c.what;
+        VornMethodAuxInfo *aux = vorn_dynamic_image_method_aux(method->klass->image, method);
+        ASSERT_NE(aux, nullptr) << c.what;
+        EXPECT_STREQ(aux->dllentry, c.expected_entry) << c.what;
+        EXPECT_STREQ(aux->dll, "libc.so.6") << c.what;
+        ASSERT_NE(aux->param_marshall, nullptr) << c.what << ": the parameter's data is kept";
+        ASSERT_NE(aux->param_marshall[1], nullptr) << c.what;
+        EXPECT_EQ(aux->param_marshall[1]->data.array_data.num_elem, 16) << c.what;
+    }
+    HandleFrame frame;
+    VornError error;
+    VornMethod *abs_import = create_pinvoke("PInvokeLookup", cases[1], &error);
+    ASSERT_NE(abs_import, nullptr) << vorn_error_get_message(&error);
+    error_init(&error);
+    void *address = vorn_lookup_pinvoke_call_internal(abs_import, &error);
+    EXPECT_NE(address, nullptr) << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+}
+
+TEST(PlatformInvokeBuilders, ACharacterSetOrCallingConventionOutOfRangeIsAnArgumentError)
+{
+    const PInvokeCase cases[] = {
+        {"character set 5", nullptr, 5, 1, 0, nullptr, 0},
+        {"character set -1", nullptr, -1, 1, 0, nullptr, 0},
+        {"calling convention 6", nullptr, 1, 6, 0, nullptr, 0},
+    };
+    int index = 0;
+    for (const PInvokeCase &c : cases) {
+        HandleFrame frame;
+        VornError error;
+        EXPECT_EQ(create_pinvoke("BadPInvoke" + std::to_string(index++), c, &error), nullptr) << c.what;
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT) << c.what;
+        vorn_error_cleanup(&error);
+    }
+}
+
+// A method or constructor builder of a type, with the given attributes and no IL generator.
+VornObject **new_method_builder(VornObject **tb, const char *klass, const char *name, uint32_t attrs, uint32_t iattrs,
+                                uint32_t table_idx)
+{
+    VornObject **method = new_object(emit_class(klass));
+    if (name)
+        set_ref(method, offsetof(VornReflectionMethodBuilder, name), new_string(name));
+    set_ref(method, offsetof(VornReflectionMethodBuilder, type), *tb);
+    auto *raw = reinterpret_cast<VornReflectionMethodBuilder *>(*method);
+    raw->attrs = attrs;
+    raw->iattrs = iattrs;
+    raw->table_idx = table_idx;
+    return method;
+}
+
+struct BodyCase {
+    const char *what;
+    int builder;          // index into the builders below
+    const char *name;     // the runtime method's name
+    bool has_this;
+    bool has_header;      // an empty body with maximum stack 8 when it has one
+};
+
+// What the builders of a type's methods give each method: a static constructor is ".cctor"
+// without this, an instance one ".ctor"; an abstract method and a runtime-implemented one have
+// no IL header; a method without IL generator and code has an empty body of maximum stack 8.
+TEST(MethodBodies, ConstructorNamesThisAndHeadersFollowTheBuilders)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitBodies", nullptr), "b.dll");
+    VornObject **tb = new_type_builder(mb, "Bodies", vorn_defaults.object_class, 2);
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->attrs = 0x81; // public abstract
+    VornObject **cctor = new_method_builder(tb, "RuntimeConstructorBuilder", nullptr, 0x1811, 0, 1);
+    VornObject **ctor = new_method_builder(tb, "RuntimeConstructorBuilder", nullptr, 0x1806, 0, 2);
+    VornObject **abstract_method = new_method_builder(tb, "RuntimeMethodBuilder", "Abstract", 0x5C6, 0, 3);
+    VornObject **runtime_method = new_method_builder(tb, "RuntimeMethodBuilder", "Runtime", 0x86, 3, 4);
+    VornObject **empty_method = new_method_builder(tb, "RuntimeMethodBuilder", "Empty", 0x96, 0, 5);
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, ctors),
+            *object_array(emit_class("RuntimeConstructorBuilder"), {*cctor, *ctor}));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods),
+            *object_array(emit_class("RuntimeMethodBuilder"), {*abstract_method, *runtime_method, *empty_method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 3;
+    VornError error;
+    error_init(&error);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+    VornObject **builders[] = {cctor, ctor, abstract_method, runtime_method, empty_method};
+    const BodyCase cases[] = {
+        {"static constructor", 0, ".cctor", false, true},
+        {"instance constructor", 1, ".ctor", true, true},
+        {"abstract method", 2, "Abstract", true, false},
+        {"runtime-implemented method", 3, "Runtime", true, false},
+        {"method without IL", 4, "Empty", false, true},
+    };
+    for (const BodyCase &c : cases) {
+        VornMethod *method = reinterpret_cast<VornReflectionMethodBuilder *>(*builders[c.builder])->mhandle;
+        ASSERT_NE(method, nullptr) << c.what;
+        EXPECT_STREQ(method->name, c.name) << c.what;
+        EXPECT_EQ(static_cast<bool>(method->signature->hasthis), c.has_this) << c.what;
+        VornMethodHeader *header = reinterpret_cast<VornMethodWrapper *>(method)->header;
+        EXPECT_EQ(header != nullptr, c.has_header) << c.what;
+        if (header && c.has_header) {
+            EXPECT_EQ(header->code_size, 0u) << c.what;
+            EXPECT_EQ(header->max_stack, 8u) << c.what;
+            EXPECT_EQ(header->num_clauses, 0u) << c.what;
+        }
+    }
+}
+
+struct HandlerSpec {
+    int32_t kind; // 0 catch (of Exception), 1 filter, 2 finally, 4 fault
+    int32_t start, len, filter_offset;
+};
+
+struct BlockSpec {
+    int32_t start, len;
+    std::vector<HandlerSpec> handlers; // none: a block without a handler array
+};
+
+// An IL generator with 16 bytes of code and the given exception blocks, as the managed
+// generator records them.
+VornObject **new_il_generator(const std::vector<BlockSpec> &blocks)
+{
+    VornError error;
+    VornObject **ilgen = new_object(emit_class("ILGenerator"));
+    VornArray *code = vorn_array_new_checked(vorn_defaults.byte_class, 16, &error);
+    set_ref(ilgen, offsetof(VornReflectionILGen, code), &code->object);
+    reinterpret_cast<VornReflectionILGen *>(*ilgen)->code_len = 16;
+    reinterpret_cast<VornReflectionILGen *>(*ilgen)->max_stack = 8;
+    VornObject **infos = vorn_handle_new(
+        &vorn_array_new_checked(emit_class("ILExceptionInfo"), blocks.size(), &error)->object, nullptr);
+    VornObject *exception_type = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.exception_class), &error);
+    VornObject **catch_type = vorn_handle_new(exception_type, nullptr);
+    for (size_t b = 0; b < blocks.size(); b++) {
+        VornObject **handlers = nullptr;
+        if (!blocks[b].handlers.empty()) {
+            handlers = vorn_handle_new(
+                &vorn_array_new_checked(emit_class("ILExceptionBlock"), blocks[b].handlers.size(), &error)->object, nullptr);
+            for (size_t h = 0; h < blocks[b].handlers.size(); h++) {
+                const HandlerSpec &spec = blocks[b].handlers[h];
+                auto *handler = vorn_array_elements<VornReflectionILExceptionBlock>(reinterpret_cast<VornArray *>(*handlers)) + h;
+                if (spec.kind == 0)
+                    vorn_gc_wbarrier_set_field_internal(*handlers, &handler->extype, *catch_type);
+                handler->type = spec.kind;
+                handler->start = spec.start;
+                handler->len = spec.len;
+                handler->filter_offset = spec.filter_offset;
+            }
+        }
+        auto *info = vorn_array_elements<VornReflectionILExceptionInfo>(reinterpret_cast<VornArray *>(*infos)) + b;
+        if (handlers)
+            vorn_gc_wbarrier_set_field_internal(*infos, &info->handlers, *handlers);
+        info->start = blocks[b].start;
+        info->len = blocks[b].len;
+    }
+    set_ref(ilgen, offsetof(VornReflectionILGen, ex_handlers), *infos);
+    return ilgen;
+}
+
+// Exception blocks become clauses from the last block to the first, each block's handlers in
+// order; a finally after a catch has a try region reaching the end of that catch; a block
+// without handlers gives no clause.
+TEST(MethodBodies, ExceptionBlocksBecomeClausesInReverseBlockOrder)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitClauses", nullptr), "e.dll");
+    VornObject **tb = new_type_builder(mb, "Guarded", vorn_defaults.object_class, 2);
+    VornObject **method = new_method_builder(tb, "RuntimeMethodBuilder", "Run", 0x96, 0, 1);
+    VornObject **ilgen = new_il_generator({
+        {0, 4, {{0, 4, 2, 0}, {2, 6, 2, 0}}}, // try, catch, then finally
+        {8, 1, {}},                          // no handlers
+        {10, 2, {{4, 12, 2, 0}, {1, 14, 1, 9}}}, // fault, then filter
+    });
+    set_ref(method, offsetof(VornReflectionMethodBuilder, ilgen), *ilgen);
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, methods), *object_array(emit_class("RuntimeMethodBuilder"), {*method}));
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_methods = 1;
+    VornError error;
+    error_init(&error);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+    VornMethod *run = reinterpret_cast<VornReflectionMethodBuilder *>(*method)->mhandle;
+    ASSERT_NE(run, nullptr);
+    VornMethodHeader *header = reinterpret_cast<VornMethodWrapper *>(run)->header;
+    ASSERT_NE(header, nullptr);
+    struct Expected {
+        uint32_t flags, try_offset, try_len, handler_offset, handler_len;
+    };
+    const Expected expected[] = {
+        {4, 10, 2, 12, 2}, {1, 10, 2, 14, 1}, {0, 0, 4, 4, 2}, {2, 0, 6, 6, 2},
+    };
+    ASSERT_EQ(header->num_clauses, 4u);
+    for (uint32_t i = 0; i < 4; i++) {
+        const VornExceptionClause &c = header->clauses[i];
+        EXPECT_EQ(c.flags, expected[i].flags) << i;
+        EXPECT_EQ(c.try_offset, expected[i].try_offset) << i;
+        EXPECT_EQ(c.try_len, expected[i].try_len) << i;
+        EXPECT_EQ(c.handler_offset, expected[i].handler_offset) << i;
+        EXPECT_EQ(c.handler_len, expected[i].handler_len) << i;
+    }
+    EXPECT_EQ(header->clauses[1].data.filter_offset, 9u);
+    EXPECT_EQ(header->clauses[2].data.catch_class, vorn_defaults.exception_class);
 }
 
 } // namespace emit_type_builder_test

@@ -5,6 +5,7 @@
 // query; threads attaching while the world is stopped; the heap size reported at restarts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <linux/futex.h>
@@ -262,6 +263,59 @@ TEST(StopTheWorld, StoppedStacksPinWhatTheyHold)
         return 0;
     });
     EXPECT_TRUE(found);
+}
+
+// Threads holding an address in a local: one spinning through safepoints, one blocked in a
+// GC-safe region, one flagged out of collections (never stopped, so never searched). A range
+// is held when a stopped thread's stack points into it, interior addresses included; a range
+// nobody holds is free.
+TEST(StopTheWorld, HeldRangesAreFoundOnStoppedThreadsStacks)
+{
+    static char spun[64], blocked[64], unstopped[64], nobody[64];
+    enum Holder { SPINNING, BLOCKED, OUT_OF_COLLECTIONS, HOLDERS };
+    std::atomic<int> ready{0};
+    std::atomic<bool> done{false};
+    std::vector<std::thread> holders;
+    for (int kind = 0; kind < HOLDERS; ++kind)
+        holders.emplace_back([&, kind] {
+            test_host_start::enter_managed_thread();
+            // Each thread keeps only its own address.
+            void *volatile held = kind == SPINNING ? spun + 9 : kind == BLOCKED ? blocked + 63 : unstopped;
+            if (kind == OUT_OF_COLLECTIONS)
+                vorn_thread_info_set_flags(VORN_THREAD_INFO_FLAGS_NO_GC);
+            ready.fetch_add(1);
+            while (!done) {
+                held = held;
+                if (kind == BLOCKED) {
+                    timespec ts = {0, 200000};
+                    blocking([&] { return nanosleep(&ts, nullptr); });
+                }
+                vorn_threads_safepoint();
+            }
+            vorn_thread_info_set_flags(VORN_THREAD_INFO_FLAGS_NONE);
+            test_host_start::leave_managed_thread();
+        });
+    while (ready.load() < HOLDERS)
+        vorn_threads_safepoint();
+    // Sorted by start, as the search requires.
+    std::vector<std::pair<char *, const char *>> buffers = {
+        {spun, "spinning"}, {blocked, "blocked"}, {unstopped, "out of collections"}, {nobody, "nobody"}};
+    std::sort(buffers.begin(), buffers.end());
+    std::vector<VornAddressRange> ranges;
+    for (auto &b : buffers)
+        ranges.push_back({(uintptr_t)b.first, (uintptr_t)b.first + 64});
+    bool held[4];
+    vorn_threads_find_held_ranges(VORN_THREAD_INFO_FLAGS_NO_GC, ranges.data(), ranges.size(), held);
+    done = true;
+    for (auto &t : holders)
+        blocking([&] {
+            t.join();
+            return 0;
+        });
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        bool expected = buffers[i].first == spun || buffers[i].first == blocked;
+        EXPECT_EQ(held[i], expected) << buffers[i].second;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -323,6 +324,24 @@ TEST_F(GcIcallsTest, AReferenceQueueCallbackRunsOnceAfterItsObjectDied)
     EXPECT_EQ(all.back(), 99);
 }
 
+
+std::atomic<int> drained_passes;
+void count_drained_pass() { drained_passes.fetch_add(1); }
+void ignore_entry(void *) {}
+
+// An owner that batches the work of its callbacks hears of every pass, also of a pass in which
+// no entry's object had died. The passes are the finalizer thread's own (only it may take entries
+// off the queues), so the test wakes it and waits.
+TEST_F(GcIcallsTest, AQueuesDrainedFunctionRunsAfterEveryPass)
+{
+    VornReferenceQueue *queue = vorn_gc_reference_queue_new_drained(ignore_entry, count_drained_pass);
+    EXPECT_EQ(queue->drained, count_drained_pass);
+    for (int pass = 1; pass <= 3; ++pass) {
+        int before = drained_passes.load();
+        vorn_gc_finalize_notify();
+        EXPECT_TRUE(wait_until([&] { return drained_passes.load() > before; })) << pass;
+    }
+}
 
 // The six outputs come from the governor's record, each in its own place. The collector lock is
 // held throughout: a collection another thread starts (the finalizer thread allocates too) would
