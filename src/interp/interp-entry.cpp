@@ -10,6 +10,9 @@
 #include "interp/interp-entry.h"
 
 #include "engine/exception-dispatch.h"
+#include "engine/interp-wrappers.h"
+#include "engine/jit-compile-on-demand.h"
+#include "icall/registry/jit-icall-reg.h"
 
 #include <atomic>
 #include <cstring>
@@ -137,6 +140,32 @@ void link_caller_record(CallContext *ccontext, VornLmf *lmf)
     vorn_raise_exception(reinterpret_cast<VornException *>(exception));
 }
 
+// The function the native-to-interpreter trampoline calls for a method of signature sig: for a
+// platform-invoke signature interp_entry_from_trampoline itself; otherwise the compiled wrapper
+// that links a last-managed-frame record around start-up's forwarding to it, made once. A binary
+// without that forwarding (one that runs the interpreter without start-up) calls the entry itself.
+void *trampoline_entry_function(VornMethodSignature *sig)
+{
+    static std::atomic<void *> wrapped;
+    auto direct = reinterpret_cast<void *>(&interp_entry_from_trampoline);
+    if (sig->pinvoke)
+        return direct;
+    if (void *code = wrapped.load(std::memory_order_acquire))
+        return code;
+    void *forwarder = vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_interp_entry_from_trampoline)->func;
+    if (!forwarder)
+        return direct;
+    VornMethod *wrapper = mini_get_interp_lmf_wrapper("vorn_interp_entry_from_trampoline", forwarder);
+    VornError error;
+    error_init(&error);
+    void *code = vorn_jit_compile_method_jit_only(wrapper, &error);
+    if (!code)
+        vorn_assertion_message(__FILE__, __LINE__, "entry_func");
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    wrapped.store(code, std::memory_order_release);
+    return code;
+}
+
 } // namespace
 
 void interp_entry_from_trampoline(void *ccontext_arg, void *imethod_arg, void *, void *, void *, void *)
@@ -180,7 +209,7 @@ void *interp_create_method_pointer(VornMethod *method, bool compile, VornError *
     // The descriptor the trampoline passes on: the entry function and the record (room for four
     // words, never freed).
     auto **desc = static_cast<void **>(interp_method_alloc0(method, 4 * sizeof(void *)));
-    desc[0] = reinterpret_cast<void *>(&interp_entry_from_trampoline);
+    desc[0] = trampoline_entry_function(vorn_method_signature(method));
     desc[1] = imethod;
     void *entry = vorn_create_ftnptr_arg_trampoline(desc, native_to_interp_trampoline());
     std::atomic_thread_fence(std::memory_order_seq_cst);
