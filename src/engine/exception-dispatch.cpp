@@ -509,21 +509,39 @@ void check_reverse_pinvoke_frame(VornMethod *method)
             name);
 }
 
-// Pass 1 over the interpreter frames of the invocation above an exit record: records them and
-// looks for the catch among their clauses, running filters through the interpreter. The search
-// ends with the invocation: an exception none of its frames catches leaves it, and the interpreter
-// raises it again in the invocation's caller, so pass 1 ends here either way (with no catch frame
-// for the invocation's end). The interpreter makes stack overflows catchable: its frames'
-// clauses are examined in that mode too.
-void interp_first_pass(FirstPassTrace &pass, VornException *ex, VornObject *obj, VornObject *non_exception,
-                       void *interp_exit, CatchFrame *found)
+// How pass 1 left the interpreter frames of one run: a clause catches the exception; or none
+// does and the search ends with the run (a run of one clause, or a runtime invoke, hands the
+// exception back to whoever started it); or none does and the search goes on in the compiled
+// code that entered the run.
+enum class RunOutcome { CAUGHT, ENDS_SEARCH, CONTINUES };
+
+// Whether an exception none of its frames catches leaves a run, whose bottom frame is this one,
+// to the compiled code that entered it.
+bool run_continues_in_caller(const VornStackFrameInfo &bottom)
+{
+    return bottom.interp_entered_from_compiled && !bottom.clause_scope_start;
+}
+
+// Whether an interpreter run whose exit record saved exit_ctx lies outside the methods the running
+// filter called (it is then not searched: the exception escapes the filter).
+bool run_outside_filter(uintptr_t filter_sp, const VornContext &exit_ctx)
+{
+    return (uintptr_t)exit_ctx.gregs[VORN_AMD64_RSP] >= filter_sp;
+}
+
+// Pass 1 over the interpreter frames of the run above an exit record: records them and looks for
+// the catch among their clauses, running filters through the interpreter. The interpreter makes
+// stack overflows catchable: its frames' clauses are examined in that mode too.
+RunOutcome interp_first_pass(FirstPassTrace &pass, VornException *ex, VornObject *obj, VornObject *non_exception,
+                             void *interp_exit, CatchFrame *found)
 {
     const VornEECallbacks *interp = mini_get_interp_callbacks();
     *found = CatchFrame {nullptr, -1, false, false};
     void *iter[4] = {};
     interp->frame_iter_init(iter, interp_exit);
-    VornStackFrameInfo frame;
+    VornStackFrameInfo frame, bottom {};
     while (interp->frame_iter_next(iter, &frame)) {
+        bottom = frame;
         if (frame.type != FRAME_TYPE_INTERP)
             continue;
         VornMethod *method = frame.method;
@@ -542,18 +560,21 @@ void interp_first_pass(FirstPassTrace &pass, VornException *ex, VornObject *obj,
                 if (interp->run_filter(&frame, offered, i, ei->data.filter, ei->handler_start)) {
                     found->frame_address = frame.frame_address;
                     found->accepted_filter = pass.filter_count;
-                    return;
+                    return RunOutcome::CAUGHT;
                 }
                 pass.filter_count++;
             } else if (ei->flags == CLAUSE_CATCH && catch_class_matches(frame.ji, ei, nullptr, offered)) {
                 found->is_runtime_invoke = method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
                 install_trace(ex, pass.entries, !found->is_runtime_invoke, pass.dynamic_methods);
                 found->frame_address = frame.frame_address;
-                return;
+                return RunOutcome::CAUGHT;
             }
         }
     }
+    if (run_continues_in_caller(bottom))
+        return RunOutcome::CONTINUES;
     install_trace(ex, pass.entries, false, pass.dynamic_methods);
+    return RunOutcome::ENDS_SEARCH;
 }
 
 FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, VornObject *obj,
@@ -581,8 +602,12 @@ FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornConte
             continue;
         }
         if (hands_to_interpreter(frame)) {
-            interp_first_pass(pass, ex, obj, non_exception, frame.interp_exit, found);
-            return HANDLED;
+            if (running_filter && run_outside_filter(running_filter->sp, new_ctx))
+                return ESCAPES_FILTER;
+            if (interp_first_pass(pass, ex, obj, non_exception, frame.interp_exit, found) != RunOutcome::CONTINUES)
+                return HANDLED;
+            ctx = new_ctx;
+            continue;
         }
         if (is_skipped_frame(frame.type)) {
             ctx = new_ctx;
@@ -635,23 +660,25 @@ FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornConte
     return result;
 }
 
-// Pass 2 over the interpreter frames of the invocation above an exit record: runs their finally
-// and fault clauses up to the catch and leaves the interpreter its resume state: the catch
-// handler, or the last frame the exception leaves. A finally or fault clause that raises a new
-// exception leaves the state naming itself instead, and the walk ends there. filter_count counts
-// on from the compiled frames below.
-void interp_second_pass(VornJitTls *jit_tls, VornLmf *lmf, VornObject *obj, VornObject *non_exception,
-                        void *interp_exit, int filter_count, const CatchFrame *found)
+// Pass 2 over the interpreter frames of the run above an exit record: runs their finally and
+// fault clauses up to the catch. Leaves the interpreter its resume state and returns true when the
+// run is where the exception stops: at the catch handler, at a finally or fault clause that raised
+// a new exception (the state names that clause), or at the run's last frame when the search ended
+// with the run. Returns false, with no state left, when the exception goes on to the run's
+// compiled caller. filter_count counts on from the frames below.
+bool interp_second_pass(VornJitTls *jit_tls, VornLmf *lmf, VornObject *obj, VornObject *non_exception,
+                        void *interp_exit, int *filter_count, const CatchFrame *found)
 {
     const VornEECallbacks *interp = mini_get_interp_callbacks();
     void *iter[4] = {};
     interp->frame_iter_init(iter, interp_exit);
-    VornStackFrameInfo frame;
+    VornStackFrameInfo frame, bottom {};
     void *last = nullptr;
     while (interp->frame_iter_next(iter, &frame)) {
+        bottom = frame;
+        last = frame.interpreter_frame;
         if (frame.type != FRAME_TYPE_INTERP)
             continue;
-        last = frame.interpreter_frame;
         VornMethod *method = frame.method;
         for (int i = 0; i < (int)frame.ji->num_clauses; i++) {
             VornJitExceptionClause *ei = &frame.ji->clauses[i];
@@ -660,8 +687,8 @@ void interp_second_pass(VornJitTls *jit_tls, VornLmf *lmf, VornObject *obj, Vorn
             VornObject *offered = offered_object(method, obj, non_exception);
             bool is_catch = false;
             if (ei->flags == CLAUSE_FILTER) {
-                is_catch = found && frame.frame_address == found->frame_address && filter_count == found->accepted_filter;
-                filter_count++;
+                is_catch = found && frame.frame_address == found->frame_address && *filter_count == found->accepted_filter;
+                (*filter_count)++;
             } else if (ei->flags == CLAUSE_CATCH) {
                 is_catch = catch_class_matches(frame.ji, ei, nullptr, offered);
             }
@@ -670,7 +697,7 @@ void interp_second_pass(VornJitTls *jit_tls, VornLmf *lmf, VornObject *obj, Vorn
                     vorn_trace_print_clause("catch found at", i, method);
                 raise_clause_event(method, i, CLAUSE_CATCH, offered);
                 interp->set_resume_state(jit_tls, offered, ei, frame.interpreter_frame, ei->handler_start);
-                return;
+                return true;
             }
             if (ei->flags == CLAUSE_FINALLY || ei->flags == CLAUSE_FAULT) {
                 if (vorn_jit_trace_calls)
@@ -678,12 +705,15 @@ void interp_second_pass(VornJitTls *jit_tls, VornLmf *lmf, VornObject *obj, Vorn
                 raise_clause_event(method, i, ei->flags, obj);
                 jit_tls->lmf = lmf;
                 if (interp->run_finally(&frame, i))
-                    return;
+                    return true;
             }
         }
         raise_exception_leave_event(method, obj);
     }
+    if (run_continues_in_caller(bottom))
+        return false;
     interp->set_resume_state(jit_tls, obj, nullptr, last, nullptr);
+    return true;
 }
 
 // A catch ends a handler-block guard that protects a finally block of a frame below it, or of the
@@ -729,10 +759,14 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
         prev_ji = frame.ji;
         if (hands_to_interpreter(frame)) {
             jit_tls->lmf = lmf;
-            interp_second_pass(jit_tls, lmf, obj, non_exception, frame.interp_exit, filter_count, found);
+            if (stop_sp && run_outside_filter(stop_sp, new_ctx))
+                return false;
+            bool stops = interp_second_pass(jit_tls, lmf, obj, non_exception, frame.interp_exit, &filter_count, found);
             jit_tls->lmf = lmf;
             *ctx = new_ctx;
-            return true;
+            if (stops)
+                return true;
+            continue;
         }
         if (is_skipped_frame(frame.type)) {
             *ctx = new_ctx;
@@ -978,20 +1012,37 @@ bool vorn_handle_exception(VornContext *ctx, VornObject *exc)
     return vorn_handle_exception_internal(ctx, exc, false);
 }
 
+namespace {
+
+// A new throw of an exception object starts its trace afresh.
+void start_new_trace(VornObject *obj, VornInterpThrowKind kind)
+{
+    if (kind != VORN_INTERP_THROW_NEW || !vorn_object_is_exception(obj))
+        return;
+    auto *ex = reinterpret_cast<VornException *>(obj);
+    ex->trace_ips = nullptr;
+    ex->stack_trace = nullptr;
+    ex->caught_in_unmanaged = 0;
+}
+
+} // namespace
+
 void vorn_interp_exception_raised(VornObject *obj, VornInterpThrowKind kind)
 {
     if (kind == VORN_INTERP_THROW_CONTINUE)
         return;
     exceptions_thrown.fetch_add(1);
-    if (!vorn_object_is_exception(obj))
-        return;
-    auto *ex = reinterpret_cast<VornException *>(obj);
-    if (kind == VORN_INTERP_THROW_NEW) {
-        ex->trace_ips = nullptr;
-        ex->stack_trace = nullptr;
-        ex->caught_in_unmanaged = 0;
-    }
-    report_throw(vorn_tls_get_jit_tls(), obj, nullptr);
+    start_new_trace(obj, kind);
+    if (vorn_object_is_exception(obj))
+        report_throw(vorn_tls_get_jit_tls(), obj, nullptr);
+}
+
+bool vorn_interp_handle_exception(VornContext *ctx, VornObject *obj, VornInterpThrowKind kind)
+{
+    if (kind != VORN_INTERP_THROW_CONTINUE)
+        exceptions_thrown.fetch_add(1);
+    start_new_trace(obj, kind);
+    return vorn_handle_exception_internal(ctx, obj, kind == VORN_INTERP_THROW_CONTINUE);
 }
 
 void vorn_interp_exception_add_frames(VornObject *obj, VornInterpThrowKind kind, void *first, void *last, bool caught)

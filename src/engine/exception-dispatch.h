@@ -18,14 +18,20 @@ bool vorn_handle_exception(VornContext *ctx, VornObject *exc);
 // Continues a second pass that was left to run a finally block in separately compiled code.
 void vorn_resume_unwind(VornContext *ctx);
 
-// Exceptions raised by interpreted code, whose handlers the interpreter finds itself. A new throw
+// Exceptions raised by interpreted code. A new throw
 // starts a new trace; a rethrow keeps the trace of the first throw but its last frame (the
 // rethrowing frame is recorded again); an exception continuing from a callee (compiled code, a
 // nested entry, a clause that threw) keeps its whole trace.
 enum VornInterpThrowKind { VORN_INTERP_THROW_NEW, VORN_INTERP_THROW_RETHROW, VORN_INTERP_THROW_CONTINUE };
 // Counts and reports a new throw or a rethrow as any throw is (call tracing, profiler, the
-// first-chance event) before the handler search runs filters.
+// first-chance event) before the handler search runs filters. For a throw the interpreter
+// searches itself: one inside a clause's own invocation, which ends with that invocation.
 void vorn_interp_exception_raised(VornObject *obj, VornInterpThrowKind kind);
+// Dispatches an exception thrown by interpreted code from ctx, whose chain starts at the
+// interpreter-exit record naming the throwing frame: as vorn_handle_exception, with a new throw
+// starting a new trace, and an exception continuing from a callee neither counted nor reported
+// again.
+bool vorn_interp_handle_exception(VornContext *ctx, VornObject *obj, VornInterpThrowKind kind);
 // Records in obj's trace the interpreter frames from `first` outwards through `last` (the frame
 // whose clause catches it when `caught`, else the frame it leaves the interpreter from).
 void vorn_interp_exception_add_frames(VornObject *obj, VornInterpThrowKind kind, void *first, void *last, bool caught);

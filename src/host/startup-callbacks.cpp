@@ -12,6 +12,8 @@
 #include "engine/exceptions.h"
 #include "engine/jit-runtime.h"
 #include "host/startup.h"
+#include "icall/registry/icall-signatures.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "engine/trampolines.h"
 #include "interp/interp-services.h"
 #include "arch/amd64/arch-cpu.h"
@@ -138,6 +140,12 @@ void vorn_interp_entry_from_trampoline(void *a, void *b, void *c, void *d, void 
 void vorn_interp_to_native_trampoline(void *a, void *b, void *c, void *d, void *e, void *f)
 {
     mini_get_interp_callbacks()->to_native_trampoline(a, b, c, d, e, f);
+}
+
+void vorn_register_interp_transitions(void)
+{
+    vorn_register_jit_icall(vorn_interp_entry_from_trampoline, vorn_icall_sig_void_ptr_ptr, true);
+    vorn_register_jit_icall(vorn_interp_to_native_trampoline, vorn_icall_sig_void_ptr_ptr, true);
 }
 
 void mini_fill_runtime_callbacks(VornRuntimeCallbacks *callbacks)

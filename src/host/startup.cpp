@@ -334,6 +334,7 @@ VornDomain *mini_init(const char *root_domain_name)
     vorn_marshal_init();                                                 // 33
     vorn_arch_register_lowlevel_calls();
     mini_register_jit_icalls();                                          // 34
+    vorn_register_interp_transitions();
     vorn_generic_sharing_init();                                         // 35
     vorn_simd_intrinsics_init();
     vorn_tramp_info_register_queued(vorn_alc_get_default()->memory_manager);  // 36

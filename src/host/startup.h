@@ -35,6 +35,8 @@ extern const char *vorn_interp_opts_string;
 
 void vorn_interp_entry_from_trampoline(void *a, void *b, void *c, void *d, void *e, void *f);
 void vorn_interp_to_native_trampoline(void *a, void *b, void *c, void *d, void *e, void *f);
+// Registers the two forwarders as the helpers the interpreter's LMF wrappers call.
+void vorn_register_interp_transitions(void);
 
 // Profile options: VORN_PROFILE's value is appended by mini_init.
 extern GPtrArray *profile_options;

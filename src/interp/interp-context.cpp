@@ -134,6 +134,58 @@ void frame_data_allocator_pop(FrameDataAllocator *stack, InterpFrame *frame)
     stack->current->pos = info->pos;
 }
 
+void interp_restore_stack_limit(ThreadContext *context)
+{
+    if (context->stack_pointer < context->stack_start + INTERP_STACK_USABLE)
+        context->stack_end = context->stack_start + INTERP_STACK_USABLE;
+}
+
+namespace {
+
+// Releases the frame data of every frame noted after the first `level` ones.
+void frame_data_allocator_pop_to(FrameDataAllocator *stack, int32_t level)
+{
+    if (stack->infos_len <= level)
+        return;
+    FrameDataInfo *info = &stack->infos[level];
+    stack->current = info->frag;
+    stack->current->pos = info->pos;
+    stack->infos_len = level;
+}
+
+} // namespace
+
+int32_t interp_enter_run(ThreadContext *context, uintptr_t native_frame)
+{
+    if (context->entry_marks_len == context->entry_marks_capacity) {
+        context->entry_marks_capacity = context->entry_marks_capacity ? 2 * context->entry_marks_capacity : 8;
+        context->entry_marks = static_cast<InterpEntryMark *>(vorneg_realloc(
+            context->entry_marks, sizeof(InterpEntryMark) * static_cast<size_t>(context->entry_marks_capacity)));
+    }
+    int32_t depth = context->entry_marks_len++;
+    context->entry_marks[depth] = {native_frame, context->stack_pointer, context->data_stack.infos_len};
+    return depth;
+}
+
+void interp_leave_run(ThreadContext *context, int32_t depth)
+{
+    if (depth >= context->entry_marks_len)
+        return;
+    const InterpEntryMark &mark = context->entry_marks[depth];
+    context->stack_pointer = mark.stack_pointer;
+    frame_data_allocator_pop_to(&context->data_stack, mark.frame_data_level);
+    context->entry_marks_len = depth;
+    interp_restore_stack_limit(context);
+}
+
+void interp_drop_abandoned_runs(ThreadContext *context, uintptr_t native_frame)
+{
+    int32_t depth = context->entry_marks_len;
+    while (depth > 0 && context->entry_marks[depth - 1].native_frame <= native_frame)
+        depth--;
+    interp_leave_run(context, depth);
+}
+
 void interp_free_context(void *context)
 {
     auto *ctx = static_cast<ThreadContext *>(context);
@@ -148,6 +200,8 @@ void interp_free_context(void *context)
     }
     vorn_vfree(ctx->stack_start, INTERP_STACK_SIZE, VORN_MEM_ACCOUNT_INTERP_STACK);
     ctx->stack_start = nullptr;
+    vorneg_g_free(ctx->entry_marks);
+    ctx->entry_marks = nullptr;
     FrameDataFragment *frag = ctx->data_stack.first;
     ctx->data_stack.first = ctx->data_stack.current = nullptr;
     free_fragments(frag);

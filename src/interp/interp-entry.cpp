@@ -2,11 +2,17 @@
 // per-method trampoline that packs the native arguments into a call context and hands them, with
 // the method's record, to interp_entry_from_trampoline), the engine's runtime invoke, and the
 // delegate set-up of interpreted delegates. Each entry runs one bottom frame on the thread's
-// interpreter stack and restores its stack pointer on every path. An exception that leaves an
-// entry is raised again in the native caller through the engine's dispatcher.
+// interpreter stack and restores its stack pointer on every path it returns by (a run the
+// dispatcher unwinds past is ended by the next interpreter code, see InterpEntryMark). An entry
+// from compiled code links a record naming its caller for the whole run, so the dispatcher
+// searches the caller's frames for an exception the run does not catch; an exception that still
+// leaves an entry is raised again in the native caller.
 #include "interp/interp-entry.h"
 
 #include "engine/exception-dispatch.h"
+#include "engine/interp-wrappers.h"
+#include "engine/jit-compile-on-demand.h"
+#include "icall/registry/jit-icall-reg.h"
 
 #include <atomic>
 #include <cstring>
@@ -73,11 +79,22 @@ VornMethodSignature *entry_signature(InterpMethod *imethod)
     return copy;
 }
 
+// The context of an entry whose own native frame is native_frame, with the runs the dispatcher
+// left behind ended.
+ThreadContext *entry_context(uintptr_t native_frame)
+{
+    ThreadContext *context = get_context();
+    interp_drop_abandoned_runs(context, native_frame);
+    return context;
+}
+
 // Runs frame as a bottom frame on the context inside a GC-unsafe region named region, restoring
-// the stack pointer to the frame's base afterwards.
-void run_entry_frame(InterpFrame *frame, ThreadContext *context, size_t args_size, const char *region)
+// the stack pointer to the frame's base afterwards. native_frame is the entry function's frame.
+void run_entry_frame(InterpFrame *frame, ThreadContext *context, size_t args_size, const char *region,
+                     uintptr_t native_frame)
 {
     uint8_t *sp = static_cast<uint8_t *>(frame->stack);
+    int32_t depth = interp_enter_run(context, native_frame);
     context->stack_pointer = sp + align16(args_size);
     if (context->stack_pointer >= context->stack_end)
         vorn_assertion_message(__FILE__, __LINE__, "context->stack_pointer < context->stack_end");
@@ -85,6 +102,7 @@ void run_entry_frame(InterpFrame *frame, ThreadContext *context, size_t args_siz
     void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
     vorn_interp_exec_method(frame, context, nullptr);
     vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    interp_leave_run(context, depth);
     context->stack_pointer = sp;
 }
 
@@ -98,23 +116,54 @@ VornObject *take_escaped_exception(ThreadContext *context)
     return exception;
 }
 
-// Raises exception in the compiled caller of an entry: a record naming the caller's stack pointer
-// after the call (where the trampoline's stack arguments start) and its frame pointer (which
-// the trampoline saved just below its return address) lets the dispatcher unwind into it.
-[[noreturn]] void raise_in_caller(CallContext *ccontext, VornObject *exception)
+// Links a record naming the compiled caller of an entry: the caller's stack pointer after the
+// call (where the trampoline's stack arguments start) and its frame pointer (which the trampoline
+// saved just below its return address) let the dispatcher unwind into it.
+void link_caller_record(CallContext *ccontext, VornLmf *lmf)
 {
-    VornLmf lmf{};
+    *lmf = VornLmf{};
     auto stack = reinterpret_cast<uintptr_t>(ccontext->stack);
-    lmf.rsp = stack;
-    lmf.rbp = *reinterpret_cast<uintptr_t *>(stack - 2 * sizeof(uintptr_t));
+    lmf->rsp = stack;
+    lmf->rbp = *reinterpret_cast<uintptr_t *>(stack - 2 * sizeof(uintptr_t));
     VornLmf **lmf_addr = vorn_get_lmf_addr();
-    lmf.previous_lmf = reinterpret_cast<uintptr_t>(*lmf_addr);
-    *lmf_addr = &lmf;
+    lmf->previous_lmf = reinterpret_cast<uintptr_t>(*lmf_addr);
+    *lmf_addr = lmf;
+}
+
+// Raises exception in the compiled caller of an entry, whose record is still linked.
+[[noreturn]] void raise_in_caller(VornObject *exception)
+{
     // The trace recorded so far (the interpreted frames the exception left) is kept: the
     // dispatcher appends the caller's frames to it.
     if (vorn_object_is_exception(exception))
         reinterpret_cast<VornException *>(exception)->caught_in_unmanaged = 1;
     vorn_raise_exception(reinterpret_cast<VornException *>(exception));
+}
+
+// The function the native-to-interpreter trampoline calls for a method of signature sig: for a
+// platform-invoke signature interp_entry_from_trampoline itself; otherwise the compiled wrapper
+// that links a last-managed-frame record around start-up's forwarding to it, made once. A binary
+// without that forwarding (one that runs the interpreter without start-up) calls the entry itself.
+void *trampoline_entry_function(VornMethodSignature *sig)
+{
+    static std::atomic<void *> wrapped;
+    auto direct = reinterpret_cast<void *>(&interp_entry_from_trampoline);
+    if (sig->pinvoke)
+        return direct;
+    if (void *code = wrapped.load(std::memory_order_acquire))
+        return code;
+    void *forwarder = vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_interp_entry_from_trampoline)->func;
+    if (!forwarder)
+        return direct;
+    VornMethod *wrapper = mini_get_interp_lmf_wrapper("vorn_interp_entry_from_trampoline", forwarder);
+    VornError error;
+    error_init(&error);
+    void *code = vorn_jit_compile_method_jit_only(wrapper, &error);
+    if (!code)
+        vorn_assertion_message(__FILE__, __LINE__, "entry_func");
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    wrapped.store(code, std::memory_order_release);
+    return code;
 }
 
 } // namespace
@@ -123,20 +172,25 @@ void interp_entry_from_trampoline(void *ccontext_arg, void *imethod_arg, void *,
 {
     auto *ccontext = static_cast<CallContext *>(ccontext_arg);
     auto *imethod = static_cast<InterpMethod *>(imethod_arg);
-    ThreadContext *context = get_context();
+    auto native_frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    ThreadContext *context = entry_context(native_frame);
     uint8_t *sp = context->stack_pointer;
     VornMethodSignature *sig = entry_signature(imethod);
     InterpFrame frame{};
     frame.imethod = imethod;
     frame.stack = frame.retval = sp;
+    frame.entered_from_compiled = 1;
     CallInfo *cinfo = vorn_arch_get_interp_native_call_info(nullptr, sig);
     void *ret_storage = vorn_arch_get_native_call_context_args(ccontext, &frame, sig, cinfo);
     size_t args_size = get_arg_offset(imethod, sig, sig->param_count + sig->hasthis);
-    run_entry_frame(&frame, context, args_size, "interp_entry_from_trampoline");
+    VornLmf caller_record;
+    link_caller_record(ccontext, &caller_record);
+    run_entry_frame(&frame, context, args_size, "interp_entry_from_trampoline", native_frame);
     if (VornObject *exception = take_escaped_exception(context)) {
         vorneg_g_free(cinfo);
-        raise_in_caller(ccontext, exception);
+        raise_in_caller(exception);
     }
+    vorn_pop_lmf(&caller_record);
     vorn_arch_set_native_call_context_ret(ccontext, &frame, sig, cinfo, ret_storage);
     vorneg_g_free(cinfo);
 }
@@ -155,7 +209,7 @@ void *interp_create_method_pointer(VornMethod *method, bool compile, VornError *
     // The descriptor the trampoline passes on: the entry function and the record (room for four
     // words, never freed).
     auto **desc = static_cast<void **>(interp_method_alloc0(method, 4 * sizeof(void *)));
-    desc[0] = reinterpret_cast<void *>(&interp_entry_from_trampoline);
+    desc[0] = trampoline_entry_function(vorn_method_signature(method));
     desc[1] = imethod;
     void *entry = vorn_create_ftnptr_arg_trampoline(desc, native_to_interp_trampoline());
     std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -174,7 +228,8 @@ VornObject *interp_runtime_invoke(VornMethod *method, void *obj, void **params, 
             *exc = vorn_error_convert_to_exception(error);
         return nullptr;
     }
-    ThreadContext *context = get_context();
+    auto native_frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    ThreadContext *context = entry_context(native_frame);
     uint8_t *sp = context->stack_pointer;
     VornMethod *target = method;
     if (target->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL)
@@ -186,7 +241,7 @@ VornObject *interp_runtime_invoke(VornMethod *method, void *obj, void **params, 
     InterpFrame frame{};
     frame.imethod = vorn_interp_get_imethod(wrapper);
     frame.stack = frame.retval = sp;
-    run_entry_frame(&frame, context, RUNTIME_INVOKE_ARGS_SIZE, "interp_runtime_invoke");
+    run_entry_frame(&frame, context, RUNTIME_INVOKE_ARGS_SIZE, "interp_runtime_invoke", native_frame);
     if (VornObject *exception = take_escaped_exception(context)) {
         // Only an invocation without an exception slot leaves the wrapper uncaught.
         vorn_error_set_exception_instance(error, exception);

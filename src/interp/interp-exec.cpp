@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "engine/exception-dispatch.h"
+#include "engine/interp-switch.h"
 #include "engine/jit-helpers.h"
 #include "interp/mintops.h"
 #include "interp/transform.h"
@@ -107,14 +108,6 @@ void release_frame_data(ThreadContext *context, InterpFrame *frame)
         frame_data_allocator_pop(stack, frame);
 }
 
-// The limit lifted for a stack overflow drops back once the frames that overflowed are gone, so
-// that a second overflow gets the same headroom.
-void restore_stack_limit(ThreadContext *context)
-{
-    if (context->stack_pointer < context->stack_start + INTERP_STACK_USABLE)
-        context->stack_end = context->stack_start + INTERP_STACK_USABLE;
-}
-
 // The exception the dispatcher handed back into this thread's loop; the resume state is cleared.
 VornObject *take_resumed_exception(ThreadContext *context)
 {
@@ -160,7 +153,7 @@ void leave_with_exception(ThreadContext *context, InterpFrame *frame, InterpFram
     context->handler_frame = nullptr;
     context->handler_ip = nullptr;
     context->stack_pointer = static_cast<uint8_t *>(entry->stack);
-    restore_stack_limit(context);
+    interp_restore_stack_limit(context);
 }
 
 // The preallocated stack-overflow exception; raising it lifts the context's limit to the real
@@ -2217,6 +2210,7 @@ frame_done:
     DISPATCH();
 
 resume_after_call_out:
+    interp_drop_abandoned_runs(context, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
     {
         // The dispatcher walked this invocation's frames from the one that called out and ran the
         // finally and fault clauses it passed; what is left is to drop those frames.
@@ -2232,7 +2226,7 @@ resume_after_call_out:
             ip = handler_ip;
             frame->state.ip = nullptr;
             context->stack_pointer = locals + frame->imethod->alloca_size;
-            restore_stack_limit(context);
+            interp_restore_stack_limit(context);
             DISPATCH();
         }
         throw_kind = VORN_INTERP_THROW_CONTINUE;
@@ -2252,6 +2246,13 @@ resume_after_call_out:
     }
 throw_pending:
     frame->state.ip = ip + 1;
+    if (!clause_args && vorn_use_interpreter) {
+        // The engine's dispatcher searches this run and, past its entry, the code that called it;
+        // a clause's own invocation searches itself (what escapes it is its runner's), as does a
+        // run of an interpreter the engine does not have installed.
+        interp_throw(context, pending, frame, throw_kind);
+        goto resume_after_call_out;
+    }
     vorn_interp_exception_raised(pending, throw_kind);
     {
         TraceProgress trace{throw_kind, frame, frame_recorded ? frame : nullptr};
@@ -2280,7 +2281,7 @@ throw_pending:
             ip = frame->imethod->code + c.handler_offset;
             frame->state.ip = nullptr;
             context->stack_pointer = locals + frame->imethod->alloca_size;
-            restore_stack_limit(context);
+            interp_restore_stack_limit(context);
             DISPATCH();
         }
     }

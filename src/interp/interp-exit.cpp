@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/exception-dispatch.h"
 #include "engine/jit-tls.h"
 #include "engine/tramp-info.h"
 #include "engine/trampolines-amd64.h"
@@ -254,6 +255,24 @@ bool do_jit_call(InterpFrame *frame, InterpMethod *target, void *ret, void *args
     return true;
 }
 
+void interp_throw(ThreadContext *context, VornObject *exception, InterpFrame *frame, VornInterpThrowKind kind)
+{
+    VornLmfExt ext;
+    init_exit_record(&ext, frame);
+    if (vorn_interp_capture_context(&ext.ctx)) {
+        if (!context->has_resume_state)
+            vorn_assertion_message(__FILE__, __LINE__, "context->has_resume_state");
+        return;
+    }
+    vorn_push_lmf(&ext);
+    // No compiled frame lies below the record: the walk starts at it.
+    VornContext ctx{};
+    ctx.gregs[VORN_AMD64_RSP] = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    vorn_interp_handle_exception(&ctx, exception, kind);
+    // The handler's context: this run's return point above, another run's, or compiled code.
+    vorn_restore_context(&ctx);
+}
+
 void interp_to_native_trampoline(void *addr, void *ccontext, void *, void *, void *, void *)
 {
     get_interp_to_native_trampoline()(addr, static_cast<CallContext *>(ccontext));
@@ -391,6 +410,7 @@ bool interp_frame_iter_next(void *iter, VornStackFrameInfo *frame)
         frame->clause_scope_start = reinterpret_cast<uint8_t *>(const_cast<uint16_t *>(f->clause_args->start_ip));
         frame->clause_scope_end = reinterpret_cast<uint8_t *>(const_cast<uint16_t *>(f->clause_args->end_ip));
     }
+    frame->interp_entered_from_compiled = f->entered_from_compiled;
     frame->ji = imethod->jinfo;
     frame->method = frame->actual_method = method;
     bool native = (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) ||

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/exception-dispatch.h"
+
 struct CallInfo;
 struct InterpFrame;
 struct InterpMethod;
@@ -34,6 +36,13 @@ void call_native(VornMethodSignature *sig, CallInfo *cinfo, void *addr, InterpFr
 // Calls target's compiled code (compiling it first) with the arguments at args ('this' first);
 // false, with error set, when it cannot be compiled.
 bool do_jit_call(InterpFrame *frame, InterpMethod *target, void *ret, void *args, VornError *error);
+
+// Hands an exception thrown in frame (whose state.ip is one unit past the throwing instruction)
+// to the engine's dispatcher, with an interpreter-exit record naming frame linked for the
+// dispatcher's walk. Returns, with the context's resume state set, when the handler is in this
+// run of the loop or the exception leaves it; a handler further out (compiled code, or an outer
+// run) is resumed directly, abandoning this run.
+void interp_throw(ThreadContext *context, VornObject *exception, InterpFrame *frame, VornInterpThrowKind kind);
 
 // Callback-table slots: 1 (interpreter to native trampoline), 8 and 9 (resume state), 18 to 26
 // (frame access).

@@ -89,6 +89,9 @@ struct InterpFrame {
     InterpFrame *next_free;
     InterpFrameState state;
     const ClauseArgs *clause_args;
+    // Set in the bottom frame of a run that compiled code entered (through an entry address): an
+    // exception the run does not catch goes on to that code.
+    int32_t entered_from_compiled;
 };
 
 struct FrameDataFragment {
@@ -123,6 +126,16 @@ constexpr size_t INTERP_LATER_FRAGMENT_MIN = 4096;
 // and the exception leaves them, unless handler_ei names the finally or fault clause
 // (VornExceptionClause) of handler_frame that raised it, which it then continues from; with no
 // handler_frame, the exception is thrown again from the calling instruction.
+// A run of the loop entered from native code: where its native frame is, and the stack pointer
+// and frame-data depth to go back to when it ends. A run the dispatcher unwound past (its handler
+// lay further out) never ends by itself; its mark is found dead, below the native frame of later
+// interpreter code, and dropped then.
+struct InterpEntryMark {
+    uintptr_t native_frame;
+    uint8_t *stack_pointer;
+    int32_t frame_data_level;
+};
+
 struct ThreadContext {
     int32_t has_resume_state;
     InterpFrame *handler_frame;
@@ -134,6 +147,9 @@ struct ThreadContext {
     uint8_t *stack_real_end;
     uint8_t *stack_pointer;
     FrameDataAllocator data_stack;
+    InterpEntryMark *entry_marks;
+    int32_t entry_marks_len;
+    int32_t entry_marks_capacity;
 };
 
 // The value stack of a thread, its usable part, and where frames start.
@@ -170,6 +186,18 @@ void *frame_data_allocator_alloc(FrameDataAllocator *stack, InterpFrame *frame, 
 FrameDataFragment *frame_data_allocator_add_frag(FrameDataAllocator *stack, size_t size);
 // Releases what a frame allocated, restoring the position before its first allocation.
 void frame_data_allocator_pop(FrameDataAllocator *stack, InterpFrame *frame);
+
+// Runs of the loop entered from native code. interp_enter_run marks one whose entry function's
+// native frame is native_frame (the stack pointer is the run's base) and returns the mark's
+// depth; interp_leave_run ends it (and any dead run marked above it), restoring the stack pointer
+// and frame data. interp_drop_abandoned_runs ends the runs whose native frames lie at or below
+// native_frame, the frame of code running now: the dispatcher unwound past them.
+int32_t interp_enter_run(ThreadContext *context, uintptr_t native_frame);
+void interp_leave_run(ThreadContext *context, int32_t depth);
+void interp_drop_abandoned_runs(ThreadContext *context, uintptr_t native_frame);
+// The limit lifted for a stack overflow drops back once the frames that overflowed are gone, so
+// that a second overflow gets the same headroom.
+void interp_restore_stack_limit(ThreadContext *context);
 
 void vorn_interp_error_cleanup(VornError *error);
 

@@ -54,6 +54,9 @@ struct VornStackFrameInfo {
     // invocation; the others are left to the invocation that started the clause. Null otherwise.
     uint8_t *clause_scope_start;
     uint8_t *clause_scope_end;
+    // The bottom frame of an interpreter run that compiled code entered: an exception none of the
+    // run's frames catches goes on to that code. False for every other frame.
+    int32_t interp_entered_from_compiled;
 };
 
 // Called per frame; true stops the walk.

@@ -1,7 +1,8 @@
 // Start-up's helper-call registrations: each registered id has its own name, its function, a
 // signature and a wrapper word that is the function itself exactly for helpers compiled code
 // calls directly; the throw trampolines carry no symbol; the eleven opcode emulations go, in
-// order, to the JIT front end's registration with their opcodes and entries; the helpers not
+// order, to the JIT front end's registration with their opcodes and entries; start-up's
+// interpreter forwarding is registered as the two transition helpers; the helpers not
 // registered here are listed; no reserved id is touched. The registry is process-wide, so the
 // registration runs in a fresh child process.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "engine/call-trace.h"
+#include "host/startup.h"
 #include "engine/exception-dispatch.h"
 #include "engine/jit-helpers.h"
 #include "engine/generic-sharing.h"
@@ -157,8 +159,6 @@ const VornJitICallId still_empty[] = {
     VORN_JIT_ICALL_mini_llvmonly_throw_invalid_cast_exception,
     VORN_JIT_ICALL_mini_llvmonly_throw_aot_failed_exception,
     VORN_JIT_ICALL_mini_llvmonly_interp_entry_gsharedvt,
-    VORN_JIT_ICALL_vorn_interp_entry_from_trampoline,
-    VORN_JIT_ICALL_vorn_interp_to_native_trampoline,
 };
 
 struct Emulation {
@@ -252,6 +252,15 @@ int run_registrations()
     }
     check(strcmp(vorn_find_jit_icall_info(VORN_JIT_ICALL___emul_rrem)->c_symbol, "fmodf") == 0, "fmodf symbol",
           VORN_JIT_ICALL___emul_rrem);
+    // Start-up's interpreter forwarding, which the interpreter's LMF wrappers call directly.
+    check_entry(VORN_JIT_ICALL_vorn_interp_entry_from_trampoline, true, true);
+    check_entry(VORN_JIT_ICALL_vorn_interp_to_native_trampoline, true, true);
+    check(vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_interp_entry_from_trampoline)->func ==
+              reinterpret_cast<void *>(&vorn_interp_entry_from_trampoline),
+          "interpreter entry forwarding", VORN_JIT_ICALL_vorn_interp_entry_from_trampoline);
+    check(vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_interp_to_native_trampoline)->func ==
+              reinterpret_cast<void *>(&vorn_interp_to_native_trampoline),
+          "interpreter exit forwarding", VORN_JIT_ICALL_vorn_interp_to_native_trampoline);
     for (VornJitICallId id : still_empty)
         check(vorn_find_jit_icall_info(id)->func == nullptr, "expected still empty", id);
     for (uint32_t id = 0; id < VORN_JIT_ICALL_count; id++) {
