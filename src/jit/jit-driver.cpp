@@ -482,7 +482,7 @@ uint32_t df_visit(VornCfg *cfg)
         out->flags |= BB_VISITED;
         ++dfn;
         if (cfg->num_bblocks < dfn)
-            g_error("* Assertion at %s:%d, condition `%s' not met, function:%s, %d %d\n", "mini/mini", __LINE__,
+            g_error("* Assertion at %s:%d, condition `%s' not met, function:%s, %d %d\n", __FILE__, __LINE__,
                     "cfg->num_bblocks >= GINT_TO_UINT(dfn)", __func__, cfg->num_bblocks, dfn);
         out->dfn = static_cast<int32_t>(dfn);
         out->dfs_parent = f.bb;

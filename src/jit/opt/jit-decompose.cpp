@@ -13,12 +13,6 @@
 #include "jit/ir/jit-options.h"
 #include "jit/ir/jit-print.h"
 
-#define dec_assert(expr)                                                         \
-    do {                                                                         \
-        if (G_UNLIKELY(!(expr)))                                                 \
-            vorn_assertion_message("mini/decompose", __LINE__, #expr);           \
-    } while (0)
-
 namespace {
 
 constexpr const char *kOverflow = "OverflowException";
@@ -351,9 +345,9 @@ VornInst *vorn_decompose_opcode(VornCfg *cfg, VornInst *ins)
         return repl;
     }
     VornInst *last = cfg->cbb->last_ins;
-    dec_assert(last);
+    g_assert(last);
     last->type = type;
-    dec_assert(last->dreg == dreg);
+    g_assert(last->dreg == dreg);
     return last;
 }
 

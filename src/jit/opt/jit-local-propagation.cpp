@@ -20,13 +20,6 @@
 
 uint32_t vorn_stat_optimized_divisions;
 
-// Broken invariants name this pass's source file and the condition.
-#define lp_assert(expr)                                                                  \
-    do {                                                                                 \
-        if (G_UNLIKELY(!(expr)))                                                         \
-            vorn_assertion_message("mini/local-propagation", __LINE__, #expr);           \
-    } while (0)
-
 static_assert(OP_VCALL2_MEMBASE - OP_VOIDCALL + 1 == 21);
 
 static bool is_call(int op)
@@ -496,8 +489,8 @@ static void rewrite_ins(VornCfg *cfg, VornInst *ins)
 
 static void check_scratch_empty(VornCfg *cfg, VornBasicBlock *bb_opt)
 {
-    lp_assert(cfg->cbb == bb_opt);
-    lp_assert(!bb_opt->code);
+    g_assert(cfg->cbb == bb_opt);
+    g_assert(!bb_opt->code);
 }
 
 // Splices the scratch block's instructions in place of ins; returns where the scan goes on.
@@ -585,7 +578,7 @@ static void cprop_block(Cprop *st, VornBasicBlock *bb)
             ins = next;
             continue;
         }
-        lp_assert(ins->opcode > VORN_CEE_LAST);
+        g_assert(ins->opcode > VORN_CEE_LAST);
         propagate_sources(st, ins);
         if (ins->opcode == OP_SEXT_I4)
             reuse_sign_extension(st, ins);
@@ -749,7 +742,7 @@ static void deadce_block(Deadce *st, VornBasicBlock *bb)
             vorn_delete_ins(bb, ins);
             continue;
         }
-        lp_assert(ins->opcode > VORN_CEE_LAST);
+        g_assert(ins->opcode > VORN_CEE_LAST);
         VornInst *prev_f = prev_real_skipping_nops(ins);
         reverse_copy(st, bb, ins, prev_f);
         remove_dead_definition(st, bb, ins, prev_f);
