@@ -89,16 +89,9 @@ int ret_type_to_call_opcode(VornCfg *cfg, VornType *type, bool calli, bool virt)
 
 int callvirt_to_call(int opcode)
 {
-    switch (opcode) {
-    case OP_VOIDCALL_MEMBASE: return OP_VOIDCALL;
-    case OP_CALL_MEMBASE: return OP_CALL;
-    case OP_FCALL_MEMBASE: return OP_FCALL;
-    case OP_RCALL_MEMBASE: return OP_RCALL;
-    case OP_LCALL_MEMBASE: return OP_LCALL;
-    case OP_VCALL_MEMBASE: return OP_VCALL;
-    case OP_TAILCALL_MEMBASE: return OP_TAILCALL;
-    default: g_assert_not_reached();
-    }
+    int direct = vorn_call_membase_to_direct(opcode);
+    g_assert(direct != -1);
+    return direct;
 }
 
 // --- small emitters ------------------------------------------------------------------------------

@@ -20,14 +20,6 @@
 
 uint32_t vorn_stat_optimized_divisions;
 
-static_assert(OP_VCALL2_MEMBASE - OP_VOIDCALL + 1 == 21);
-
-static bool is_call(int op)
-{
-    return (op >= OP_VOIDCALL && op <= OP_VCALL2_MEMBASE) || op == OP_TAILCALL || op == OP_TAILCALL_REG ||
-           op == OP_TAILCALL_MEMBASE;
-}
-
 static bool is_move(int op)
 {
     return op == OP_MOVE || op == OP_FMOVE || op == OP_VMOVE || op == OP_RMOVE || op == OP_XMOVE;
@@ -523,7 +515,7 @@ static void record_definition(Cprop *st, VornInst *ins)
             st->def_index[ins->dreg] = st->ins_index;
         }
     }
-    if (is_call(ins->opcode))
+    if (vorn_op_is_call(ins->opcode))
         st->last_call_index = st->ins_index;
     st->ins_index++;
 }
@@ -554,7 +546,7 @@ static void reuse_sign_extension(Cprop *st, VornInst *ins)
         return;
     VornInst *p = ins->prev;
     for (int steps = 0; p && steps < kSignExtensionReach; p = p->prev, ++steps) {
-        if (is_call(p->opcode) || (has_dest(p) && !vorn_is_store_membase(p->opcode) && p->dreg == s))
+        if (vorn_op_is_call(p->opcode) || (has_dest(p) && !vorn_is_store_membase(p->opcode) && p->dreg == s))
             return;
         if (p->opcode != OP_SEXT_I4 || p->sreg1 != s || p->dreg == s)
             continue;
@@ -728,7 +720,7 @@ static void note_uses(Deadce *st, VornInst *ins)
             vorn_bitset_set(st->used, reg);
     if (vorn_is_store_membase(ins->opcode) && ins->dreg != -1)
         vorn_bitset_set(st->used, ins->dreg);
-    if (is_call(ins->opcode))
+    if (vorn_op_is_call(ins->opcode))
         mark_call_arguments(st, ins);
 }
 

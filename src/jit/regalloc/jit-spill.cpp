@@ -97,12 +97,6 @@ int fuse_load(VornCfg *cfg, const FuseRow (&table)[N], int op, int load)
     return -1;
 }
 
-bool is_call(int op)
-{
-    return (op >= OP_VOIDCALL && op <= OP_VCALL2_MEMBASE) || op == OP_TAILCALL || op == OP_TAILCALL_REG ||
-           op == OP_TAILCALL_MEMBASE;
-}
-
 bool is_real_move(int op) { return op == OP_MOVE || op == OP_FMOVE || op == OP_RMOVE || op == OP_XMOVE; }
 
 VornStackType stack_type_of_kind(char kind)
@@ -467,7 +461,7 @@ void spill_ins(Spill &s, VornBasicBlock *bb, VornInst *ins)
     }
     if (st.store)
         std::swap(ins->dreg, ins->sreg2);
-    if (is_call(ins->opcode))
+    if (vorn_op_is_call(ins->opcode))
         s.forget_all();
     if (ins->opcode == OP_NOP)
         nullify(ins);
