@@ -74,9 +74,6 @@ void print_dfn(VornCfg *cfg);
 // Whether VORN_VERBOSE_METHOD names the method (the list is read once per process).
 bool mini_verbose_method_matches(VornMethod *method);
 
-constexpr int VORN_TARGET_PAGESIZE = 4096;
-inline int vorn_target_pagesize(void) { return VORN_TARGET_PAGESIZE; }
-
 struct VornClass;
 // Whether klass derives directly from the core Array class.
 bool mini_class_is_system_array(VornClass *klass);

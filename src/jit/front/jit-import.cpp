@@ -30,6 +30,7 @@
 #include "vm/types/vtable.h"
 #include "jit/front/jit-method-to-ir-eh.h"
 #include "arch/amd64/amd64-cpu.h"
+#include "jit/amd64/amd64-desc.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/ir/jit-print.h"
 #include "jit/front/jit-rgctx-fetch.h"
