@@ -16,7 +16,6 @@
 #include "engine/jit-helpers.h"
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"
-#include "jit/ir/jit-ir.h"
 #include "marshal/marshal-icalls.h"
 #include "metadata/profiler/profiler.h"
 #include "utils/vorn-threads-coop.h"
