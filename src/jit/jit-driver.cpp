@@ -795,7 +795,7 @@ static void run_create_jit_info(VornCfg *cfg)
     cfg->jit_info = create_jit_info(cfg, cfg->method);
 }
 
-// Step 47: the code becomes findable by address; jumps to methods not compiled yet are remembered.
+// The code becomes findable by address; jumps to methods not compiled yet are remembered.
 static void publish_jit_info(VornCfg *cfg)
 {
     vorn_jit_info_table_add(cfg->jit_info);

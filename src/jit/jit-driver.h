@@ -50,7 +50,7 @@ void mini_jit_init(void);
 uint32_t mini_unit_options(uint32_t opts);
 // Removes the bits whose passes this build lacks (noted at verbosity 2).
 uint32_t mini_clear_absent_passes(uint32_t opts, int verbose);
-// Step 15: fewer passes for very large methods.
+// Fewer passes for very large methods.
 void mini_apply_size_limits(VornCfg *cfg);
 // Converts the unit's failure into the error record; false for a unit that succeeded. A code
 // outside the failure table stops the process.

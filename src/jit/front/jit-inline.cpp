@@ -145,7 +145,7 @@ static VornVtable *initialised_vtable(VornClass *klass)
     return vtable && vtable->initialized ? vtable : nullptr;
 }
 
-// Rule 8. An AggressiveInlining callee of a BeforeFieldInit class has its constructor run now; one
+// An AggressiveInlining callee of a BeforeFieldInit class has its constructor run now; one
 // of a precise-init class is inlined behind a class-initialisation check at its first instruction
 // (the importer emits it), because run here the constructor would precede the caller's earlier
 // code, even when the call is never reached.

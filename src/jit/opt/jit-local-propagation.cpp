@@ -114,7 +114,7 @@ static bool unchanged_since(Cprop *st, int32_t s, int32_t at)
     return !def_of(st, s) || st->def_index[s] < at;
 }
 
-// --- step 4 and 5: sources ----------------------------------------------------------------------
+// --- sources ------------------------------------------------------------------------------------
 
 static void propagate_store_base(Cprop *st, VornInst *ins)
 {
@@ -284,7 +284,7 @@ static void propagate_sources(Cprop *st, VornInst *ins)
     }
 }
 
-// --- step 7: rewrites of the instruction itself -----------------------------------------------------
+// --- rewrites of the instruction itself -------------------------------------------------------------
 
 static VornInst *emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, int64_t imm)
 {
@@ -477,7 +477,7 @@ static void rewrite_ins(VornCfg *cfg, VornInst *ins)
     }
 }
 
-// --- steps 6, 8, 9, 10 and the block walk -----------------------------------------------------------
+// --- the block walk ---------------------------------------------------------------------------------
 
 static void check_scratch_empty(VornCfg *cfg, VornBasicBlock *bb_opt)
 {
