@@ -22,9 +22,9 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/metadata-types.h"
-#include "marshal/metadata-flags.h"
 #include "vm/objects/object-layout.h"
 
 // The typed loads of the expansions read these fields at these widths.
