@@ -122,7 +122,7 @@ void parameter_error(InvokeCall &call, int32_t code, GCHandle inner, const char 
         quorvex_gchandle_free(inner);
 }
 
-// Step 2: a constructor of an object that already has a managed peer runs the superclass's.
+// A constructor of an object that already has a managed peer runs the superclass's.
 // True when that settled the call (or failed); false when the managed constructor runs.
 bool constructed_already(InvokeCall &call)
 {
@@ -171,7 +171,7 @@ void lookup_failed(InvokeCall &call)
     quorvex_free(message);
 }
 
-// Steps 4 to 7: the signature, the description, the managed method and its `this`.
+// The signature, the description, the managed method and its `this`.
 void find_method(InvokeCall &call)
 {
     call.signature = method_signature(call);
@@ -251,7 +251,7 @@ size_t argument_count(InvokeCall &call, size_t cells)
     return failed(call) ? 0 : count;
 }
 
-// Step 8: the receiver's peer as managed parameter 0.
+// The receiver's peer as managed parameter 0.
 void pass_receiver(InvokeCall &call)
 {
     GCHandle error = 0;
@@ -425,7 +425,7 @@ void *bindas_argument(InvokeCall &call, int i, uint64_t v, VornType *p)
     return argument;
 }
 
-// Steps 9 and 10: every Objective-C parameter read and converted, until the first error.
+// Every Objective-C parameter read and converted, until the first error.
 void convert_arguments(InvokeCall &call)
 {
     call.iterator(IterateInit, call.context, nullptr, 0, nullptr, &call.error);
@@ -452,7 +452,7 @@ void convert_arguments(InvokeCall &call)
     call.iterator(IterateFinish, call.context, nullptr, 0, nullptr, &call.error);
 }
 
-// Step 11.
+// The managed call; for a constructor, on a new managed peer of the Objective-C object.
 VornObject *invoke(InvokeCall &call)
 {
     VornObject **slot = quorvex_is_managed_exception_marshaling_disabled() ? nullptr : &call.exception;
@@ -488,7 +488,7 @@ id written_back_value(InvokeCall &call, int i, VornObject *value, VornType *p)
     return nil;
 }
 
-// Step 12: a second pass of the iterator finds the caller's variables again.
+// A second pass of the iterator finds the caller's variables again.
 void write_back(InvokeCall &call)
 {
     call.iterator(IterateInit, call.context, nullptr, 0, nullptr, &call.error);
@@ -521,7 +521,7 @@ void write_back(InvokeCall &call)
     call.iterator(IterateFinish, call.context, nullptr, 0, nullptr, &call.error);
 }
 
-// Steps 13 and 14.
+// The result written back to the Objective-C caller.
 void write_result(InvokeCall &call, VornObject *result)
 {
     if (is_constructor(call)) {
@@ -557,7 +557,7 @@ void dispose_transient(InvokeCall &call)
     call.transient.clear();
 }
 
-// Step 16.
+// Releases the transient storage, the description's handles and the blocks the call allocated.
 void clean_up(InvokeCall &call)
 {
     dispose_transient(call);
@@ -574,7 +574,7 @@ void clean_up(InvokeCall &call)
     quorvex_bridge_free_vorn_signature(&call.msig);
 }
 
-// Steps 8 to 15 with the storage the entry point reserved.
+// Receiver, arguments, call and write-back, with the storage the entry point reserved.
 void run(InvokeCall &call)
 {
     if (call.offset)
@@ -590,7 +590,7 @@ void run(InvokeCall &call)
         write_result(call, result);
 }
 
-// Step 17: raising does not return.
+// Raising does not return.
 void leave(GCHandle error, VornObject *exception)
 {
     if (error)

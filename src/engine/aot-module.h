@@ -55,7 +55,7 @@ struct VornAotModule {
 };
 
 VornAotModule *vorn_aot_module_new(VornAssembly *assembly, char *aot_name, const VornAotFileInfo *info);
-// Steps 5 to 14 of loading on an opened module (the file info copied into the record); on
+// Loading on an opened module: checks and copies its file info into the record; on
 // failure *msg says why, and the caller rejects the module.
 void vorn_aot_load_checked(VornAotModule *amodule, VornImage *image, const char *version_symbol, char **msg);
 // The image's module, null for none.

@@ -300,7 +300,7 @@ bool read_image_table(VornAotModule *amodule, char **msg)
     return true;
 }
 
-// Step 9 and 10 of loading: the record's ranges, tables and methods.
+// The record's ranges, tables and methods.
 bool build_module(VornAotModule *amodule, VornImage *image, char **msg)
 {
     const VornAotFileInfo &info = amodule->info;
@@ -380,7 +380,7 @@ bool image_has_methods(VornImage *image)
     return table_info_get_rows(&image->tables[VORN_TABLE_METHOD]) > 0;
 }
 
-// Step 17: an unusable module.
+// An unusable module.
 void reject_module(VornAotModule *amodule, VornImage *image, const char *msg)
 {
     if (vorn_aot_only)
@@ -392,7 +392,7 @@ void reject_module(VornAotModule *amodule, VornImage *image, const char *msg)
     mark_no_module(image);
 }
 
-// Steps 4 to 14 for a library that opened; the module owns `library` from here on.
+// Loading from a library that opened; the module owns `library` from here on.
 void load_from_library(VornAssembly *assembly, VornImage *image, char *aot_name, void *library)
 {
     auto *info = static_cast<const VornAotFileInfo *>(dlsym(library, "vorn_aot_file_info"));

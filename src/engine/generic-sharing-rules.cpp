@@ -10,10 +10,10 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
-#include "marshal/metadata-flags.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/types/inflate.h"

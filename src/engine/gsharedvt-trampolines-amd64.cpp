@@ -36,7 +36,7 @@ GSList *append_op(GSList *list, uint8_t op, int reg, int32_t val, const uint8_t 
 
 int32_t caller_slot(int slot) { return VORN_GSHAREDVT_FRAME_CALLER + 8 * slot; }
 
-// Steps 1 and 2: the frame, the caller area and the callee area.
+// The frame, the caller area and the callee area.
 GSList *emit_prologue(uint8_t *start, uint8_t *&code)
 {
     GSList *ops = vorn_unwind_get_cie_program();
@@ -58,7 +58,7 @@ GSList *emit_prologue(uint8_t *start, uint8_t *&code)
     return ops;
 }
 
-// Steps 3 and 4: shuffle, load the callee's registers, call.
+// Shuffle, load the callee's registers, call.
 void emit_shuffle_and_call(uint8_t *&code)
 {
     amd64_mov_reg_rm(code, RDI, amd64_reg_op(RAX), 8);

@@ -8,7 +8,6 @@
 
 #include "eglib/glib.h"
 #include "icall/registry/jit-icall-reg.h"
-#include "jit/amd64/amd64-emit-services.h"
 #include "marshal/native-wrappers.h"
 #include "metadata/class/loader.h"
 #include "utils/vorn-error.h"

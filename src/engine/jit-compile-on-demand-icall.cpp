@@ -3,7 +3,7 @@
 #include "engine/jit-compile-on-demand.h"
 
 #include "icall/registry/jit-icall-reg.h"
-#include "jit/amd64/amd64-emit-services.h"
+#include "engine/icall-wrappers.h"
 
 void *vorn_jit_icall_registry_entry(int32_t jit_icall_id)
 {

@@ -331,7 +331,7 @@ void *compile_pinvoke(VornMethod *method, VornError *error)
     return compile_native_wrapper(method, error);
 }
 
-// Step 7: the special methods; null without error means "compile normally".
+// The special methods; null without error means "compile normally".
 void *compile_special(VornMethod *method, VornError *error)
 {
     if (method->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL)
@@ -343,7 +343,7 @@ void *compile_special(VornMethod *method, VornError *error)
     return mini_gsharedvt_wrapper_code(method);
 }
 
-// Step 6: precompiled code, with its class constructor run; null when there is none.
+// Precompiled code, with its class constructor run; null when there is none.
 void *precompiled_code(VornMethod *method, VornError *error)
 {
     if (!vorn_class_init_checked(method->klass, error))
@@ -362,7 +362,7 @@ void *precompiled_code(VornMethod *method, VornError *error)
     return code;
 }
 
-// Step 9: a method without code that the JIT must not compile sets the error.
+// A method without code that the JIT must not compile sets the error.
 void no_code_error(VornMethod *method, VornError *error)
 {
     VornClass *klass = method->klass;
@@ -384,7 +384,7 @@ void no_code_error(VornMethod *method, VornError *error)
 void *compile_with_jit(VornMethod *method, uint32_t opt, VornError *error)
 {
     if (!compile_method_inner)
-        g_error("vorn_jit_compile_method_inner is not built yet");
+        g_error("vorn_jit_compile_method_inner is not installed");
     void *code = compile_method_inner(method, opt, error);
     unregister_method_for_compile(method);
     if (!is_ok(error))
@@ -397,7 +397,7 @@ void *compile_with_jit(VornMethod *method, uint32_t opt, VornError *error)
     return code;
 }
 
-// Step 3: a helper-call wrapper's registry entry gets the code as its wrapper address.
+// A helper-call wrapper's registry entry gets the code as its wrapper address.
 void *icall_wrapper_info(VornMethod *method)
 {
     if (method->wrapper_type != VORN_WRAPPER_MANAGED_TO_NATIVE)
@@ -440,7 +440,7 @@ void *finish(VornMethod *method, void *code, void *callinfo)
     return ftnptr;
 }
 
-// Steps 5 and 9 to 12 for one method: the lookup, then the code of a special method or of the JIT.
+// One method: the lookup of code already made, then the code of a special method or of the JIT.
 void *lookup_or_compile(VornMethod *method, uint32_t opt, VornError *error)
 {
     for (;;) {

@@ -1,7 +1,6 @@
-// Services of the execution engine that the JIT front end calls and that are not built yet:
-// class lookup for a token in the context of the method being compiled, and the patch resolver
-// that turns a patch request into the runtime value it stands for. Declared here under their
-// own names; test binaries supply doubles until the engine defines them.
+// Services of the execution engine that the JIT front end calls: class lookup for a token in the
+// context of the method being compiled (jit-compile-on-demand-class.cpp), and the patch resolver
+// that turns a patch request into the runtime value it stands for (patch-resolve-target.cpp).
 #pragma once
 
 #include <cstdint>

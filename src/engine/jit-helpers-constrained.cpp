@@ -10,7 +10,7 @@
 
 #include "engine/generic-sharing-values.h"
 #include "marshal/native-wrappers.h"
-#include "marshal/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/class/class-internals.h"

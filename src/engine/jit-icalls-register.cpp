@@ -2,7 +2,7 @@
 // opcode emulations (opcode-emulations.cpp) between its two tables. A table row gives each helper
 // its id, function, signature and whether compiled code calls the function directly (no wrapper) or through its managed-to-native
 // wrapper; the name and symbol are the id's own name. Only helpers whose functions exist in the
-// engine and the layers below it are listed: an id whose helper is not built yet keeps an empty
+// engine and the layers below it are listed: an id without such a helper keeps an empty
 // entry, so a compile that needs it fails on the empty entry instead of calling a stand-in. The
 // interpreter-transition entries are not listed either: they live with start-up's interpreter
 // forwarding, which would pull the whole JIT into every binary that registers helpers. Helpers
@@ -16,7 +16,6 @@
 #include "engine/jit-helpers.h"
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"
-#include "jit/ir/jit-ir.h"
 #include "marshal/marshal-icalls.h"
 #include "metadata/profiler/profiler.h"
 #include "utils/vorn-threads-coop.h"

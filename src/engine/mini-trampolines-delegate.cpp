@@ -162,7 +162,7 @@ bool compile_code_pointer(DelegateCall &c, VornDelegate *delegate, VornError *er
     return true;
 }
 
-// Steps 6 and 7: the delegate's code pointer. A call-virtual delegate built inline by compiled
+// The delegate's code pointer. A call-virtual delegate built inline by compiled
 // code has none yet (its record's cached pointer is filled only by delegates that are not), while
 // the plain invoke wrapper of an open delegate over a non-virtual method calls through it: it
 // gets the target's code here rather than a null pointer or a context trampoline around one.

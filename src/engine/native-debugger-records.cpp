@@ -14,7 +14,6 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
-#include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
 #include "engine/seq-point-lookup.h"
 #include "metadata/assembly/assembly-load-context.h"

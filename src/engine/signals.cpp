@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "arch/amd64/amd64-cpu.h"
 #include "eglib/glib.h"
 #include "engine/call-trace.h"
 #include "engine/crash-report.h"
@@ -22,7 +23,6 @@
 #include "engine/exceptions.h"
 #include "engine/jit-tls.h"
 #include "engine/thunks-amd64.h"
-#include "jit/jit-driver.h"
 #include "utils/hazard-pointer.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-mach.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "metadata/debug/stack-frame-info.h"
 #include "utils/vorn-context.h"
 #include "utils/vorn-threads.h"
-#include "vm/exceptions/stack-frame-info.h"
 
 struct VornJitInfo;
 struct VornJitTls;

@@ -7,9 +7,9 @@
 #include "eglib/glib.h"
 #include "engine/stack-walk.h"
 #include "metadata/debug/debug-info.h"
+#include "metadata/debug/stack-frame-info.h"
 #include "utils/vorn-threads-posix.h"
 #include "vm/domain/root-domain.h"
-#include "vm/exceptions/stack-frame-info.h"
 #include "vm/threads/threads.h"
 
 namespace {

@@ -124,7 +124,7 @@ void save_greg(uint8_t *&code, int reg, VornTrampolineType kind)
     }
 }
 
-// Steps 1-5: entry, frame, caller registers into the context. Returns the unwind ops.
+// Entry, frame, caller registers into the context. Returns the unwind ops.
 GSList *emit_gtramp_save(uint8_t *start, uint8_t *&code, VornTrampolineType kind)
 {
     GSList *ops = append_op(nullptr, DW_CFA_def_cfa, RSP, 16, start, code);
@@ -149,7 +149,7 @@ GSList *emit_gtramp_save(uint8_t *start, uint8_t *&code, VornTrampolineType kind
     return ops;
 }
 
-// Step 6: a misaligned stack ends in stack_unaligned (kind).
+// A misaligned stack ends in stack_unaligned (kind).
 void emit_gtramp_stack_check(uint8_t *&code, VornTrampolineType kind, const VornGenericTrampolineCalls &calls)
 {
     amd64_mov_reg_rm(code, R11, amd64_reg_op(RSP), 8);
@@ -163,7 +163,7 @@ void emit_gtramp_stack_check(uint8_t *&code, VornTrampolineType kind, const Vorn
     patch_rel8(over, code);
 }
 
-// Steps 7-8: the argument word after the specific trampoline's length byte.
+// The argument word after the specific trampoline's length byte.
 void emit_gtramp_fetch_arg(uint8_t *&code)
 {
     amd64_mov_reg_membase(code, R11, RBP, VORN_GTRAMP_TRAMP_ADDR, 8);
@@ -181,7 +181,7 @@ void emit_gtramp_fetch_arg(uint8_t *&code)
     amd64_mov_membase_reg(code, RBP, VORN_GTRAMP_ARG, R11, 8);
 }
 
-// Step 9: push a trampoline LMF pointing at the context.
+// Push a trampoline LMF pointing at the context.
 void emit_gtramp_push_lmf(uint8_t *&code, const VornGenericTrampolineCalls &calls)
 {
     constexpr int32_t lmf_rsp = VORN_GTRAMP_LMF + (int32_t)offsetof(VornLmf, rsp);
@@ -200,7 +200,7 @@ void emit_gtramp_push_lmf(uint8_t *&code, const VornGenericTrampolineCalls &call
     amd64_mov_membase_reg(code, RAX, 0, R11, 8);
 }
 
-// Steps 10-11: call the handler, pop the LMF, keep the result at rbp - 8.
+// Call the handler, pop the LMF, keep the result at rbp - 8.
 void emit_gtramp_call_handler(uint8_t *&code, VornTrampolineType kind, const VornGenericTrampolineCalls &calls)
 {
     amd64_lea_membase(code, RDI, RBP, VORN_GTRAMP_CTX);
@@ -220,7 +220,7 @@ void emit_gtramp_call_handler(uint8_t *&code, VornTrampolineType kind, const Vor
     amd64_mov_membase_reg(code, RBP, VORN_GTRAMP_RESULT, RAX, 8);
 }
 
-// Step 12: a pending exception is rethrown from the call site (its return address on top).
+// A pending exception is rethrown from the call site (its return address on top).
 void emit_gtramp_pending_check(uint8_t *&code, const VornGenericTrampolineCalls &calls)
 {
     emit_call_imm(code, calls.interruption_checkpoint);
@@ -235,7 +235,7 @@ void emit_gtramp_pending_check(uint8_t *&code, const VornGenericTrampolineCalls 
     patch_rel8(no_exception, code);
 }
 
-// Steps 13-14: restore the argument registers, leave, continue at the result.
+// Restore the argument registers, leave, continue at the result.
 void emit_gtramp_exit(uint8_t *start, uint8_t *&code, VornTrampolineType kind, GSList **ops)
 {
     for (int reg : {RAX, RCX, RDX, RSI, RDI, R8, R9, R10, R11})

@@ -82,7 +82,7 @@ VornType *look_up(NameLookup *lookup, VornImage *image, VornError *error)
                                             &lookup->type_resolve, error);
 }
 
-// Steps 3 to 7 of the lookup: the caller, the assembly to search, the core-library retry and
+// The caller, the assembly to search, the core-library retry and
 // the retry that may raise the type-resolve event. Null when nothing resolves or on error.
 VornType *find_type(VornTypeNameParse *info, bool ignore_case, VornAssembly **caller_out, VornError *error)
 {

@@ -55,7 +55,7 @@ InterpMethod *lookup_imethod(VornMemManager *mm, VornJitMemManager *jit_mm, Vorn
     });
 }
 
-// The fields a new record takes from its method (step 3 of the lookup).
+// The fields a new record takes from its method.
 void fill_new_imethod(InterpMethod *imethod, VornMethod *method, VornMethodSignature *sig)
 {
     imethod->method = method;

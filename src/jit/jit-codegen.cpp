@@ -79,7 +79,7 @@ GList *reverse(GList *list)
 
 bool is_dynamic(VornCfg *cfg) { return cfg->method && cfg->method->dynamic; }
 
-// Step 1: lowering and local allocation, block by block.
+// Lowering and local allocation, block by block.
 void lower_and_allocate(VornCfg *cfg)
 {
     bool peephole = cfg->opt & VORN_OPT_PEEPHOLE;
@@ -105,7 +105,7 @@ void record_block_holes(VornCfg *cfg, VornBasicBlock *bb)
                               cfg->native_code + bb->native_offset, bb);
 }
 
-// Steps 2 to 4: prolog, blocks, epilog after exit_bb, throw stubs.
+// Prolog, blocks, epilog after exit_bb, throw stubs.
 void emit_method(VornCfg *cfg)
 {
     uint8_t *code = vorn_arch_emit_prolog(cfg);
@@ -138,7 +138,7 @@ struct CodeMemory {
     int32_t reserved;
 };
 
-// Steps 5 to 7: reserve, place the thunk area, copy.
+// Reserve, place the thunk area, copy.
 CodeMemory place_code(VornCfg *cfg)
 {
     int32_t size = cfg->code_size + cfg->thunk_area_size;
@@ -193,7 +193,8 @@ void place_jump_table(VornCfg *cfg, VornJumpInfo *ji)
     table->table = reinterpret_cast<VornBasicBlock **>(slots);
 }
 
-// Step 8.
+// Before resolution: switch tables are placed, and an absolute patch the unit recorded a request
+// for becomes that request.
 void prepare_patches(VornCfg *cfg)
 {
     for (VornJumpInfo *ji = cfg->patches; ji; ji = ji->next) {
@@ -216,7 +217,7 @@ bool patch_applies(VornCfg *cfg, const VornJumpInfo *ji)
     return !cfg->compile_aot || ji->type == VORN_PATCH_INFO_BB || ji->type == VORN_PATCH_INFO_LABEL;
 }
 
-// Step 11; false with the unit's error record set when a target cannot be resolved.
+// Every patch that applies is resolved and written into the code; false with the unit's error record set when a target cannot be resolved.
 bool resolve_patches(VornCfg *cfg)
 {
     for (VornJumpInfo *ji = cfg->patches; ji; ji = ji->next) {

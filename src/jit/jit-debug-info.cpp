@@ -44,7 +44,7 @@ VornMethodSignature *signature_of(VornMethod *method)
     return method->signature ? method->signature : vorn_method_signature_internal_slow(method);
 }
 
-// Steps 5 to 7 of closing: the epilogue's entry, then the table as an exact heap copy.
+// The epilogue's entry, then the table as an exact heap copy.
 void finish_line_table(VornCfg *cfg, VornJitDebugState *state)
 {
     VornDebugMethodJitInfo *record = state->record;

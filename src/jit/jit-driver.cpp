@@ -482,7 +482,7 @@ uint32_t df_visit(VornCfg *cfg)
         out->flags |= BB_VISITED;
         ++dfn;
         if (cfg->num_bblocks < dfn)
-            g_error("* Assertion at %s:%d, condition `%s' not met, function:%s, %d %d\n", "mini/mini", __LINE__,
+            g_error("* Assertion at %s:%d, condition `%s' not met, function:%s, %d %d\n", __FILE__, __LINE__,
                     "cfg->num_bblocks >= GINT_TO_UINT(dfn)", __func__, cfg->num_bblocks, dfn);
         out->dfn = static_cast<int32_t>(dfn);
         out->dfs_parent = f.bb;
@@ -795,7 +795,7 @@ static void run_create_jit_info(VornCfg *cfg)
     cfg->jit_info = create_jit_info(cfg, cfg->method);
 }
 
-// Step 47: the code becomes findable by address; jumps to methods not compiled yet are remembered.
+// The code becomes findable by address; jumps to methods not compiled yet are remembered.
 static void publish_jit_info(VornCfg *cfg)
 {
     vorn_jit_info_table_add(cfg->jit_info);

@@ -50,7 +50,7 @@ void mini_jit_init(void);
 uint32_t mini_unit_options(uint32_t opts);
 // Removes the bits whose passes this build lacks (noted at verbosity 2).
 uint32_t mini_clear_absent_passes(uint32_t opts, int verbose);
-// Step 15: fewer passes for very large methods.
+// Fewer passes for very large methods.
 void mini_apply_size_limits(VornCfg *cfg);
 // Converts the unit's failure into the error record; false for a unit that succeeded. A code
 // outside the failure table stops the process.
@@ -73,9 +73,6 @@ void print_dfn(VornCfg *cfg);
 
 // Whether VORN_VERBOSE_METHOD names the method (the list is read once per process).
 bool mini_verbose_method_matches(VornMethod *method);
-
-constexpr int VORN_TARGET_PAGESIZE = 4096;
-inline int vorn_target_pagesize(void) { return VORN_TARGET_PAGESIZE; }
 
 struct VornClass;
 // Whether klass derives directly from the core Array class.

@@ -3,7 +3,7 @@
 // in managed mode from entry to exit. Problems found while building a managed-to-native body
 // become a throw in it; the native-to-managed body reports them through the error record.
 #include "marshal/boundary-bodies.h"
-#include "marshal/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"
 
 #include <cstring>
 

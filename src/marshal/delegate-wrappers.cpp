@@ -4,7 +4,7 @@
 // signature in the target's set; generic delegates are cached by delegate class in the memory
 // manager's set of the instance.
 #include "marshal/delegate-wrappers.h"
-#include "marshal/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // None installs a handler except the thunk-invoke body, which catches everything into its
 // last argument; exceptions of the others propagate to their caller.
 #include "marshal/marshal-bodies.h"
-#include "marshal/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"
 
 #include <cstring>
 

@@ -6,10 +6,10 @@
 #include "marshal/marshal-ilgen.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
-#include "marshal/metadata-flags.h"
 #include "marshal/native-layout.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/types/type-equality.h"
 #include "vm/domain/component-interfaces.h"
 

@@ -7,7 +7,6 @@
 #include "eglib/gstr.h"
 #include "marshal/marshal-conv.h"
 #include "marshal/marshal-ilgen-emitters.h"
-#include "marshal/metadata-flags.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

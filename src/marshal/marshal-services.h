@@ -7,9 +7,9 @@
 #include <cstdint>
 
 // The helper-call registry: the ids wrapper IL carries raw (VornJitICallId) and its entries.
-#include "icall/icall-services.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "utils/vorn-error.h"
+#include "vm/threads/threads.h"
 
 struct VornMethod;
 

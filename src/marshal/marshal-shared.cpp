@@ -12,7 +12,6 @@
 #include "marshal/marshal-bodies.h"
 #include "marshal/marshal-conv.h"
 #include "marshal/marshal-layouts.h"
-#include "marshal/metadata-flags.h"
 #include "marshal/method-builder.h"
 #include "marshal/native-layout.h"
 #include "marshal/runtime-invoke.h"

@@ -3,7 +3,7 @@
 // heap. The life-cycle operations go through a versioned callback table that always holds the
 // IL implementation; every write advances the position, and branches are patched in place.
 #include "marshal/method-builder.h"
-#include "marshal/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"
 
 #include <atomic>
 #include <mutex>

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "eglib/goutput.h"
-#include "marshal/metadata-flags.h"
 #include "marshal/wrapper-caches.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"

@@ -2,7 +2,7 @@
 // in one of four slots (plain, with exception checks, precompiled, both); helper-call wrappers in
 // one process table keyed by the helper's function address.
 #include "marshal/native-wrappers.h"
-#include "marshal/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"
 
 #include <cstring>
 

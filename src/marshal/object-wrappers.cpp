@@ -3,7 +3,7 @@
 // generic store and the gsharedvt placeholders by a plain store (either of two racing results
 // is valid); the others go through the cache sets.
 #include "marshal/object-wrappers.h"
-#include "marshal/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"
 
 #include <atomic>
 #include <cstring>

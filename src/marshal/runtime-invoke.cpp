@@ -3,7 +3,7 @@
 // IL comes from the emitter table; methods are built with no lock held and published under the
 // marshalling mutex, the first inserted winning.
 #include "marshal/runtime-invoke.h"
-#include "marshal/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"
 
 #include <atomic>
 

@@ -3,7 +3,7 @@
 // accessibility. Every shape the attribute's rules refuse becomes a throw in the body, so only
 // a call of the accessor fails.
 #include "marshal/unsafe-accessor.h"
-#include "marshal/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"
 
 #include <cstring>
 

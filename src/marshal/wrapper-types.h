@@ -1,7 +1,7 @@
-// Wrapper kinds (the 5-bit wrapper_type of a method; their count and names are the type
-// system's, metadata/method-desc.h), wrapper subtypes and the wrapper
-// information record kept in data item 1 of every generated method. Subtype numbers are also
-// written into precompiled images, so they never change.
+// Wrapper subtypes and the wrapper information record kept in data item 1 of every generated
+// method; the wrapper kinds, their count and names are the type system's
+// (metadata/types/method-desc.h). Subtype numbers are also written into precompiled images, so
+// they never change.
 #pragma once
 
 #include <cstdint>
@@ -10,28 +10,6 @@
 #include "metadata/types/method-desc.h"
 
 struct VornMethodBuilder;
-
-enum VornWrapperType : uint8_t {
-    VORN_WRAPPER_NONE = 0,
-    VORN_WRAPPER_DELEGATE_INVOKE = 1,
-    VORN_WRAPPER_DELEGATE_BEGIN_INVOKE = 2,
-    VORN_WRAPPER_DELEGATE_END_INVOKE = 3,
-    VORN_WRAPPER_RUNTIME_INVOKE = 4,
-    VORN_WRAPPER_NATIVE_TO_MANAGED = 5,
-    VORN_WRAPPER_MANAGED_TO_NATIVE = 6,
-    VORN_WRAPPER_MANAGED_TO_MANAGED = 7,
-    VORN_WRAPPER_SYNCHRONIZED = 8,
-    VORN_WRAPPER_DYNAMIC_METHOD = 9,
-    VORN_WRAPPER_CASTCLASS = 10,
-    VORN_WRAPPER_STELEMREF = 11,
-    VORN_WRAPPER_UNBOX = 12,
-    VORN_WRAPPER_WRITE_BARRIER = 13,
-    VORN_WRAPPER_OTHER = 14,
-    VORN_WRAPPER_COMINTEROP_INVOKE = 15,
-    VORN_WRAPPER_COMINTEROP = 16,
-    VORN_WRAPPER_ALLOC = 17,
-};
-static_assert(VORN_WRAPPER_ALLOC + 1 == VORN_WRAPPER_NUM);
 
 enum WrapperSubtype : int32_t {
     WRAPPER_SUBTYPE_NONE = 0,

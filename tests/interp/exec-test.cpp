@@ -18,9 +18,9 @@
 #include "interp/mintops.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/debug/stack-frame-info.h"
 #include "utils/vorn-error.h"
 #include "vm/exceptions/exception.h"
-#include "vm/exceptions/stack-frame-info.h"
 #include "vm/objects/object.h"
 
 using namespace interp_test;

@@ -768,8 +768,8 @@ TEST(JitLocalPassesDeathTest, IlOpcodeInIr)
 {
     TestUnit unit;
     append(unit, VORN_CEE_ADD, 20, 21, 22);
-    EXPECT_DEATH(vorn_local_cprop(unit.cfg), "mini/local-propagation.*ins->opcode > VORN_CEE_LAST");
-    EXPECT_DEATH(vorn_local_deadce(unit.cfg), "mini/local-propagation.*ins->opcode > VORN_CEE_LAST");
+    EXPECT_DEATH(vorn_local_cprop(unit.cfg), "jit/opt/jit-local-propagation\\.cpp:[0-9]+.*ins->opcode > VORN_CEE_LAST");
+    EXPECT_DEATH(vorn_local_deadce(unit.cfg), "jit/opt/jit-local-propagation\\.cpp:[0-9]+.*ins->opcode > VORN_CEE_LAST");
 }
 
 // Rewrites that make new vregs grow the propagation tables; propagation goes on past them.

@@ -222,6 +222,40 @@ TEST(JitMaps, ImmediateAndAbsoluteForms)
     EXPECT_EQ(vorn_load_membase_to_load_mem(OP_LOADI8_MEMBASE), OP_LOADI8_MEM);
 }
 
+// A register form that folds into an immediate twin is also what that twin unfolds to, where the
+// twin unfolds at all.
+TEST(JitMaps, FoldedTwinsUnfoldToTheirRegisterForm)
+{
+    int checked = 0;
+    for (int op = OP_LOAD; op < OP_LAST; ++op) {
+        int imm = vorn_op_to_op_imm(op);
+        if (imm == -1 || vorn_op_imm_to_op(imm) == -1)
+            continue;
+        EXPECT_EQ(vorn_op_imm_to_op(imm), op) << vorn_inst_name(op);
+        ++checked;
+    }
+    EXPECT_NE(checked, 0);
+    for (int op : {OP_INT_ADD, OP_LONG_SHR_UN, OP_ICOMPARE, OP_LOCALLOC})
+        EXPECT_EQ(vorn_op_imm_to_op(vorn_op_to_op_imm(op)), op) << vorn_inst_name(op);
+}
+
+TEST(JitMaps, CallFamilies)
+{
+    const std::pair<int, bool> calls[] = {
+        {OP_VOIDCALL, true}, {OP_RCALL_MEMBASE, true}, {OP_VCALL2_REG, true}, {OP_TAILCALL_REG, true},
+        {OP_LCALL, true}, {OP_DYN_CALL, false}, {OP_TAILCALL_PARAMETER, false}, {OP_ICONST, false},
+        {VORN_CEE_CALL, false}, {OP_LAST, false},
+    };
+    for (auto [op, is_call] : calls)
+        EXPECT_EQ(vorn_op_is_call(op), is_call) << op;
+    const std::pair<int, int> membase[] = {
+        {OP_LCALL_MEMBASE, OP_LCALL}, {OP_VCALL_MEMBASE, OP_VCALL}, {OP_TAILCALL_MEMBASE, OP_TAILCALL},
+        {OP_CALL_REG, -1}, {OP_CALL, -1}, {OP_NOP, -1},
+    };
+    for (auto [op, direct] : membase)
+        EXPECT_EQ(vorn_call_membase_to_direct(op), direct) << vorn_inst_name(op);
+}
+
 TEST(JitMaps, ConditionsAndOperandTypes)
 {
     EXPECT_EQ(vorn_opcode_to_cond(OP_INT_BGE), CMP_GE);

@@ -12,7 +12,6 @@
 #include "arch/amd64/amd64-encoder.h"
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
-#include "jit/ir/jit-ir.h"
 #include "utils/vorn-hwcap.h"
 #include "utils/vorn-context.h"
 
@@ -153,17 +152,6 @@ void vorn_arch_finish_init(void) {}
 bool vorn_arch_is_inst_imm(int, int, int64_t imm)
 {
     return amd64_is_imm32(imm) && !debug_options->single_imm_size;
-}
-
-// The atomic opcodes are one run of 30 in the opcode list, adds first and stores last.
-static_assert(OP_ATOMIC_STORE_R8 - OP_ATOMIC_ADD_I4 == 29);
-
-bool vorn_arch_opcode_supported(int opcode)
-{
-    if (opcode < OP_ATOMIC_ADD_I4 || opcode > OP_ATOMIC_STORE_R8)
-        return false;
-    return opcode != OP_ATOMIC_AND_I4 && opcode != OP_ATOMIC_AND_I8 && opcode != OP_ATOMIC_OR_I4 &&
-           opcode != OP_ATOMIC_OR_I8;
 }
 
 bool vorn_arch_is_int_overflow(void *sigctx, void *)

@@ -25,6 +25,11 @@ enum VornCpuFeatures : uint32_t {
     VORN_CPU_X86_LZCNT = 0x2000,
 };
 
+// The page size of the target; an access below it through a null base faults, which is what
+// implicit null checks rely on.
+constexpr int VORN_TARGET_PAGESIZE = 4096;
+inline int vorn_target_pagesize(void) { return VORN_TARGET_PAGESIZE; }
+
 extern void *bp_trampoline;
 // The single-step trampoline while a debugger single-steps, else null: code with debugger
 // sequence points calls it from every single-step location.
@@ -62,9 +67,6 @@ const char *vorn_arch_xregname(int reg);
 void vorn_arch_flush_icache(uint8_t *code, int size);
 void vorn_arch_flush_register_windows(void);
 bool vorn_arch_is_inst_imm(int opcode, int imm_opcode, int64_t imm);
-// Whether the back end emits an atomic IR opcode natively: every load, store, add, exchange and
-// compare-and-swap of the atomic range, not the and/or forms; any other opcode answers false.
-bool vorn_arch_opcode_supported(int opcode);
 // Whether an arithmetic fault at the context's rip is an idiv of a register holding -1 at the
 // instruction's operand width (64 bits with REX.W, else 32).
 bool vorn_arch_is_int_overflow(void *sigctx, void *info);

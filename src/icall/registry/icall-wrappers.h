@@ -12,10 +12,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "icall/icall-services.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-error.h"
 #include "vm/tables/handle-stack.h"
+#include "vm/threads/threads.h"
 
 struct VornAssembly;
 struct VornObject;

@@ -338,7 +338,7 @@ void add_valuetype(VornMethodSignature *sig, ArgInfo *ainfo, VornType *type, boo
         place_small_struct(sig, ainfo, klass, size, is_return, st);
 }
 
-// Return value placement (step 2 of get_call_info).
+// Return value placement.
 void place_return(VornMethodSignature *sig, CallInfo *cinfo)
 {
     VornType *ret_type = mini_get_underlying_type(sig->ret);
@@ -449,7 +449,7 @@ void place_param(VornMethodSignature *sig, CallInfo *cinfo, int i, PlaceState &s
 
 bool is_vararg(VornMethodSignature *sig) { return !sig->pinvoke && sig->call_convention == VORN_CALL_VARARG; }
 
-// The hidden return-buffer address and `this` (step 3); returns the first parameter to place.
+// The hidden return-buffer address and `this`; returns the first parameter to place.
 int place_vret_and_this(VornMethodSignature *sig, CallInfo *cinfo, PlaceState &st)
 {
     uint8_t r = cinfo->ret.storage;

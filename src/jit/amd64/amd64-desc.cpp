@@ -111,3 +111,14 @@ void vorn_amd64_desc_init(void)
                                          vorn_arch_fregname, vorn_arch_xregname, vorn_arch_is_inst_imm};
     vorn_ir_set_backend_info(&info);
 }
+
+// The atomic opcodes are one run of 30 in the opcode list, adds first and stores last.
+static_assert(OP_ATOMIC_STORE_R8 - OP_ATOMIC_ADD_I4 == 29);
+
+bool vorn_arch_opcode_supported(int opcode)
+{
+    if (opcode < OP_ATOMIC_ADD_I4 || opcode > OP_ATOMIC_STORE_R8)
+        return false;
+    return opcode != OP_ATOMIC_AND_I4 && opcode != OP_ATOMIC_AND_I8 && opcode != OP_ATOMIC_OR_I4 &&
+           opcode != OP_ATOMIC_OR_I8;
+}

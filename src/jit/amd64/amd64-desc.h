@@ -27,3 +27,7 @@ int vorn_amd64_desc_first_inconsistent(const char *desc, const uint16_t *desc_id
 // Start-up: checks the description against the opcode list (a mismatch is fatal: "Instruction
 // metadata for %s inconsistent.\n") and hands it and the register names to the IR printer.
 void vorn_amd64_desc_init(void);
+
+// Whether the back end emits an atomic IR opcode natively: every load, store, add, exchange and
+// compare-and-swap of the atomic range, not the and/or forms; any other opcode answers false.
+bool vorn_arch_opcode_supported(int opcode);

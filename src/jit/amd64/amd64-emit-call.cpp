@@ -140,23 +140,6 @@ uint8_t *move_struct_result(VornCfg *cfg, VornCallInst *call, uint8_t *code)
     return code;
 }
 
-enum CallForm { DIRECT, REG, MEMBASE };
-
-struct CallOpcode {
-    int opcode;
-    CallForm form;
-};
-
-constexpr CallOpcode call_opcodes[] = {
-    {OP_VOIDCALL, DIRECT},          {OP_CALL, DIRECT},          {OP_LCALL, DIRECT},
-    {OP_FCALL, DIRECT},             {OP_RCALL, DIRECT},         {OP_VCALL, DIRECT},
-    {OP_VCALL2, DIRECT},            {OP_VOIDCALL_REG, REG},     {OP_CALL_REG, REG},
-    {OP_LCALL_REG, REG},            {OP_FCALL_REG, REG},        {OP_RCALL_REG, REG},
-    {OP_VCALL_REG, REG},            {OP_VCALL2_REG, REG},       {OP_VOIDCALL_MEMBASE, MEMBASE},
-    {OP_CALL_MEMBASE, MEMBASE},     {OP_LCALL_MEMBASE, MEMBASE}, {OP_FCALL_MEMBASE, MEMBASE},
-    {OP_RCALL_MEMBASE, MEMBASE},    {OP_VCALL_MEMBASE, MEMBASE}, {OP_VCALL2_MEMBASE, MEMBASE},
-};
-
 bool is_argument_reg(int reg) { return reg == RCX || reg == RDX || reg == RSI || reg == RDI || reg == R8 || reg == R9; }
 
 void emit_direct_call(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
@@ -463,8 +446,13 @@ void amd64_emit_poll_slow_paths(VornCfg *cfg, uint8_t *&code)
 void amd64_register_call_emitters(void)
 {
     amd64_register_emitter(OP_GC_SAFE_POINT, emit_gc_safe_point);
-    for (const CallOpcode &c : call_opcodes)
-        amd64_register_emitter(c.opcode, c.form == DIRECT ? emit_direct_call : c.form == REG ? emit_reg_call : emit_membase_call);
+    for (const VornCallFamily &f : vorn_call_families) {
+        if (f.direct == OP_TAILCALL)
+            continue;
+        amd64_register_emitter(f.direct, emit_direct_call);
+        amd64_register_emitter(f.reg, emit_reg_call);
+        amd64_register_emitter(f.membase, emit_membase_call);
+    }
     amd64_register_emitter(OP_DYN_CALL, emit_dyn_call);
     amd64_register_emitter(OP_ARGLIST, emit_arglist);
     for (int op : {OP_TAILCALL, OP_TAILCALL_REG, OP_TAILCALL_MEMBASE})

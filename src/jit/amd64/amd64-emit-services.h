@@ -1,6 +1,6 @@
-// Services of the JIT front end, the optimiser and the engine that frame layout and the block
-// driver call, declared under their own names until their subsystems land (tests link doubles):
-// line records, and the debug setting that stops at one block of one method.
+// What frame layout and the block driver use of the JIT front end, the optimiser and the engine:
+// the patch list and code buffer, helper-call wrappers, and the debug setting that stops at one
+// block of one method.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +15,11 @@ struct VornInst;
 struct VornMethodDesc;
 struct VornType;
 
-
-
-
 // Debug setting: emit int3 at block `vorn_break_at_bb_bb_num` of methods matching
 // `vorn_break_at_bb_method` (null: never).
 extern VornMethodDesc *vorn_break_at_bb_method;
 extern int vorn_break_at_bb_bb_num;
 
-struct VornJitICallInfo;
-// The callable address of a helper call, its wrapper created on first use; call emission asks
-// for it so that the wrapper exists before the call's patch is resolved.
-void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo);
+// Helper-call wrappers (vorn_icall_get_wrapper): call emission asks for one so that the wrapper
+// exists before the call's patch is resolved.
+#include "engine/icall-wrappers.h"

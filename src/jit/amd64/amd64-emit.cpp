@@ -96,7 +96,7 @@ bool branch_estimate_on(VornCfg *cfg)
     return (cfg->opt & VORN_OPT_BRANCH) && cfg->max_block_num < AMD64_BRANCH_ESTIMATE_MAX_BLOCKS;
 }
 
-// Step 1: every block from bb on gets its pessimistic start offset.
+// Every block from bb on gets its pessimistic start offset.
 void estimate_block_offsets(VornCfg *cfg, VornBasicBlock *bb)
 {
     int32_t offset = cfg->code_length;
@@ -106,7 +106,7 @@ void estimate_block_offsets(VornCfg *cfg, VornBasicBlock *bb)
     }
 }
 
-// Step 2: a loop head starts on an 8-byte boundary.
+// A loop head starts on an 8-byte boundary.
 void align_loop_head(VornCfg *cfg, VornBasicBlock *bb)
 {
     if (!(cfg->opt & VORN_OPT_LOOP) || !bb->is_loop_head || !bb->loop_depth || cfg->code_length % 8 == 0)
@@ -146,7 +146,7 @@ int instruction_max_len(VornInst *ins)
     return max_len;
 }
 
-// Step 6 for one instruction; returns the write position after it.
+// Emits one instruction; returns the write position after it.
 uint8_t *emit_instruction(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *code)
 {
     int offset = (int)(code - cfg->native_code);

@@ -109,7 +109,7 @@ void emit_gc_param_slot_def(VornCfg *cfg, int32_t offset, VornType *t)
     def->inst_p1 = t;
 }
 
-// Step 2: stack scalars.
+// Stack scalars.
 void store_stack_scalars(VornCfg *cfg, VornCallInst *call, CallInfo *cinfo)
 {
     for (int i = 0; i < cinfo->nargs; ++i) {
@@ -150,7 +150,7 @@ void emit_struct_arg(VornCfg *cfg, VornCallInst *call, ArgInfo *ainfo, VornType 
     vt->inst_p1 = copy;
 }
 
-// Step 4.
+// The remaining arguments, last to first.
 void lower_rest_reversed(VornCfg *cfg, VornCallInst *call, CallInfo *cinfo)
 {
     VornMethodSignature *sig = call->signature;
@@ -194,7 +194,7 @@ VornInst *vret_addr_loc(VornCfg *cfg)
     return cfg->vret_addr_loc;
 }
 
-// Step 6.
+// Where the call leaves its result.
 void lower_return(VornCfg *cfg, VornCallInst *call, CallInfo *cinfo)
 {
     ArgInfo &ret = cinfo->ret;

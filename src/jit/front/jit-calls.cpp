@@ -16,13 +16,13 @@
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/ir/mini-type-services.h"
-#include "marshal/metadata-flags.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
@@ -89,16 +89,9 @@ int ret_type_to_call_opcode(VornCfg *cfg, VornType *type, bool calli, bool virt)
 
 int callvirt_to_call(int opcode)
 {
-    switch (opcode) {
-    case OP_VOIDCALL_MEMBASE: return OP_VOIDCALL;
-    case OP_CALL_MEMBASE: return OP_CALL;
-    case OP_FCALL_MEMBASE: return OP_FCALL;
-    case OP_RCALL_MEMBASE: return OP_RCALL;
-    case OP_LCALL_MEMBASE: return OP_LCALL;
-    case OP_VCALL_MEMBASE: return OP_VCALL;
-    case OP_TAILCALL_MEMBASE: return OP_TAILCALL;
-    default: g_assert_not_reached();
-    }
+    int direct = vorn_call_membase_to_direct(opcode);
+    g_assert(direct != -1);
+    return direct;
 }
 
 // --- small emitters ------------------------------------------------------------------------------

@@ -21,13 +21,13 @@
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-import.h"
 #include "jit/ir/mini-type-services.h"
-#include "marshal/metadata-flags.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/loader.h"
 #include "metadata/image/mempool.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/il/method-header-summary.h"
 #include "metadata/il/method-header.h"
@@ -145,7 +145,7 @@ static VornVtable *initialised_vtable(VornClass *klass)
     return vtable && vtable->initialized ? vtable : nullptr;
 }
 
-// Rule 8. An AggressiveInlining callee of a BeforeFieldInit class has its constructor run now; one
+// An AggressiveInlining callee of a BeforeFieldInit class has its constructor run now; one
 // of a precise-init class is inlined behind a class-initialisation check at its first instruction
 // (the importer emits it), because run here the constructor would precede the caller's earlier
 // code, even when the call is never reached.

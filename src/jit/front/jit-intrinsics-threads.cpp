@@ -13,6 +13,7 @@
 #include "engine/sharing-types.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "arch/amd64/amd64-cpu.h"
+#include "jit/amd64/amd64-desc.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"

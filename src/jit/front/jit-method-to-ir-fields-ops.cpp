@@ -4,6 +4,7 @@
 // tried in a fixed order: literal, thread static inline, thread static by helper, plain static.
 #include <cstring>
 
+#include "arch/amd64/amd64-cpu.h"
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
 #include "engine/sharing-types.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "jit/ir/jit-cfg.h"
-#include "marshal/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"
 
 struct VornClassField;
 struct VornVtable;

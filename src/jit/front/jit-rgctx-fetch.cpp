@@ -15,12 +15,12 @@
 #include "jit/front/jit-import-helpers.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/types/inflate.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/il/opcodes.h"
-#include "marshal/metadata-flags.h"
 
 namespace {
 

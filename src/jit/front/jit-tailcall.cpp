@@ -9,9 +9,9 @@
 #include "jit/front/jit-calls.h"
 #include "jit/ir/jit-options.h"
 #include "jit/ir/mini-type-services.h"
-#include "marshal/metadata-flags.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/class/method-sig-body.h"
@@ -21,7 +21,7 @@
 // The trace shows each condition in the form its readers know it.
 #define REFUSE(cond, text) vorn_is_not_supported_tailcall_helper((cond) ? 1 : 0, text, method, cmethod)
 
-// Step 4: conditions that refuse both forms.
+// Conditions that refuse both forms.
 static bool refused_by_call_shape(VornCfg *cfg, VornMethod *method, VornMethod *cmethod, VornMethodSignature *fsig,
                                   bool extra_arg)
 {
@@ -37,7 +37,7 @@ static bool refused_by_call_shape(VornCfg *cfg, VornMethod *method, VornMethod *
                   "extra_arg && !cfg->backend->have_volatile_non_param_register") || REFUSE(cfg->gsharedvt, "cfg->gsharedvt");
 }
 
-// Step 5: a parameter that may point into the caller's frame.
+// A parameter that may point into the caller's frame.
 static bool refused_by_parameter(VornMethod *method, VornMethod *cmethod, VornMethodSignature *fsig)
 {
     for (int i = 0; i < fsig->param_count; ++i)
@@ -49,7 +49,7 @@ static bool refused_by_parameter(VornMethod *method, VornMethod *cmethod, VornMe
     return false;
 }
 
-// Step 6: the return types must agree exactly and the back end must accept the frames.
+// The return types must agree exactly and the back end must accept the frames.
 static bool refused_by_frames(VornCfg *cfg, VornMethod *method, VornMethod *cmethod, VornMethodSignature *fsig,
                               bool virtual_)
 {

@@ -495,34 +495,88 @@ int vorn_reverse_branch_op(int opcode)
     g_assert_not_reached();
 }
 
-int vorn_op_to_op_imm(int opcode)
-{
-    if (opcode >= OP_INT_ADD && opcode <= OP_INT_SHR_UN)
-        return OP_INT_ADD_IMM + (opcode - OP_INT_ADD);
-    switch (opcode) {
-    case OP_LONG_ADD: case OP_LONG_SUB: case OP_LONG_MUL: case OP_LONG_REM: case OP_LONG_AND: case OP_LONG_OR:
-    case OP_LONG_XOR: case OP_LONG_SHL: case OP_LONG_SHR: case OP_LONG_SHR_UN:
-        return OP_LONG_ADD_IMM + (opcode - OP_LONG_ADD);
-    case OP_COMPARE: return OP_COMPARE_IMM;
-    case OP_LCOMPARE: return OP_LCOMPARE_IMM;
-    case OP_ICOMPARE: return OP_ICOMPARE_IMM;
-    case OP_LOCALLOC: return OP_LOCALLOC_IMM;
-    case OP_VOIDCALL_REG: return OP_VOIDCALL;
-    case OP_CALL_REG: return OP_CALL;
-    case OP_FCALL_REG: return OP_FCALL;
-    case OP_LCALL_REG: return OP_LCALL;
-    case OP_STORE_MEMBASE_REG: return OP_STORE_MEMBASE_IMM;
-    case OP_STOREI1_MEMBASE_REG: return OP_STOREI1_MEMBASE_IMM;
-    case OP_STOREI2_MEMBASE_REG: return OP_STOREI2_MEMBASE_IMM;
-    case OP_STOREI4_MEMBASE_REG: return OP_STOREI4_MEMBASE_IMM;
-    case OP_X86_COMPARE_MEMBASE_REG: return OP_X86_COMPARE_MEMBASE_IMM;
-    case OP_X86_PUSH: return OP_X86_PUSH_IMM;
-    case OP_AMD64_ICOMPARE_MEMBASE_REG: return OP_AMD64_ICOMPARE_MEMBASE_IMM;
-    default: return -1;
+// --- opcode relations (rows in jit-opcode-relations.h) -------------------------------------------
+
+namespace {
+
+enum TwinUse : uint8_t { FOLD = 1, UNFOLD = 2, BOTH = FOLD | UNFOLD };
+
+struct ImmTwin {
+    int op, imm;
+    uint8_t use;
+};
+
+#define VORN_CALL_FAMILY(direct, reg, membase)
+#define VORN_IMM_TWIN(op, imm, use) {op, imm, use},
+constexpr ImmTwin kImmTwins[] = {
+#include "jit/ir/jit-opcode-relations.h"
+};
+#undef VORN_CALL_FAMILY
+#undef VORN_IMM_TWIN
+
+// Reached only while a map is built at compile time, where calling it is an error.
+void two_relatives_for_one_opcode() { g_assert_not_reached(); }
+
+// An IR opcode's related opcode, -1 where it has none. Building one rejects (at compile time) a
+// row outside the IR range or an opcode given two different relatives.
+struct OpcodeMap {
+    int16_t to[VORN_IR_OPCODE_COUNT];
+
+    constexpr OpcodeMap() : to()
+    {
+        for (int16_t &t : to)
+            t = -1;
     }
+    constexpr void set(int from, int related)
+    {
+        int16_t &slot = to[from - OP_LOAD];
+        if (slot != -1 && slot != related)
+            two_relatives_for_one_opcode();
+        slot = static_cast<int16_t>(related);
+    }
+    constexpr int get(int from) const { return from >= OP_LOAD && from < OP_LAST ? to[from - OP_LOAD] : -1; }
+};
+
+constexpr OpcodeMap build_twin_map(TwinUse way)
+{
+    OpcodeMap map;
+    for (const ImmTwin &t : kImmTwins)
+        if (t.use & way)
+            way == FOLD ? map.set(t.op, t.imm) : map.set(t.imm, t.op);
+    return map;
 }
-static_assert(OP_INT_SHR_UN_IMM - OP_INT_ADD_IMM == OP_INT_SHR_UN - OP_INT_ADD);
-static_assert(OP_LONG_SHR_UN_IMM - OP_LONG_ADD_IMM == OP_LONG_SHR_UN - OP_LONG_ADD);
+
+// Every form of a call to its direct form.
+constexpr OpcodeMap build_direct_call_map()
+{
+    OpcodeMap map;
+    for (const VornCallFamily &f : vorn_call_families) {
+        map.set(f.direct, f.direct);
+        map.set(f.reg, f.direct);
+        map.set(f.membase, f.direct);
+    }
+    return map;
+}
+
+constexpr OpcodeMap kFoldTwin = build_twin_map(FOLD);
+constexpr OpcodeMap kUnfoldTwin = build_twin_map(UNFOLD);
+constexpr OpcodeMap kDirectCall = build_direct_call_map();
+
+} // namespace
+
+int vorn_op_to_op_imm(int opcode) { return kFoldTwin.get(opcode); }
+
+int vorn_op_imm_to_op(int opcode) { return kUnfoldTwin.get(opcode); }
+
+bool vorn_op_is_call(int opcode) { return kDirectCall.get(opcode) != -1; }
+
+int vorn_call_membase_to_direct(int opcode)
+{
+    for (const VornCallFamily &f : vorn_call_families)
+        if (f.membase == opcode)
+            return f.direct;
+    return -1;
+}
 
 int vorn_load_membase_to_load_mem(int opcode)
 {

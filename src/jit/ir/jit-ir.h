@@ -28,6 +28,18 @@ enum VornIROpcode : uint16_t {
 };
 
 constexpr int VORN_IR_OPCODE_COUNT = OP_LAST - OP_LOAD + 1; // rows, OP_LAST's included
+
+// For each kind of call result, its direct, register and by-base call; the tail call last.
+struct VornCallFamily {
+    uint16_t direct, reg, membase;
+};
+#define VORN_CALL_FAMILY(direct, reg, membase) {direct, reg, membase},
+#define VORN_IMM_TWIN(op, imm, use)
+inline constexpr VornCallFamily vorn_call_families[] = {
+#include "jit/ir/jit-opcode-relations.h"
+};
+#undef VORN_CALL_FAMILY
+#undef VORN_IMM_TWIN
 constexpr int VORN_MAX_SRC_REGS = 3;
 
 // Register kinds of mini_ins_info.
@@ -168,7 +180,14 @@ void mini_type_from_op(VornCfg *cfg, VornInst *ins, VornInst *src1, VornInst *sr
 void type_from_op(VornCfg *cfg, VornInst *ins, VornInst *src1, VornInst *src2);
 void add_widen_op(VornCfg *cfg, VornInst *ins, VornInst **arg1_ref, VornInst **arg2_ref);
 int vorn_reverse_branch_op(int opcode);
+// Relations between opcodes (jit-opcode-relations.h). The twin of an opcode that takes its last
+// operand as an immediate, or -1; the register form an immediate goes back to, or -1.
 int vorn_op_to_op_imm(int opcode);
+int vorn_op_imm_to_op(int opcode);
+// Calls of every family and form, the tail calls included.
+bool vorn_op_is_call(int opcode);
+// The direct call of a by-base call's family, or -1 for any other opcode.
+int vorn_call_membase_to_direct(int opcode);
 int vorn_load_membase_to_load_mem(int opcode);
 bool vorn_op_no_side_effects(int opcode);
 bool vorn_ins_no_side_effects(VornInst *ins);

@@ -103,8 +103,6 @@ struct AbcEvalArea {
 constexpr AbcRange kWeak = {INT32_MIN, INT32_MAX};
 constexpr AbcRange kImpossible = {INT32_MAX, INT32_MIN};
 
-[[noreturn]] void abc_unreachable(int line) { vorn_assertion_message_unreachable("mini/abcremoval", line); }
-
 int inverse_relation(int rel) { return (rel & REL_EQ) | (rel & REL_LT ? REL_GT : 0) | (rel & REL_GT ? REL_LT : 0); }
 
 bool unbounded(int32_t end) { return end == INT32_MIN || end == INT32_MAX; }
@@ -152,7 +150,7 @@ void print_summarized_value(const AbcSummary &s)
             vorneg_g_print(i ? ",%d" : "%d", s.phi_args[i]);
         vorneg_g_print(")");
         break;
-    default: abc_unreachable(__LINE__);
+    default: g_assert_not_reached();
     }
 }
 
@@ -474,7 +472,7 @@ const AbcRanges &ranges_of(const AbcEvalArea &area, int32_t vreg) { return area.
 void intersect_ranges(AbcRanges &r, const AbcRanges &o_in, int32_t d, int n, int k)
 {
     if (k > REL_ANY || k < 0)
-        abc_unreachable(__LINE__);
+        g_assert_not_reached();
     AbcRanges o = add_delta(o_in, d);
     switch (k) {
     case REL_NONE:
@@ -541,7 +539,7 @@ void mark_recursion_ring(AbcEvalArea &area, int32_t vreg, AbcEvalContext *father
     for (AbcEvalContext *c = father; c != stop; c = c->father) {
         if (!c) {
             vorneg_g_print("Broken recursive ring in ABC removal\n");
-            abc_unreachable(__LINE__);
+            g_assert_not_reached();
         }
         if (!c->current || !c->current->is_static) {
             if (abc_verbose > 2)
@@ -676,7 +674,7 @@ void evaluate(AbcEvalArea &area, int32_t vreg, int32_t target, AbcEvalContext *f
                 evaluate_variable_relation(area, vreg, target, *rel, depth);
             break;
         case SUM_PHI: evaluate_phi_relation(area, vreg, target, *rel, depth); break;
-        default: abc_unreachable(__LINE__);
+        default: g_assert_not_reached();
         }
     }
     if (status & RECURSION_MARKS) {

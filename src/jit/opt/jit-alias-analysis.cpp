@@ -80,12 +80,6 @@ bool is_store_imm(int op)
     return op == OP_STORE_MEMBASE_IMM || op == OP_STOREI4_MEMBASE_IMM || op == OP_STOREI8_MEMBASE_IMM;
 }
 
-bool is_call(int op)
-{
-    return (op >= OP_VOIDCALL && op <= OP_VCALL2_MEMBASE) || op == OP_TAILCALL || op == OP_TAILCALL_REG ||
-           op == OP_TAILCALL_MEMBASE;
-}
-
 char *class_name(VornClass *klass) { return klass ? vorn_type_get_full_name(klass) : vorneg_strdup("(none)"); }
 
 void print_mismatch(AliasState &st, const char *format, const char *a, const char *b)
@@ -263,7 +257,7 @@ bool handle_ins(AliasState &st, VornInst *ins)
         st.changed = true;
         return false;
     }
-    if (is_call(op))
+    if (vorn_op_is_call(op))
         forget_call_arguments(st, ins);
     return false;
 }

@@ -10,9 +10,6 @@
 #include "jit/ir/jit-print.h"
 #include "metadata/image/mem-manager.h"
 
-// Broken invariants name the folder's source file.
-#define cfold_not_reached() vorn_assertion_message_unreachable("mini/cfold", __LINE__)
-
 static_assert(OP_INT_SHR_UN_IMM - OP_INT_ADD_IMM == OP_INT_SHR_UN - OP_INT_ADD);
 
 static int32_t low32(int64_t word) { return static_cast<int32_t>(static_cast<uint32_t>(word)); }
@@ -75,7 +72,7 @@ static int32_t int_binop(int op, int64_t a, int64_t b)
     case OP_INT_REM: return x % y;
     case OP_INT_DIV_UN: return static_cast<int32_t>(ux / uy);
     case OP_INT_REM_UN: return static_cast<int32_t>(ux % uy);
-    default: cfold_not_reached();
+    default: g_assert_not_reached();
     }
 }
 
@@ -136,7 +133,7 @@ static VornInst *fold_unary(VornCfg *cfg, VornInst *ins, VornInst *arg1, bool ov
         if (!overwrite || arg1->inst_c0 < 0 || arg1->inst_c0 > 65535)
             return overwrite ? ins : nullptr;
         return become_constant(ins, OP_I8CONST, arg1->inst_c0);
-    default: cfold_not_reached();
+    default: g_assert_not_reached();
     }
 }
 
@@ -199,7 +196,7 @@ static bool relation_holds(VornCompRelation rel, int64_t a, int64_t b)
     case CMP_LT_UN: return ux < uy;
     case CMP_GT_UN: return ux > uy;
     }
-    cfold_not_reached();
+    g_assert_not_reached();
 }
 
 static bool is_set_on_condition(int op)

@@ -22,16 +22,10 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/metadata-types.h"
-#include "marshal/metadata-flags.h"
 #include "vm/objects/object-layout.h"
-
-#define tc_assert(expr)                                                                            \
-    do {                                                                                           \
-        if (G_UNLIKELY(!(expr)))                                                                   \
-            vorn_assertion_message("mini/type-checks", __LINE__, #expr);                          \
-    } while (0)
 
 // The typed loads of the expansions read these fields at these widths.
 static_assert(sizeof(VornVtable::rank) == 1 && sizeof(VornVtable::max_interface_id) == 4);
@@ -356,7 +350,7 @@ VornInst *source_var(VornCfg *cfg, int32_t sreg)
     VornInst *var = sreg >= 0 && sreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[sreg] : nullptr;
     if (!var)
         var = vorn_compile_create_var_for_vreg(cfg, m_class_get_byval_arg(vorn_defaults.object_class), OP_LOCAL, sreg);
-    tc_assert(var && var != reinterpret_cast<VornInst *>(-1));
+    g_assert(var && var != reinterpret_cast<VornInst *>(-1));
     return var;
 }
 
@@ -383,7 +377,7 @@ VornInst *expand(VornCfg *cfg, VornInst *ins, VornInst *source, int context_used
 // Returns false when the unit failed (its exception is set).
 bool decompose_one(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, bool *same_block, VornInst **resume)
 {
-    tc_assert(ins->opcode == OP_ISINST || ins->opcode == OP_CASTCLASS);
+    g_assert(ins->opcode == OP_ISINST || ins->opcode == OP_CASTCLASS);
     int context_used = cfg->gshared ? mini_class_check_context_used(cfg, ins->klass) : 0;
     VornInst *source = source_var(cfg, ins->sreg1);
     VornBasicBlock *first_bb = new_bb(cfg);
@@ -393,7 +387,7 @@ bool decompose_one(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, bool *same_b
         return false;
     VornInst *mv = import_emit(cfg, OP_MOVE, ins->dreg, result->dreg, -1, 0);
     mv->type = EVAL_STACK_OBJECT;
-    tc_assert(cfg->cbb->code || first_bb->code);
+    g_assert(cfg->cbb->code || first_bb->code);
     *same_block = cfg->cbb == first_bb;
     vorn_replace_ins(cfg, bb, ins, resume, first_bb, cfg->cbb);
     return true;
@@ -490,7 +484,7 @@ void mini_emit_castclass_inst(VornCfg *cfg, int32_t obj_reg, int32_t klass_reg, 
         mini_emit_class_check_inst(cfg, super->dreg, klass, klass_inst);
         return;
     }
-    tc_assert(!klass_inst);
+    g_assert(!klass_inst);
     VornInst *rank = load(cfg, OP_LOADU1_MEMBASE, klass_reg, offsetof(VornClass, rank));
     import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, klass->rank);
     import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, CAST_EXCEPTION);

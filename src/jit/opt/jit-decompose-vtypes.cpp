@@ -32,12 +32,6 @@
 #include "vm/domain/domain-object-services.h"
 #include "vm/objects/object-layout.h"
 
-#define dec_assert(expr)                                                                           \
-    do {                                                                                           \
-        if (G_UNLIKELY(!(expr)))                                                                   \
-            vorn_assertion_message("mini/decompose", __LINE__, #expr);                            \
-    } while (0)
-
 // The back end's outgoing value-type argument hook.
 void vorn_arch_emit_outarg_vt(VornCfg *cfg, VornInst *ins, VornInst *src);
 
@@ -90,7 +84,7 @@ void null_check(VornCfg *cfg, int32_t reg)
 
 void lower_vmove(VornCfg *cfg, VornInst *ins)
 {
-    dec_assert(ins->klass);
+    g_assert(ins->klass);
     VornInst *src = var_of_class(cfg, ins->sreg1, ins->klass);
     VornInst *dest = var_of_class(cfg, ins->dreg, ins->klass);
     if (has_native_layout(src))
@@ -102,7 +96,7 @@ void lower_vmove(VornCfg *cfg, VornInst *ins)
 
 void lower_vzero(VornCfg *cfg, VornInst *ins)
 {
-    dec_assert(ins->klass);
+    g_assert(ins->klass);
     VornInst *dest = var_of_class(cfg, ins->dreg, ins->klass);
     mini_emit_initobj(cfg, address_of(cfg, dest), nullptr, ins->klass);
     if (cfg->compute_gc_maps) {
@@ -113,7 +107,7 @@ void lower_vzero(VornCfg *cfg, VornInst *ins)
 
 void lower_storev(VornCfg *cfg, VornInst *ins)
 {
-    dec_assert(ins->klass);
+    g_assert(ins->klass);
     uint32_t align = 0;
     vorn_class_value_size(ins->klass, &align);
     VornInst *src = var_of_class(cfg, ins->sreg1, ins->klass);
@@ -124,7 +118,7 @@ void lower_storev(VornCfg *cfg, VornInst *ins)
 
 void lower_loadv(VornCfg *cfg, VornInst *ins)
 {
-    dec_assert(ins->klass);
+    g_assert(ins->klass);
     VornInst *dest = var_of_class(cfg, ins->dreg, ins->klass);
     VornInst *saddr = offset_address(cfg, ins->inst_basereg, ins->inst_offset);
     mini_emit_memory_copy(cfg, address_of(cfg, dest), saddr, dest->klass ? dest->klass : ins->klass,
@@ -133,7 +127,7 @@ void lower_loadv(VornCfg *cfg, VornInst *ins)
 
 void lower_outarg_vt(VornCfg *cfg, VornInst *ins)
 {
-    dec_assert(ins->klass);
+    g_assert(ins->klass);
     VornInst *src = var_of_class(cfg, ins->sreg1, ins->klass);
     vorn_arch_emit_outarg_vt(cfg, ins, address_of(cfg, src));
 }
@@ -323,7 +317,7 @@ Outcome scan_block(VornCfg *cfg, VornBasicBlock *bb, VornBasicBlock *scratch, Lo
         Outcome outcome = lower(cfg, ins);
         if (outcome == FAILED || cfg->exception_type != VORN_EXCEPTION_NONE)
             return FAILED;
-        dec_assert(cfg->cbb == scratch);
+        g_assert(cfg->cbb == scratch);
         VornInst *next = ins->next;
         if (scratch->code) {
             VornInst *last = nullptr;

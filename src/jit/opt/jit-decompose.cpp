@@ -13,12 +13,6 @@
 #include "jit/ir/jit-options.h"
 #include "jit/ir/jit-print.h"
 
-#define dec_assert(expr)                                                         \
-    do {                                                                         \
-        if (G_UNLIKELY(!(expr)))                                                 \
-            vorn_assertion_message("mini/decompose", __LINE__, #expr);           \
-    } while (0)
-
 namespace {
 
 constexpr const char *kOverflow = "OverflowException";
@@ -104,26 +98,6 @@ constexpr CheckedLong kCheckedLong[] = {
     {OP_LONG_ADD_OVF_UN, OP_ADDCC, OP_LADDCC, OP_COND_EXC_C},
     {OP_LONG_SUB_OVF, OP_SUBCC, OP_LSUBCC, OP_COND_EXC_OV},
     {OP_LONG_SUB_OVF_UN, OP_SUBCC, OP_LSUBCC, OP_COND_EXC_C},
-};
-
-struct ImmToOp {
-    uint16_t imm, op;
-};
-constexpr ImmToOp kImmToOp[] = {
-    {OP_COMPARE_IMM, OP_COMPARE}, {OP_ICOMPARE_IMM, OP_ICOMPARE}, {OP_LOCALLOC_IMM, OP_LOCALLOC},
-    {OP_ADD_IMM, OP_LONG_ADD}, {OP_LONG_ADD_IMM, OP_LONG_ADD}, {OP_DIV_IMM, OP_LONG_DIV},
-    {OP_LONG_DIV_IMM, OP_LONG_DIV}, {OP_REM_IMM, OP_LONG_REM}, {OP_LONG_REM_IMM, OP_LONG_REM},
-    {OP_AND_IMM, OP_LONG_AND}, {OP_LONG_AND_IMM, OP_LONG_AND}, {OP_OR_IMM, OP_LONG_OR},
-    {OP_LONG_OR_IMM, OP_LONG_OR}, {OP_XOR_IMM, OP_LONG_XOR}, {OP_LONG_XOR_IMM, OP_LONG_XOR},
-    {OP_LONG_SUB_IMM, OP_LONG_SUB}, {OP_LONG_MUL_IMM, OP_LONG_MUL}, {OP_LONG_SHL_IMM, OP_LONG_SHL},
-    {OP_LONG_SHR_IMM, OP_LONG_SHR}, {OP_LONG_SHR_UN_IMM, OP_LONG_SHR_UN}, {OP_LONG_DIV_UN_IMM, OP_LONG_DIV_UN},
-    {OP_LONG_REM_UN_IMM, OP_LONG_REM_UN}, {OP_INT_ADD_IMM, OP_INT_ADD}, {OP_INT_SUB_IMM, OP_INT_SUB},
-    {OP_INT_MUL_IMM, OP_INT_MUL}, {OP_INT_DIV_IMM, OP_INT_DIV}, {OP_INT_DIV_UN_IMM, OP_INT_DIV_UN},
-    {OP_INT_REM_IMM, OP_INT_REM}, {OP_INT_REM_UN_IMM, OP_INT_REM_UN}, {OP_INT_AND_IMM, OP_INT_AND},
-    {OP_INT_OR_IMM, OP_INT_OR}, {OP_INT_XOR_IMM, OP_INT_XOR}, {OP_INT_SHL_IMM, OP_INT_SHL},
-    {OP_INT_SHR_IMM, OP_INT_SHR}, {OP_INT_SHR_UN_IMM, OP_INT_SHR_UN}, {OP_INT_ADC_IMM, OP_INT_ADC},
-    {OP_INT_SBB_IMM, OP_INT_SBB}, {OP_ADC_IMM, OP_ADC}, {OP_SBB_IMM, OP_SBB}, {OP_ADDCC_IMM, OP_ADDCC},
-    {OP_SUBCC_IMM, OP_SUBCC},
 };
 
 template <typename Row, size_t N>
@@ -351,18 +325,10 @@ VornInst *vorn_decompose_opcode(VornCfg *cfg, VornInst *ins)
         return repl;
     }
     VornInst *last = cfg->cbb->last_ins;
-    dec_assert(last);
+    g_assert(last);
     last->type = type;
-    dec_assert(last->dreg == dreg);
+    g_assert(last->dreg == dreg);
     return last;
-}
-
-int vorn_op_imm_to_op(int opcode)
-{
-    for (const ImmToOp &r : kImmToOp)
-        if (r.imm == opcode)
-            return r.op;
-    return -1;
 }
 
 void vorn_decompose_op_imm(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins)

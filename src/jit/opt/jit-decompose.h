@@ -11,8 +11,6 @@ struct VornInst;
 // Rewrites ins, the last instruction of cfg->cbb; returns the instruction that now writes ins's
 // dreg (ins itself, a replacement, or the last one appended). A replaced ins becomes OP_NOP.
 VornInst *vorn_decompose_opcode(VornCfg *cfg, VornInst *ins);
-// The register form of an immediate opcode, or -1.
-int vorn_op_imm_to_op(int opcode);
 // Loads ins's immediate into a fresh register placed before ins in bb and gives ins its register
 // form. An opcode without a register form is fatal.
 void vorn_decompose_op_imm(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins);

@@ -18,12 +18,6 @@
 #include "metadata/il/method-header.h"
 #include "utils/vorn-bitset.h"
 
-#define dom_assert(expr)                                                         \
-    do {                                                                         \
-        if (G_UNLIKELY(!(expr)))                                                 \
-            vorn_assertion_message("mini/dominators", __LINE__, #expr);          \
-    } while (0)
-
 namespace {
 
 // Quadratic in the blocks beyond this: 8192 blocks' sets take 8 MB.
@@ -78,7 +72,7 @@ VornBasicBlock *intersect(VornBasicBlock **doms, VornBasicBlock *f1, VornBasicBl
             f1 = doms[f1->dfn];
         else
             f2 = doms[f2->dfn];
-        dom_assert(f1 && f2);
+        g_assert(f1 && f2);
     }
     return f1;
 }
@@ -93,7 +87,7 @@ bool idom_pass(VornCfg *cfg, VornBasicBlock **doms)
         while (first < bb->in_count && (bb->in_bb[first] == bb || !doms[bb->in_bb[first]->dfn]))
             ++first;
         VornBasicBlock *idom = first < bb->in_count ? bb->in_bb[first] : nullptr;
-        dom_assert(idom || i == 0);
+        g_assert(idom || i == 0);
         for (int j = first; j < bb->in_count; ++j) {
             VornBasicBlock *p = bb->in_bb[j];
             if (numbered(cfg, p) && doms[p->dfn])
@@ -339,7 +333,7 @@ void vorn_compile_dominator_info(VornCfg *cfg, uint32_t dom_flags)
     if ((dom_flags & VORN_COMP_DOM) && !(cfg->comp_done & VORN_COMP_DOM))
         compute_dominators(cfg);
     if ((dom_flags & VORN_COMP_DFRONTIER) && !(cfg->comp_done & VORN_COMP_DFRONTIER)) {
-        dom_assert(cfg->comp_done & VORN_COMP_DOM);
+        g_assert(cfg->comp_done & VORN_COMP_DOM);
         compute_dom_frontiers(cfg);
     }
 }
@@ -360,8 +354,8 @@ VornBitSet *vorn_compile_iterated_dfrontier(VornCfg *cfg, VornBitSet *set)
 
 void vorn_compute_natural_loops(VornCfg *cfg)
 {
-    dom_assert(!(cfg->comp_done & VORN_COMP_LOOPS));
-    dom_assert(cfg->comp_done & VORN_COMP_DOM);
+    g_assert(!(cfg->comp_done & VORN_COMP_LOOPS));
+    g_assert(cfg->comp_done & VORN_COMP_DOM);
     VornBitSet *in_loop = vorn_bitset_new(cfg->num_bblocks + 1, 0);
     DomIntervals iv = number_dominator_tree(cfg);
     for (uint32_t i = 0; i < cfg->num_bblocks; ++i) {

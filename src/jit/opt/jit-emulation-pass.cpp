@@ -15,12 +15,6 @@
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-signature.h"
 
-#define emul_assert(expr)                                                        \
-    do {                                                                         \
-        if (G_UNLIKELY(!(expr)))                                                 \
-            vorn_assertion_message("mini/decompose", __LINE__, #expr);           \
-    } while (0)
-
 static bool is_float_branch_or_compare(int op)
 {
     return (op >= OP_FLOAT_BEQ && op <= OP_FLOAT_BLT_UN) || (op >= OP_FLOAT_CEQ && op <= OP_FLOAT_CLT_UN);
@@ -42,12 +36,12 @@ static void reset_scratch(VornBasicBlock *scratch)
 static VornInst *emulate_one(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, VornJitICallInfo *info,
                              VornBasicBlock *scratch)
 {
-    emul_assert(!info->sig->hasthis);
-    emul_assert(info->sig->param_count <= VORN_MAX_SRC_REGS);
+    g_assert(!info->sig->hasthis);
+    g_assert(info->sig->param_count <= VORN_MAX_SRC_REGS);
     if (vorn_op_imm_to_op(ins->opcode) != -1)
         vorn_decompose_op_imm(cfg, bb, ins);
     int num_sregs = mini_op_sreg_count(ins->opcode);
-    emul_assert(num_sregs == info->sig->param_count);
+    g_assert(num_sregs == info->sig->param_count);
     const int32_t sregs[VORN_MAX_SRC_REGS] = {ins->sreg1, ins->sreg2, ins->sreg3};
     VornInst *args[VORN_MAX_SRC_REGS] = {};
     for (int i = 0; i < num_sregs; ++i) {

@@ -6,18 +6,12 @@
 #include "jit/opt/jit-emulation.h"
 #include "metadata/types/method-signature.h"
 
-#define emul_assert(expr)                                                        \
-    do {                                                                         \
-        if (G_UNLIKELY(!(expr)))                                                 \
-            vorn_assertion_message("mini/decompose", __LINE__, #expr);           \
-    } while (0)
-
 void mini_register_opcode_emulation(int opcode, VornJitICallInfo *info, const char *name, VornMethodSignature *sig,
                                     void *func, const char *symbol, bool no_wrapper)
 {
-    emul_assert(info);
-    emul_assert(!sig->hasthis);
-    emul_assert(sig->param_count < 3);
+    g_assert(info);
+    g_assert(!sig->hasthis);
+    g_assert(sig->param_count < 3);
     vorn_register_jit_icall_info(info, func, name, sig, no_wrapper, symbol);
     vorn_emul_opcode_map_add(opcode, info);
 }

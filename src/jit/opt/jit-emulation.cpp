@@ -8,12 +8,6 @@
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
 
-#define emul_assert(expr)                                                        \
-    do {                                                                         \
-        if (G_UNLIKELY(!(expr)))                                                 \
-            vorn_assertion_message("mini/decompose", __LINE__, #expr);           \
-    } while (0)
-
 constexpr int kFilterBytes = (OP_LAST >> 6) + 1;
 
 static int16_t *emul_opcode_opcodes;
@@ -27,7 +21,7 @@ static uint8_t filter_bit(int opcode) { return static_cast<uint8_t>(1u << (opcod
 static void grow_registry(void)
 {
     int next = emul_opcode_alloced == 0 ? 16 : emul_opcode_alloced + emul_opcode_alloced / 2;
-    emul_assert(next <= INT16_MAX);
+    g_assert(next <= INT16_MAX);
     emul_opcode_opcodes = g_renew(int16_t, emul_opcode_opcodes, next);
     emul_opcode_map = g_renew(VornJitICallInfo *, emul_opcode_map, next);
     emul_opcode_alloced = static_cast<int16_t>(next);
@@ -35,7 +29,7 @@ static void grow_registry(void)
 
 void vorn_emul_opcode_map_add(int opcode, VornJitICallInfo *info)
 {
-    emul_assert(opcode >= 0 && opcode <= OP_LAST);
+    g_assert(opcode >= 0 && opcode <= OP_LAST);
     if (emul_opcode_num >= emul_opcode_alloced)
         grow_registry();
     emul_opcode_opcodes[emul_opcode_num] = static_cast<int16_t>(opcode);
@@ -46,7 +40,7 @@ void vorn_emul_opcode_map_add(int opcode, VornJitICallInfo *info)
 
 VornJitICallInfo *vorn_find_jit_opcode_emulation(int opcode)
 {
-    emul_assert(opcode >= 0 && opcode <= OP_LAST);
+    g_assert(opcode >= 0 && opcode <= OP_LAST);
     if (!(emul_opcode_hit_cache[opcode >> 6] & filter_bit(opcode)))
         return nullptr;
     for (int i = 0; i < emul_opcode_num; ++i)

@@ -20,21 +20,6 @@
 
 uint32_t vorn_stat_optimized_divisions;
 
-// Broken invariants name this pass's source file and the condition.
-#define lp_assert(expr)                                                                  \
-    do {                                                                                 \
-        if (G_UNLIKELY(!(expr)))                                                         \
-            vorn_assertion_message("mini/local-propagation", __LINE__, #expr);           \
-    } while (0)
-
-static_assert(OP_VCALL2_MEMBASE - OP_VOIDCALL + 1 == 21);
-
-static bool is_call(int op)
-{
-    return (op >= OP_VOIDCALL && op <= OP_VCALL2_MEMBASE) || op == OP_TAILCALL || op == OP_TAILCALL_REG ||
-           op == OP_TAILCALL_MEMBASE;
-}
-
 static bool is_move(int op)
 {
     return op == OP_MOVE || op == OP_FMOVE || op == OP_VMOVE || op == OP_RMOVE || op == OP_XMOVE;
@@ -129,7 +114,7 @@ static bool unchanged_since(Cprop *st, int32_t s, int32_t at)
     return !def_of(st, s) || st->def_index[s] < at;
 }
 
-// --- step 4 and 5: sources ----------------------------------------------------------------------
+// --- sources ------------------------------------------------------------------------------------
 
 static void propagate_store_base(Cprop *st, VornInst *ins)
 {
@@ -299,7 +284,7 @@ static void propagate_sources(Cprop *st, VornInst *ins)
     }
 }
 
-// --- step 7: rewrites of the instruction itself -----------------------------------------------------
+// --- rewrites of the instruction itself -------------------------------------------------------------
 
 static VornInst *emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, int64_t imm)
 {
@@ -492,12 +477,12 @@ static void rewrite_ins(VornCfg *cfg, VornInst *ins)
     }
 }
 
-// --- steps 6, 8, 9, 10 and the block walk -----------------------------------------------------------
+// --- the block walk ---------------------------------------------------------------------------------
 
 static void check_scratch_empty(VornCfg *cfg, VornBasicBlock *bb_opt)
 {
-    lp_assert(cfg->cbb == bb_opt);
-    lp_assert(!bb_opt->code);
+    g_assert(cfg->cbb == bb_opt);
+    g_assert(!bb_opt->code);
 }
 
 // Splices the scratch block's instructions in place of ins; returns where the scan goes on.
@@ -530,7 +515,7 @@ static void record_definition(Cprop *st, VornInst *ins)
             st->def_index[ins->dreg] = st->ins_index;
         }
     }
-    if (is_call(ins->opcode))
+    if (vorn_op_is_call(ins->opcode))
         st->last_call_index = st->ins_index;
     st->ins_index++;
 }
@@ -561,7 +546,7 @@ static void reuse_sign_extension(Cprop *st, VornInst *ins)
         return;
     VornInst *p = ins->prev;
     for (int steps = 0; p && steps < kSignExtensionReach; p = p->prev, ++steps) {
-        if (is_call(p->opcode) || (has_dest(p) && !vorn_is_store_membase(p->opcode) && p->dreg == s))
+        if (vorn_op_is_call(p->opcode) || (has_dest(p) && !vorn_is_store_membase(p->opcode) && p->dreg == s))
             return;
         if (p->opcode != OP_SEXT_I4 || p->sreg1 != s || p->dreg == s)
             continue;
@@ -585,7 +570,7 @@ static void cprop_block(Cprop *st, VornBasicBlock *bb)
             ins = next;
             continue;
         }
-        lp_assert(ins->opcode > VORN_CEE_LAST);
+        g_assert(ins->opcode > VORN_CEE_LAST);
         propagate_sources(st, ins);
         if (ins->opcode == OP_SEXT_I4)
             reuse_sign_extension(st, ins);
@@ -735,7 +720,7 @@ static void note_uses(Deadce *st, VornInst *ins)
             vorn_bitset_set(st->used, reg);
     if (vorn_is_store_membase(ins->opcode) && ins->dreg != -1)
         vorn_bitset_set(st->used, ins->dreg);
-    if (is_call(ins->opcode))
+    if (vorn_op_is_call(ins->opcode))
         mark_call_arguments(st, ins);
 }
 
@@ -749,7 +734,7 @@ static void deadce_block(Deadce *st, VornBasicBlock *bb)
             vorn_delete_ins(bb, ins);
             continue;
         }
-        lp_assert(ins->opcode > VORN_CEE_LAST);
+        g_assert(ins->opcode > VORN_CEE_LAST);
         VornInst *prev_f = prev_real_skipping_nops(ins);
         reverse_copy(st, bb, ins, prev_f);
         remove_dead_definition(st, bb, ins, prev_f);

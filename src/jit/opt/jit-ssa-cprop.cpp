@@ -160,7 +160,7 @@ uint8_t source_state(Cprop &cp, int32_t sreg)
     return CP_VARYING;
 }
 
-// Step 5: the lattice value of one instruction with one or two sources, or none, or three.
+// The lattice value of one instruction with one or two sources, or none, or three.
 uint8_t evaluate(Cprop &cp, VornInst *ins, VornInst **k)
 {
     *k = nullptr;
@@ -218,7 +218,7 @@ void record_result(Cprop &cp, VornBasicBlock *bb, VornInst *ins, uint8_t v, Vorn
         change_varstate(cp, var, CP_CONSTANT, k);
 }
 
-// Step 7: the targets of a switch sequence that can execute.
+// The targets of a switch sequence that can execute.
 void visit_switch(Cprop &cp, VornInst *ins, VornSwitchTable *table)
 {
     VornInst *add = ins->next;
@@ -454,7 +454,7 @@ void rewrite_use(VornCfg *cfg, VornInst *use, int32_t from, int32_t to)
     (void)cfg;
 }
 
-// Step 1: uses of a copy read its source instead.
+// Uses of a copy read its source instead.
 void propagate_copies(VornCfg *cfg)
 {
     for (uint32_t i = 0; i < cfg->num_vars; ++i) {
@@ -488,7 +488,7 @@ bool only_self_used(VornCfg *cfg, uint32_t index, VornInst *def)
     return !uses || (!uses->next && uses->ins == def);
 }
 
-// Step 3: definitions nothing reads go, and what they read is looked at again.
+// Definitions nothing reads go, and what they read is looked at again.
 void remove_dead_definitions(VornCfg *cfg)
 {
     std::vector<uint32_t> work;

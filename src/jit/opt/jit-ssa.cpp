@@ -80,7 +80,7 @@ void insert_phi(VornCfg *cfg, VornBasicBlock *bb, VornInst *var)
         add_ins(bb, phi);
 }
 
-// Step 3: per variable, the dfns of the blocks that define it (arguments: the entry block too).
+// Per variable, the dfns of the blocks that define it (arguments: the entry block too).
 std::vector<VornBitSet *> definition_blocks(VornCfg *cfg)
 {
     std::vector<VornBitSet *> defs(cfg->num_vars);
@@ -224,7 +224,7 @@ void rename_instruction(Renamer &r, VornBasicBlock *bb, VornInst *ins)
         write_local_vreg(r, ins);
 }
 
-// Step 3: the arguments this block hands to the phis of its successors.
+// The arguments this block hands to the phis of its successors.
 void fill_successor_phis(Renamer &r, VornBasicBlock *bb)
 {
     VornCfg *cfg = r.cfg;
@@ -321,7 +321,7 @@ void unlink_edges(VornCfg *cfg, VornBasicBlock *bb)
         vorn_unlink_bblock(cfg, bb, bb->out_bb[bb->out_count - 1]);
 }
 
-// Step 4: blocks propagation never reached leave the chain and the graph.
+// Blocks propagation never reached leave the chain and the graph.
 void unlink_unreachable(VornCfg *cfg)
 {
     if (cfg->verbose >= 2)

@@ -15,12 +15,6 @@
 #include "metadata/image/mempool.h"
 #include "metadata/types/metadata-types.h"
 
-#define gv_assert(expr)                                                          \
-    do {                                                                         \
-        if (G_UNLIKELY(!(expr)))                                                 \
-            vorn_assertion_message("mini/mini", __LINE__, #expr);                \
-    } while (0)
-
 namespace {
 
 constexpr int32_t kHardRegLimit = 16;
@@ -50,7 +44,7 @@ VornType *type_for_kind(VornCfg *cfg, VornInst *ins, char kind, int32_t vreg)
 
 void note_use(VornCfg *cfg, int32_t *seen, VornBasicBlock *bb, VornInst *ins, char kind, int32_t vreg)
 {
-    gv_assert(vreg != -1);
+    g_assert(vreg != -1);
     int32_t here = bb->block_number + 1;
     if (seen[vreg] == 0) {
         seen[vreg] = here;
@@ -76,7 +70,7 @@ void scan_block(VornCfg *cfg, int32_t *seen, VornBasicBlock *bb)
     for (VornInst *ins = bb->code; ins; ins = ins->next) {
         if (cfg->verbose > 2)
             vorn_print_ins(ins);
-        gv_assert(ins->opcode >= VORN_CEE_LAST);
+        g_assert(ins->opcode >= VORN_CEE_LAST);
         const char *op_kinds = ins_get_spec(ins->opcode);
         const int32_t regs[4] = {ins->dreg, ins->sreg1, ins->sreg2, ins->sreg3};
         for (int i = 0; i < 4; ++i)

@@ -90,7 +90,7 @@ void scan_ranges(VornCfg *cfg, GList *vars, GList *&regs, Gains gains)
             continue;
         }
         if (!regs)
-            vorn_assertion_message("mini/linear-scan", __LINE__, "regs");
+            vorn_assertion_message(__FILE__, __LINE__, "regs");
         v->reg = reg_at(regs);
         regs = vorneg_g_list_delete_link(regs, regs);
         active = vorn_varlist_insert_sorted(cfg, active, v, VORN_VARLIST_BY_LAST_USE);
@@ -105,7 +105,7 @@ void linear_scan_ranges(VornCfg *cfg, GList *vars, GList *regs, uint64_t *used_m
     Gains gains = {};
     for (GList *l = regs; l; l = l->next) {
         if (reg_at(l) < 0 || reg_at(l) >= MAX_REGS)
-            vorn_assertion_message("mini/linear-scan", __LINE__, "regnum < G_N_ELEMENTS (gains)");
+            vorn_assertion_message(__FILE__, __LINE__, "regnum < G_N_ELEMENTS (gains)");
     }
     scan_ranges(cfg, vars, regs, gains);
     for (GList *l = vars; l; l = l->next) {
@@ -169,7 +169,7 @@ int choose_register(GList *active, GList *inactive, const VornMethodVar *v, std:
             reg = (int)i;
     }
     if (reg == -1)
-        vorn_assertion_message("mini/linear-scan", __LINE__, "reg != -1");
+        vorn_assertion_message(__FILE__, __LINE__, "reg != -1");
     return reg;
 }
 
@@ -260,7 +260,7 @@ GList *vorn_varlist_insert_sorted(VornCfg *, GList *list, VornMethodVar *var, in
 GList *vorn_varlist_sort(VornCfg *, GList *list, int sort_type)
 {
     if (sort_type != VORN_VARLIST_BY_FIRST_USE)
-        vorn_assertion_message_unreachable("mini/linear-scan", __LINE__);
+        vorn_assertion_message_unreachable(__FILE__, __LINE__);
     return vorneg_g_list_sort(list, compare_first_use);
 }
 

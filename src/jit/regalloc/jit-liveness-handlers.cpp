@@ -81,7 +81,7 @@ void pessimize_block(VornCfg *cfg, VornBasicBlock *bb)
             continue;
         const char *op_kinds = ins_get_spec(ins->opcode);
         if ((ins->dreg == -1) != (op_kinds[0] == VORN_KIND_NONE))
-            vorn_assertion_message("mini/liveness", __LINE__,
+            vorn_assertion_message(__FILE__, __LINE__,
                                    "((ins->dreg == -1) && (regtype == ' ')) || ((ins->dreg != -1) && (regtype != ' '))");
         make_volatile(cfg, ins->dreg);
         const int32_t sregs[3] = {ins->sreg1, ins->sreg2, ins->sreg3};
@@ -89,7 +89,7 @@ void pessimize_block(VornCfg *cfg, VornBasicBlock *bb)
             if (op_kinds[1 + i] == VORN_KIND_NONE)
                 continue;
             if (sregs[i] == -1)
-                vorn_assertion_message("mini/liveness", __LINE__, "sreg != -1");
+                vorn_assertion_message(__FILE__, __LINE__, "sreg != -1");
             make_volatile(cfg, sregs[i]);
         }
     }

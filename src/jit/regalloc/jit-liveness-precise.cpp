@@ -180,7 +180,7 @@ void liveness_compute_intervals(VornCfg *cfg)
 void vorn_linterval_add_range(VornCfg *cfg, VornLiveInterval *interval, int32_t from, int32_t to)
 {
     if (to < from)
-        vorn_assertion_message("mini/liveness", __LINE__, "to >= from");
+        vorn_assertion_message(__FILE__, __LINE__, "to >= from");
     VornLiveRange *first = interval->first;
     if (first && first->from > from && first->from == to) {
         first->from = from;

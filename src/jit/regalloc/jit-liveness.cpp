@@ -364,7 +364,7 @@ void vorn_bitset_print(const VornBitSet *set)
 void vorn_analyze_liveness(VornCfg *cfg)
 {
     if (cfg->comp_done & VORN_COMP_LIVENESS)
-        vorn_assertion_message("mini/liveness", __LINE__, "!(cfg->comp_done & VORN_COMP_LIVENESS)");
+        vorn_assertion_message(__FILE__, __LINE__, "!(cfg->comp_done & VORN_COMP_LIVENESS)");
     cfg->comp_done |= VORN_COMP_LIVENESS;
     cfg->live_ranges_overflow = 0;
     if (cfg->num_vars == 0)

@@ -78,10 +78,10 @@ void vorn_call_inst_add_outarg_reg(VornCfg *cfg, VornCallInst *call, int vreg, i
 {
     int limit = bank == VORN_REG_INT ? VORN_MAX_IREGS : VORN_REGBANK_SIZE;
     if (vreg < limit)
-        vorn_assertion_message("mini/mini-codegen", __LINE__,
+        vorn_assertion_message(__FILE__, __LINE__,
                                bank == VORN_REG_INT ? "vreg >= VORN_MAX_IREGS" : "vreg >= regbank_size [bank]");
     if (hreg < 0 || hreg >= limit)
-        vorn_assertion_message("mini/mini-codegen", __LINE__,
+        vorn_assertion_message(__FILE__, __LINE__,
                                bank == VORN_REG_INT ? "hreg < VORN_MAX_IREGS" : "hreg < regbank_size [bank]");
     auto *cell = static_cast<GSList *>(vorn_mempool_alloc(cfg->mempool, sizeof(GSList)));
     cell->data = reinterpret_cast<void *>((uintptr_t)(((uint32_t)hreg << 24) + (uint32_t)vreg));
@@ -116,7 +116,7 @@ int32_t align_up(int32_t v, int32_t a) { return (v + a - 1) & ~(a - 1); }
 int32_t vorn_spill_slot_offset(VornCfg *cfg, int slot, int bank)
 {
     if (bank < 0 || bank >= VORN_NUM_REGBANKS)
-        vorn_assertion_message("mini/mini-codegen", __LINE__, "bank < VORN_NUM_REGBANKS");
+        vorn_assertion_message(__FILE__, __LINE__, "bank < VORN_NUM_REGBANKS");
     while (slot >= cfg->spill_info_len[bank])
         resize_spill_info(cfg, bank);
     VornSpillInfo &info = cfg->spill_info[bank][slot];

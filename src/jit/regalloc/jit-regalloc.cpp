@@ -33,7 +33,7 @@ void fill_tables()
     desc_to_fixed_reg[(uint8_t)'A'] = 7; // rdi, the first integer argument register
     int bad = vorn_amd64_desc_first_inconsistent(vorn_amd64_desc, vorn_amd64_desc_idx);
     if (bad == VORN_IR_OPCODE_COUNT)
-        vorn_assertion_message("mini/mini-codegen", __LINE__, "vorn_amd64_desc_idx [OP_LAST - OP_LOAD] == 0xffff");
+        vorn_assertion_message(__FILE__, __LINE__, "vorn_amd64_desc_idx [OP_LAST - OP_LOAD] == 0xffff");
     if (bad >= 0)
         g_error("Instruction metadata for %s inconsistent.\n", vorn_inst_name(bad));
 }
@@ -49,7 +49,7 @@ const char *vorn_regname_full(int reg, int bank)
     case VORN_REG_XMM: return vorn_arch_xregname(reg);
     default:
         if (bank != VORN_REG_DOUBLE)
-            vorn_assertion_message("mini/mini-codegen", __LINE__, "bank == VORN_REG_DOUBLE");
+            vorn_assertion_message(__FILE__, __LINE__, "bank == VORN_REG_DOUBLE");
         return vorn_arch_fregname(reg);
     }
 }
@@ -118,11 +118,11 @@ void assign_reg(Alloc &a, int vreg, int hreg, int bank)
 {
     int limit = bank == VORN_REG_INT ? VORN_MAX_IREGS : VORN_REGBANK_SIZE;
     if (vreg < limit)
-        vorn_assertion_message("mini/mini-codegen", __LINE__, "reg >= VORN_MAX_IREGS");
+        vorn_assertion_message(__FILE__, __LINE__, "reg >= VORN_MAX_IREGS");
     if (hreg < 0 || hreg >= limit)
-        vorn_assertion_message("mini/mini-codegen", __LINE__, "hreg < VORN_MAX_IREGS");
+        vorn_assertion_message(__FILE__, __LINE__, "hreg < VORN_MAX_IREGS");
     if (bank == VORN_REG_INT && is_global_ireg(hreg))
-        vorn_assertion_message("mini/mini-codegen", __LINE__, "! is_global_ireg (hreg)");
+        vorn_assertion_message(__FILE__, __LINE__, "! is_global_ireg (hreg)");
     a.rs->vreg_to_hreg[vreg] = hreg;
     owners(a.rs, bank)[hreg] = vreg;
     regstate_set_free(a.rs, hreg, bank, false);
@@ -153,7 +153,7 @@ void spill_vreg(Alloc &a, int vreg, int bank)
 {
     int hreg = a.rs->vreg_to_hreg[vreg];
     if (hreg < 0)
-        vorn_assertion_message("mini/mini-codegen", __LINE__, "hreg >= 0");
+        vorn_assertion_message(__FILE__, __LINE__, "hreg >= 0");
     bank = owning_bank(a, hreg, bank);
     int n = ++a.cfg->spill_count;
     a.rs->vreg_to_hreg[vreg] = -(n + 1);
@@ -210,7 +210,7 @@ int get_register_spilling(Alloc &a, uint64_t mask, int vreg, int bank)
         mask &= ~bit(a.ins->dreg);
     mask &= regbank_callee_regs[bank];
     if (!mask)
-        vorn_assertion_message("mini/mini-codegen", __LINE__, "regmask");
+        vorn_assertion_message(__FILE__, __LINE__, "regmask");
     int sel = __builtin_ctzll(mask);
     int owner_bank = owning_bank(a, sel, bank);
     int owner = owners(a.rs, owner_bank)[sel];
@@ -257,7 +257,7 @@ void create_spilled_store(Alloc &a, int n, int hreg, int vreg, VornInst *after, 
         a.cursor = store;
     } else {
         if (!before)
-            vorn_assertion_message_unreachable("mini/mini-codegen", __LINE__);
+            vorn_assertion_message_unreachable(__FILE__, __LINE__);
         vorn_bblock_insert_before_ins(a.bb, before, store);
     }
     if (a.cfg->verbose > 2)
@@ -266,7 +266,7 @@ void create_spilled_store(Alloc &a, int n, int hreg, int vreg, VornInst *after, 
                        vorn_regname_full(hreg, bank));
     if ((sb == VORN_REG_REF || sb == VORN_REG_MP) && a.cfg->compute_gc_maps) {
         if (vreg == -1)
-            vorn_assertion_message("mini/mini-codegen", __LINE__, "prev_reg != -1");
+            vorn_assertion_message(__FILE__, __LINE__, "prev_reg != -1");
         VornInst *def = vorn_inst_new(a.cfg, OP_GC_SPILL_SLOT_LIVENESS_DEF);
         def->inst_c0 = n;
         def->inst_c1 = sb;
@@ -324,7 +324,7 @@ void set_up_block(VornCfg *cfg, VornRegState *rs, VornBasicBlock *bb)
         for (int j = 0, n = mini_op_sreg_count(ins->opcode); j < n; j++) {
             int32_t s = *sreg_at(ins, j);
             if (s == -1)
-                vorn_assertion_message("mini/mini-codegen", __LINE__, "sregs [j] != -1");
+                vorn_assertion_message(__FILE__, __LINE__, "sregs [j] != -1");
             if (s < rs->vreg_limit)
                 cfg->reginfo[s] = {};
         }
@@ -343,11 +343,11 @@ void forward_scan(VornCfg *cfg, VornRegState *rs, VornBasicBlock *bb)
                 continue;
             }
             if (*s == -1)
-                vorn_assertion_message("mini/mini-codegen", __LINE__, "sreg != -1");
+                vorn_assertion_message(__FILE__, __LINE__, "sreg != -1");
             if (*s >= rs->vreg_limit)
-                vorn_assertion_message("mini/mini-codegen", __LINE__, "sreg < rs->vreg_limit");
+                vorn_assertion_message(__FILE__, __LINE__, "sreg < rs->vreg_limit");
             if (is_soft(*s) && cfg->reginfo[*s].born_in <= 0)
-                vorn_assertion_message("mini/mini-codegen", __LINE__, "reginfo [sreg].born_in > 0");
+                vorn_assertion_message(__FILE__, __LINE__, "reginfo [sreg].born_in > 0");
             rs->vreg_to_hreg[*s] = -1;
         }
         if (!op_kinds[0]) {
@@ -355,7 +355,7 @@ void forward_scan(VornCfg *cfg, VornRegState *rs, VornBasicBlock *bb)
             continue;
         }
         if (ins->dreg == -1 || ins->dreg >= rs->vreg_limit)
-            vorn_assertion_message("mini/mini-codegen", __LINE__, "ins->dreg != -1");
+            vorn_assertion_message(__FILE__, __LINE__, "ins->dreg != -1");
         VornRegTrack &t = cfg->reginfo[ins->dreg];
         if (op_kinds[0] != 'b')
             t.last_def_in = i;
@@ -433,7 +433,7 @@ void fix_source_taken(Alloc &a, int j, int f)
     if (a.op_kinds[0] && is_soft(a.ins->dreg) && a.ins->dreg != s && a.rs->vreg_to_hreg[a.ins->dreg] == f) {
         int new_dest = alloc_int_reg(a, a.dreg_mask, a.ins->dreg);
         if (new_dest < 0)
-            vorn_assertion_message("mini/mini-codegen", __LINE__, "new_dest >= 0");
+            vorn_assertion_message(__FILE__, __LINE__, "new_dest >= 0");
         if (a.cfg->verbose > 2)
             vorneg_g_print("\tchanging dreg R%d to %s from %s\n", a.ins->dreg, vorn_arch_regname(new_dest),
                            vorn_arch_regname(f));
@@ -508,7 +508,7 @@ int step_dest(Alloc &a)
     if (d && d != 'b' && prev != -1) {
         int r = a.rs->vreg_to_hreg[prev];
         if (r < 0)
-            vorn_assertion_message("mini/mini-codegen", __LINE__, "dreg >= 0");
+            vorn_assertion_message(__FILE__, __LINE__, "dreg >= 0");
         if (a.cfg->verbose > 2)
             vorneg_g_print("\tfreeable %s (R%d) (born in %d)\n", vorn_regname_full(r, bank), prev,
                            prev < a.cfg->reginfo_len ? a.cfg->reginfo[prev].born_in : 0);
@@ -725,9 +725,9 @@ void check_comparand(Alloc &a)
     if (f < 0)
         return;
     if (a.ins->sreg3 != f)
-        vorn_assertion_message("mini/mini-codegen", __LINE__, "sreg == dest_sreg");
+        vorn_assertion_message(__FILE__, __LINE__, "sreg == dest_sreg");
     if (a.ins->sreg1 == f || a.ins->sreg2 == f)
-        vorn_assertion_message("mini/mini-codegen", __LINE__, "sregs [k] != dest_sreg");
+        vorn_assertion_message(__FILE__, __LINE__, "sregs [k] != dest_sreg");
 }
 
 void allocate_ins(Alloc &a)

@@ -14,12 +14,6 @@
 #include "jit/ir/jit-print.h"
 #include "metadata/image/mempool.h"
 
-#define spill_assert(expr)                                                       \
-    do {                                                                         \
-        if (G_UNLIKELY(!(expr)))                                                 \
-            vorn_assertion_message("mini/mini", __LINE__, #expr);                \
-    } while (0)
-
 namespace {
 
 struct OpPair {
@@ -103,12 +97,6 @@ int fuse_load(VornCfg *cfg, const FuseRow (&table)[N], int op, int load)
     return -1;
 }
 
-bool is_call(int op)
-{
-    return (op >= OP_VOIDCALL && op <= OP_VCALL2_MEMBASE) || op == OP_TAILCALL || op == OP_TAILCALL_REG ||
-           op == OP_TAILCALL_MEMBASE;
-}
-
 bool is_real_move(int op) { return op == OP_MOVE || op == OP_FMOVE || op == OP_RMOVE || op == OP_XMOVE; }
 
 VornStackType stack_type_of_kind(char kind)
@@ -181,7 +169,7 @@ int32_t read_pointer_var(Spill &s, VornBasicBlock *bb, VornInst *before, const V
 {
     if (var->opcode == OP_REGVAR)
         return var->dreg;
-    spill_assert(var->opcode == OP_REGOFFSET);
+    g_assert(var->opcode == OP_REGOFFSET);
     VornInst *load = vorn_inst_new(s.cfg, OP_LOAD_MEMBASE);
     load->dreg = alloc_dreg(s.cfg, EVAL_STACK_NATIVE_INT);
     load->inst_basereg = var->inst_basereg;
@@ -195,8 +183,8 @@ int32_t read_pointer_var(Spill &s, VornBasicBlock *bb, VornInst *before, const V
 void lower_gsharedvt_local_addr(Spill &s, VornBasicBlock *bb, VornInst *ins, int32_t idx)
 {
     VornCfg *cfg = s.cfg;
-    spill_assert(cfg->gsharedvt_info_var);
-    spill_assert(cfg->gsharedvt_locals_var);
+    g_assert(cfg->gsharedvt_info_var);
+    g_assert(cfg->gsharedvt_locals_var);
     cfg->gsharedvt_locals_var_ins = nullptr;
     int32_t info = read_pointer_var(s, bb, ins, cfg->gsharedvt_info_var);
     VornInst *offset = vorn_inst_new(cfg, OP_LOADI4_MEMBASE);
@@ -224,12 +212,12 @@ void lower_ldaddr(Spill &s, VornBasicBlock *bb, VornInst *ins)
                                                                                : 0;
     if (gsharedvt_idx < 0) {
         // An argument of variable size arrives by reference: its slot holds the address.
-        spill_assert(var->opcode == OP_GSHAREDVT_ARG_REGOFFSET);
+        g_assert(var->opcode == OP_GSHAREDVT_ARG_REGOFFSET);
         ins->opcode = OP_LOAD_MEMBASE;
         ins->inst_basereg = var->inst_basereg;
         ins->inst_offset = var->inst_offset;
     } else if (gsharedvt_idx > 0) {
-        spill_assert(var->opcode == OP_GSHAREDVT_LOCAL);
+        g_assert(var->opcode == OP_GSHAREDVT_LOCAL);
         lower_gsharedvt_local_addr(s, bb, ins, gsharedvt_idx);
     } else if (var->opcode == OP_VTARG_ADDR) {
         VornInst *inner = var->data[0].var;
@@ -238,12 +226,12 @@ void lower_ldaddr(Spill &s, VornBasicBlock *bb, VornInst *ins)
             ins->inst_basereg = inner->inst_basereg;
             ins->inst_offset = inner->inst_offset;
         } else {
-            spill_assert(inner->opcode == OP_REGVAR);
+            g_assert(inner->opcode == OP_REGVAR);
             ins->opcode = OP_MOVE;
             ins->sreg1 = inner->dreg;
         }
     } else {
-        spill_assert(var->opcode == OP_REGOFFSET);
+        g_assert(var->opcode == OP_REGOFFSET);
         int32_t base = var->inst_basereg;
         int64_t offset = var->inst_offset;
         ins->opcode = OP_ADD_IMM;
@@ -264,7 +252,7 @@ void point_at_slot(VornInst *ins, const VornInst *var)
 bool fuse_definition(VornInst *ins, InsState &st, const VornInst *var, int store_op)
 {
     if (ins->opcode == OP_ICONST || (ins->opcode == OP_I8CONST && ins->inst_c0 == 0)) {
-        spill_assert(store_op >= OP_STORE_MEMBASE_REG && store_op <= OP_STOREI8_MEMBASE_REG);
+        g_assert(store_op >= OP_STORE_MEMBASE_REG && store_op <= OP_STOREI8_MEMBASE_REG);
         ins->opcode = static_cast<uint16_t>(store_op - OP_STORE_MEMBASE_REG + OP_STORE_MEMBASE_IMM);
         ins->inst_imm = ins->inst_c0;
         point_at_slot(ins, var);
@@ -293,12 +281,12 @@ bool fuse_definition(VornInst *ins, InsState &st, const VornInst *var, int store
 VornInst *spill_definition(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st, VornInst *var, int store_op)
 {
     VornCfg *cfg = s.cfg;
-    spill_assert(var->opcode == OP_REGOFFSET);
+    g_assert(var->opcode == OP_REGOFFSET);
     st.prev_dreg = ins->dreg;
     if (st.prev_dreg < s.orig_count)
         s.lvreg[st.prev_dreg] = 0;
     ins->dreg = alloc_dreg(cfg, stack_type_of_kind(st.kinds[0]));
-    spill_assert(store_op != OP_STOREV_MEMBASE);
+    g_assert(store_op != OP_STOREV_MEMBASE);
     if (fuse_definition(ins, st, var, store_op))
         return ins;
     VornInst *store = vorn_inst_new(cfg, store_op);
@@ -315,7 +303,7 @@ VornInst *spill_definition(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState
 void process_dest(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st)
 {
     char regtype = st.kinds[0];
-    spill_assert((ins->dreg == -1 && regtype == ' ') || (ins->dreg != -1 && regtype != ' '));
+    g_assert((ins->dreg == -1 && regtype == ' ') || (ins->dreg != -1 && regtype != ' '));
     VornInst *var = ins->dreg == -1 ? nullptr : s.var_of(ins->dreg);
     if (!var)
         return;
@@ -328,7 +316,7 @@ void process_dest(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st)
         def = ins;
     } else if (ins->dreg == ins->sreg1 && st.kinds[0] == VORN_KIND_IREG && st.kinds[1] == VORN_KIND_IREG &&
                !s.cached(vreg) && dest_form != -1) {
-        spill_assert(var->opcode == OP_REGOFFSET);
+        g_assert(var->opcode == OP_REGOFFSET);
         if (ins->opcode == OP_MOVE) {
             nullify(ins);
             return;
@@ -392,11 +380,11 @@ void spill_source(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st, int
     VornCfg *cfg = s.cfg;
     int32_t *slot = sreg_slot(ins, i);
     int32_t vreg = *slot;
-    spill_assert(var->opcode == OP_REGOFFSET);
+    g_assert(var->opcode == OP_REGOFFSET);
     int load_op = vorn_type_to_load_membase(cfg, var->inst_vtype);
-    spill_assert(load_op != OP_LOADV_MEMBASE);
+    g_assert(load_op != OP_LOADV_MEMBASE);
     if (int32_t held = s.cached(vreg)) {
-        spill_assert(held != -1);
+        g_assert(held != -1);
         if (cfg->verbose > 2)
             vorneg_g_print("\t\tUse lvreg R%d for R%d.\n", held, vreg);
         *slot = held;
@@ -423,7 +411,7 @@ void process_sources(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st)
     for (int i = 0; i < VORN_MAX_SRC_REGS; ++i) {
         int32_t sreg = *sreg_slot(ins, i);
         char regtype = st.kinds[i + 1];
-        spill_assert((sreg == -1 && regtype == ' ') || (sreg != -1 && regtype != ' '));
+        g_assert((sreg == -1 && regtype == ' ') || (sreg != -1 && regtype != ' '));
         VornInst *var = sreg == -1 ? nullptr : s.var_of(sreg);
         if (!var)
             continue;
@@ -446,7 +434,7 @@ void spill_ins(Spill &s, VornBasicBlock *bb, VornInst *ins)
         vorn_print_ins(ins);
         g_assert_not_reached();
     }
-    spill_assert(!(ins->opcode >= OP_STORE_MEMINDEX && ins->opcode <= OP_STORER8_MEMINDEX));
+    g_assert(!(ins->opcode >= OP_STORE_MEMINDEX && ins->opcode <= OP_STORER8_MEMINDEX));
     const char *op_kinds = ins_get_spec(ins->opcode);
     InsState st{{op_kinds[0], op_kinds[1], op_kinds[2], op_kinds[3]}};
     // Every store keeps its base in dreg, the immediate forms too: a base is a read, never a
@@ -468,12 +456,12 @@ void spill_ins(Spill &s, VornBasicBlock *bb, VornInst *ins)
     if (ins->opcode != OP_NOP)
         process_sources(s, bb, ins, st);
     if (st.new_lvreg != -1) {
-        spill_assert(ins->dreg != -1);
+        g_assert(ins->dreg != -1);
         s.cache(st.prev_dreg, st.new_lvreg);
     }
     if (st.store)
         std::swap(ins->dreg, ins->sreg2);
-    if (is_call(ins->opcode))
+    if (vorn_op_is_call(ins->opcode))
         s.forget_all();
     if (ins->opcode == OP_NOP)
         nullify(ins);

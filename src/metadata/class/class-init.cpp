@@ -157,7 +157,7 @@ bool methods_have_cctor(VornClass *klass)
     return false;
 }
 
-// Step 8: vtable size (-1 when unknown here) and static constructor; false ends the run.
+// Vtable size (-1 when unknown here) and static constructor; false ends the run.
 bool find_vtable_size_and_cctor(VornClass *klass, int *vtable_size, bool *has_cctor)
 {
     *vtable_size = -1;
@@ -214,7 +214,7 @@ uint32_t array_method_count(VornClass *klass)
     return count;
 }
 
-// Step 10: the first slot after the parent's vtable (and the typed-store slot of arrays).
+// The first slot after the parent's vtable (and the typed-store slot of arrays).
 int first_interface_slot(VornClass *klass)
 {
     VornClass *parent = klass->parent;

@@ -190,7 +190,7 @@ bool embeds_own_definition(VornClass *klass, VornClass *fclass)
     return false;
 }
 
-// Step 5: blittability and any_field_has_auto_layout; false when layout must end.
+// Blittability and any_field_has_auto_layout; false when layout must end.
 bool compute_blittable(VornClass *klass, bool *blittable)
 {
     VornClass *parent = klass->parent;

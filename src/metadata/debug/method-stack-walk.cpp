@@ -5,8 +5,8 @@
 
 #include "eglib/glib.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/debug/stack-frame-info.h"
 #include "metadata/hooks/metadata-upcalls.h"
-#include "vm/exceptions/stack-frame-info.h"
 
 namespace {
 

@@ -153,7 +153,7 @@ bool array_special_interface_answer(VornClass *target, VornClass *candidate)
     return vorn_class_is_assignable_from_internal(t, e);
 }
 
-// Step 6: target is an interface. Answers through *result; false when the caller must stop
+// Target is an interface. Answers through *result; false when the caller must stop
 // with the result as set (an error was reported).
 void interface_target(VornClass *target, VornClass *candidate, bool *result, VornError *error)
 {

@@ -375,7 +375,7 @@ bool validate_overrides(VornClass *klass, VornMethod **overrides, int onum)
     return true;
 }
 
-// Step 2: the largest vtable the class can need, and the first free slot.
+// The largest vtable the class can need, and the first free slot.
 bool compute_sizes(VtableBuild &b, GSList *in_setup)
 {
     VornClass *klass = b.klass;
@@ -586,7 +586,7 @@ bool setup_generic_instance_vtable(VornClass *klass, GSList *in_setup)
     return true;
 }
 
-// Step 7: default-interface overrides that interfaces declare through their own MethodImpl rows.
+// Default-interface overrides that interfaces declare through their own MethodImpl rows.
 bool apply_interface_overrides(VtableBuild &b)
 {
     VornClass *klass = b.klass;

@@ -31,8 +31,29 @@ struct VornMethodDesc {
     int32_t name_glob;
 };
 
-// The kinds of generated methods, named "(wrapper %s) " in method names.
-constexpr int VORN_WRAPPER_NUM = 18;
+// The kinds of generated methods (a method's 5-bit wrapper_type), named "(wrapper %s) " in method
+// names.
+enum VornWrapperType : uint8_t {
+    VORN_WRAPPER_NONE = 0,
+    VORN_WRAPPER_DELEGATE_INVOKE = 1,
+    VORN_WRAPPER_DELEGATE_BEGIN_INVOKE = 2,
+    VORN_WRAPPER_DELEGATE_END_INVOKE = 3,
+    VORN_WRAPPER_RUNTIME_INVOKE = 4,
+    VORN_WRAPPER_NATIVE_TO_MANAGED = 5,
+    VORN_WRAPPER_MANAGED_TO_NATIVE = 6,
+    VORN_WRAPPER_MANAGED_TO_MANAGED = 7,
+    VORN_WRAPPER_SYNCHRONIZED = 8,
+    VORN_WRAPPER_DYNAMIC_METHOD = 9,
+    VORN_WRAPPER_CASTCLASS = 10,
+    VORN_WRAPPER_STELEMREF = 11,
+    VORN_WRAPPER_UNBOX = 12,
+    VORN_WRAPPER_WRITE_BARRIER = 13,
+    VORN_WRAPPER_OTHER = 14,
+    VORN_WRAPPER_COMINTEROP_INVOKE = 15,
+    VORN_WRAPPER_COMINTEROP = 16,
+    VORN_WRAPPER_ALLOC = 17,
+};
+constexpr int VORN_WRAPPER_NUM = VORN_WRAPPER_ALLOC + 1;
 const char *vorn_wrapper_type_to_str(uint32_t wrapper_type);
 
 void vorn_type_get_desc(GString *res, VornType *type, bool include_namespace);

@@ -61,7 +61,7 @@ void vorn_gc_hazard_free_queue_is_too_big(size_t size)
 
 static void hazard_queue_size(uint32_t size) { vorn_gc_hazard_free_queue_is_too_big(size); }
 
-// Step 12 of a round: a post that arrived while it ran starts the next round at once;
+// A post that arrived while it ran starts the next round at once;
 // otherwise the round was quiet and waiters hear of it.
 static bool round_was_quiet(void)
 {

@@ -5,7 +5,7 @@
 #include "vm/domain/alc-managed-callbacks.h"
 
 #include "eglib/glib.h"
-#include "reflection/reflection-objects.h"
+#include "vm/objects/reflection-object-layout.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/class/class-methods-slots.h"

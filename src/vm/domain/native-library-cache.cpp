@@ -20,7 +20,7 @@
 
 #include "eglib/glib.h"
 #include "eglib/gpath.h"
-#include "reflection/reflection-objects.h"
+#include "vm/objects/reflection-object-layout.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/image/image.h"

@@ -13,6 +13,8 @@
 #include "utils/vorn-thread-interrupt.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-suspend.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/method-desc.h"
 #include "vm/exceptions/exception-handling.h"
 #include "vm/exceptions/exception.h"
 #include "vm/tables/gc-services.h"
@@ -20,7 +22,6 @@
 #include "vm/objects/object-layout.h"
 #include "vm/threads/thread-internals.h"
 #include "vm/threads/threads.h"
-#include "marshal/wrapper-types.h"
 
 int32_t vorn_thread_interruption_request_flag;
 

@@ -160,6 +160,9 @@ void vorn_set_pending_exception_handle(VornObject **exc);
 bool vorn_runtime_set_pending_exception(VornObject *exc, bool overwrite);
 // Converts a set error into the calling thread's pending exception and clears the error.
 void vorn_error_set_pending_exception(VornError *error);
+// The same for a record the caller knows is set (the managed caller's wrapper raises the
+// exception after the call); whether an exception was made pending.
+bool vorn_error_set_pending_exception_slow(VornError *error);
 bool vorn_thread_request_interruption_native(void);
 extern "C" {
 VornObject *vorn_thread_interruption_checkpoint(void);

@@ -3,7 +3,7 @@
 // or a type without class answers null; callers refuse it with an error.
 #pragma once
 
-#include "reflection/reflection-objects.h"
+#include "vm/objects/reflection-object-layout.h"
 #include "metadata/class/class-members-query.h"
 
 inline VornType *vorn_type_of_type_object(VornObject **slot)

@@ -11,6 +11,7 @@
 
 #include "arch/amd64/amd64-cpu.h"
 #include "arch/amd64/amd64-encoder.h"
+#include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-print.h"
 #include "jit/ir/jit-ir.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "arch/amd64/amd64-cpu.h"
 #include "eglib/glib.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"

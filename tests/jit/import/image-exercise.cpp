@@ -5,7 +5,6 @@
 
 #include "engine/optimization-flags.h"
 #include "jit/jit-driver.h"
-#include "marshal/metadata-flags.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
@@ -13,6 +12,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/image/image.h"
 #include "metadata/class/loader.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
 #include "utils/vorn-error.h"
 

@@ -1,7 +1,8 @@
 // One frame of a stack walk as the engine's walker reports it to a walk callback, and the walk
-// options. The runtime core and the type system walk the current thread through the first
-// exception-handling callback (vm/exception-handling.h) and read these records; the engine's
-// walker (engine/stack-walk.h) produces them. Only frames of kinds 0, 4 and 9 carry a method.
+// options. The engine's walker (engine/stack-walk.h) produces these records; the type system,
+// the lowest layer that reads them, walks the current thread through its stack-walk upcall
+// (metadata/hooks/metadata-upcalls.h), so the record lives here. Only frames of kinds 0, 4 and 9
+// carry a method.
 #pragma once
 
 #include <cstdint>
