@@ -19,6 +19,7 @@
 #include "engine/patch-resolve.h"
 #include "engine/trampolines-amd64.h"
 #include "icall/registry/jit-icall-reg.h"
+#include "jit/jit-codegen.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly.h"
@@ -285,6 +286,24 @@ void *module_alloc(VornAotModule *amodule, size_t size)
     return p;
 }
 
+// A switch table: its entry count, then each target's offset from the method's code start. The
+// count is bounded by the bytes left, so a malformed count cannot ask for a huge table.
+VornSwitchTable *decode_switch_table(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint32_t count = decode_value(c);
+    if (c->failed || count > size_t(c->end - c->p)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a switch table runs past the blob", amodule->aot_name);
+        return nullptr;
+    }
+    auto *table = static_cast<VornSwitchTable *>(module_alloc(amodule, sizeof(VornSwitchTable)));
+    auto *offsets = static_cast<uint64_t *>(module_alloc(amodule, sizeof(uint64_t) * (count ? count : 1)));
+    for (uint32_t i = 0; i < count; i++)
+        offsets[i] = decode_value(c);
+    table->table = reinterpret_cast<VornBasicBlock **>(offsets);
+    table->table_size = int32_t(count);
+    return table;
+}
+
 void *decode_constant(VornAotModule *amodule, VornAotCursor *c, size_t words)
 {
     auto *p = static_cast<uint32_t *>(module_alloc(amodule, words * 4));
@@ -322,6 +341,9 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
         vorn_os_mutex_unlock(&amodule->mutex);
         return true;
     }
+    case VORN_PATCH_INFO_SWITCH:
+        ji->data.target = decode_switch_table(amodule, c, error);
+        return ji->data.target != nullptr;
     case VORN_PATCH_INFO_R4:
         ji->data.target = decode_constant(amodule, c, 1);
         return true;

@@ -38,8 +38,11 @@
 #include "engine/unwind.h"
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
+#include "jit/jit-codegen.h"
 #include "jit/jit-driver.h"
 #include "marshal/native-wrappers.h"
+#include "marshal/object-bodies.h"
+#include "marshal/object-wrappers.h"
 #include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-constructed.h"
@@ -329,6 +332,15 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
         encode_value(out, token->token & 0xffffff);
         return true;
     }
+    case VORN_PATCH_INFO_SWITCH: {
+        // The placed table holds each target's offset from the code start.
+        auto *table = static_cast<VornSwitchTable *>(ji->data.target);
+        auto *offsets = reinterpret_cast<const uint64_t *>(table->table);
+        encode_value(out, uint32_t(table->table_size));
+        for (int32_t i = 0; i < table->table_size; i++)
+            encode_value(out, uint32_t(offsets[i]));
+        return true;
+    }
     case VORN_PATCH_INFO_R4: {
         uint32_t bits;
         memcpy(&bits, ji->data.target, 4);
@@ -364,14 +376,17 @@ bool is_got_load(const uint8_t *p, uint32_t room)
     return room >= 7 && (p[0] == 0x48 || p[0] == 0x4C) && p[1] == 0x8B && (p[2] & 0xC7) == 0x05;
 }
 
-uint32_t got_slot(Module &m, const Bytes &patch)
+// A GOT slot for the patch, shared by equal patches unless the value depends on the method's own
+// code (a switch table holds addresses inside it).
+uint32_t got_slot(Module &m, const Bytes &patch, bool shared = true)
 {
     auto it = m.got_of_patch.find(patch);
-    if (it != m.got_of_patch.end())
+    if (shared && it != m.got_of_patch.end())
         return it->second;
     uint32_t slot = uint32_t(m.got_patch_offsets.size());
     m.got_patch_offsets.push_back(blob_add(m, patch));
-    m.got_of_patch.emplace(patch, slot);
+    if (shared)
+        m.got_of_patch.emplace(patch, slot);
     return slot;
 }
 
@@ -416,7 +431,7 @@ bool place_patches(Module &m, VornCfg *cfg, MethodCode &out, std::string *why)
         if (code[ip] == 0xE8 && ip + 5 <= len) {
             out.relocs.push_back({ip + 1, true, plt_entry(trial, patch)});
         } else if (is_got_load(code + ip, len - ip)) {
-            uint32_t slot = got_slot(trial, patch);
+            uint32_t slot = got_slot(trial, patch, ji->type != VORN_PATCH_INFO_SWITCH);
             out.relocs.push_back({ip + 3, false, slot});
             out.got_slots.push_back(slot);
         } else {
@@ -572,10 +587,13 @@ void compile_extra_methods(Module &m, const Options &options)
         request_native_wrappers(m);
     if (m.image == vorn_defaults.corlib) {
         encode_method_ref(m, unused, vorn_marshal_get_runtime_invoke_dynamic());
-        // The collector asks for its allocators itself, whether or not code names them.
+        // The collector asks for its allocators, and array classes for their store wrappers,
+        // whether or not code names them.
         for (int atype = 0; atype < ATYPE_NUM; atype++)
             if (VornMethod *alloc = vorn_gc_get_managed_allocator_by_type(atype, VORN_MANAGED_ALLOCATOR_REGULAR))
                 encode_method_ref(m, unused, alloc);
+        for (int kind = 0; kind < STELEMREF_KIND_COUNT; kind++)
+            encode_method_ref(m, unused, vorn_marshal_get_virtual_stelemref_wrapper(kind));
     }
     for (size_t i = 0; i < m.wanted_wrappers.size(); i++) {
         VornMethod *method = m.wanted_wrappers[i];
