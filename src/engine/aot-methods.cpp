@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/aot-compiler.h"
+#include "engine/aot-decode.h"
 #include "engine/aot-module.h"
 #include "engine/aot-runtime.h"
 #include "engine/debug-options.h"
@@ -236,6 +238,115 @@ VornJitInfo *decode_jit_info(VornAotModule *amodule, VornMethod *method, uint32_
     return ji;
 }
 
+VornAotCursor table_cursor(VornAotModule *amodule, VornAotTable table, size_t offset)
+{
+    return vorn_aot_cursor(amodule->tables[table], amodule->table_len[table], offset);
+}
+
+// A field of `width` bytes (2 or 4) of the extra-method table.
+uint32_t decode_width(VornAotCursor *c, uint32_t width)
+{
+    if (width == 4)
+        return decode_u32_le(c);
+    uint32_t lo = decode_byte(c);
+    return lo | uint32_t(decode_byte(c)) << 8;
+}
+
+// The index of a method without a token of its own (a wrapper, a generic instance) in the
+// extra-method table, by its hash; NOT_FOUND_INDEX when the module does not have it. The chain
+// is bounded by the table's own entry count, so a malformed table cannot loop.
+uint32_t find_extra_method(VornAotModule *amodule, VornMethod *method)
+{
+    if (!amodule->info.nextra_methods || !amodule->tables[VORN_AOT_TABLE_EXTRA_METHOD_TABLE])
+        return NOT_FOUND_INDEX;
+    VornAotCursor head = table_cursor(amodule, VORN_AOT_TABLE_EXTRA_METHOD_TABLE, 0);
+    uint32_t buckets = decode_u32_le(&head);
+    decode_u32_le(&head);
+    uint32_t widths[3] = {decode_u32_le(&head), decode_u32_le(&head), decode_u32_le(&head)};
+    if (head.failed || buckets == 0)
+        return NOT_FOUND_INDEX;
+    for (uint32_t w : widths)
+        if (w != 2 && w != 4)
+            return NOT_FOUND_INDEX;
+    size_t entry_size = widths[0] + widths[1] + widths[2];
+    size_t entries = (size_t(head.end - head.p)) / entry_size;
+    uint32_t entry = vorn_aot_method_hash(method) % buckets;
+    for (size_t probes = 0; probes <= entries && entry < entries; probes++) {
+        VornAotCursor c = table_cursor(amodule, VORN_AOT_TABLE_EXTRA_METHOD_TABLE, 20 + entry * entry_size);
+        uint32_t key = decode_width(&c, widths[0]);
+        uint32_t index = decode_width(&c, widths[1]);
+        uint32_t next = decode_width(&c, widths[2]);
+        if (c.failed || key == 0)
+            return NOT_FOUND_INDEX;
+        VornAotCursor ref = table_cursor(amodule, VORN_AOT_TABLE_BLOB, key);
+        if (vorn_aot_method_ref_matches(amodule, &ref, method))
+            return index < amodule->info.nmethods ? index : NOT_FOUND_INDEX;
+        if (next == 0)
+            return NOT_FOUND_INDEX;
+        entry = next;
+    }
+    return NOT_FOUND_INDEX;
+}
+
+// The first module other than `own` whose extra methods hold the method; `own` and
+// NOT_FOUND_INDEX when none does.
+VornAotModule *find_in_other_modules(VornAotModule *own, VornMethod *method, uint32_t *index)
+{
+    uint32_t count = 0;
+    VornAotModule **modules = vorn_aot_modules_snapshot(&count);
+    VornAotModule *found = own;
+    *index = NOT_FOUND_INDEX;
+    for (uint32_t i = 0; i < count && *index == NOT_FOUND_INDEX; i++) {
+        if (modules[i] == own || modules[i]->out_of_date)
+            continue;
+        *index = find_extra_method(modules[i], method);
+        if (*index != NOT_FOUND_INDEX)
+            found = modules[i];
+    }
+    vorneg_g_free(modules);
+    return found;
+}
+
+// The method of an extra index, from the (index, blob offset) pairs sorted by index.
+VornMethod *extra_method_of(VornAotModule *amodule, uint32_t index)
+{
+    VornAotCursor c = table_cursor(amodule, VORN_AOT_TABLE_EXTRA_METHOD_INFO_OFFSETS, 0);
+    uint32_t count = decode_u32_le(&c);
+    if (c.failed || count > size_t(c.end - c.p) / 8)
+        return nullptr;
+    uint32_t lo = 0, hi = count;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        VornAotCursor pair = table_cursor(amodule, VORN_AOT_TABLE_EXTRA_METHOD_INFO_OFFSETS, 4 + size_t(mid) * 8);
+        uint32_t key = decode_u32_le(&pair), offset = decode_u32_le(&pair);
+        if (key < index) {
+            lo = mid + 1;
+        } else if (key > index) {
+            hi = mid;
+        } else {
+            VornAotCursor ref = table_cursor(amodule, VORN_AOT_TABLE_BLOB, offset);
+            VornError error;
+            error_init(&error);
+            VornMethod *method = vorn_aot_decode_method_ref(amodule, &ref, &error);
+            vorn_error_cleanup(&error);
+            return method;
+        }
+    }
+    return nullptr;
+}
+
+// The method whose code is method `index` of the image's module.
+VornMethod *method_of_index(VornAotModule *amodule, VornImage *image, uint32_t index)
+{
+    if (index >= table_info_get_rows(&image->tables[VORN_TABLE_METHOD]))
+        return extra_method_of(amodule, index);
+    VornError error;
+    VornMethod *method = vorn_get_method_checked(image, TOKEN_METHODDEF | (index + 1), nullptr, nullptr, &error);
+    if (!is_ok(&error))
+        g_error("AOT runtime could not load method due to %s", vorn_error_get_message(&error));
+    return method;
+}
+
 }  // namespace
 
 void *vorn_aot_get_method(VornMethod *method, VornError *error)
@@ -244,10 +355,21 @@ void *vorn_aot_get_method(VornMethod *method, VornError *error)
     VornAotModule *amodule = vorn_aot_image_module(method->klass->image);
     if (!amodule || amodule->out_of_date || !has_precompiled_form(method))
         return nullptr;
-    // Inflated methods and wrappers are found by hash in the extra-method table, which this
-    // loader does not read: they are compiled.
-    if (method->is_inflated || method->wrapper_type || (method->token >> 24) != (TOKEN_METHODDEF >> 24))
-        return nullptr;
+    // Inflated methods and wrappers are found by hash in the extra-method table: that of the
+    // method's own module first, then those of the others (a wrapper of a core class that only a
+    // program's code names lives in that program's module).
+    if (method->is_inflated || method->wrapper_type || (method->token >> 24) != (TOKEN_METHODDEF >> 24)) {
+        uint32_t index = find_extra_method(amodule, method);
+        if (index == NOT_FOUND_INDEX)
+            amodule = find_in_other_modules(amodule, method, &index);
+        if (index == NOT_FOUND_INDEX) {
+            char *name = vorn_method_full_name(method, true);
+            aot_trace("AOT NOT FOUND: %s.", name);
+            vorneg_g_free(name);
+            return nullptr;
+        }
+        return load_method(amodule, method, index);
+    }
     uint32_t index = (method->token & 0xffffff) - 1;
     if (index >= amodule->info.nmethods - amodule->info.nextra_methods)
         return nullptr;
@@ -285,13 +407,7 @@ VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr)
             // Decoding allocates: a signal handler gets no entry rather than a lock.
             if (vorn_thread_info_is_async_context())
                 return nullptr;
-            VornMethod *method = nullptr;
-            if (index < table_info_get_rows(&image->tables[VORN_TABLE_METHOD])) {
-                VornError error;
-                method = vorn_get_method_checked(image, TOKEN_METHODDEF | (index + 1), nullptr, nullptr, &error);
-                if (!is_ok(&error))
-                    g_error("AOT runtime could not load method due to %s", vorn_error_get_message(&error));
-            }
+            VornMethod *method = method_of_index(amodule, image, index);
             if (!method)
                 return nullptr;
             VornJitInfo *ji = decode_jit_info(amodule, method, index, addrs[mid], uint32_t(end - addrs[mid]));
@@ -305,8 +421,11 @@ VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr)
 
 const uint8_t *vorn_aot_get_unwind_info(VornJitInfo *ji, uint32_t *len)
 {
+    // The module holding the code: a wrapper of a core class may live in a program's module.
+    VornAotModule *amodule = vorn_aot_find_module(ji->code_start);
     VornMethod *method = vorn_jit_info_get_method(ji);
-    VornAotModule *amodule = method ? vorn_aot_image_module(method->klass->image) : nullptr;
+    if (!amodule && method)
+        amodule = vorn_aot_image_module(method->klass->image);
     *len = 0;
     if (!amodule || !ji->from_aot)
         return nullptr;

@@ -65,6 +65,8 @@ VornAotModule *vorn_aot_image_module(VornImage *image);
 VornAotModule *vorn_aot_core_module(void);
 // Whether an address lies within the bounds of all modules' code.
 bool vorn_aot_code_in_modules(const void *addr);
+// The registered modules at the time of the call (a new array of *count entries).
+VornAotModule **vorn_aot_modules_snapshot(uint32_t *count);
 // The module whose code range holds addr, or null.
 VornAotModule *vorn_aot_find_module(const void *addr);
 // Fills the GOT slots method `index` (whose code starts at `code`) uses; false with the error set
@@ -79,3 +81,8 @@ bool vorn_aot_init_function_got(VornAotModule *amodule, uint32_t offset, VornErr
 void vorn_aot_init_plt(VornAotModule *amodule);
 // A class reference at the cursor, resolved; null with the error set when it cannot be.
 VornClass *vorn_aot_decode_class_ref(VornAotModule *amodule, VornAotCursor *c, VornError *error);
+// A method reference at the cursor, resolved; null with the error set when it cannot be.
+VornMethod *vorn_aot_decode_method_ref(VornAotModule *amodule, VornAotCursor *c, VornError *error);
+// Whether the method reference at the cursor names target (the extra-method table's keys); a
+// wrapper form compares its kind and data with the target's instead of building a wrapper.
+bool vorn_aot_method_ref_matches(VornAotModule *amodule, VornAotCursor *c, VornMethod *target);

@@ -8,6 +8,10 @@
 #include "eglib/glib.h"
 #include "engine/aot-module.h"
 #include "engine/aot-runtime.h"
+#include "engine/debug-options.h"
+#include "engine/exception-dispatch.h"
+#include "engine/exceptions-amd64.h"
+#include "engine/icall-wrappers.h"
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jump-info.h"
@@ -15,6 +19,7 @@
 #include "engine/patch-resolve.h"
 #include "engine/trampolines-amd64.h"
 #include "icall/registry/jit-icall-reg.h"
+#include "jit/jit-codegen.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly.h"
@@ -26,10 +31,16 @@
 #include "metadata/class/class-services.h"
 #include "metadata/class/loader.h"
 #include "metadata/image/image.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/image/mempool.h"
 #include "utils/vorn-error.h"
+#include "vm/threads/threads.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-mutex.h"
+#include "marshal/native-wrappers.h"
+#include "marshal/object-bodies.h"
+#include "marshal/object-wrappers.h"
+#include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/image/mem-manager.h"
 #include "sgen/binding/sgen-vorn-managed-alloc.h"
@@ -93,11 +104,86 @@ VornImage *load_image(VornAotModule *amodule, uint32_t index, VornError *error)
     return image;
 }
 
-// A wrapper reference after its form: the wrapper kind and its data. Only the collector's
-// allocators are read here.
+// The dynamic runtime-invoke wrapper: the one runtime-invoke subtype this loader reads.
+VornMethod *decode_runtime_invoke_wrapper(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint32_t subtype = decode_value(c);
+    if (c->failed || subtype != WRAPPER_SUBTYPE_RUNTIME_INVOKE_DYNAMIC) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: runtime-invoke wrapper subtype %u this loader cannot decode",
+                             amodule->aot_name, subtype);
+        return nullptr;
+    }
+    return vorn_marshal_get_runtime_invoke_dynamic();
+}
+
+// The array store wrappers: subtype 0 the plain one, 3 and a kind the virtual one of that kind.
+VornMethod *decode_stelemref_wrapper(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint32_t subtype = decode_value(c);
+    if (!c->failed && subtype == WRAPPER_SUBTYPE_NONE)
+        return vorn_marshal_get_stelemref();
+    if (!c->failed && subtype == WRAPPER_SUBTYPE_VIRTUAL_STELEMREF) {
+        uint32_t kind = decode_value(c);
+        if (!c->failed && kind < uint32_t(STELEMREF_KIND_COUNT))
+            return vorn_marshal_get_virtual_stelemref_wrapper(int(kind));
+    }
+    vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "Invalid STELEMREF subtype %d: %s", int(subtype), amodule->aot_name);
+    return nullptr;
+}
+
+VornMethod *decode_method(VornAotModule *amodule, VornAotCursor *c, VornError *error);
+
+// The native wrapper of a method (an internal call, a platform call, a string constructor):
+// the subtype the wrapper records, then the wrapped method.
+// The wrapper of a JIT helper: its id, below the registry's count and registered.
+VornMethod *decode_icall_wrapper(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint32_t id = decode_value(c);
+    VornJitICallInfo *info = !c->failed && id < uint32_t(VORN_JIT_ICALL_count) ? vorn_find_jit_icall_info(id) : nullptr;
+    if (!info || !info->func || !info->sig) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a helper wrapper names helper %u, which is not registered",
+                             amodule->aot_name, id);
+        return nullptr;
+    }
+    return vorn_icall_get_wrapper_method(info);
+}
+
+VornMethod *decode_native_wrapper(VornAotModule *amodule, VornAotCursor *c, uint32_t kind, VornError *error)
+{
+    uint32_t subtype = decode_value(c);
+    if (!c->failed && kind == VORN_WRAPPER_MANAGED_TO_NATIVE && subtype == WRAPPER_SUBTYPE_ICALL_WRAPPER)
+        return decode_icall_wrapper(amodule, c, error);
+    bool known = kind == VORN_WRAPPER_MANAGED_TO_MANAGED ? subtype == WRAPPER_SUBTYPE_STRING_CTOR
+                                                         : subtype == WRAPPER_SUBTYPE_NONE || subtype == WRAPPER_SUBTYPE_PINVOKE;
+    if (c->failed || !known) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: wrapper kind %u subtype %u this loader cannot decode",
+                             amodule->aot_name, kind, subtype);
+        return nullptr;
+    }
+    VornMethod *method = decode_method(amodule, c, error);
+    if (!method)
+        return nullptr;
+    bool wraps = (method->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) || (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) ||
+                 method->string_ctor;
+    if (!wraps) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a native wrapper names a method with a body",
+                             amodule->aot_name);
+        return nullptr;
+    }
+    return vorn_marshal_get_native_wrapper(method, true, vorn_aot_only);
+}
+
+// A wrapper reference after its form: the wrapper kind and its data. The collector's allocators,
+// the dynamic runtime-invoke wrapper, the array store wrappers and native wrappers are read here.
 VornMethod *decode_wrapper(VornAotModule *amodule, VornAotCursor *c, VornError *error)
 {
     uint32_t kind = decode_value(c);
+    if (kind == VORN_WRAPPER_RUNTIME_INVOKE && !c->failed)
+        return decode_runtime_invoke_wrapper(amodule, c, error);
+    if (kind == VORN_WRAPPER_STELEMREF && !c->failed)
+        return decode_stelemref_wrapper(amodule, c, error);
+    if ((kind == VORN_WRAPPER_MANAGED_TO_NATIVE || kind == VORN_WRAPPER_MANAGED_TO_MANAGED) && !c->failed)
+        return decode_native_wrapper(amodule, c, kind, error);
     if (kind != VORN_WRAPPER_ALLOC || c->failed) {
         vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: wrapper kind %u this loader cannot decode",
                              amodule->aot_name, kind);
@@ -200,6 +286,24 @@ void *module_alloc(VornAotModule *amodule, size_t size)
     return p;
 }
 
+// A switch table: its entry count, then each target's offset from the method's code start. The
+// count is bounded by the bytes left, so a malformed count cannot ask for a huge table.
+VornSwitchTable *decode_switch_table(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint32_t count = decode_value(c);
+    if (c->failed || count > size_t(c->end - c->p)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a switch table runs past the blob", amodule->aot_name);
+        return nullptr;
+    }
+    auto *table = static_cast<VornSwitchTable *>(module_alloc(amodule, sizeof(VornSwitchTable)));
+    auto *offsets = static_cast<uint64_t *>(module_alloc(amodule, sizeof(uint64_t) * (count ? count : 1)));
+    for (uint32_t i = 0; i < count; i++)
+        offsets[i] = decode_value(c);
+    table->table = reinterpret_cast<VornBasicBlock **>(offsets);
+    table->table_size = int32_t(count);
+    return table;
+}
+
 void *decode_constant(VornAotModule *amodule, VornAotCursor *c, size_t words)
 {
     auto *p = static_cast<uint32_t *>(module_alloc(amodule, words * 4));
@@ -212,6 +316,7 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
 {
     switch (ji->type) {
     case VORN_PATCH_INFO_METHOD: case VORN_PATCH_INFO_METHOD_JUMP: case VORN_PATCH_INFO_METHODCONST:
+    case VORN_PATCH_INFO_ICALL_ADDR: case VORN_PATCH_INFO_ICALL_ADDR_CALL:
         ji->data.method = decode_method(amodule, c, error);
         return ji->data.method != nullptr;
     case VORN_PATCH_INFO_JIT_ICALL_ID: case VORN_PATCH_INFO_JIT_ICALL_ADDR: case VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL:
@@ -236,6 +341,9 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
         vorn_os_mutex_unlock(&amodule->mutex);
         return true;
     }
+    case VORN_PATCH_INFO_SWITCH:
+        ji->data.target = decode_switch_table(amodule, c, error);
+        return ji->data.target != nullptr;
     case VORN_PATCH_INFO_R4:
         ji->data.target = decode_constant(amodule, c, 1);
         return true;
@@ -282,15 +390,28 @@ void *resolve(VornAotModule *amodule, VornMethod *method, uint8_t *code, VornJum
     return vorn_resolve_patch_target_ext(mm, method, code, ji, true, error);
 }
 
-// A helper-call address a named function's GOT asks for: the generic trampolines' handlers and
-// the LMF cell getter by their fixed ids, any other helper from the registry.
+// A helper-call address a named function's GOT asks for: the generic trampolines' handlers, the
+// LMF cell getter, the rethrowing thrower and the interruption checkpoint by their fixed ids, the
+// low-level throw functions, then any other helper from the registry.
+static_assert(VORN_AOT_HELPER_INTERRUPTION_CHECKPOINT == int32_t(VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise));
+static_assert(VORN_LOWLEVEL_THROW_EXCEPTION_ID == int32_t(VORN_JIT_ICALL_vorn_amd64_throw_exception));
+
 void *named_function_icall(int32_t id)
 {
-    constexpr int32_t FIRST_HANDLER_ID = 1, LMF_ADDR_ID = 10;
-    if (id >= FIRST_HANDLER_ID && id < FIRST_HANDLER_ID + VORN_TRAMPOLINE_NUM)
-        return reinterpret_cast<void *>(vorn_get_trampoline_func(VornTrampolineType(id - FIRST_HANDLER_ID)));
-    if (id == LMF_ADDR_ID)
+    if (id >= VORN_AOT_HELPER_FIRST_HANDLER && id < VORN_AOT_HELPER_FIRST_HANDLER + VORN_TRAMPOLINE_NUM)
+        return reinterpret_cast<void *>(vorn_get_trampoline_func(VornTrampolineType(id - VORN_AOT_HELPER_FIRST_HANDLER)));
+    switch (id) {
+    case VORN_AOT_HELPER_LMF_ADDR:
         return reinterpret_cast<void *>(vorn_tls_get_lmf_addr);
+    case VORN_AOT_HELPER_RETHROW_PRESERVE:
+        return *vorn_get_rethrow_preserve_exception_addr();
+    case VORN_AOT_HELPER_INTERRUPTION_CHECKPOINT:
+        return reinterpret_cast<void *>(vorn_thread_force_interruption_checkpoint_noraise);
+    default:
+        break;
+    }
+    if (void *lowlevel = vorn_arch_load_function(id))
+        return lowlevel;
     VornJitICallInfo *info = id > 0 && id < int32_t(VORN_JIT_ICALL_count) ? vorn_find_jit_icall_info(uint32_t(id)) : nullptr;
     if (!info || !info->func)
         g_error("Unknown relocation '%p'", reinterpret_cast<void *>(intptr_t(id)));
@@ -359,6 +480,38 @@ bool vorn_aot_init_function_got(VornAotModule *amodule, uint32_t offset, VornErr
 VornClass *vorn_aot_decode_class_ref(VornAotModule *amodule, VornAotCursor *c, VornError *error)
 {
     return decode_class(amodule, c, error);
+}
+
+VornMethod *vorn_aot_decode_method_ref(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    return decode_method(amodule, c, error);
+}
+
+bool vorn_aot_method_ref_matches(VornAotModule *amodule, VornAotCursor *c, VornMethod *target)
+{
+    VornAotCursor start = *c;
+    VornAotMethodRef ref;
+    if (!decode_method_ref_token(c, blob_cursor(amodule, 0), &ref))
+        return false;
+    // A form outside the wrapper forms never names a wrapper.
+    if (target->wrapper_type && ref.form != VORN_AOT_METHODREF_WRAPPER)
+        return false;
+    if (ref.form == VORN_AOT_METHODREF_WRAPPER) {
+        uint32_t kind = decode_value(c);
+        if (c->failed || kind != target->wrapper_type)
+            return false;
+        if (kind == VORN_WRAPPER_RUNTIME_INVOKE) {
+            uint32_t subtype = decode_value(c);
+            return !c->failed && subtype == WRAPPER_SUBTYPE_RUNTIME_INVOKE_DYNAMIC &&
+                   strcmp(target->name, "runtime_invoke_dynamic") == 0;
+        }
+    }
+    *c = start;
+    VornError error;
+    error_init(&error);
+    VornMethod *method = decode_method(amodule, c, &error);
+    vorn_error_cleanup(&error);
+    return method == target;
 }
 
 bool vorn_aot_init_method_got(VornAotModule *amodule, VornMethod *method, uint32_t index, uint8_t *code,

@@ -628,6 +628,24 @@ VornAotModule *vorn_aot_find_module(const void *addr)
     });
 }
 
+VornAotModule **vorn_aot_modules_snapshot(uint32_t *count)
+{
+    vorn_os_mutex_lock(&aot_mutex);
+    uint32_t n = aot_modules ? vorneg_g_hash_table_size(aot_modules) : 0;
+    auto **out = g_new0(VornAotModule *, n + 1);
+    uint32_t i = 0;
+    if (aot_modules) {
+        GHashTableIter iter;
+        void *value;
+        vorneg_g_hash_table_iter_init(&iter, aot_modules);
+        while (i < n && vorneg_g_hash_table_iter_next(&iter, nullptr, &value))
+            out[i++] = static_cast<VornAotModule *>(value);
+    }
+    vorn_os_mutex_unlock(&aot_mutex);
+    *count = i;
+    return out;
+}
+
 bool vorn_aot_code_in_modules(const void *addr)
 {
     auto *p = static_cast<const uint8_t *>(addr);

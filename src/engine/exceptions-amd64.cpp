@@ -16,9 +16,14 @@
 
 #include "eglib/glib.h"
 #include "engine/aot-runtime.h"
+#include "engine/aot-trampolines.h"
+#include "engine/interp-switch.h"
 #include "engine/code-buffer-event.h"
 #include "engine/exception-dispatch.h"
 #include "engine/global-codeman.h"
+#include "engine/gsharedvt-call-info.h"
+#include "engine/patch-resolve.h"
+#include "engine/thunks-amd64.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
 #include "engine/tramp-info.h"
@@ -55,11 +60,14 @@ void emit_breakpoint(uint8_t *&code)
 
 // Reports the generated code to the profiler and gives its trampoline description, when the
 // caller asked for one.
-void describe(VornTrampInfo **info, const char *name, uint8_t *start, uint8_t *end, GSList *unwind_ops)
+// The precompiled form's GOT loads travel with the description as its patch requests.
+void describe(VornTrampInfo **info, const char *name, uint8_t *start, uint8_t *end, GSList *unwind_ops,
+              VornJumpInfo *patches = nullptr)
 {
     vorn_raise_code_buffer_event(start, end, VORN_CODE_BUFFER_EXCEPTION_HANDLING, nullptr);
     if (info)
-        *info = vorn_tramp_info_create(name, start, (uint32_t)(end - start), nullptr, unwind_ops);
+        *info = vorn_tramp_info_create(name, start, (uint32_t)(end - start), vorn_patch_info_list_to_slist(patches),
+                                       unwind_ops);
     else {
         for (GSList *l = unwind_ops; l; l = l->next)
             vorneg_g_free(l->data);
@@ -74,10 +82,13 @@ GSList *append_unwind_op(GSList *list, uint8_t op, int reg, int32_t val, uint32_
 
 VornRestoreContextFunc restore_context_func;
 
+// Precompiled-only mode makes no code: the restorer is the core library module's.
 VornRestoreContextFunc get_restore_context(void)
 {
     if (!restore_context_func)
-        restore_context_func = reinterpret_cast<VornRestoreContextFunc>(vorn_arch_get_restore_context(nullptr, false));
+        restore_context_func = reinterpret_cast<VornRestoreContextFunc>(
+            vorn_ee_features.use_aot_trampolines ? static_cast<uint8_t *>(vorn_aot_get_trampoline("restore_context"))
+                                                 : vorn_arch_get_restore_context(nullptr, false));
     return restore_context_func;
 }
 
@@ -149,6 +160,7 @@ void redirect(void *sigctx, void (*func)(void *), void *arg)
 
 } // namespace
 
+// The restorer and the filter caller call nothing: both forms are the same code.
 uint8_t *vorn_arch_get_restore_context(VornTrampInfo **info, bool aot)
 {
     (void)aot;
@@ -223,45 +235,67 @@ uint8_t *vorn_amd64_emit_throw_trampoline(const char *name, VornThrowTrampolineO
         amd64_mov_rm_imm(code, amd64_mem(RSP, 0x10), options.rethrow ? 1 : 0, 8);
         amd64_mov_rm_imm(code, amd64_mem(RSP, 0x18), options.preserve ? 1 : 0, 8);
     }
-    amd64_mov_reg_imm(code, R11, (int64_t)(uintptr_t)target);
+    VornJumpInfo *patches = nullptr;
+    if (options.aot_target_id)
+        code = vorn_arch_emit_load_aotconst(start, code, &patches, VORN_PATCH_INFO_JIT_ICALL_ADDR,
+                                            reinterpret_cast<void *>(intptr_t(options.aot_target_id)));
+    else
+        amd64_mov_reg_imm(code, R11, (int64_t)(uintptr_t)target);
     amd64_call_reg(code, R11);
     emit_breakpoint(code);
     g_assert((code - start) <= kThrowTrampolineSize);
-    describe(info, name, start, code, unwind_ops);
+    describe(info, name, start, code, unwind_ops, patches);
     return start;
 }
 
 uint8_t *vorn_arch_get_throw_exception(VornTrampInfo **info, bool aot)
 {
-    (void)aot;
-    return vorn_amd64_emit_throw_trampoline("throw_exception", {}, (void *)vorn_amd64_throw_exception, info);
+    VornThrowTrampolineOptions options {};
+    options.aot_target_id = aot ? VORN_LOWLEVEL_THROW_EXCEPTION_ID : 0;
+    return vorn_amd64_emit_throw_trampoline("throw_exception", options, (void *)vorn_amd64_throw_exception, info);
 }
 
 uint8_t *vorn_arch_get_rethrow_exception(VornTrampInfo **info, bool aot)
 {
-    (void)aot;
     VornThrowTrampolineOptions options {};
     options.rethrow = true;
+    options.aot_target_id = aot ? VORN_LOWLEVEL_THROW_EXCEPTION_ID : 0;
     return vorn_amd64_emit_throw_trampoline("rethrow_exception", options, (void *)vorn_amd64_throw_exception, info);
 }
 
 uint8_t *vorn_arch_get_rethrow_preserve_exception(VornTrampInfo **info, bool aot)
 {
-    (void)aot;
     VornThrowTrampolineOptions options {};
     options.rethrow = true;
     options.preserve = true;
+    options.aot_target_id = aot ? VORN_LOWLEVEL_THROW_EXCEPTION_ID : 0;
     return vorn_amd64_emit_throw_trampoline("rethrow_preserve_exception", options,
                                             (void *)vorn_amd64_throw_exception, info);
 }
 
 uint8_t *vorn_arch_get_throw_corlib_exception(VornTrampInfo **info, bool aot)
 {
-    (void)aot;
     VornThrowTrampolineOptions options {};
     options.corlib = true;
+    options.aot_target_id = aot ? VORN_LOWLEVEL_THROW_CORLIB_EXCEPTION_ID : 0;
     return vorn_amd64_emit_throw_trampoline("throw_corlib_exception", options,
                                             (void *)vorn_amd64_throw_corlib_exception, info);
+}
+
+void *vorn_arch_load_function(int32_t id)
+{
+    switch (id) {
+    case VORN_LOWLEVEL_RESUME_UNWIND_ID:
+        return reinterpret_cast<void *>(vorn_amd64_resume_unwind);
+    case VORN_LOWLEVEL_START_GSHAREDVT_CALL_ID:
+        return reinterpret_cast<void *>(vorn_amd64_start_gsharedvt_call);
+    case VORN_LOWLEVEL_THROW_CORLIB_EXCEPTION_ID:
+        return reinterpret_cast<void *>(vorn_amd64_throw_corlib_exception);
+    case VORN_LOWLEVEL_THROW_EXCEPTION_ID:
+        return reinterpret_cast<void *>(vorn_amd64_throw_exception);
+    default:
+        return nullptr;
+    }
 }
 
 void vorn_amd64_throw_exception(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, VornContext *ctx,

@@ -51,7 +51,20 @@ struct VornThrowTrampolineOptions {
     bool absolute;
     bool resume_unwind;
     bool preserve;
+    // The precompiled form: the target is loaded from the GOT by this helper id (0: the JIT form,
+    // which embeds the target's address).
+    int32_t aot_target_id;
 };
+
+// Helper ids of the low-level functions the precompiled throw trampolines load from their GOT
+// (vorn_arch_load_function); 110 is VORN_JIT_ICALL_vorn_amd64_throw_exception.
+constexpr int32_t VORN_LOWLEVEL_RESUME_UNWIND_ID = 107;
+constexpr int32_t VORN_LOWLEVEL_START_GSHAREDVT_CALL_ID = 108;
+constexpr int32_t VORN_LOWLEVEL_THROW_CORLIB_EXCEPTION_ID = 109;
+constexpr int32_t VORN_LOWLEVEL_THROW_EXCEPTION_ID = 110;
+
+// The address of the low-level function a helper id 107 to 110 names; null for any other id.
+void *vorn_arch_load_function(int32_t id);
 
 // Emits a throw trampoline calling `target` with the stack-passed arguments the options choose.
 uint8_t *vorn_amd64_emit_throw_trampoline(const char *name, VornThrowTrampolineOptions options, void *target,

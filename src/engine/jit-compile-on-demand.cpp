@@ -428,7 +428,7 @@ VornMethod *synchronized_inner_target(VornMethod *method)
 void *finish(VornMethod *method, void *code, void *callinfo)
 {
     if (method->wrapper_type == VORN_WRAPPER_WRITE_BARRIER || method->wrapper_type == VORN_WRAPPER_ALLOC)
-        g_assert(vorn_jit_info_table_find_internal(code, false, false));
+        g_assert(vorn_jit_info_table_find_internal(code, true, false));
     void *ftnptr = vorn_create_ftnptr(code);
     if (!callinfo)
         return ftnptr;

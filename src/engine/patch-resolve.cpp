@@ -19,6 +19,14 @@ VornJumpInfo *vorn_patch_info_list_prepend(VornJumpInfo *list, int ip, VornJumpI
     return ji;
 }
 
+GSList *vorn_patch_info_list_to_slist(VornJumpInfo *list)
+{
+    GSList *out = nullptr;
+    for (VornJumpInfo *ji = list; ji; ji = ji->next)
+        out = vorneg_g_slist_append(out, ji);
+    return out;
+}
+
 VornJumpInfoToken *vorn_jump_info_token_new(VornMemPool *pool, VornImage *image, uint32_t token)
 {
     auto *res = static_cast<VornJumpInfoToken *>(vorn_mempool_alloc0(pool, sizeof(VornJumpInfoToken)));

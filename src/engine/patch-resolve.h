@@ -6,6 +6,7 @@
 
 #include "engine/jump-info.h"
 
+struct GSList;
 struct VornGSharedMethodInfo;
 struct VornMemManager;
 struct VornMemPool;
@@ -14,6 +15,9 @@ struct VornMethod;
 
 // A zeroed heap request {ip, type, target} in front of list.
 VornJumpInfo *vorn_patch_info_list_prepend(VornJumpInfo *list, int ip, VornJumpInfoType type, const void *target);
+// The requests of a list, in list order, as the list of a trampoline description (the requests
+// themselves are shared, not copied).
+GSList *vorn_patch_info_list_to_slist(VornJumpInfo *list);
 VornJumpInfoToken *vorn_jump_info_token_new(VornMemPool *pool, VornImage *image, uint32_t token);
 // As vorn_jump_info_token_new, with a copy of context when one is given.
 VornJumpInfoToken *vorn_jump_info_token_new2(VornMemPool *pool, VornImage *image, uint32_t token,

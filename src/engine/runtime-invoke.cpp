@@ -128,11 +128,13 @@ size_t dyn_call_ret_size(VornType *ret)
     return size > 8 ? size : 8;
 }
 
-// The descriptor of the target's signature when dynamic calls are asked for. A signature the
-// buffer cannot carry keeps the compiled wrapper: a debug option never ends the process.
+// The descriptor of the target's signature when dynamic calls are asked for, or in
+// precompiled-only mode, where one precompiled dynamic wrapper stands for the per-signature
+// wrappers nothing can compile. A signature the buffer cannot carry keeps the compiled wrapper:
+// a debug option never ends the process.
 ArchDynCallInfo *prepare_dyn_call(VornMethod *method, VornRuntimeInvokeInfo *info)
 {
-    if (!mini_debug_options.dyn_runtime_invoke || !info->compiled_method || !dyn_call)
+    if (!(mini_debug_options.dyn_runtime_invoke || vorn_aot_only) || !info->compiled_method || !dyn_call)
         return nullptr;
     size_t ret_size = dyn_call_ret_size(info->sig->ret);
     if (ret_size == 0 || ret_size > kDynCallMaxResult)

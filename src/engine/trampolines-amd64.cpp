@@ -10,9 +10,13 @@
 #include <initializer_list>
 
 #include "eglib/glib.h"
+#include "engine/aot-file-info.h"
+#include "engine/aot-trampolines.h"
 #include "engine/exception-dispatch.h"
 #include "engine/global-codeman.h"
 #include "engine/jit-mem-manager.h"
+#include "engine/patch-resolve.h"
+#include "engine/thunks-amd64.h"
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
 #include "arch/amd64/amd64-encoder.h"
@@ -89,6 +93,29 @@ void emit_call_imm(uint8_t *&code, const void *target)
     amd64_call_reg(code, R11);
 }
 
+// The precompiled form of a generated routine: where it starts and the GOT loads it records. A
+// null form is the JIT form, which embeds addresses.
+struct AotForm {
+    uint8_t *start;
+    VornJumpInfo *patches;
+};
+
+// r11 = the helper's address: embedded, or loaded from the GOT by its helper id.
+void emit_load_helper(uint8_t *&code, AotForm *aot, const void *target, int32_t helper_id)
+{
+    if (aot)
+        code = vorn_arch_emit_load_aotconst(aot->start, code, &aot->patches, VORN_PATCH_INFO_JIT_ICALL_ADDR,
+                                            reinterpret_cast<void *>(intptr_t(helper_id)));
+    else
+        emit_mov_imm(code, R11, (uint64_t)(uintptr_t)target);
+}
+
+void emit_call_helper(uint8_t *&code, AotForm *aot, const void *target, int32_t helper_id)
+{
+    emit_load_helper(code, aot, target, helper_id);
+    amd64_call_reg(code, R11);
+}
+
 // A forward rel8 branch's displacement byte, filled once its target is known.
 void patch_rel8(uint8_t *disp_byte, const uint8_t *target)
 {
@@ -125,7 +152,7 @@ void save_greg(uint8_t *&code, int reg, VornTrampolineType kind)
 }
 
 // Entry, frame, caller registers into the context. Returns the unwind ops.
-GSList *emit_gtramp_save(uint8_t *start, uint8_t *&code, VornTrampolineType kind)
+GSList *emit_gtramp_save(uint8_t *start, uint8_t *&code, VornTrampolineType kind, bool aot)
 {
     GSList *ops = append_op(nullptr, DW_CFA_def_cfa, RSP, 16, start, code);
     ops = append_op(ops, DW_CFA_offset, RIP, -8, start, code);
@@ -138,7 +165,7 @@ GSList *emit_gtramp_save(uint8_t *start, uint8_t *&code, VornTrampolineType kind
     amd64_mov_reg_rm(code, RBP, amd64_reg_op(RSP), 8);
     ops = append_op(ops, DW_CFA_def_cfa_register, RBP, 0, start, code);
     amd64_alu_reg_imm(code, X86_SUB, RSP, VORN_GTRAMP_FRAME_SIZE, 8);
-    amd64_alu_reg_imm(code, X86_SUB, R11, 5, 8);
+    amd64_alu_reg_imm(code, X86_SUB, R11, aot ? VORN_AOT_SPECIFIC_TRAMP_CALL_SIZE : 5, 8);
     amd64_mov_membase_reg(code, RBP, VORN_GTRAMP_TRAMP_ADDR, R11, 8);
     for (int reg = 0; reg < (int)VORN_AMD64_GREG_COUNT; reg++) {
         save_greg(code, reg, kind);
@@ -150,7 +177,8 @@ GSList *emit_gtramp_save(uint8_t *start, uint8_t *&code, VornTrampolineType kind
 }
 
 // A misaligned stack ends in stack_unaligned (kind).
-void emit_gtramp_stack_check(uint8_t *&code, VornTrampolineType kind, const VornGenericTrampolineCalls &calls)
+void emit_gtramp_stack_check(uint8_t *&code, VornTrampolineType kind, const VornGenericTrampolineCalls &calls,
+                             AotForm *aot)
 {
     amd64_mov_reg_rm(code, R11, amd64_reg_op(RSP), 8);
     amd64_alu_reg_imm(code, X86_AND, R11, 0x0f, 8);
@@ -159,8 +187,30 @@ void emit_gtramp_stack_check(uint8_t *&code, VornTrampolineType kind, const Vorn
     amd64_branch8(code, X86_CC_EQ, 0, false);
     uint8_t *over = code - 1;
     emit_mov_imm(code, RDI, (uint64_t)kind);
-    emit_call_imm(code, calls.stack_unaligned);
+    if (aot) {
+        // A read of address 0 stops the process where the JIT form would call stack_unaligned.
+        emit_mov_imm(code, R11, 0);
+        amd64_mov_reg_membase(code, R11, R11, 0, 8);
+    } else {
+        emit_call_imm(code, calls.stack_unaligned);
+    }
     patch_rel8(over, code);
+}
+
+// Precompiled form: the specific trampoline is entry i of the module's block, its
+// argument the second of its two GOT slots: slots base + (address - block start) / 8 * 16 + 8.
+void emit_gtramp_fetch_aot_arg(uint8_t *&code, AotForm *aot)
+{
+    static_assert(VORN_AOT_SPECIFIC_TRAMP_SIZE == 8, "one entry per 8 bytes, two slots of 8 per entry");
+    code = vorn_arch_emit_load_aotconst(aot->start, code, &aot->patches, VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES, nullptr);
+    amd64_mov_reg_membase(code, RAX, RBP, VORN_GTRAMP_TRAMP_ADDR, 8);
+    amd64_alu_reg_reg(code, X86_SUB, RAX, R11, 8);
+    amd64_alu_reg_reg(code, X86_ADD, RAX, RAX, 8);
+    code = vorn_arch_emit_load_aotconst(aot->start, code, &aot->patches,
+                                        VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES_GOT_SLOTS_BASE, nullptr);
+    amd64_alu_reg_reg(code, X86_ADD, R11, RAX, 8);
+    amd64_mov_reg_membase(code, R11, R11, 8, 8);
+    amd64_mov_membase_reg(code, RBP, VORN_GTRAMP_ARG, R11, 8);
 }
 
 // The argument word after the specific trampoline's length byte.
@@ -182,7 +232,7 @@ void emit_gtramp_fetch_arg(uint8_t *&code)
 }
 
 // Push a trampoline LMF pointing at the context.
-void emit_gtramp_push_lmf(uint8_t *&code, const VornGenericTrampolineCalls &calls)
+void emit_gtramp_push_lmf(uint8_t *&code, const VornGenericTrampolineCalls &calls, AotForm *aot)
 {
     constexpr int32_t lmf_rsp = VORN_GTRAMP_LMF + (int32_t)offsetof(VornLmf, rsp);
     constexpr int32_t lmf_ctx = VORN_GTRAMP_LMF + (int32_t)offsetof(VornLmfTramp, ctx);
@@ -191,7 +241,7 @@ void emit_gtramp_push_lmf(uint8_t *&code, const VornGenericTrampolineCalls &call
     amd64_mov_membase_reg(code, RBP, lmf_rsp, R11, 8);
     amd64_lea_membase(code, R11, RBP, VORN_GTRAMP_CTX);
     amd64_mov_membase_reg(code, RBP, lmf_ctx, R11, 8);
-    emit_call_imm(code, calls.get_lmf_addr);
+    emit_call_helper(code, aot, calls.get_lmf_addr, VORN_AOT_HELPER_LMF_ADDR);
     amd64_mov_membase_reg(code, RBP, VORN_GTRAMP_LMF_ADDR, RAX, 8);
     amd64_mov_reg_membase(code, R11, RAX, 0, 8);
     amd64_alu_reg_imm(code, X86_ADD, R11, (int32_t)VORN_GTRAMP_LMF_FLAGS, 8);
@@ -201,7 +251,8 @@ void emit_gtramp_push_lmf(uint8_t *&code, const VornGenericTrampolineCalls &call
 }
 
 // Call the handler, pop the LMF, keep the result at rbp - 8.
-void emit_gtramp_call_handler(uint8_t *&code, VornTrampolineType kind, const VornGenericTrampolineCalls &calls)
+void emit_gtramp_call_handler(uint8_t *&code, VornTrampolineType kind, const VornGenericTrampolineCalls &calls,
+                              AotForm *aot)
 {
     amd64_lea_membase(code, RDI, RBP, VORN_GTRAMP_CTX);
     if (kind == VORN_TRAMPOLINE_JUMP)
@@ -210,7 +261,7 @@ void emit_gtramp_call_handler(uint8_t *&code, VornTrampolineType kind, const Vor
         amd64_mov_reg_membase(code, RSI, RBP, 8, 8);
     amd64_mov_reg_membase(code, RDX, RBP, VORN_GTRAMP_ARG, 8);
     amd64_mov_reg_membase(code, RCX, RBP, VORN_GTRAMP_TRAMP_ADDR, 8);
-    emit_call_imm(code, calls.handler);
+    emit_call_helper(code, aot, calls.handler, VORN_AOT_HELPER_FIRST_HANDLER + int32_t(kind));
     amd64_mov_membase_reg(code, RBP, VORN_GTRAMP_RESULT_COPY, RAX, 8);
     amd64_mov_reg_membase(code, RCX, RBP, VORN_GTRAMP_LMF, 8);
     amd64_alu_reg_imm(code, X86_SUB, RCX, (int32_t)VORN_GTRAMP_LMF_FLAGS, 8);
@@ -221,15 +272,19 @@ void emit_gtramp_call_handler(uint8_t *&code, VornTrampolineType kind, const Vor
 }
 
 // A pending exception is rethrown from the call site (its return address on top).
-void emit_gtramp_pending_check(uint8_t *&code, const VornGenericTrampolineCalls &calls)
+void emit_gtramp_pending_check(uint8_t *&code, const VornGenericTrampolineCalls &calls, AotForm *aot)
 {
-    emit_call_imm(code, calls.interruption_checkpoint);
+    emit_call_helper(code, aot, calls.interruption_checkpoint, VORN_AOT_HELPER_INTERRUPTION_CHECKPOINT);
     amd64_test_rm_reg(code, amd64_reg_op(RAX), RAX, 8);
     amd64_branch8(code, X86_CC_EQ, 0, false);
     uint8_t *no_exception = code - 1;
     amd64_leave(code);
-    emit_mov_imm(code, R11, (uint64_t)(uintptr_t)calls.rethrow_cell);
-    amd64_mov_reg_membase(code, R11, R11, 0, 8);
+    if (aot) {
+        emit_load_helper(code, aot, nullptr, VORN_AOT_HELPER_RETHROW_PRESERVE);
+    } else {
+        emit_mov_imm(code, R11, (uint64_t)(uintptr_t)calls.rethrow_cell);
+        amd64_mov_reg_membase(code, R11, R11, 0, 8);
+    }
     amd64_mov_reg_rm(code, RDI, amd64_reg_op(RAX), 8);
     amd64_jump_reg(code, R11);
     patch_rel8(no_exception, code);
@@ -355,22 +410,138 @@ VornGenericTrampolineCalls vorn_amd64_generic_trampoline_calls(VornTrampolineHan
 }
 
 uint8_t *vorn_amd64_emit_generic_trampoline(VornTrampolineType tramp_type, const VornGenericTrampolineCalls &calls,
-                                            VornTrampInfo **info)
+                                            VornTrampInfo **info, bool aot)
 {
     constexpr int kMaxCodeSize = VORN_GTRAMP_MAX_SIZE;
     auto *buf = static_cast<uint8_t *>(vorn_global_codeman_reserve(kMaxCodeSize));
     uint8_t *code = buf;
-    GSList *ops = emit_gtramp_save(buf, code, tramp_type);
-    emit_gtramp_stack_check(code, tramp_type, calls);
-    emit_gtramp_fetch_arg(code);
-    emit_gtramp_push_lmf(code, calls);
-    emit_gtramp_call_handler(code, tramp_type, calls);
-    emit_gtramp_pending_check(code, calls);
+    AotForm form{buf, nullptr};
+    AotForm *aot_form = aot ? &form : nullptr;
+    GSList *ops = emit_gtramp_save(buf, code, tramp_type, aot);
+    emit_gtramp_stack_check(code, tramp_type, calls, aot_form);
+    if (aot)
+        emit_gtramp_fetch_aot_arg(code, aot_form);
+    else
+        emit_gtramp_fetch_arg(code);
+    emit_gtramp_push_lmf(code, calls, aot_form);
+    emit_gtramp_call_handler(code, tramp_type, calls, aot_form);
+    emit_gtramp_pending_check(code, calls, aot_form);
     emit_gtramp_exit(buf, code, tramp_type, &ops);
     g_assert((code - buf) <= kMaxCodeSize);
     vorn_raise_code_buffer_event(buf, code, VORN_CODE_BUFFER_HELPER, nullptr);
-    describe(info, vorn_get_generic_trampoline_name(tramp_type), buf, code, ops);
+    if (info)
+        *info = vorn_tramp_info_create(vorn_get_generic_trampoline_name(tramp_type), buf, (uint32_t)(code - buf),
+                                       vorn_patch_info_list_to_slist(form.patches), ops);
+    else
+        free_ops(ops);
     return buf;
+}
+
+namespace {
+
+struct RelocSink {
+    uint8_t *start;
+    VornAotTrampReloc *relocs;
+    int count;
+};
+
+// Records that the instruction just emitted ends with a disp32 reading the trampoline's slot.
+void read_slot(RelocSink &sink, const uint8_t *code, uint32_t slot)
+{
+    sink.relocs[sink.count++] = {uint32_t(code - 4 - sink.start), slot};
+}
+
+// mov reg, [slot 0]; jmp [slot 1]: the value register carries the first slot to the second.
+void emit_value_then_jump(RelocSink &sink, uint8_t *&code, int value_reg)
+{
+    amd64_mov_reg_rm(code, value_reg, amd64_riprel(0), 8);
+    read_slot(sink, code, 0);
+    amd64_jump_rm(code, amd64_riprel(0));
+    read_slot(sink, code, 1);
+}
+
+// Interface dispatch: walk the (key, pointer to code pointer) pairs of the table in slot 0 for
+// the interface method in r10; the (null, fail trampoline) pair ends it. Without a fail
+// trampoline the last equality pair answers any other key, as the JIT's dispatch code does.
+void emit_imt_dispatch(RelocSink &sink, uint8_t *&code)
+{
+    amd64_mov_reg_rm(code, R11, amd64_riprel(0), 8);
+    read_slot(sink, code, 0);
+    uint8_t *loop = code;
+    amd64_alu_rm_imm(code, X86_CMP, amd64_mem(R11, 0), 0, 8);
+    amd64_branch8(code, X86_CC_EQ, 0, false);
+    uint8_t *to_end = code - 1;
+    amd64_alu_rm_reg(code, X86_CMP, amd64_mem(R11, 0), R10, 8);
+    amd64_branch8(code, X86_CC_EQ, 0, false);
+    uint8_t *to_found = code - 1;
+    amd64_alu_reg_imm(code, X86_ADD, R11, 16, 8);
+    amd64_jump8(code, 0);
+    patch_rel8(code - 1, loop);
+    patch_rel8(to_end, code);
+    amd64_alu_rm_imm(code, X86_CMP, amd64_mem(R11, 8), 0, 8);
+    amd64_branch8(code, X86_CC_NE, 0, false);
+    uint8_t *to_fail = code - 1;
+    amd64_alu_reg_imm(code, X86_SUB, R11, 16, 8);
+    patch_rel8(to_found, code);
+    amd64_mov_reg_membase(code, R11, R11, 8, 8);
+    amd64_jump_rm(code, amd64_mem(R11, 0));
+    patch_rel8(to_fail, code);
+    amd64_jump_rm(code, amd64_mem(R11, 8));
+}
+
+}  // namespace
+
+uint32_t vorn_amd64_aot_trampoline_size(int kind)
+{
+    switch (kind) {
+    case VORN_AOT_TRAMP_SPECIFIC:
+        return VORN_AOT_SPECIFIC_TRAMP_SIZE;
+    case VORN_AOT_TRAMP_IMT:
+        return 64;
+    default:
+        return 16;
+    }
+}
+
+uint32_t vorn_amd64_aot_trampoline_slots(int kind)
+{
+    return kind == VORN_AOT_TRAMP_IMT || kind == VORN_AOT_TRAMP_UNBOX_ARBITRARY ? 1 : 2;
+}
+
+int vorn_amd64_emit_aot_trampoline(int kind, uint8_t *code, VornAotTrampReloc relocs[VORN_AOT_TRAMP_MAX_RELOCS])
+{
+    g_assert(kind >= 0 && kind < VORN_AOT_TRAMP_BLOCKS);
+    RelocSink sink{code, relocs, 0};
+    uint8_t *p = code;
+    switch (kind) {
+    case VORN_AOT_TRAMP_SPECIFIC:
+        // REX.B keeps the call 7 bytes long, the length the generic trampoline subtracts.
+        amd64_byte(p, 0x41);
+        amd64_call_rm(p, amd64_riprel(0));
+        read_slot(sink, p, 0);
+        g_assert(uint32_t(p - code) == VORN_AOT_SPECIFIC_TRAMP_CALL_SIZE);
+        break;
+    case VORN_AOT_TRAMP_STATIC_RGCTX:
+    case VORN_AOT_TRAMP_FTNPTR_ARG:
+        emit_value_then_jump(sink, p, R10);
+        break;
+    case VORN_AOT_TRAMP_GSHAREDVT_ARG:
+        emit_value_then_jump(sink, p, RAX);
+        break;
+    case VORN_AOT_TRAMP_IMT:
+        emit_imt_dispatch(sink, p);
+        break;
+    case VORN_AOT_TRAMP_UNBOX_ARBITRARY:
+        amd64_alu_reg_imm(p, X86_ADD, RDI, 0x10, 8);
+        amd64_jump_rm(p, amd64_riprel(0));
+        read_slot(sink, p, 0);
+        break;
+    }
+    uint32_t size = vorn_amd64_aot_trampoline_size(kind);
+    g_assert(uint32_t(p - code) <= size);
+    while (uint32_t(p - code) < size)
+        amd64_byte(p, 0xCC);
+    return sink.count;
 }
 
 uint8_t *vorn_amd64_emit_specific_trampoline(void *arg, uint8_t *generic, VornMemManager *mem_manager,

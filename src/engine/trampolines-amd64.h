@@ -49,6 +49,35 @@ constexpr int VORN_CALLSITE_THUNK_SIZE = 32;
 constexpr int64_t VORN_NEAR_PATCH_MIN = -0x3FFFFFFF;
 constexpr int64_t VORN_NEAR_PATCH_END = 0x40000000;
 
+// The precompiled trampolines of a module's six blocks (specific, static generic-context,
+// interface dispatch, gsharedvt argument, function-pointer argument, unbox of arbitrary
+// methods). Each takes its values from its own GOT slots, so filling the slots is all a caller
+// does. A specific trampoline is a 7-byte call through its first slot, padded to 8 bytes; the
+// precompiled generic trampoline finds the argument in the second slot from the address it was
+// called from.
+constexpr uint32_t VORN_AOT_SPECIFIC_TRAMP_CALL_SIZE = 7;
+constexpr uint32_t VORN_AOT_SPECIFIC_TRAMP_SIZE = 8;
+// Where one trampoline of a block reads a GOT slot: the offset of the rip-relative disp32 inside
+// the trampoline and the slot's number among the trampoline's own slots.
+struct VornAotTrampReloc {
+    uint32_t offset;
+    uint32_t slot;
+};
+constexpr int VORN_AOT_TRAMP_MAX_RELOCS = 2;
+// The size of a trampoline of the block kind and the GOT slots each one owns.
+uint32_t vorn_amd64_aot_trampoline_size(int kind);
+uint32_t vorn_amd64_aot_trampoline_slots(int kind);
+// Emits one trampoline of the block kind at code (vorn_amd64_aot_trampoline_size bytes, padded
+// with int3) with zero displacements; relocs receives where its slots are read; returns their count.
+int vorn_amd64_emit_aot_trampoline(int kind, uint8_t *code, VornAotTrampReloc relocs[VORN_AOT_TRAMP_MAX_RELOCS]);
+
+// Helper ids a precompiled generic trampoline loads from its GOT: the handler of kind k is
+// VORN_AOT_HELPER_FIRST_HANDLER + k.
+constexpr int32_t VORN_AOT_HELPER_FIRST_HANDLER = 1;
+constexpr int32_t VORN_AOT_HELPER_LMF_ADDR = 10;
+constexpr int32_t VORN_AOT_HELPER_RETHROW_PRESERVE = 233;
+constexpr int32_t VORN_AOT_HELPER_INTERRUPTION_CHECKPOINT = 255;
+
 // The native routines a generic trampoline calls, by address.
 struct VornGenericTrampolineCalls {
     void *handler;
@@ -60,10 +89,12 @@ struct VornGenericTrampolineCalls {
 
 // The engine's routines around the given handler.
 VornGenericTrampolineCalls vorn_amd64_generic_trampoline_calls(VornTrampolineHandler handler);
-// Emits the JIT form of the generic trampoline of a kind into global code memory; with info,
-// describes it (name, unwind operations).
+// Emits the generic trampoline of a kind into global code memory; with info, describes it (name,
+// unwind operations, and in the precompiled form the GOT loads as patch requests). The
+// precompiled form (aot) loads the routines from the GOT by helper id instead of embedding
+// `calls`, and is entered from a trampoline of the module's specific block.
 uint8_t *vorn_amd64_emit_generic_trampoline(VornTrampolineType tramp_type, const VornGenericTrampolineCalls &calls,
-                                            VornTrampInfo **info);
+                                            VornTrampInfo **info, bool aot = false);
 // A specific trampoline for `generic` with the argument word, in the memory manager's code
 // memory (global code memory without one); *code_len receives the bytes reserved.
 uint8_t *vorn_amd64_emit_specific_trampoline(void *arg, uint8_t *generic, VornMemManager *mem_manager,

@@ -222,11 +222,11 @@ TEST(ExceptionsAmd64, ThrowTrampolinesPassTheCallersContextAndTheirArguments)
         uint64_t args[3];
     } cases[] = {
         {"throw", {}, {0x1234, 0, 0}},
-        {"rethrow", {true, false, false, false, false}, {0x1234, 1, 0}},
-        {"rethrow_preserve", {true, false, false, false, true}, {0x1234, 1, 1}},
-        {"corlib", {false, true, false, false, false}, {0x1234, 5}},
-        {"corlib_abs", {false, true, true, false, false}, {0x1234, 1}},
-        {"resume", {false, false, false, true, false}, {0, 0}},
+        {"rethrow", {true, false, false, false, false, 0}, {0x1234, 1, 0}},
+        {"rethrow_preserve", {true, false, false, false, true, 0}, {0x1234, 1, 1}},
+        {"corlib", {false, true, false, false, false, 0}, {0x1234, 5}},
+        {"corlib_abs", {false, true, true, false, false, 0}, {0x1234, 1}},
+        {"resume", {false, false, false, true, false, 0}, {0, 0}},
     };
     for (const Case &c : cases) {
         uint8_t *tramp = vorn_amd64_emit_throw_trampoline(c.name, c.options, (void *)record_throw, nullptr);

@@ -4,10 +4,15 @@
 // target, the loader's data tables and `vorn_aot_file_info`. A method whose code needs something
 // this writer cannot encode (a patch kind, an absolute code address, a generic instance) gets no
 // code: the engine then compiles it, or refuses it in precompiled-only mode.
+// The core library's module also carries what precompiled-only mode takes from it instead of
+// generating code: the named functions (exception dispatch, generic trampolines) from the
+// engine's own emitters in their precompiled form, each with its "_p" record, and the six blocks
+// of small trampolines that read their values from GOT slots past the PLT's.
 // The output depends only on the assembly and the options, so a module is reproducible.
 //
 // usage: vorn-aot-writer [--full] [--separate-data] [--verbose] ASSEMBLY OUTPUT.s
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,25 +21,42 @@
 
 #include "../host-start.h"
 #include "aot-encode.h"
+#include "engine/aot-compiler.h"
 #include "engine/aot-decode.h"
 #include "engine/aot-file-info.h"
+#include "engine/aot-trampolines.h"
+#include "engine/exceptions-amd64.h"
+#include "engine/icall-wrappers.h"
 #include "engine/jit-compile-on-demand.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "engine/jump-info.h"
+#include "engine/mini-trampolines.h"
 #include "engine/optimization-flags.h"
+#include "engine/tramp-info.h"
+#include "engine/trampolines-amd64.h"
 #include "engine/trampolines.h"
 #include "engine/unwind.h"
+#include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
+#include "jit/jit-codegen.h"
 #include "jit/jit-driver.h"
+#include "marshal/native-wrappers.h"
+#include "marshal/object-bodies.h"
+#include "marshal/object-wrappers.h"
+#include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
 #include "metadata/class/loader.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
 #include "sgen/api/sgen-vorn-info.h"
+#include "sgen/binding/sgen-vorn-ilgen.h"
+#include "sgen/binding/sgen-vorn-managed-alloc.h"
 #include "utils/vorn-error.h"
 #include "vm/tables/jit-info.h"
 
@@ -71,6 +93,25 @@ struct MethodCode {
     Bytes ex_info;
 };
 
+// A named function of the core library's module: its code and GOT loads, its description's
+// unwind position and its patch list in the blob.
+struct NamedFunction {
+    std::string name;
+    MethodCode body;
+    uint32_t unwind_pos;
+    uint32_t patches_offset;
+};
+
+// A method without a token: its index, its hash and its reference in the blob.
+struct ExtraKey {
+    uint32_t index;
+    uint32_t hash;
+    uint32_t ref_offset;
+};
+
+// How many trampolines each block of the core library's module holds.
+constexpr uint32_t BLOCK_COUNTS[VORN_AOT_TRAMP_BLOCKS] = {4096, 1024, 512, 512, 128, 512};
+
 struct Module {
     VornImage *image;
     std::vector<VornImage *> images;  // the image table; 0 is the module's own
@@ -82,6 +123,10 @@ struct Module {
     Bytes unwind;                             // (length, bytes) per unwind description
     std::map<Bytes, uint32_t> unwind_pos;
     std::vector<MethodCode> methods;          // per MethodDef row - 1; empty code: none
+    std::vector<ExtraKey> extra_keys;         // the methods past the MethodDef rows
+    std::vector<VornMethod *> wanted_wrappers; // wrappers the code names, compiled as extra methods
+    std::vector<NamedFunction> functions;     // the core library's only
+    bool blocks = false;                      // the core library's trampoline blocks
 };
 
 uint32_t blob_add(Module &m, const Bytes &bytes)
@@ -130,11 +175,86 @@ bool encode_array_method_ref(Module &m, Bytes &out, VornMethod *method)
     return true;
 }
 
+// The dynamic runtime-invoke wrapper: the wrapper form, its kind and its subtype.
+bool encode_runtime_invoke_wrapper_ref(Bytes &out, VornMethod *method)
+{
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(method);
+    if (!info || info->subtype != WRAPPER_SUBTYPE_RUNTIME_INVOKE_DYNAMIC)
+        return false;
+    encode_value(out, VORN_AOT_METHODREF_WRAPPER << 24);
+    encode_value(out, VORN_WRAPPER_RUNTIME_INVOKE);
+    encode_value(out, WRAPPER_SUBTYPE_RUNTIME_INVOKE_DYNAMIC);
+    return true;
+}
+
+// An array store wrapper: the plain one (subtype 0) or a virtual one with its kind.
+bool encode_stelemref_wrapper_ref(Bytes &out, VornMethod *method)
+{
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(method);
+    if (!info || (info->subtype != WRAPPER_SUBTYPE_NONE && info->subtype != WRAPPER_SUBTYPE_VIRTUAL_STELEMREF))
+        return false;
+    encode_value(out, VORN_AOT_METHODREF_WRAPPER << 24);
+    encode_value(out, VORN_WRAPPER_STELEMREF);
+    encode_value(out, uint32_t(info->subtype));
+    if (info->subtype == WRAPPER_SUBTYPE_VIRTUAL_STELEMREF)
+        encode_value(out, uint32_t(info->d.virtual_stelemref.kind));
+    return true;
+}
+
+bool encode_method_ref(Module &m, Bytes &out, VornMethod *method);
+
+// The native wrapper of an internal call, a platform call or a string constructor: the wrapper
+// form, its kind, its subtype and the wrapped method.
+bool encode_native_wrapper_ref(Module &m, Bytes &out, VornMethod *method)
+{
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(method);
+    if (info && method->wrapper_type == VORN_WRAPPER_MANAGED_TO_NATIVE && info->subtype == WRAPPER_SUBTYPE_ICALL_WRAPPER) {
+        // A JIT helper's wrapper: its helper id.
+        encode_value(out, VORN_AOT_METHODREF_WRAPPER << 24);
+        encode_value(out, VORN_WRAPPER_MANAGED_TO_NATIVE);
+        encode_value(out, WRAPPER_SUBTYPE_ICALL_WRAPPER);
+        encode_value(out, uint32_t(info->d.icall.jit_icall_id));
+        return true;
+    }
+    bool native = info && (method->wrapper_type == VORN_WRAPPER_MANAGED_TO_MANAGED
+                               ? info->subtype == WRAPPER_SUBTYPE_STRING_CTOR
+                               : info->subtype == WRAPPER_SUBTYPE_NONE || info->subtype == WRAPPER_SUBTYPE_PINVOKE);
+    if (!native || !info->d.method.method)
+        return false;
+    encode_value(out, VORN_AOT_METHODREF_WRAPPER << 24);
+    encode_value(out, uint32_t(method->wrapper_type));
+    encode_value(out, uint32_t(info->subtype));
+    return encode_method_ref(m, out, info->d.method.method);
+}
+
+bool is_named_wrapper_kind(VornMethod *method)
+{
+    switch (method->wrapper_type) {
+    case VORN_WRAPPER_RUNTIME_INVOKE: case VORN_WRAPPER_STELEMREF: case VORN_WRAPPER_ALLOC:
+    case VORN_WRAPPER_MANAGED_TO_NATIVE: case VORN_WRAPPER_MANAGED_TO_MANAGED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A wrapper this writer can name; its code goes into the module's extra methods.
+bool encode_wrapper_ref(Module &m, Bytes &out, VornMethod *method)
+{
+    bool ok = method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE   ? encode_runtime_invoke_wrapper_ref(out, method)
+              : method->wrapper_type == VORN_WRAPPER_STELEMREF       ? encode_stelemref_wrapper_ref(out, method)
+              : method->wrapper_type == VORN_WRAPPER_ALLOC           ? encode_alloc_wrapper_ref(out, method)
+                                                                     : encode_native_wrapper_ref(m, out, method);
+    if (ok && std::find(m.wanted_wrappers.begin(), m.wanted_wrappers.end(), method) == m.wanted_wrappers.end())
+        m.wanted_wrappers.push_back(method);
+    return ok;
+}
+
 // A MethodDef reference: the image index in the top byte, the row below.
 bool encode_method_ref(Module &m, Bytes &out, VornMethod *method)
 {
-    if (method && method->wrapper_type == VORN_WRAPPER_ALLOC)
-        return encode_alloc_wrapper_ref(out, method);
+    if (method && is_named_wrapper_kind(method))
+        return encode_wrapper_ref(m, out, method);
     if (method && method->klass->rank && !method->wrapper_type && !method->is_inflated)
         return encode_array_method_ref(m, out, method);
     if (!method || method->is_inflated || method->wrapper_type || (method->token >> 24) != (TOKEN_METHODDEF >> 24))
@@ -172,6 +292,16 @@ bool encode_class_ref(Module &m, Bytes &out, VornClass *klass)
     return true;
 }
 
+// A call of a JIT helper by id goes through the helper's wrapper, which the module then carries.
+void request_helper_wrapper(Module &m, int32_t id)
+{
+    VornJitICallInfo *info = id > 0 && id < int32_t(VORN_JIT_ICALL_count) ? vorn_find_jit_icall_info(uint32_t(id)) : nullptr;
+    if (!info || !info->func || !info->sig)
+        return;
+    Bytes unused;
+    encode_method_ref(m, unused, vorn_icall_get_wrapper_method(info));
+}
+
 // A patch as the module stores it: its kind, then the payload; false for a kind or target this
 // writer does not encode.
 bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
@@ -179,9 +309,12 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
     encode_value(out, uint32_t(ji->type));
     switch (ji->type) {
     case VORN_PATCH_INFO_METHOD: case VORN_PATCH_INFO_METHOD_JUMP: case VORN_PATCH_INFO_METHODCONST:
+    case VORN_PATCH_INFO_ICALL_ADDR: case VORN_PATCH_INFO_ICALL_ADDR_CALL:
         return encode_method_ref(m, out, ji->data.method);
     case VORN_PATCH_INFO_JIT_ICALL_ID: case VORN_PATCH_INFO_JIT_ICALL_ADDR: case VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL:
         encode_value(out, uint32_t(ji->data.jit_icall_id));
+        if (ji->type == VORN_PATCH_INFO_JIT_ICALL_ID)
+            request_helper_wrapper(m, ji->data.jit_icall_id);
         return true;
     case VORN_PATCH_INFO_CLASS: case VORN_PATCH_INFO_VTABLE: case VORN_PATCH_INFO_IID:
     case VORN_PATCH_INFO_ADJUSTED_IID:
@@ -199,6 +332,15 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
         encode_value(out, token->token & 0xffffff);
         return true;
     }
+    case VORN_PATCH_INFO_SWITCH: {
+        // The placed table holds each target's offset from the code start.
+        auto *table = static_cast<VornSwitchTable *>(ji->data.target);
+        auto *offsets = reinterpret_cast<const uint64_t *>(table->table);
+        encode_value(out, uint32_t(table->table_size));
+        for (int32_t i = 0; i < table->table_size; i++)
+            encode_value(out, uint32_t(offsets[i]));
+        return true;
+    }
     case VORN_PATCH_INFO_R4: {
         uint32_t bits;
         memcpy(&bits, ji->data.target, 4);
@@ -213,6 +355,7 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
         return true;
     }
     case VORN_PATCH_INFO_INTERRUPTION_REQUEST_FLAG: case VORN_PATCH_INFO_GC_SAFE_POINT_FLAG:
+    case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES: case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES_GOT_SLOTS_BASE:
     case VORN_PATCH_INFO_AOT_MODULE: case VORN_PATCH_INFO_GC_CARD_TABLE_ADDR: case VORN_PATCH_INFO_GC_NURSERY_START:
     case VORN_PATCH_INFO_GC_NURSERY_BITS:
         return true;
@@ -233,14 +376,17 @@ bool is_got_load(const uint8_t *p, uint32_t room)
     return room >= 7 && (p[0] == 0x48 || p[0] == 0x4C) && p[1] == 0x8B && (p[2] & 0xC7) == 0x05;
 }
 
-uint32_t got_slot(Module &m, const Bytes &patch)
+// A GOT slot for the patch, shared by equal patches unless the value depends on the method's own
+// code (a switch table holds addresses inside it).
+uint32_t got_slot(Module &m, const Bytes &patch, bool shared = true)
 {
     auto it = m.got_of_patch.find(patch);
-    if (it != m.got_of_patch.end())
+    if (shared && it != m.got_of_patch.end())
         return it->second;
     uint32_t slot = uint32_t(m.got_patch_offsets.size());
     m.got_patch_offsets.push_back(blob_add(m, patch));
-    m.got_of_patch.emplace(patch, slot);
+    if (shared)
+        m.got_of_patch.emplace(patch, slot);
     return slot;
 }
 
@@ -285,7 +431,7 @@ bool place_patches(Module &m, VornCfg *cfg, MethodCode &out, std::string *why)
         if (code[ip] == 0xE8 && ip + 5 <= len) {
             out.relocs.push_back({ip + 1, true, plt_entry(trial, patch)});
         } else if (is_got_load(code + ip, len - ip)) {
-            uint32_t slot = got_slot(trial, patch);
+            uint32_t slot = got_slot(trial, patch, ji->type != VORN_PATCH_INFO_SWITCH);
             out.relocs.push_back({ip + 3, false, slot});
             out.got_slots.push_back(slot);
         } else {
@@ -373,14 +519,14 @@ bool has_code(VornMethod *method)
     return !method->is_generic && !vorn_class_try_get_generic_container(method->klass);
 }
 
-MethodCode compile_one(Module &m, VornMethod *method, bool full, bool verbose)
+MethodCode compile_one(Module &m, VornMethod *method, uint32_t index, bool full, bool verbose)
 {
     MethodCode out;
     if (!has_code(method))
         return out;
     uint32_t flags = VORN_JIT_FLAG_AOT | (full ? uint32_t(VORN_JIT_FLAG_FULL_AOT) : 0u);
     VornCfg *cfg = mini_method_compile(method, vorn_get_optimizations_for_method(method, default_opt), flags, 0,
-                                       int((method->token & 0xffffff) - 1));
+                                       int(index));
     Module trial = m;
     std::string why = "compilation failed";
     bool ok = cfg->exception_type == VORN_EXCEPTION_NONE && cfg->jit_info && place_patches(trial, cfg, out, &why) &&
@@ -409,8 +555,122 @@ void compile_all(Module &m, const Options &options)
             m.methods.emplace_back();
             continue;
         }
-        m.methods.push_back(compile_one(m, method, options.full, options.verbose));
+        m.methods.push_back(compile_one(m, method, row - 1, options.full, options.verbose));
     }
+}
+
+// Precompiled-only mode calls an internal call, a platform call or a string constructor through
+// its native wrapper, which it cannot compile: each such method's wrapper is precompiled.
+void request_native_wrappers(Module &m)
+{
+    uint32_t rows = table_info_get_rows(&m.image->tables[VORN_TABLE_METHOD]);
+    for (uint32_t row = 1; row <= rows; row++) {
+        VornError error;
+        VornMethod *method = vorn_get_method_checked(m.image, TOKEN_METHODDEF | row, nullptr, nullptr, &error);
+        vorn_error_cleanup(&error);
+        bool native = method && ((method->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) ||
+                                 (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) || method->string_ctor);
+        if (!native || method->is_generic || vorn_class_try_get_generic_container(method->klass))
+            continue;
+        Bytes unused;
+        encode_method_ref(m, unused, vorn_marshal_get_native_wrapper(method, true, true));
+    }
+}
+
+// Methods without a token of their own, after the MethodDef rows: the wrappers the code names,
+// and for the core library the dynamic runtime-invoke wrapper, through which precompiled-only
+// mode calls every entry point. A wrapper's code may name further wrappers.
+void compile_extra_methods(Module &m, const Options &options)
+{
+    Bytes unused;
+    if (options.full)
+        request_native_wrappers(m);
+    if (m.image == vorn_defaults.corlib) {
+        encode_method_ref(m, unused, vorn_marshal_get_runtime_invoke_dynamic());
+        // The collector asks for its allocators, and array classes for their store wrappers,
+        // whether or not code names them.
+        for (int atype = 0; atype < ATYPE_NUM; atype++)
+            if (VornMethod *alloc = vorn_gc_get_managed_allocator_by_type(atype, VORN_MANAGED_ALLOCATOR_REGULAR))
+                encode_method_ref(m, unused, alloc);
+        for (int kind = 0; kind < STELEMREF_KIND_COUNT; kind++)
+            encode_method_ref(m, unused, vorn_marshal_get_virtual_stelemref_wrapper(kind));
+    }
+    for (size_t i = 0; i < m.wanted_wrappers.size(); i++) {
+        VornMethod *method = m.wanted_wrappers[i];
+        Bytes key;
+        if (!encode_method_ref(m, key, method))
+            continue;
+        MethodCode code = compile_one(m, method, uint32_t(m.methods.size()), options.full, options.verbose);
+        if (code.code.empty())
+            continue;
+        m.extra_keys.push_back({uint32_t(m.methods.size()), vorn_aot_method_hash(method), blob_add(m, key)});
+        m.methods.push_back(std::move(code));
+    }
+}
+
+// A named function from an emitter's precompiled form: each patch is a GOT load of r11.
+bool add_named_function(Module &m, VornTrampInfo *info)
+{
+    NamedFunction fn{info->name, {}, 0, 0};
+    fn.body.code.assign(info->code, info->code + info->code_size);
+    Module trial = m;
+    for (GSList *l = info->ji; l; l = l->next) {
+        auto *ji = static_cast<VornJumpInfo *>(l->data);
+        uint32_t ip = uint32_t(ji->ip.i);
+        Bytes patch;
+        if (ip >= fn.body.code.size() || !is_got_load(&fn.body.code[ip], uint32_t(fn.body.code.size() - ip)) ||
+            !encode_patch(trial, ji, patch))
+            return false;
+        uint32_t slot = got_slot(trial, patch);
+        fn.body.relocs.push_back({ip + 3, false, slot});
+        fn.body.got_slots.push_back(slot);
+    }
+    std::sort(fn.body.relocs.begin(), fn.body.relocs.end(),
+              [](const Reloc &a, const Reloc &b) { return a.offset < b.offset; });
+    uint32_t unwind_len = 0;
+    uint8_t *unwind = vorn_unwind_ops_encode(info->unwind_ops, &unwind_len);
+    fn.unwind_pos = unwind_position(trial, unwind, unwind_len);
+    vorneg_g_free(unwind);
+    Bytes list;
+    encode_value(list, uint32_t(fn.body.got_slots.size()));
+    for (uint32_t slot : fn.body.got_slots)
+        encode_value(list, slot);
+    fn.patches_offset = blob_add(trial, list);
+    trial.functions.push_back(std::move(fn));
+    m = std::move(trial);
+    return true;
+}
+
+// The exception dispatch functions and one generic trampoline per kind, as precompiled-only mode
+// loads them by name.
+bool add_named_functions(Module &m)
+{
+    using Getter = uint8_t *(*)(VornTrampInfo **, bool);
+    const Getter getters[] = {vorn_arch_get_restore_context, vorn_arch_get_call_filter, vorn_arch_get_throw_exception,
+                              vorn_arch_get_rethrow_exception, vorn_arch_get_rethrow_preserve_exception,
+                              vorn_arch_get_throw_corlib_exception};
+    std::vector<VornTrampInfo *> infos;
+    for (Getter get : getters) {
+        VornTrampInfo *info = nullptr;
+        get(&info, true);
+        infos.push_back(info);
+    }
+    for (int kind = 0; kind < VORN_TRAMPOLINE_NUM; kind++) {
+        auto type = VornTrampolineType(kind);
+        VornTrampInfo *info = nullptr;
+        vorn_amd64_emit_generic_trampoline(type, vorn_amd64_generic_trampoline_calls(vorn_get_trampoline_func(type)),
+                                           &info, true);
+        infos.push_back(info);
+    }
+    bool ok = true;
+    for (VornTrampInfo *info : infos) {
+        if (ok && !add_named_function(m, info)) {
+            fprintf(stderr, "vorn-aot-writer: named function %s has a patch this writer cannot place\n", info->name);
+            ok = false;
+        }
+        vorn_tramp_info_free(info);
+    }
+    return ok;
 }
 
 // --- assembler output --------------------------------------------------------------------------
@@ -433,9 +693,10 @@ void emit_table(FILE *f, const char *label, const Bytes &bytes)
         fputs("\t.byte 0\n", f);
 }
 
-void emit_method(FILE *f, const MethodCode &mc, size_t index)
+void emit_method(FILE *f, const MethodCode &mc, size_t index, bool labelled = true)
 {
-    fprintf(f, "\t.p2align 4\n.Lm%zu:\n", index);
+    if (labelled)
+        fprintf(f, "\t.p2align 4\n.Lm%zu:\n", index);
     size_t pos = 0;
     for (const Reloc &r : mc.relocs) {
         emit_bytes(f, mc.code.data() + pos, r.offset - pos);
@@ -459,6 +720,46 @@ Bytes image_table(const Module &m)
             out.push_back(0);
         for (int i = 0; i < 5; i++)
             encode_u32_le(out, 0);
+    }
+    return out;
+}
+
+// The hash table of the extra methods: bucket count, an unread word, the widths of key, value
+// and next, then the entries; bucket b is entry b, collisions chain to entries past the buckets.
+Bytes extra_method_table(const Module &m)
+{
+    if (m.extra_keys.empty())
+        return {};
+    uint32_t buckets = uint32_t(m.extra_keys.size()) * 2 + 1;
+    std::vector<std::array<uint32_t, 3>> entries(buckets, {0, 0, 0});
+    for (const ExtraKey &k : m.extra_keys) {
+        uint32_t e = k.hash % buckets;
+        if (entries[e][0] != 0) {
+            while (entries[e][2] != 0)
+                e = entries[e][2];
+            entries[e][2] = uint32_t(entries.size());
+            e = uint32_t(entries.size());
+            entries.push_back({0, 0, 0});
+        }
+        entries[e] = {k.ref_offset, k.index, 0};
+    }
+    Bytes out;
+    for (uint32_t w : {buckets, 0u, 4u, 4u, 4u})
+        encode_u32_le(out, w);
+    for (const auto &e : entries)
+        for (uint32_t w : e)
+            encode_u32_le(out, w);
+    return out;
+}
+
+// (method index, blob offset of its reference) pairs, sorted by index.
+Bytes extra_method_info(const Module &m)
+{
+    Bytes out;
+    encode_u32_le(out, uint32_t(m.extra_keys.size()));
+    for (const ExtraKey &k : m.extra_keys) {
+        encode_u32_le(out, k.index);
+        encode_u32_le(out, k.ref_offset);
     }
     return out;
 }
@@ -490,6 +791,8 @@ Tables build_tables(Module &m)
     t.data[VORN_AOT_TABLE_GOT_INFO_OFFSETS] = encode_offset_table(m.got_patch_offsets, OFFSET_GROUP, 4);
     t.data[VORN_AOT_TABLE_METHOD_FLAGS] = flags;
     t.data[VORN_AOT_TABLE_IMAGE_TABLE] = image_table(m);
+    t.data[VORN_AOT_TABLE_EXTRA_METHOD_TABLE] = extra_method_table(m);
+    t.data[VORN_AOT_TABLE_EXTRA_METHOD_INFO_OFFSETS] = extra_method_info(m);
     t.data[VORN_AOT_TABLE_BLOB] = m.blob;  // last: the tables above add to the blob
     return t;
 }
@@ -516,13 +819,68 @@ Bytes emit_tables(FILE *f, const Tables &t, bool separate, uint32_t offsets[VORN
     return data;
 }
 
+// Named functions lie outside the JIT code range: their descriptions come from their records.
+void emit_functions(FILE *f, const Module &m)
+{
+    for (size_t i = 0; i < m.functions.size(); i++) {
+        const NamedFunction &fn = m.functions[i];
+        fprintf(f, "\t.p2align 4\n\t.globl %s\n\t.type %s, @function\n%s:\n", fn.name.c_str(), fn.name.c_str(),
+                fn.name.c_str());
+        emit_method(f, fn.body, 0, false);
+        fprintf(f, "\t.size %s, .-%s\n", fn.name.c_str(), fn.name.c_str());
+    }
+}
+
+// The first GOT slot past the PLT's, where the blocks' slots begin.
+uint32_t first_block_slot(const Module &m)
+{
+    return uint32_t(m.got_patch_offsets.size() + m.plt_patch_offsets.size() + 1);
+}
+
+uint32_t block_got_base(const Module &m, int kind)
+{
+    uint32_t base = first_block_slot(m);
+    for (int k = 0; k < kind; k++)
+        base += BLOCK_COUNTS[k] * vorn_amd64_aot_trampoline_slots(k);
+    return base;
+}
+
+uint32_t got_size(const Module &m)
+{
+    return m.blocks ? block_got_base(m, VORN_AOT_TRAMP_BLOCKS) : first_block_slot(m);
+}
+
+// Every trampoline of every block, from the engine's emitter, its slot reads pointed at its own
+// GOT slots.
+void emit_blocks(FILE *f, const Module &m)
+{
+    if (!m.blocks)
+        return;
+    for (int kind = 0; kind < VORN_AOT_TRAMP_BLOCKS; kind++) {
+        uint32_t size = vorn_amd64_aot_trampoline_size(kind), slots = vorn_amd64_aot_trampoline_slots(kind);
+        fprintf(f, "\t.p2align 4\n.Ltramp%d:\n", kind);
+        for (uint32_t i = 0; i < BLOCK_COUNTS[kind]; i++) {
+            MethodCode t;
+            t.code.resize(size);
+            VornAotTrampReloc relocs[VORN_AOT_TRAMP_MAX_RELOCS];
+            int n = vorn_amd64_emit_aot_trampoline(kind, t.code.data(), relocs);
+            for (int r = 0; r < n; r++)
+                t.relocs.push_back({relocs[r].offset, false, block_got_base(m, kind) + i * slots + relocs[r].slot});
+            emit_method(f, t, 0, false);
+        }
+    }
+}
+
 void emit_code(FILE *f, const Module &m)
 {
     fputs("\t.text\n\t.p2align 4\n.Ljit_code_start:\n", f);
     for (size_t i = 0; i < m.methods.size(); i++)
         if (!m.methods[i].code.empty())
             emit_method(f, m.methods[i], i);
-    fputs(".Ljit_code_end:\n\t.p2align 4\n.Lmethod_addresses:\n", f);
+    fputs(".Ljit_code_end:\n", f);
+    emit_functions(f, m);
+    emit_blocks(f, m);
+    fputs("\t.p2align 4\n.Lmethod_addresses:\n", f);
     for (size_t i = 0; i < m.methods.size(); i++) {
         if (m.methods[i].code.empty())
             fputs("\tcall .Lmethod_addresses\n", f);
@@ -539,6 +897,31 @@ void emit_code(FILE *f, const Module &m)
     fputs(".Lplt_end:\n", f);
 }
 
+// "NAME_p": the blob offset of the function's patch list, its code size, its unwind position.
+void emit_function_records(FILE *f, const Module &m)
+{
+    if (m.functions.empty())
+        return;
+    fputs("\t.section .rodata\n\t.p2align 2\n", f);
+    for (const NamedFunction &fn : m.functions) {
+        fprintf(f, "\t.globl %s_p\n\t.type %s_p, @object\n%s_p:\n\t.long %u, %zu, %u\n\t.size %s_p, 12\n",
+                fn.name.c_str(), fn.name.c_str(), fn.name.c_str(), fn.patches_offset, fn.body.code.size(), fn.unwind_pos,
+                fn.name.c_str());
+    }
+}
+
+// num_trampolines, trampoline_got_offset_base, trampoline_size, tramp_page_code_offsets.
+void emit_block_words(FILE *f, const Module &m)
+{
+    for (int kind = 0; kind < VORN_AOT_TRAMP_BLOCKS; kind++)
+        fprintf(f, "\t.long %u\n", m.blocks ? BLOCK_COUNTS[kind] : 0);
+    for (int kind = 0; kind < VORN_AOT_TRAMP_BLOCKS; kind++)
+        fprintf(f, "\t.long %u\n", m.blocks ? block_got_base(m, kind) : 0);
+    for (int kind = 0; kind < VORN_AOT_TRAMP_BLOCKS; kind++)
+        fprintf(f, "\t.long %u\n", m.blocks ? vorn_amd64_aot_trampoline_size(kind) : 0);
+    fprintf(f, "\t.zero %d\n", 4 * VORN_AOT_TRAMP_BLOCKS);
+}
+
 void emit_file_info(FILE *f, const Module &m, const Options &options, const uint32_t offsets[VORN_AOT_TABLE_NUM],
                     uint32_t datafile_size)
 {
@@ -549,7 +932,8 @@ void emit_file_info(FILE *f, const Module &m, const Options &options, const uint
     uint32_t plt_size = uint32_t(m.plt_patch_offsets.size()) + 1;
     uint32_t flags = VORN_AOT_FILE_FLAG_SAFEPOINTS | (options.full ? uint32_t(VORN_AOT_FILE_FLAG_FULL_AOT) : 0u) |
                      (options.separate_data ? uint32_t(VORN_AOT_FILE_FLAG_SEPARATE_DATA) : 0u);
-    fprintf(f, "\t.data\n\t.p2align 3\n.Lgot:\n\t.zero %u\n", (plt_base + plt_size) * 8);
+    fprintf(f, "\t.data\n\t.p2align 3\n.Lgot:\n\t.zero %u\n", got_size(m) * 8);
+    emit_function_records(f, m);
     fprintf(f, "\t.section .rodata\n.Lguid:\n\t.asciz \"%s\"\n.Lname:\n\t.asciz \"%s\"\n.Lempty:\n\t.byte 0\n",
             m.image->guid, m.image->assembly_name);
     fputs("\t.globl vorn_aot_version\n\t.type vorn_aot_version, @object\nvorn_aot_version:\n\t.asciz \"185\"\n", f);
@@ -559,9 +943,13 @@ void emit_file_info(FILE *f, const Module &m, const Options &options, const uint
             VORN_AOT_FILE_VERSION);
     for (const char *label : TABLE_LABELS)
         fprintf(f, "\t.quad %s\n", options.separate_data ? "0" : label);
-    fputs("\t.quad .Lplt_end, .Lguid, .Lempty, 0, 0, 0, 0, 0, 0, 0, .Lname, .Lplt, .Lplt_end, .Lunwind, 0, 0, 0\n", f);
+    fputs("\t.quad .Lplt_end, .Lguid, .Lempty\n", f);
+    for (int kind = 0; kind < VORN_AOT_TRAMP_BLOCKS; kind++)
+        fprintf(f, m.blocks ? "\t.quad .Ltramp%d\n" : "\t.quad 0\n", kind);
+    fputs("\t.quad 0, .Lname, .Lplt, .Lplt_end, .Lunwind, 0, 0, 0\n", f);
     // plt_got_offset_base .. eager_method_tokens: 24 words.
-    uint32_t words[] = {plt_base, 0, plt_base + plt_size, 0, plt_size, uint32_t(m.methods.size()), 0, flags, 0, 0,
+    uint32_t words[] = {plt_base, 0, got_size(m), 0, plt_size, uint32_t(m.methods.size()),
+                        uint32_t(m.extra_keys.size()), flags, 0, 0,
                         uint32_t(-1), 0, alignof(double), alignof(int64_t), VORN_TRAMPOLINE_NUM, uint32_t(shift),
                         uint32_t(mask), 0, 0, 0, datafile_size, 0, 0, 0, 0};
     static_assert(sizeof words / 4 == (offsetof(VornAotFileInfo, table_offsets) - offsetof(VornAotFileInfo, plt_got_offset_base)) / 4);
@@ -569,7 +957,7 @@ void emit_file_info(FILE *f, const Module &m, const Options &options, const uint
         fprintf(f, "\t.long %u\n", w);
     for (int i = 0; i < VORN_AOT_TABLE_NUM; i++)
         fprintf(f, "\t.long %u\n", offsets[i]);
-    fputs("\t.zero 96\n", f);  // trampoline blocks: none
+    emit_block_words(f, m);
     // The run's identifier: the assembly's GUID digits, so that rewriting gives the same module.
     Bytes aotid(16, 0);
     for (size_t i = 0, j = 0; m.image->guid && m.image->guid[i] && j < 32; i++) {
@@ -648,7 +1036,14 @@ int main(int argc, char **argv)
         return 1;
     }
     m.images.push_back(m.image);
+    m.blob.push_back(0);  // offset 0 marks an empty entry of the extra-method table
     compile_all(m, options);
+    compile_extra_methods(m, options);
+    if (m.image == vorn_defaults.corlib) {
+        m.blocks = true;
+        if (!add_named_functions(m))
+            return 1;
+    }
     if (!write_module(m, options)) {
         fprintf(stderr, "vorn-aot-writer: cannot write '%s'\n", options.output);
         return 1;
