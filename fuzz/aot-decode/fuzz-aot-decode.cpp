@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!decode_klass_ref_form(&c, blob, "fuzz.so", &cref, &error))
             vorn_error_cleanup(&error);
         decode_patch_r8(&c);
-        if (c.p == before)
+        // A followed blob reference moves the cursor, possibly backwards onto this entry again:
+        // only a cursor that went forward is read on, so every input ends.
+        if (c.p <= before)
             break;
     }
     return 0;

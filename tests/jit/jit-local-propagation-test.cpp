@@ -797,6 +797,37 @@ TEST(JitLocalCprop, TablesGrowWithNewVregs)
         EXPECT_EQ(m.slo(300 + i), -123456789 / (7 + 2 * i) + i) << i;
 }
 
+// After global allocation an integer and a float variable can hold the hardware registers of
+// the same number (r13 and xmm13): a copy into one of them is no copy of the other.
+struct BankCase {
+    const char *label;
+    int use_op;
+    int use_pos;
+    int32_t expected_source;
+};
+
+TEST(JitLocalCprop, HardwareRegisterCopiesStayInTheirBank)
+{
+    constexpr int32_t hreg = 13, copied = 40;
+    const BankCase cases[] = {
+        {"fmove reading xmm13", OP_FMOVE, 0, hreg},
+        {"float_add reading xmm13 first", OP_FLOAT_ADD, 0, hreg},
+        {"float_add reading xmm13 second", OP_FLOAT_ADD, 1, hreg},
+        {"long_add reading r13", OP_LONG_ADD, 0, copied},
+    };
+    for (const BankCase &c : cases) {
+        TestUnit unit;
+        unit.cfg->vreg_counter = 50;
+        append(unit, OP_MOVE, hreg, copied);
+        VornInst *use = c.use_pos == 0 ? append(unit, c.use_op, 41, hreg, 42) : append(unit, c.use_op, 41, 42, hreg);
+        if (c.use_op == OP_FMOVE)
+            use->sreg2 = -1;
+        vorn_local_cprop(unit.cfg);
+        int32_t source = c.use_pos == 0 ? use->sreg1 : use->sreg2;
+        EXPECT_EQ(source, c.expected_source) << c.label << "\n" << dump(unit.cfg->entry_bb);
+    }
+}
+
 } // namespace
 
 namespace {

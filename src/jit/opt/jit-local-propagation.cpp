@@ -86,6 +86,21 @@ static VornInst *def_of(Cprop *st, int32_t vreg)
     return vreg >= 0 && vreg < st->capacity ? st->defs[vreg] : nullptr;
 }
 
+static bool is_float_kind(char kind) { return kind == VORN_KIND_FREG || kind == VORN_KIND_XREG; }
+
+// The definition standing for source pos of ins, or null. The two banks' hardware registers share
+// numbers (after global allocation r13 and xmm13 are both 13), and the tables keep one definition
+// per number: a definition written to the other bank says nothing about this source.
+static VornInst *source_def(Cprop *st, VornInst *ins, int pos)
+{
+    char kind = ins_get_spec(ins->opcode)[1 + pos];
+    int32_t reg = *sreg_slot(ins, pos);
+    VornInst *def = kind == VORN_KIND_NONE ? nullptr : def_of(st, reg);
+    if (def && !is_soft_reg(kind, reg) && is_float_kind(ins_get_spec(def->opcode)[0]) != is_float_kind(kind))
+        return nullptr;
+    return def;
+}
+
 static void forget(Cprop *st, int32_t vreg)
 {
     if (vreg >= 0 && vreg < st->capacity)
@@ -158,12 +173,12 @@ static bool propagate_constant(Cprop *st, VornInst *ins, int pos, VornInst *def)
 {
     VornCfg *cfg = st->cfg;
     int before = ins->opcode;
-    VornInst *d1 = def_of(st, ins->sreg1);
+    VornInst *d1 = source_def(st, ins, 0);
     if (pos == 1) {
         if (ins->sreg1 != -1 && d1 && (d1->opcode == OP_ICONST || d1->opcode == OP_I8CONST))
-            vorn_constant_fold_ins(cfg, ins, d1, def_of(st, ins->sreg2), true);
+            vorn_constant_fold_ins(cfg, ins, d1, source_def(st, ins, 1), true);
     } else if (pos == 0 && ins->sreg2 != -1) {
-        if (VornInst *d2 = def_of(st, ins->sreg2)) {
+        if (VornInst *d2 = source_def(st, ins, 1)) {
             vorn_constant_fold_ins(cfg, ins, d1, d2, true);
             if (ins->opcode != before)
                 return true;
@@ -263,11 +278,9 @@ static void propagate_sources(Cprop *st, VornInst *ins)
         forget(st, static_cast<VornInst *>(ins->inst_p0)->dreg);
     if (vorn_is_store_membase(ins->opcode))
         propagate_store_base(st, ins);
-    char kinds[4];
-    memcpy(kinds, ins_get_spec(ins->opcode), 4);
     for (int pos = 0; pos < mini_op_sreg_count(ins->opcode); ++pos) {
         int32_t *slot = sreg_slot(ins, pos);
-        VornInst *def = kinds[1 + pos] == VORN_KIND_NONE ? nullptr : def_of(st, *slot);
+        VornInst *def = source_def(st, ins, pos);
         if (!def)
             continue;
         if (propagate_copy(st, slot, def)) {
