@@ -83,6 +83,7 @@ void create_tables(VornDynamicImage *image)
     image->handle_to_token = vorneg_g_hash_table_new(nullptr, nullptr);
     image->method_aux_table = vorneg_g_hash_table_new(nullptr, nullptr);
     image->vararg_signatures = vorneg_g_hash_table_new(nullptr, nullptr);
+    vorn_coop_mutex_init(&image->tokens_lock);
     image->tokens = vorn_g_hash_table_new_type_internal(nullptr, nullptr, VORN_HASH_VALUE_GC,
                                                         VORN_ROOT_SOURCE_REFLECTION_TYPE, image,
                                                         "Reflection Dynamic Image Token Table");
@@ -100,10 +101,10 @@ uint32_t blob_key_length(const void *key, const char **content)
     return vorn_metadata_decode_blob_size(static_cast<const char *>(key), content);
 }
 
-struct ImageLock {
-    explicit ImageLock(VornImage *image) : image(image) { vorn_coop_mutex_lock(&image->lock); }
-    ~ImageLock() { vorn_coop_mutex_unlock(&image->lock); }
-    VornImage *image;
+struct TokensLock {
+    explicit TokensLock(VornDynamicImage *image) : image(image) { vorn_coop_mutex_lock(&image->tokens_lock); }
+    ~TokensLock() { vorn_coop_mutex_unlock(&image->tokens_lock); }
+    VornDynamicImage *image;
 };
 
 } // namespace
@@ -271,7 +272,7 @@ void vorn_dynamic_image_register_token(VornDynamicImage *image, uint32_t token, 
                                        VornDynamicImageTokenMode how_collide)
 {
     g_assert(obj && *obj);
-    ImageLock lock(&image->image);
+    TokensLock lock(image);
     void *key = reinterpret_cast<void *>(static_cast<uintptr_t>(token));
     void *prev = vorn_g_hash_table_lookup(image->tokens, key);
     if (prev) {
@@ -295,7 +296,7 @@ void vorn_dynamic_image_register_token(VornDynamicImage *image, uint32_t token, 
 
 VornObject *vorn_dynamic_image_get_registered_token(VornDynamicImage *image, uint32_t token)
 {
-    ImageLock lock(&image->image);
+    TokensLock lock(image);
     return static_cast<VornObject *>(
         vorn_g_hash_table_lookup(image->tokens, reinterpret_cast<void *>(static_cast<uintptr_t>(token))));
 }
@@ -306,6 +307,7 @@ void vorn_dynamic_image_free(VornDynamicImage *image)
     vorneg_g_hash_table_destroy(image->typeref_cache);
     vorneg_g_hash_table_destroy(image->handle_to_token);
     vorn_g_hash_table_destroy(image->tokens);
+    vorn_coop_mutex_destroy(&image->tokens_lock);
     vorn_g_hash_table_destroy(image->generic_definitions);
     vorneg_g_hash_table_foreach(image->blob_cache, [](void *key, void *, void *) { free_blob_cache_entry(key); }, nullptr);
     vorneg_g_hash_table_destroy(image->blob_cache);

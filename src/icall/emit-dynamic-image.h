@@ -10,6 +10,7 @@
 #include "eglib/glib.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-tables.h"
+#include "utils/vorn-coop-sync.h"
 #include "utils/vorn-error.h"
 
 struct VornGHashTable;
@@ -48,7 +49,11 @@ struct VornDynamicImage {
     GHashTable *typespec_cache;
     GHashTable *typeref_cache;
     GHashTable *handle_to_token;
+    // The objects emitted tokens stand for. Its own lock, never the image's: a store may take the
+    // collector's lock (the table is a root), and a thread blocked on the image's lock cannot
+    // be stopped for that collection.
     VornGHashTable *tokens;
+    VornCoopMutex tokens_lock;
     VornGHashTable *generic_definitions;
     GHashTable *blob_cache;
     GList *array_methods;
