@@ -566,20 +566,33 @@
       ldloc.0 ret
     }
 
+    // Threads may define types in one module at once: the append is made under the module
+    // builder's lock, so no type is lost and the count never runs past the array.
     .method assembly hidebysig static void AddType(class System.Reflection.Emit.RuntimeModuleBuilder mb, class System.Reflection.Emit.RuntimeTypeBuilder tb) cil managed
     {
       .maxstack 8
-      ldarg.0 ldfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types
-      ldarg.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types ldlen conv.i4 blt.s Room
-      ldarg.0 ldarg.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types ldarg.1
-      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.RuntimeTypeBuilder>(!!0[], !!0)
-      stfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types
-      br.s Count
-    Room:
-      ldarg.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types
-      ldarg.0 ldfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types ldarg.1 stelem.ref
-    Count:
-      ldarg.0 ldarg.0 ldfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types ldc.i4.1 add stfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types
+      .locals init (bool taken)
+      .try {
+        ldarg.0 ldloca.s taken call void System.Threading.Monitor::Enter(object, bool&)
+        ldarg.0 ldfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types
+        ldarg.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types ldlen conv.i4 blt.s Room
+        ldarg.0 ldarg.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types ldarg.1
+        call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.RuntimeTypeBuilder>(!!0[], !!0)
+        stfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types
+        br.s Count
+      Room:
+        ldarg.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types
+        ldarg.0 ldfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types ldarg.1 stelem.ref
+      Count:
+        ldarg.0 ldarg.0 ldfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types ldc.i4.1 add stfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types
+        leave.s Done
+      } finally {
+        ldloc.0 brfalse.s NotTaken
+        ldarg.0 call void System.Threading.Monitor::Exit(object)
+      NotTaken:
+        endfinally
+      }
+    Done:
       ret
     }
 
