@@ -19,7 +19,6 @@
 #include "engine/patch-resolve.h"
 #include "engine/trampolines-amd64.h"
 #include "icall/registry/jit-icall-reg.h"
-#include "jit/jit-codegen.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly.h"

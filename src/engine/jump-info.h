@@ -58,6 +58,13 @@ struct VornJumpInfo {
     } data;
 };
 
+// The target of a SWITCH request: the jump table's target blocks (from the importer, or decoded
+// from a precompiled module); code generation replaces it by the table it places in code memory.
+struct VornSwitchTable {
+    struct VornBasicBlock **table;
+    int32_t table_size;
+};
+
 // A metadata token carried by a request, with the generic context it is read in.
 struct VornJumpInfoToken {
     VornImage *image;

@@ -29,13 +29,6 @@ struct VornMemManager;
 struct VornMemPool;
 struct VornMethod;
 
-// The jump table of a switch: the importer's target blocks; code generation replaces the patch's
-// target by the table it places in code memory.
-struct VornSwitchTable {
-    VornBasicBlock **table;
-    int32_t table_size;
-};
-
 // A code range inside a try body that does not belong to it: the code a leave from the middle of
 // the try runs (the finally calls), recorded in emission order.
 struct VornTryHoleRecord {
