@@ -276,8 +276,7 @@ bool pinvoke_flags(const VornEmitMethodBuilder *rmb, uint32_t *flags, VornError 
 
 // A platform-invoke method's import data: its entry point (its own name without one) and
 // library in an auxiliary record, kept in the image's table when the image is dynamic.
-bool attach_pinvoke_data(VornClass *klass, VornImage *image, VornMethod *m, VornEmitMethodBuilder *rmb,
-                         VornError *error)
+bool attach_pinvoke_data(VornImage *image, VornMethod *m, VornEmitMethodBuilder *rmb, VornError *error)
 {
     uint32_t flags = 0;
     if (!pinvoke_flags(rmb, &flags, error))
@@ -329,7 +328,7 @@ VornMethod *build_method(VornClass *klass, VornImage *image, VornEmitMethodBuild
                 m->string_ctor = 1;
             return m;
         }
-        return attach_pinvoke_data(klass, image, m, rmb, error) ? m : nullptr;
+        return attach_pinvoke_data(image, m, rmb, error) ? m : nullptr;
     }
     auto *emitted = reinterpret_cast<VornEmittedMethod *>(m);
     if (has_il_body(rmb)) {

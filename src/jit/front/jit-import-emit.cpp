@@ -50,6 +50,13 @@ VornInst *import_emit_pconst(VornCfg *cfg, const void *p)
     return ins;
 }
 
+VornInst *import_variable_of(VornCfg *cfg, VornInst *value, VornType *type)
+{
+    if (value->dreg >= 0 && value->dreg < cfg->vreg_to_var_size && cfg->vreg_to_var_map[value->dreg])
+        return cfg->vreg_to_var_map[value->dreg];
+    return vorn_compile_create_var_for_vreg(cfg, type, OP_LOCAL, value->dreg);
+}
+
 VornInst *import_emit_ldaddr(VornCfg *cfg, VornInst *var)
 {
     VornInst *ins = vorn_inst_new(cfg, OP_LDADDR);

@@ -21,6 +21,8 @@ VornInst *import_emit_pconst(VornCfg *cfg, const void *p);
 // In code shared over value types the address of a variable-size variable keeps the gsharedvt
 // info and locals variables live (handle_gsharedvt_ldaddr).
 VornInst *import_emit_ldaddr(VornCfg *cfg, VornInst *var);
+// The variable a value lives in: the one its vreg already names, else a new local of type.
+VornInst *import_variable_of(VornCfg *cfg, VornInst *value, VornType *type);
 // Keeps the gsharedvt info and locals variables live where a variable-size variable's address
 // is taken: its address is computed from them once the frame is laid out.
 void handle_gsharedvt_ldaddr(VornCfg *cfg);

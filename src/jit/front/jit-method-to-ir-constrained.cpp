@@ -225,15 +225,6 @@ VornInst *entry_block(VornCfg *cfg, int32_t size)
     return alloc;
 }
 
-VornInst *address_of(VornCfg *cfg, VornInst *value, VornType *type)
-{
-    VornInst *var = value->dreg >= 0 && value->dreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[value->dreg]
-                                                                             : nullptr;
-    if (!var)
-        var = vorn_compile_create_var_for_vreg(cfg, type, OP_LOCAL, value->dreg);
-    return import_emit_ldaddr(cfg, var);
-}
-
 void store_word(VornCfg *cfg, int op, VornInst *base, int32_t offset, int32_t sreg)
 {
     VornInst *store = import_emit(cfg, op, -1, sreg, -1, 0);
@@ -264,7 +255,7 @@ void emit_helper_args(VornCfg *cfg, VornMethodSignature *fsig, VornInst **params
             zero->inst_offset = i;
         }
         bool by_address = shared || is_primitive(t) || (vorn_type_is_struct(t) && !t->byref);
-        VornInst *slot = by_address ? address_of(cfg, params[i], t) : params[i];
+        VornInst *slot = by_address ? import_emit_ldaddr(cfg, import_variable_of(cfg, params[i], t)) : params[i];
         store_word(cfg, OP_STORE_MEMBASE_REG, *slots, i * int32_t(sizeof(void *)), slot->dreg);
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/debug-options.h"
 #include "engine/sharing-types.h"
 #include "engine/jump-info.h"
+#include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-calls.h"
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"
@@ -201,10 +202,7 @@ VornImportResult emit_stfld(FieldAccess *a)
 bool address_valuetype_object(FieldAccess *a)
 {
     VornCfg *cfg = a->st->cfg;
-    VornInst *var = a->obj->dreg >= 0 && a->obj->dreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[a->obj->dreg]
-                                                                              : nullptr;
-    if (!var)
-        var = vorn_compile_create_var_for_vreg(cfg, m_class_get_byval_arg(a->klass), OP_LOCAL, a->obj->dreg);
+    VornInst *var = import_variable_of(cfg, a->obj, m_class_get_byval_arg(a->klass));
     if (!var || var->klass != a->klass)
         return false;
     VornInst *addr = vorn_inst_new(cfg, OP_LDADDR);

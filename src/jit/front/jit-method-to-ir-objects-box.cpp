@@ -115,12 +115,6 @@ static VornInst *store_payload(VornCfg *cfg, VornInst *obj, VornInst *val, VornC
     return store;
 }
 
-static VornInst *variable_of(VornCfg *cfg, VornInst *ins, VornClass *klass)
-{
-    VornInst *var = ins->dreg >= 0 && ins->dreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[ins->dreg] : nullptr;
-    return var ? var : vorn_compile_create_var_for_vreg(cfg, m_class_get_byval_arg(klass), OP_LOCAL, ins->dreg);
-}
-
 static VornInst *emit_box_gsharedvt(VornCfg *cfg, VornInst *val, VornClass *klass, int context_used)
 {
     BoxTypeCases cases = branch_on_box_type(cfg, klass);
@@ -137,7 +131,7 @@ static VornInst *emit_box_gsharedvt(VornCfg *cfg, VornInst *val, VornClass *klas
 
     // A reference: the value is the reference itself.
     start_bb(cfg, cases.reference);
-    VornInst *addr = import_emit_ldaddr(cfg, variable_of(cfg, val, klass));
+    VornInst *addr = import_emit_ldaddr(cfg, import_variable_of(cfg, val, m_class_get_byval_arg(klass)));
     VornInst *ref = import_emit(cfg, OP_LOAD_MEMBASE, dreg, addr->dreg, -1, 0);
     ref->inst_basereg = addr->dreg;
     ref->inst_offset = 0;
@@ -177,7 +171,7 @@ VornInst *handle_unbox_gsharedvt(VornCfg *cfg, VornClass *klass, VornInst *obj)
     VornInst *value = call_nullable_routine(cfg, klass, VORN_RGCTX_INFO_NULLABLE_CLASS_UNBOX,
                                             m_class_get_byval_arg(klass),
                                             m_class_get_byval_arg(vorn_defaults.object_class), checked);
-    move_to(cfg, addr_reg, import_emit_ldaddr(cfg, variable_of(cfg, value, klass)), EVAL_STACK_MANAGED_PTR);
+    move_to(cfg, addr_reg, import_emit_ldaddr(cfg, import_variable_of(cfg, value, m_class_get_byval_arg(klass))), EVAL_STACK_MANAGED_PTR);
     goto_block(cfg, cases.end);
 
     start_bb(cfg, cases.end);

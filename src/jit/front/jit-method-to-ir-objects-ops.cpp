@@ -79,9 +79,7 @@ VornInst *emit_typed_load(VornCfg *cfg, VornClass *klass, VornInst *addr)
 // The address of the variable that holds ins's value (created when there is none).
 VornInst *address_of_value(VornCfg *cfg, VornInst *ins, VornClass *klass)
 {
-    VornInst *var = ins->dreg >= 0 && ins->dreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[ins->dreg] : nullptr;
-    if (!var)
-        var = vorn_compile_create_var_for_vreg(cfg, m_class_get_byval_arg(klass), OP_LOCAL, ins->dreg);
+    VornInst *var = import_variable_of(cfg, ins, m_class_get_byval_arg(klass));
     if (!var)
         return nullptr;
     return import_emit_ldaddr(cfg, var);

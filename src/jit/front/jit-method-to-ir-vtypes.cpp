@@ -371,11 +371,8 @@ VornImportResult op_mkrefany(VornImportState *st)
 // The address of the variable holding the typed reference on top of the stack.
 VornInst *typed_reference_address(VornCfg *cfg, VornInst *tref)
 {
-    VornInst *var = tref->dreg >= 0 && tref->dreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[tref->dreg] : nullptr;
-    if (!var)
-        var = vorn_compile_create_var_for_vreg(cfg, m_class_get_byval_arg(vorn_defaults.typed_reference_class),
-                                               OP_LOCAL, tref->dreg);
-    return import_emit_ldaddr(cfg, var);
+    return import_emit_ldaddr(
+        cfg, import_variable_of(cfg, tref, m_class_get_byval_arg(vorn_defaults.typed_reference_class)));
 }
 
 VornImportResult op_refanyval(VornImportState *st)
