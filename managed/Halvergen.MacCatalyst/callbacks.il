@@ -4,8 +4,9 @@
 // never leaves a callback: it goes, as a handle, into the exception slot the bridge passes last
 // (slot 2, an uncaught Objective-C exception, has none and swallows what its handlers raise).
 // Peers are found in and entered into the peer table (peers.il). Registering an assembly hands
-// it to the dynamic registrar (registrar.il), which also answers the selector lookups. The slots
-// only managed code uses, and those of blocks and smart enums, stay empty.
+// it to the dynamic registrar (registrar.il), which also answers the selector lookups. Blocks
+// and delegates are converted by the block callers their delegate types name (blocks.il). The
+// slots only managed code uses, and those of smart enums, stay empty.
 .class public abstract auto ansi sealed beforefieldinit ObjCRuntime.RuntimeCallbacks extends [System.Private.CoreLib]System.Object
 {
   // Fills the callback table at `table` (83 pointer-sized slots).
@@ -51,6 +52,21 @@
     ldc.i4 64
     add
     ldftn int8* ObjCRuntime.RuntimeCallbacks::GetExceptionTypeName(native int, native int*)
+    stind.i
+    ldarg.0
+    ldc.i4 72
+    add
+    ldftn native int ObjCRuntime.RuntimeCallbacks::GetBlockWrapperCreator(native int, int32, native int*)
+    stind.i
+    ldarg.0
+    ldc.i4 80
+    add
+    ldftn native int ObjCRuntime.RuntimeCallbacks::CreateDelegateForBlock(native int, native int, native int*)
+    stind.i
+    ldarg.0
+    ldc.i4 88
+    add
+    ldftn native int ObjCRuntime.RuntimeCallbacks::CreateBlockForDelegate(native int, native int, native int, uint32, native int*)
     stind.i
     ldarg.0
     ldc.i4 96
@@ -374,6 +390,96 @@
       callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
       callvirt instance string [System.Private.CoreLib]System.Type::get_FullName()
       call int8* ObjCRuntime.Runtime::ToUtf8Heap(string)
+      stloc.0
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
+    ldloc.0
+    ret
+  }
+
+  // Slot 9: the creator of delegates for a block parameter: the Create of the block callers the
+  // parameter's delegate type names.
+  .method private hidebysig static native int GetBlockWrapperCreator(native int 'method', int32 'index', native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .locals init (native int result)
+    .try
+    {
+      ldarg.0
+      call object ObjCRuntime.Runtime::TargetOf(native int)
+      castclass [System.Private.CoreLib]System.Reflection.MethodBase
+      callvirt instance class [System.Private.CoreLib]System.Reflection.ParameterInfo[] [System.Private.CoreLib]System.Reflection.MethodBase::GetParameters()
+      ldarg.1
+      ldelem.ref
+      callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Reflection.ParameterInfo::get_ParameterType()
+      call class [System.Private.CoreLib]System.Reflection.MethodInfo ObjCRuntime.Blocks::CreatorOf(class [System.Private.CoreLib]System.Type)
+      call native int ObjCRuntime.Runtime::AllocHandle(object)
+      stloc.0
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
+    ldloc.0
+    ret
+  }
+
+  // Slot 10: a delegate calling the block copy (which it now owns), made by the creator.
+  .method private hidebysig static native int CreateDelegateForBlock(native int creator, native int block, native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .locals init (native int result)
+    .try
+    {
+      ldarg.0
+      call object ObjCRuntime.Runtime::TargetOf(native int)
+      castclass [System.Private.CoreLib]System.Reflection.MethodInfo
+      ldarg.1
+      call class [System.Private.CoreLib]System.Delegate ObjCRuntime.Blocks::DelegateFor(class [System.Private.CoreLib]System.Reflection.MethodInfo, native int)
+      call native int ObjCRuntime.Runtime::AllocHandle(object)
+      stloc.0
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
+    ldloc.0
+    ret
+  }
+
+  // Slot 11: a heap block calling the delegate, with a copy of the descriptor (the bridge's
+  // template when none); the delegate's own type names its block callers, so the method and
+  // the token add nothing. The caller owns the block.
+  .method private hidebysig static native int CreateBlockForDelegate(native int 'method', native int 'delegate', native int descriptor, uint32 token,
+    native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .locals init (native int result)
+    .try
+    {
+      ldarg.1
+      call object ObjCRuntime.Runtime::TargetOf(native int)
+      castclass [System.Private.CoreLib]System.Delegate
+      ldarg.2
+      call native int ObjCRuntime.Blocks::BlockFor(class [System.Private.CoreLib]System.Delegate, native int)
       stloc.0
       leave.s Done
     }
@@ -903,17 +1009,27 @@
     ret
   }
 
-  // Slot 21: a method token resolves through reflection, which this binding does not do.
+  // Slot 21: the method a metadata token names in the entry assembly's module (the block
+  // creators and conversion methods that tokens name live in the application).
   .method private hidebysig static native int GetMethodFromToken(uint32 token, native int* exceptionSlot) cil managed
   {
     .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
     .maxstack 8
-    .locals init (native int result)
+    .locals init (native int result, class [System.Private.CoreLib]System.Reflection.Assembly entry)
     .try
     {
-      ldstr "Resolving a method token needs reflection, which is not available."
-      newobj instance void [System.Private.CoreLib]System.NotSupportedException::.ctor(string)
+      call class [System.Private.CoreLib]System.Reflection.Assembly [System.Private.CoreLib]System.Reflection.Assembly::GetEntryAssembly()
+      stloc.1
+      ldloc.1
+      brtrue.s Resolve
+      ldstr "A method token cannot be resolved: there is no entry assembly."
+      newobj instance void [System.Private.CoreLib]System.InvalidOperationException::.ctor(string)
       throw
+    Resolve:
+      ldloc.1
+      callvirt instance class [System.Private.CoreLib]System.Reflection.Module [System.Private.CoreLib]System.Reflection.Assembly::get_ManifestModule()
+      ldarg.0
+      callvirt instance class [System.Private.CoreLib]System.Reflection.MethodBase [System.Private.CoreLib]System.Reflection.Module::ResolveMethod(int32)
       call native int ObjCRuntime.Runtime::AllocHandle(object)
       stloc.0
       leave.s Done

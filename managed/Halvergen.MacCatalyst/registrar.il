@@ -988,7 +988,9 @@
   }
 
   // The Objective-C encoding of a parameter or result type: the table's, "@" for an NSObject
-  // type, "^@" for a string or NSObject passed by reference.
+  // type, "^v" for a delegate (it crosses as a block: the bridge converts a pointer of a
+  // delegate type both ways, and this platform's runtime parses no block encoding "@?"), "^@"
+  // for a string or NSObject passed by reference.
   .method private hidebysig static string TypeEncoding(class [System.Private.CoreLib]System.Type 'type',
     class [System.Private.CoreLib]System.Reflection.MethodBase 'method', string 'role') cil managed
   {
@@ -1060,6 +1062,14 @@
     stloc.0
     br Next
   NotListed:
+    ldtoken [System.Private.CoreLib]System.Delegate
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    ldarg.0
+    callvirt instance bool [System.Private.CoreLib]System.Type::IsAssignableFrom(class [System.Private.CoreLib]System.Type)
+    brfalse.s NotDelegate
+    ldstr "^v"
+    ret
+  NotDelegate:
     call class [System.Private.CoreLib]System.Type ObjCRuntime.Registrar::TypeOfNSObject()
     ldarg.0
     callvirt instance bool [System.Private.CoreLib]System.Type::IsAssignableFrom(class [System.Private.CoreLib]System.Type)
