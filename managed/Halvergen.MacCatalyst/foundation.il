@@ -1,9 +1,13 @@
 // Foundation: managed peers of Objective-C objects. NSObject keeps the native object in its first
 // field (object offset 16) and the flags byte the bridge reads at offset 32 (0x01 drop, 0x10
-// queued for finalisation, 0x20 handle switched); every peer made for a native object is in the
-// peer table (peers.il) until it is disposed or its native object is deallocated.
-// RegisterToggleRef is the bridge's internal call that ties a peer's life to the native retain
-// count.
+// queued for finalisation, 0x20 handle switched; 0x02, ours, the peer holds the native object's
+// reference); every peer made for a native object is in the peer table (peers.il) until it is
+// disposed or its native object is deallocated.
+// A native object made from managed code belongs to its peer, which releases it when finalized.
+// For a class implemented in managed code the native object also holds the peer, by a handle
+// stored with flag 2, and the peer is toggle-referenced (RegisterToggleRef, the bridge's
+// internal call): the collector keeps it strongly while Objective-C holds references of its own
+// (retain count above 1) and weakly otherwise, so a pair released on both sides is freed.
 .class public explicit ansi beforefieldinit Foundation.NSObject extends [System.Private.CoreLib]System.Object
   implements ObjCRuntime.INativeObject, [System.Private.CoreLib]System.IDisposable
 {
@@ -53,14 +57,72 @@
     call void ObjCRuntime.PeerTable::Register(native int, object)
     ldarg.0
     ldarg.0
+    ldfld uint8 Foundation.NSObject::flags
+    ldc.i4.2
+    or
+    conv.u1
+    stfld uint8 Foundation.NSObject::flags
+    ldarg.0
+    ldarg.0
     ldfld native int Foundation.NSObject::handle
-    ldc.i4.0
+    ldc.i4.2
     call void ObjCRuntime.RuntimeCallbacks::StoreHandleOfUserType(object, native int, int32)
     ldarg.0
     ldfld native int Foundation.NSObject::handle
     ldstr "init"
     call native int ObjCRuntime.Messaging::Send(native int, string)
     pop
+    ldarg.0
+    call instance bool Foundation.NSObject::IsUserType()
+    brfalse.s Done
+    ldarg.0
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    ldc.i4.1
+    call void Foundation.NSObject::RegisterToggleRef(class Foundation.NSObject, native int, bool)
+  Done:
+    ret
+  }
+
+  // Whether the native object's class is implemented in managed code.
+  .method private hidebysig instance bool IsUserType() cil managed
+  {
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    ldstr "class"
+    call native int ObjCRuntime.Messaging::Send(native int, string)
+    call uint8 ObjCRuntime.Messaging::quorvex_is_user_type(native int)
+    ldc.i4.0
+    cgt.un
+    ret
+  }
+
+  // A peer that holds its native object's reference gives it back.
+  .method family hidebysig virtual instance void Finalize() cil managed
+  {
+    ldarg.0
+    ldfld uint8 Foundation.NSObject::flags
+    ldc.i4.2
+    and
+    brfalse.s Done
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    brfalse.s Done
+    ldarg.0
+    ldarg.0
+    ldfld uint8 Foundation.NSObject::flags
+    ldc.i4 0xFD
+    and
+    conv.u1
+    stfld uint8 Foundation.NSObject::flags
+    ldarg.0
+    ldarg.0
+    call instance bool Foundation.NSObject::IsUserType()
+    call instance void Foundation.NSObject::ReleaseManagedRef(bool)
+    ldarg.0
+    ldc.i4.0
+    conv.i
+    stfld native int Foundation.NSObject::handle
   Done:
     ret
   }
