@@ -5,8 +5,9 @@
 // (slot 2, an uncaught Objective-C exception, has none and swallows what its handlers raise).
 // Peers are found in and entered into the peer table (peers.il). Registering an assembly hands
 // it to the dynamic registrar (registrar.il), which also answers the selector lookups. Blocks
-// and delegates are converted by the block callers their delegate types name (blocks.il). The
-// slots only managed code uses, and those of smart enums, stay empty.
+// and delegates are converted by the block callers their delegate types name (blocks.il), smart
+// enums by the NSString constants their members name (smart-enums.il). The slots only managed
+// code uses stay empty.
 .class public abstract auto ansi sealed beforefieldinit ObjCRuntime.RuntimeCallbacks extends [System.Private.CoreLib]System.Object
 {
   // Fills the callback table at `table` (83 pointer-sized slots).
@@ -157,6 +158,16 @@
     ldc.i4 264
     add
     ldftn int32 ObjCRuntime.RuntimeCallbacks::OnMarshalObjectiveCException(native int, uint8, native int*)
+    stind.i
+    ldarg.0
+    ldc.i4 272
+    add
+    ldftn native int ObjCRuntime.RuntimeCallbacks::ConvertSmartEnumToNSString(native int, native int*)
+    stind.i
+    ldarg.0
+    ldc.i4 280
+    add
+    ldftn native int ObjCRuntime.RuntimeCallbacks::ConvertNSStringToSmartEnum(native int, native int, native int*)
     stind.i
     ldarg.0
     ldc.i4 288
@@ -830,6 +841,59 @@
       ldarg.0
       newobj instance void Foundation.NSException::.ctor(native int)
       call int32 ObjCRuntime.Runtime::ObjectiveCExceptionMode(class Foundation.NSException)
+      stloc.0
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
+    ldloc.0
+    ret
+  }
+
+  // Slot 34: the NSString constant a smart enum's value stands for (not retained).
+  .method private hidebysig static native int ConvertSmartEnumToNSString(native int 'value', native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .locals init (native int result)
+    .try
+    {
+      ldarg.0
+      call object ObjCRuntime.Runtime::TargetOf(native int)
+      call native int ObjCRuntime.SmartEnums::ToNSString(object)
+      stloc.0
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      ldarg.s exceptionSlot
+      call void ObjCRuntime.Runtime::Fail(class [System.Private.CoreLib]System.Exception, native int*)
+      leave.s Done
+    }
+  Done:
+    ldloc.0
+    ret
+  }
+
+  // Slot 35: the member of the enumeration type whose constant the string equals, boxed.
+  .method private hidebysig static native int ConvertNSStringToSmartEnum(native int text, native int 'type', native int* exceptionSlot) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = (01 00 00 00)
+    .maxstack 8
+    .locals init (native int result)
+    .try
+    {
+      ldarg.0
+      ldarg.1
+      call object ObjCRuntime.Runtime::TargetOf(native int)
+      castclass [System.Private.CoreLib]System.Type
+      call object ObjCRuntime.SmartEnums::FromNSString(native int, class [System.Private.CoreLib]System.Type)
+      call native int ObjCRuntime.Runtime::AllocHandle(object)
       stloc.0
       leave.s Done
     }
