@@ -3,10 +3,10 @@
 // signature, which the wrapper itself keeps as its own signature.
 #include "engine/interp-wrappers.h"
 
-#include <cstring>
 #include <initializer_list>
 
 #include "eglib/glib.h"
+#include "engine/wrapper-shared-sigs.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "marshal/method-builder.h"
 #include "marshal/native-layout.h"
@@ -73,16 +73,15 @@ VornMethod *make_lmf_wrapper(const char *name, int helper)
     return wrapper;
 }
 
-// The type an interp-in wrapper carries a value of type t as: integer-like and reference values
-// travel as native ints and a by-reference one as a native-int reference, so that one wrapper
-// serves every signature of the same shape; value types, floating-point values and typed
-// references keep their own type.
+// The type an interp-in wrapper carries a value of type t as: its canonical wrapper type, with
+// integer-like and reference values as native ints (by-reference ones stay native-int references),
+// so that one wrapper serves every signature of the same shape.
 VornType *interp_in_param_type(VornType *t)
 {
-    if (t->byref)
-        return m_class_get_this_arg(vorn_defaults.int_class);
-    VornType *underlying = vorn_type_get_underlying_type(t);
-    switch (underlying->type) {
+    VornType *canonical = get_wrapper_shared_type_full(t);
+    if (canonical->byref)
+        return canonical;
+    switch (canonical->type) {
     case VORN_TYPE_BOOLEAN:
     case VORN_TYPE_CHAR:
     case VORN_TYPE_I1:
@@ -102,29 +101,9 @@ VornType *interp_in_param_type(VornType *t)
     case VORN_TYPE_OBJECT:
     case VORN_TYPE_SZARRAY:
         return m_class_get_byval_arg(vorn_defaults.int_class);
-    case VORN_TYPE_GENERICINST:
-        return m_class_is_valuetype(underlying->data.generic_class->container_class)
-                   ? underlying
-                   : m_class_get_byval_arg(vorn_defaults.int_class);
     default:
-        return underlying;
+        return canonical;
     }
-}
-
-// sig with every type replaced by the type an interp-in wrapper carries it as; heap memory the
-// wrapper made for it keeps (or the caller frees when a wrapper already exists).
-VornMethodSignature *interp_in_signature(VornMethodSignature *sig)
-{
-    size_t size = offsetof(VornMethodSignature, params) + sizeof(VornType *) * (sig->param_count ? sig->param_count : 1);
-    auto *norm = static_cast<VornMethodSignature *>(vorneg_malloc0(size));
-    memcpy(norm, sig, offsetof(VornMethodSignature, params));
-    norm->ret = interp_in_param_type(sig->ret);
-    for (int i = 0; i < sig->param_count; i++)
-        norm->params[i] = interp_in_param_type(sig->params[i]);
-    norm->generic_param_count = 0;
-    norm->is_inflated = 0;
-    norm->has_type_parameters = 0;
-    return norm;
 }
 
 uint32_t interp_in_hash(const void *key)
@@ -281,7 +260,7 @@ const char *interp_in_name(VornMethodSignature *sig)
 VornMethod *mini_get_interp_in_wrapper(VornMethodSignature *sig)
 {
     static GHashTable *cache;
-    VornMethodSignature *norm = interp_in_signature(sig);
+    VornMethodSignature *norm = wrapper_shared_signature(sig, interp_in_param_type);
     WrapperCreationLock lock;
     if (!cache)
         cache = vorneg_g_hash_table_new(interp_in_hash, signature_equal_pinvoke);
