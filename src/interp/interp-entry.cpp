@@ -1,6 +1,8 @@
 // Entering the interpreter from native and compiled code: native-callable entry addresses (a
-// per-method trampoline that packs the native arguments into a call context and hands them, with
-// the method's record, to interp_entry_from_trampoline), the engine's runtime invoke, and the
+// per-method trampoline that hands the method's record to the compiled interp-in wrapper of its
+// signature, which calls an entry thunk with the argument addresses; or, where no wrapper
+// compiles, to the native-to-interpreter trampoline, which packs the native arguments into a call
+// context for interp_entry_from_trampoline), the engine's runtime invoke, and the
 // delegate set-up of interpreted delegates. Each entry runs one bottom frame on the thread's
 // interpreter stack and restores its stack pointer on every path it returns by (a run the
 // dispatcher unwinds past is ended by the next interpreter code, see InterpEntryMark). An entry

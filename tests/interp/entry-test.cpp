@@ -278,6 +278,8 @@ TEST(InterpEntry, RacingForTheLmfWrapperMakesOneCopy)
     ASSERT_TRUE(load_fixture());
     TransitionsRegistered registered;
     VornMemPool *arena = vorn_defaults.corlib->mempool;
+    // Whatever attaching racing threads first makes in the arena is made before it is measured.
+    run_racing(8, [](int) {});
     uint32_t before = vorn_mempool_get_allocated(arena);
     VornMethod *single = mini_get_interp_lmf_wrapper("single", reinterpret_cast<void *>(lmf_other_transition));
     ASSERT_NE(single, nullptr);
