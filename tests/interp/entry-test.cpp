@@ -216,6 +216,24 @@ TEST(InterpEntry, WrapperFormAndSharing)
     EXPECT_NE(mini_get_interp_in_wrapper(sig("Twice")), mini_get_interp_in_wrapper(sig("V1")));
 }
 
+// The entry of a delegate type's Invoke, called natively with a delegate, runs the invoke wrapper
+// made for that delegate (the runtime method has no body of its own).
+TEST(InterpEntry, DelegateInvokeEntryRunsTheInvokeWrapper)
+{
+    ASSERT_TRUE(load_fixture());
+    EntryContextScope scope;
+    VornError error;
+    VornObject *exc = nullptr;
+    VornObject *del = interp_runtime_invoke(fixture_method("Entry", "MakeTripler"), nullptr, nullptr, &exc, &error);
+    ASSERT_TRUE(is_ok(&error));
+    ASSERT_EQ(exc, nullptr);
+    ASSERT_NE(del, nullptr);
+    void *invoke = interp_create_method_pointer(fixture_method("Fn", "Invoke"), false, &error);
+    ASSERT_TRUE(is_ok(&error));
+    ASSERT_NE(invoke, nullptr);
+    EXPECT_EQ(reinterpret_cast<int32_t (*)(VornObject *, int32_t)>(invoke)(del, 14), 42);
+}
+
 // An interpreted catch of what an entry's run lets out through compiled code: the run, nested
 // deeper than one block of child frames, is jumped past; its extra blocks are given back when
 // the catching invocation returns.

@@ -393,6 +393,13 @@
     ret
   }
   .method public static void Twice(int64& n) cil managed { ldarg.0 ldarg.0 ldind.i8 ldc.i4.2 conv.i8 mul stind.i8 ret }
+  .method public static int32 Tripled(int32 x) cil managed { ldarg.0 ldc.i4.3 mul ret }
+  .method public static class Itp.Fn MakeTripler() cil managed
+  {
+    ldnull ldftn int32 Itp.Entry::Tripled(int32)
+    newobj instance void Itp.Fn::.ctor(object, native int)
+    ret
+  }
   // Recurses n deep, then throws.
   .method public static int32 DeepThrow(int32 n) cil managed
   {
