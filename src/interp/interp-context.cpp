@@ -186,6 +186,36 @@ void interp_drop_abandoned_runs(ThreadContext *context, uintptr_t native_frame)
     interp_leave_run(context, depth);
 }
 
+InterpFrameBlock *interp_take_frame_block(ThreadContext *context, uintptr_t owner)
+{
+    auto *block = static_cast<InterpFrameBlock *>(vorneg_malloc0(sizeof(InterpFrameBlock)));
+    block->owner = owner;
+    block->listed_next = context->frame_blocks;
+    context->frame_blocks = block;
+    return block;
+}
+
+void interp_release_frame_blocks(ThreadContext *context, uintptr_t at)
+{
+    InterpFrameBlock **link = &context->frame_blocks;
+    while (InterpFrameBlock *block = *link) {
+        if (block->owner <= at) {
+            *link = block->listed_next;
+            vorneg_g_free(block);
+        } else {
+            link = &block->listed_next;
+        }
+    }
+}
+
+int32_t interp_listed_frame_blocks(const ThreadContext *context)
+{
+    int32_t count = 0;
+    for (const InterpFrameBlock *block = context->frame_blocks; block; block = block->listed_next)
+        count++;
+    return count;
+}
+
 void interp_free_context(void *context)
 {
     auto *ctx = static_cast<ThreadContext *>(context);
@@ -206,6 +236,7 @@ void interp_free_context(void *context)
     ctx->data_stack.first = ctx->data_stack.current = nullptr;
     free_fragments(frag);
     vorneg_g_free(ctx->data_stack.infos);
+    interp_release_frame_blocks(ctx, UINTPTR_MAX);
     vorneg_g_free(ctx);
 }
 

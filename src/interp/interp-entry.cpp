@@ -1,6 +1,8 @@
 // Entering the interpreter from native and compiled code: native-callable entry addresses (a
-// per-method trampoline that packs the native arguments into a call context and hands them, with
-// the method's record, to interp_entry_from_trampoline), the engine's runtime invoke, and the
+// per-method trampoline that hands the method's record to the compiled interp-in wrapper of its
+// signature, which calls an entry thunk with the argument addresses; or, where no wrapper
+// compiles, to the native-to-interpreter trampoline, which packs the native arguments into a call
+// context for interp_entry_from_trampoline), the engine's runtime invoke, and the
 // delegate set-up of interpreted delegates. Each entry runs one bottom frame on the thread's
 // interpreter stack and restores its stack pointer on every path it returns by (a run the
 // dispatcher unwinds past is ended by the next interpreter code, see InterpEntryMark). An entry
@@ -22,8 +24,10 @@
 #include "engine/mini-trampolines.h"
 #include "engine/tramp-info.h"
 #include "engine/trampolines-amd64.h"
+#include "interp/interp-entry-thunks.h"
 #include "interp/interp-exec.h"
 #include "interp/interp-records.h"
+#include "interp/interp-stackval.h"
 #include "interp/transform.h"
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64/amd64-dyncall.h"
@@ -31,6 +35,7 @@
 #include "marshal/native-wrappers.h"
 #include "marshal/runtime-invoke.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/types/method-signature.h"
@@ -38,10 +43,12 @@
 #include "utils/vorn-threads-coop.h"
 #include "vm/exceptions/exception-handling.h"
 #include "vm/exceptions/error-exception.h"
+#include "vm/domain/root-domain.h"
 #include "vm/objects/field-values.h"
 #include "vm/objects/object-helpers.h"
 #include "vm/objects/object.h"
 #include "vm/tables/jit-info.h"
+#include "vm/threads/threads.h"
 #include "vm/types/class-init.h"
 #include "vm/types/vtable.h"
 
@@ -117,12 +124,12 @@ VornObject *take_escaped_exception(ThreadContext *context)
 }
 
 // Links a record naming the compiled caller of an entry: the caller's stack pointer after the
-// call (where the trampoline's stack arguments start) and its frame pointer (which the trampoline
-// saved just below its return address) let the dispatcher unwind into it.
-void link_caller_record(CallContext *ccontext, VornLmf *lmf)
+// call (where the trampoline's stack arguments start, or just above a thunk's return address)
+// and its frame pointer (which the trampoline or thunk saved just below its return address) let
+// the dispatcher unwind into it.
+void link_caller_record(uintptr_t stack, VornLmf *lmf)
 {
     *lmf = VornLmf{};
-    auto stack = reinterpret_cast<uintptr_t>(ccontext->stack);
     lmf->rsp = stack;
     lmf->rbp = *reinterpret_cast<uintptr_t *>(stack - 2 * sizeof(uintptr_t));
     VornLmf **lmf_addr = vorn_get_lmf_addr();
@@ -166,7 +173,128 @@ void *trampoline_entry_function(VornMethodSignature *sig)
     return code;
 }
 
+// The method an entry of imethod runs for this_arg: a delegate's Invoke runs the invoke wrapper
+// made for that delegate.
+InterpMethod *entry_run_method(InterpMethod *imethod, void *this_arg)
+{
+    if (!imethod->is_invoke)
+        return imethod;
+    VornMethod *invoke = vorn_marshal_get_delegate_invoke(imethod->method, static_cast<VornObject *>(this_arg));
+    return vorn_interp_get_imethod(invoke);
+}
+
+// 'this' of an unboxing entry: the boxed value's address.
+void *unboxed_this(void *this_arg)
+{
+    auto *obj = static_cast<VornObject *>(this_arg);
+    if (!m_class_is_valuetype(vorn_object_get_class(obj)))
+        vorn_assertion_message(__FILE__, __LINE__, "m_class_is_valuetype (vorn_object_class (obj))");
+    return reinterpret_cast<uint8_t *>(obj) + sizeof(VornObject);
+}
+
+// Copies an entry's arguments onto the interpreter stack at sp.
+void copy_entry_arguments(InterpMethod *imethod, VornMethodSignature *sig, const InterpEntryData *data,
+                          void *this_arg, uint8_t *sp)
+{
+    if (sig->hasthis)
+        memcpy(sp, &this_arg, sizeof this_arg);
+    void *const *addresses = data->many_args ? data->many_args : data->args;
+    for (int i = 0; i < sig->param_count; i++) {
+        uint8_t *slot = sp + get_arg_offset(imethod, sig, i + sig->hasthis);
+        if (sig->params[i]->byref)
+            memcpy(slot, &addresses[i], sizeof(void *));
+        else
+            stackval_from_data(sig->params[i], slot, addresses[i], false);
+    }
+}
+
+// Stores the return value at slot through res: integer-like values widened to 8 bytes (the
+// interp-in wrapper's return local is a native int), anything else in its own layout.
+void store_entry_result(VornType *ret, const void *slot, void *res)
+{
+    int64_t wide;
+    int32_t small;
+    memcpy(&small, slot, sizeof small);
+    switch (ret->byref ? 0 : vorn_type_get_underlying_type(ret)->type) {
+    case VORN_TYPE_BOOLEAN:
+    case VORN_TYPE_U1: wide = static_cast<uint8_t>(small); break;
+    case VORN_TYPE_CHAR:
+    case VORN_TYPE_U2: wide = static_cast<uint16_t>(small); break;
+    case VORN_TYPE_U4: wide = static_cast<uint32_t>(small); break;
+    case VORN_TYPE_I1: wide = static_cast<int8_t>(small); break;
+    case VORN_TYPE_I2: wide = static_cast<int16_t>(small); break;
+    case VORN_TYPE_I4: wide = small; break;
+    default: stackval_to_data(ret, slot, res, false); return;
+    }
+    memcpy(res, &wide, sizeof wide);
+}
+
+// Attaches the calling thread for a method that needs it, for one entry's length.
+struct EntryAttach {
+    void *cookie = nullptr;
+    void *stackdata = nullptr;
+    explicit EntryAttach(InterpMethod *imethod)
+    {
+        if (imethod->needs_thread_attach)
+            cookie = vorn_threads_attach_coop(vorn_get_root_domain(), &stackdata);
+    }
+    ~EntryAttach()
+    {
+        if (cookie)
+            vorn_threads_detach_coop(cookie, &stackdata);
+    }
+    EntryAttach(const EntryAttach &) = delete;
+    EntryAttach &operator=(const EntryAttach &) = delete;
+};
+
+// The compiled interp-in wrapper for sig, or null when it cannot be compiled (the entry then goes
+// through the native-to-interpreter trampoline).
+void *compiled_in_wrapper(VornMethodSignature *sig)
+{
+    VornError error;
+    error_init(&error);
+    void *code = vorn_jit_compile_method_jit_only(mini_get_interp_in_wrapper(sig), &error);
+    if (!is_ok(&error)) {
+        vorn_error_cleanup(&error);
+        return nullptr;
+    }
+    return code;
+}
+
 } // namespace
+
+void interp_entry(InterpEntryData *data, uintptr_t caller_sp)
+{
+    auto raw = reinterpret_cast<uintptr_t>(data->rmethod);
+    auto *imethod = reinterpret_cast<InterpMethod *>(raw & ~static_cast<uintptr_t>(1));
+    void *this_arg = (raw & 1) ? unboxed_this(data->this_arg) : data->this_arg;
+    VornObject *escaped = nullptr;
+    // Stays linked when an exception leaves the run: it is raised in the caller from here.
+    VornLmf caller_record;
+    {
+        EntryAttach attach(imethod);
+        auto native_frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        ThreadContext *context = entry_context(native_frame);
+        uint8_t *sp = context->stack_pointer;
+        VornMethodSignature *sig = entry_signature(imethod);
+        copy_entry_arguments(imethod, sig, data, this_arg, sp);
+        InterpFrame frame{};
+        frame.imethod = entry_run_method(imethod, this_arg);
+        frame.stack = frame.retval = sp;
+        frame.entered_from_compiled = 1;
+        size_t args_size = get_arg_offset(imethod, sig, sig->param_count + sig->hasthis);
+        link_caller_record(caller_sp, &caller_record);
+        run_entry_frame(&frame, context, args_size, "interp_entry", native_frame);
+        escaped = take_escaped_exception(context);
+        if (!escaped) {
+            vorn_pop_lmf(&caller_record);
+            if (sig->ret->type != VORN_TYPE_VOID || sig->ret->byref)
+                store_entry_result(sig->ret, sp, data->res);
+            return;
+        }
+    }
+    raise_in_caller(escaped);
+}
 
 void interp_entry_from_trampoline(void *ccontext_arg, void *imethod_arg, void *, void *, void *, void *)
 {
@@ -184,7 +312,7 @@ void interp_entry_from_trampoline(void *ccontext_arg, void *imethod_arg, void *,
     void *ret_storage = vorn_arch_get_native_call_context_args(ccontext, &frame, sig, cinfo);
     size_t args_size = get_arg_offset(imethod, sig, sig->param_count + sig->hasthis);
     VornLmf caller_record;
-    link_caller_record(ccontext, &caller_record);
+    link_caller_record(reinterpret_cast<uintptr_t>(ccontext->stack), &caller_record);
     run_entry_frame(&frame, context, args_size, "interp_entry_from_trampoline", native_frame);
     if (VornObject *exception = take_escaped_exception(context)) {
         vorneg_g_free(cinfo);
@@ -206,12 +334,19 @@ void *interp_create_method_pointer(VornMethod *method, bool compile, VornError *
         if (!is_ok(error))
             return nullptr;
     }
-    // The descriptor the trampoline passes on: the entry function and the record (room for four
+    // The descriptor the entry passes on: the entry function and the record (room for four
     // words, never freed).
     auto **desc = static_cast<void **>(interp_method_alloc0(method, 4 * sizeof(void *)));
-    desc[0] = trampoline_entry_function(vorn_method_signature(method));
     desc[1] = imethod;
-    void *entry = vorn_create_ftnptr_arg_trampoline(desc, native_to_interp_trampoline());
+    VornMethodSignature *sig = entry_signature(imethod);
+    void *target = compiled_in_wrapper(sig);
+    if (target) {
+        desc[0] = interp_entry_function(sig);
+    } else {
+        desc[0] = trampoline_entry_function(vorn_method_signature(method));
+        target = native_to_interp_trampoline();
+    }
+    void *entry = vorn_create_ftnptr_arg_trampoline(desc, target);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     __atomic_store_n(&imethod->jit_entry, entry, __ATOMIC_RELEASE);
     return entry;

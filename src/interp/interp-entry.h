@@ -3,9 +3,28 @@
 // interpreted. An entry address made for a method is made once and reused.
 #pragma once
 
+#include <cstdint>
+
 struct VornError;
 struct VornMethod;
 struct VornObject;
+
+// The record an entry thunk fills on its native stack for interp_entry.
+struct InterpEntryData {
+    // The InterpMethod to run; its lowest bit set marks an unboxing entry: 'this' arrives as a
+    // boxed value and the method takes a pointer to the value.
+    void *rmethod;
+    void *this_arg; // null for a static method
+    void *res; // where the return value goes; null for void
+    void *args[16]; // the address of each argument (a by-reference argument is the reference)
+    void **many_args; // when set, used instead of args
+};
+
+// Runs the method of an entry thunk called from compiled code. caller_sp is the caller's stack
+// pointer after the call (just above the thunk's return address); the caller's frame pointer lies
+// just below that return address, where the thunk saved it. An integer-like return value is
+// stored widened to 8 bytes (the caller reads it as a native int).
+void interp_entry(InterpEntryData *data, uintptr_t caller_sp);
 
 // Slot 0: reached from an entry address with the native arguments in a call context.
 void interp_entry_from_trampoline(void *ccontext, void *imethod, void *, void *, void *, void *);

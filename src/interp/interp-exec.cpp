@@ -61,14 +61,23 @@
 
 namespace {
 
-// Child frames reserved on the native stack of one invocation (they live until it returns).
-constexpr int EXEC_FRAME_RESERVE = 64;
-
+// The child frames of one invocation: the first block on its own native stack, more from the
+// context (released when the invocation returns, or by a later one when it was jumped past).
 struct ExecFrames {
-    InterpFrame frames[EXEC_FRAME_RESERVE];
-    int used = 0;
-    ExecFrames *more = nullptr;
-    ~ExecFrames() { delete more; }
+    ThreadContext *context;
+    InterpFrameBlock first;
+    // The frames are zeroed one by one as they are handed out.
+    explicit ExecFrames(ThreadContext *c) : context(c)
+    {
+        first.used = 0;
+        first.more = nullptr;
+        first.listed_next = nullptr;
+        first.owner = reinterpret_cast<uintptr_t>(&first);
+        interp_release_frame_blocks(context, first.owner);
+    }
+    ~ExecFrames() { interp_release_frame_blocks(context, first.owner); }
+    ExecFrames(const ExecFrames &) = delete;
+    ExecFrames &operator=(const ExecFrames &) = delete;
 };
 
 // A child frame for a call made by parent: its cached one, else a fresh zeroed one.
@@ -76,12 +85,13 @@ InterpFrame *child_frame(ExecFrames *reserve, InterpFrame *parent)
 {
     if (parent->next_free)
         return parent->next_free;
-    while (reserve->used == EXEC_FRAME_RESERVE) {
-        if (!reserve->more)
-            reserve->more = new ExecFrames;
-        reserve = reserve->more;
+    InterpFrameBlock *block = &reserve->first;
+    while (block->used == INTERP_FRAME_BLOCK_FRAMES) {
+        if (!block->more)
+            block->more = interp_take_frame_block(reserve->context, reserve->first.owner);
+        block = block->more;
     }
-    InterpFrame *child = &reserve->frames[reserve->used++];
+    InterpFrame *child = &block->frames[block->used++];
     memset(child, 0, sizeof *child);
     parent->next_free = child;
     return child;
@@ -854,7 +864,7 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     }
     const void *const *in_labels = table.labels;
 
-    ExecFrames reserve;
+    ExecFrames reserve(context);
     InterpFrame *const entry = frame;
     VornObject *pending = nullptr;
     VornInterpThrowKind throw_kind = VORN_INTERP_THROW_NEW;

@@ -136,6 +136,21 @@ struct InterpEntryMark {
     int32_t frame_data_level;
 };
 
+// Child frames for the calls an invocation of the loop makes: the first block lies on the
+// invocation's native stack, further blocks come from the thread's context, which lists them with
+// the native address of the invocation that took them (its first block). The dispatcher may jump
+// past an invocation without ending it; every block of an invocation deeper on the native stack
+// than code running now is then free to go (see interp_release_frame_blocks).
+constexpr int INTERP_FRAME_BLOCK_FRAMES = 64;
+
+struct InterpFrameBlock {
+    InterpFrame frames[INTERP_FRAME_BLOCK_FRAMES];
+    int32_t used;
+    InterpFrameBlock *more; // the invocation's next block
+    uintptr_t owner; // the address of the invocation's first block
+    InterpFrameBlock *listed_next; // the context's list
+};
+
 struct ThreadContext {
     int32_t has_resume_state;
     InterpFrame *handler_frame;
@@ -150,6 +165,7 @@ struct ThreadContext {
     InterpEntryMark *entry_marks;
     int32_t entry_marks_len;
     int32_t entry_marks_capacity;
+    InterpFrameBlock *frame_blocks; // every block taken from the context and not yet released
 };
 
 // The value stack of a thread, its usable part, and where frames start.
@@ -195,6 +211,15 @@ void frame_data_allocator_pop(FrameDataAllocator *stack, InterpFrame *frame);
 int32_t interp_enter_run(ThreadContext *context, uintptr_t native_frame);
 void interp_leave_run(ThreadContext *context, int32_t depth);
 void interp_drop_abandoned_runs(ThreadContext *context, uintptr_t native_frame);
+// A zeroed block of child frames for the invocation whose first block is at owner, listed in the
+// context until released.
+InterpFrameBlock *interp_take_frame_block(ThreadContext *context, uintptr_t owner);
+// Frees every listed block whose invocation lies at or below native address `at` (the first block
+// of code that is starting or ending there: anything deeper has returned or been jumped past).
+void interp_release_frame_blocks(ThreadContext *context, uintptr_t at);
+// How many blocks the context lists.
+int32_t interp_listed_frame_blocks(const ThreadContext *context);
+
 // The limit lifted for a stack overflow drops back once the frames that overflowed are gone, so
 // that a second overflow gets the same headroom.
 void interp_restore_stack_limit(ThreadContext *context);

@@ -15,6 +15,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-import-state.h"
+#include "jit/front/jit-rgctx-fetch.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
@@ -481,6 +482,16 @@ static VornImportResult op_get_sp(VornImportState *st)
     return push_or_fail(st, import_emit_ldaddr(st->cfg, temp));
 }
 
+// vorn_get_rgctx_arg: the word the caller passed in the generic-context register, which the
+// prologue stores into the unit's context variable.
+static VornImportResult op_get_rgctx_arg(VornImportState *st)
+{
+    VornInst *var = vorn_create_rgctx_var(st->cfg);
+    VornInst *ins = import_emit(st->cfg, OP_MOVE, vorn_alloc_preg(st->cfg), var->dreg, -1, 0);
+    ins->type = EVAL_STACK_NATIVE_INT;
+    return push_or_fail(st, ins);
+}
+
 // vorn_lddomain: the root domain as a native-int constant (null in precompiled code, where the
 // address is not known).
 static VornImportResult op_lddomain(VornImportState *st)
@@ -525,4 +536,5 @@ void vorn_import_register_locals(VornImportHandler *t)
     t[VORN_CEE_VORN_SAVE_LAST_ERROR] = op_save_last_error;
     t[VORN_CEE_VORN_GET_SP] = op_get_sp;
     t[VORN_CEE_VORN_LDDOMAIN] = op_lddomain;
+    t[VORN_CEE_VORN_GET_RGCTX_ARG] = op_get_rgctx_arg;
 }
