@@ -300,6 +300,36 @@ VornGSharedVtCallInfo *fill_record(VornMemManager *mem_manager, const MapBuilder
     return info;
 }
 
+bool is_xmm_slot(int slot) { return slot >= GSHAREDVT_FIRST_XMM_SLOT && slot < GSHAREDVT_REG_SLOTS; }
+
+// Whether the trampoline can move the record's slots without the shuffle routine: a direct call
+// whose pairs each fill one destination slot, where an xmm register is only ever kept in place. Those pairs go last (the map's order means nothing to the moves), so the trampoline
+// moves the leading ones and passes the xmm registers through.
+void choose_inline_shuffle(VornGSharedVtCallInfo *info)
+{
+    info->inline_pairs = GSHAREDVT_SHUFFLE_CALL;
+    if (info->vcall_offset != GSHAREDVT_DIRECT_CALL || info->calli)
+        return;
+    int32_t *map = info->map();
+    std::vector<int32_t> moved, kept;
+    for (int i = 0; i < info->map_count; i++) {
+        int32_t word = map[2 * i], dst = map[2 * i + 1];
+        int src = gsharedvt_map_source_slot(word);
+        int marshal = gsharedvt_map_marshal(word);
+        bool xmm = is_xmm_slot(src) || is_xmm_slot(dst);
+        std::vector<int32_t> &to = xmm ? kept : moved;
+        if (xmm && (marshal != GSHAREDVT_ARG_NONE || src != dst))
+            return;
+        if (marshal == GSHAREDVT_ARG_BYREF_TO_BYVAL && gsharedvt_map_slot_count(word) != 1)
+            return;
+        to.push_back(word);
+        to.push_back(dst);
+    }
+    std::copy(moved.begin(), moved.end(), map);
+    std::copy(kept.begin(), kept.end(), map + moved.size());
+    info->inline_pairs = (int32_t)(moved.size() / 2);
+}
+
 // A type variable the placement can handle: by reference, or shared over value types.
 bool placeable(VornType *t)
 {
@@ -376,6 +406,7 @@ VornGSharedVtCallInfo *vorn_arch_get_gsharedvt_call_info(VornMemManager *mem_man
         info->stack_usage += mini_type_stack_size(normal_sig->ret, &align) + kSlotBytes;
     }
     info->stack_usage = (info->stack_usage + 15) & ~15;
+    choose_inline_shuffle(info);
     return info;
 }
 
