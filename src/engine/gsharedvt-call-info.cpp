@@ -140,6 +140,16 @@ int refine_by_element_size(const ArgInfo &dst)
 struct MapBuilder {
     std::vector<int32_t> pairs;
     VornError *error;
+    // One past the highest integer argument register either side uses, mapped or not: the
+    // address of a register slot may expose the slots after it (a struct in two registers).
+    int int_regs = 0;
+
+    void note(const std::vector<int> &slots)
+    {
+        for (int slot : slots)
+            if (slot >= 0 && slot < AMD64_PARAM_REGS)
+                int_regs = std::max(int_regs, slot + 1);
+    }
 
     bool add(int src, int dst)
     {
@@ -193,6 +203,8 @@ bool map_argument(const ArgInfo &src, const ArgInfo &dst, MapBuilder &map, VornE
         vorn_error_set_invalid_program(error, "Gsharedvt argument of %d slots", nslots);
         return false;
     }
+    map.note(src_slots);
+    map.note(dst_slots);
     size_t n = std::min(src_slots.size(), dst_slots.size());
     for (size_t k = 0; k < n; k++) {
         int word = src_slots[k];
@@ -287,6 +299,7 @@ bool map_return_buffer(const CallInfo *caller, const CallInfo *callee, const Cal
     }
     int src = ireg_slot(caller->ret.reg, error);
     int dst = src >= 0 ? ireg_slot(callee->ret.reg, error) : -1;
+    map.note({src, dst});
     return is_ok(error) && map.add(src, dst);
 }
 
@@ -295,6 +308,7 @@ VornGSharedVtCallInfo *fill_record(VornMemManager *mem_manager, const MapBuilder
     size_t bytes = sizeof(VornGSharedVtCallInfo) + map.pairs.size() * sizeof(int32_t);
     auto *info = static_cast<VornGSharedVtCallInfo *>(vorn_mem_manager_alloc0(mem_manager, (uint32_t)bytes));
     info->map_count = (int32_t)(map.pairs.size() / 2);
+    info->int_regs = map.int_regs;
     if (!map.pairs.empty())
         memcpy(info->map(), map.pairs.data(), map.pairs.size() * sizeof(int32_t));
     return info;
@@ -307,7 +321,9 @@ bool is_xmm_slot(int slot) { return slot >= GSHAREDVT_FIRST_XMM_SLOT && slot < G
 // moves the leading ones and passes the xmm registers through.
 void choose_inline_shuffle(VornGSharedVtCallInfo *info)
 {
+    int int_regs = std::max(info->int_regs, info->vret_arg_reg + 1);
     info->inline_pairs = GSHAREDVT_SHUFFLE_CALL;
+    info->int_regs = AMD64_PARAM_REGS;
     if (info->vcall_offset != GSHAREDVT_DIRECT_CALL || info->calli)
         return;
     int32_t *map = info->map();
@@ -328,6 +344,7 @@ void choose_inline_shuffle(VornGSharedVtCallInfo *info)
     std::copy(moved.begin(), moved.end(), map);
     std::copy(kept.begin(), kept.end(), map + moved.size());
     info->inline_pairs = (int32_t)(moved.size() / 2);
+    info->int_regs = int_regs;
 }
 
 // A type variable the placement can handle: by reference, or shared over value types.

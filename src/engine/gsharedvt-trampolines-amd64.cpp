@@ -1,6 +1,7 @@
 // The gsharedvt argument trampoline and gsharedvt trampoline (see gsharedvt-trampolines-amd64.h).
 // The trampoline's caller area sits at rbp - 0x80: the call info, r10, the six integer argument
-// registers (slots 0-5) and xmm0-xmm7 as doubles (slots 6-13); the caller's stack arguments at
+// registers (slots 0-5) and xmm0-xmm7 as doubles (slots 6-13), of which only the registers the
+// record names are stored; the caller's stack arguments at
 // rbp + 16 continue it as slot 16. The callee area is reserved below it: 0x70 bytes of register
 // slots, then the callee's stack arguments (slot 14 onward), which are at rsp when it is called.
 //
@@ -30,11 +31,13 @@ namespace {
 enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
 
 constexpr int kArgRegs[] = {RDI, RSI, RDX, RCX, R8, R9};
+constexpr int AMD64_ARG_REGS = 6;
 constexpr int32_t kRetMarshal = (int32_t)offsetof(VornGSharedVtCallInfo, ret_marshal);
 constexpr int32_t kVretArgReg = (int32_t)offsetof(VornGSharedVtCallInfo, vret_arg_reg);
 constexpr int32_t kVretSlot = (int32_t)offsetof(VornGSharedVtCallInfo, vret_slot);
 constexpr int32_t kStackUsage = (int32_t)offsetof(VornGSharedVtCallInfo, stack_usage);
 constexpr int32_t kInlinePairs = (int32_t)offsetof(VornGSharedVtCallInfo, inline_pairs);
+constexpr int32_t kIntRegs = (int32_t)offsetof(VornGSharedVtCallInfo, int_regs);
 constexpr int32_t kMapStart = (int32_t)sizeof(VornGSharedVtCallInfo);
 
 GSList *append_op(GSList *list, uint8_t op, int reg, int32_t val, const uint8_t *start, const uint8_t *code)
@@ -60,6 +63,27 @@ uint8_t *branch8_forward(uint8_t *&code, X86CondCode cc, bool is_signed)
     return code - 1;
 }
 
+// Saves the caller's integer argument registers to the caller area, or loads the callee's from
+// the callee area (rsp), two at a time while the record's int_regs (rax) asks for more.
+void emit_int_regs(uint8_t *&code, bool save)
+{
+    uint8_t *done[2];
+    for (int pair = 0; pair < 3; pair++) {
+        if (pair) {
+            amd64_alu_rm_imm(code, X86_CMP, amd64_mem(RAX, kIntRegs), 2 * pair, 4);
+            done[pair - 1] = branch8_forward(code, X86_CC_LE, true);
+        }
+        for (int i = 2 * pair; i < 2 * pair + 2; i++) {
+            if (save)
+                amd64_mov_membase_reg(code, RBP, caller_slot(i), kArgRegs[i], 8);
+            else
+                amd64_mov_reg_membase(code, kArgRegs[i], RSP, 8 * i, 8);
+        }
+    }
+    for (uint8_t *branch : done)
+        patch_rel8(branch, code);
+}
+
 // The frame, the caller area's integer registers and the callee area.
 GSList *emit_prologue(uint8_t *start, uint8_t *&code)
 {
@@ -71,57 +95,64 @@ GSList *emit_prologue(uint8_t *start, uint8_t *&code)
     ops = append_op(ops, DW_CFA_def_cfa_register, RBP, 0, start, code);
     amd64_alu_reg_imm(code, X86_SUB, RSP, VORN_GSHAREDVT_FRAME_SIZE, 8);
     amd64_mov_membase_reg(code, RBP, VORN_GSHAREDVT_FRAME_INFO, RAX, 8);
-    amd64_mov_membase_reg(code, RBP, VORN_GSHAREDVT_FRAME_R10, R10, 8);
-    for (int i = 0; i < 6; i++)
-        amd64_mov_membase_reg(code, RBP, caller_slot(i), kArgRegs[i], 8);
+    emit_int_regs(code, true);
     amd64_alu_reg_imm(code, X86_SUB, RSP, VORN_GSHAREDVT_CALLEE_REG_AREA, 8);
     amd64_mov_reg_membase(code, R11, RAX, kStackUsage, 4);
     amd64_alu_reg_reg(code, X86_SUB, RSP, R11, 8);
     return ops;
 }
 
-// Loads the callee's integer argument registers, drops the callee register area and calls r11;
-// r10 still holds its value at entry.
-void emit_call_with_int_regs(uint8_t *&code)
+// Drops the callee register area and calls r11; r10 holds its value at entry.
+void emit_call(uint8_t *&code)
 {
-    for (int i = 0; i < 6; i++)
-        amd64_mov_reg_membase(code, kArgRegs[i], RSP, 8 * i, 8);
     amd64_alu_reg_imm(code, X86_ADD, RSP, VORN_GSHAREDVT_CALLEE_REG_AREA, 8);
     amd64_call_reg(code, R11);
 }
 
 // One pair of the inline shuffle, rsi at the pair, rdi at the caller area, r11 at the source
 // slot: leaves the value for the destination in r11 (the conversions of the shuffle routine).
+// The tests split the conversions in halves, so the common ones take few branches: a copy, an
+// address, then the 32-bit loads.
 void emit_inline_conversion(uint8_t *&code)
 {
     GSList *to_store = nullptr;
-    auto jump_to_store = [&](uint8_t *&c) {
-        amd64_jump8(c, 0);
+    auto jump_to_store = [&](uint8_t *&c, X86CondCode cc) {
+        if (cc == X86_NCC)
+            amd64_jump8(c, 0);
+        else
+            amd64_branch8(c, cc, 0, false);
         to_store = vorneg_g_slist_prepend(to_store, c - 1);
     };
     amd64_widen(code, R9, amd64_mem(RSI, 2), 1, false, 4);
-    amd64_test_rm_reg(code, amd64_reg_op(R9), R9, 4);
-    uint8_t *to_copy = branch8_forward(code, X86_CC_EQ, false);
     amd64_alu_reg_imm(code, X86_CMP, R9, GSHAREDVT_ARG_BYVAL_TO_BYREF, 4);
-    amd64_branch8(code, X86_CC_EQ, 0, false);
-    to_store = vorneg_g_slist_prepend(to_store, code - 1);
+    uint8_t *to_copy = branch8_forward(code, X86_CC_LT, false);
+    jump_to_store(code, X86_CC_EQ);
     // From here on the source slot holds the address of the value.
     amd64_mov_reg_membase(code, R11, R11, 0, 8);
+    amd64_alu_reg_imm(code, X86_CMP, R9, GSHAREDVT_ARG_BYREF_TO_BYVAL_I4, 4);
+    uint8_t *below_i4 = branch8_forward(code, X86_CC_LT, false);
+    uint8_t *above_i4 = branch8_forward(code, X86_CC_GT, false);
+    amd64_widen(code, R11, amd64_mem(R11, 0), 4, true, 8);
+    jump_to_store(code, X86_NCC);
+    patch_rel8(above_i4, code);
+    amd64_widen(code, R11, amd64_mem(R11, 0), 4, false, 8);
+    jump_to_store(code, X86_NCC);
+    patch_rel8(below_i4, code);
     amd64_alu_reg_imm(code, X86_CMP, R9, GSHAREDVT_ARG_BYREF_TO_BYVAL, 4);
     uint8_t *to_copy_word = branch8_forward(code, X86_CC_EQ, false);
     struct Load { int marshal, size; bool is_signed; };
-    static const Load loads[] = {{GSHAREDVT_ARG_BYREF_TO_BYVAL_I4, 4, true},  {GSHAREDVT_ARG_BYREF_TO_BYVAL_U4, 4, false},
-                                 {GSHAREDVT_ARG_BYREF_TO_BYVAL_I1, 1, true},  {GSHAREDVT_ARG_BYREF_TO_BYVAL_U1, 1, false},
-                                 {GSHAREDVT_ARG_BYREF_TO_BYVAL_I2, 2, true},  {GSHAREDVT_ARG_BYREF_TO_BYVAL_U2, 2, false}};
+    static const Load loads[] = {{GSHAREDVT_ARG_BYREF_TO_BYVAL_I1, 1, true},  {GSHAREDVT_ARG_BYREF_TO_BYVAL_U1, 1, false},
+                                 {GSHAREDVT_ARG_BYREF_TO_BYVAL_I2, 2, true}};
     for (const Load &l : loads) {
         amd64_alu_reg_imm(code, X86_CMP, R9, l.marshal, 4);
         uint8_t *next = branch8_forward(code, X86_CC_NE, false);
         amd64_widen(code, R11, amd64_mem(R11, 0), l.size, l.is_signed, 8);
-        jump_to_store(code);
+        jump_to_store(code, X86_NCC);
         patch_rel8(next, code);
     }
-    // No record holds another conversion.
-    amd64_breakpoint(code);
+    // The records hold no other conversion than these and U2.
+    amd64_widen(code, R11, amd64_mem(R11, 0), 2, false, 8);
+    jump_to_store(code, X86_NCC);
     patch_rel8(to_copy, code);
     patch_rel8(to_copy_word, code);
     amd64_mov_reg_membase(code, R11, R11, 0, 8);
@@ -159,13 +190,15 @@ void emit_inline_shuffle_and_call(uint8_t *&code)
     patch_rel32(code - 4, loop);
     patch_rel32(no_pairs, code);
     amd64_mov_reg_membase(code, R11, RAX, (int32_t)offsetof(VornGSharedVtCallInfo, addr), 8);
-    emit_call_with_int_regs(code);
+    emit_int_regs(code, false);
+    emit_call(code);
 }
 
-// The shuffle routine's way: xmm0-xmm7 saved to the caller area, the routine run, every
-// argument register loaded from the callee area, the call.
+// The shuffle routine's way (the record's int_regs is six): r10 and xmm0-xmm7 saved, the routine
+// run, every argument register loaded from the callee area, the call.
 void emit_shuffle_and_call(uint8_t *&code)
 {
+    amd64_mov_membase_reg(code, RBP, VORN_GSHAREDVT_FRAME_R10, R10, 8);
     for (int j = 0; j < 8; j++)
         amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_STORE, j, amd64_mem(RBP, caller_slot(GSHAREDVT_FIRST_XMM_SLOT + j)));
     amd64_mov_reg_rm(code, RDI, amd64_reg_op(RAX), 8);
@@ -177,8 +210,10 @@ void emit_shuffle_and_call(uint8_t *&code)
     amd64_mov_reg_rm(code, R11, amd64_reg_op(RAX), 8);
     for (int j = 0; j < 8; j++)
         amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_LOAD, j, amd64_mem(RSP, 8 * (GSHAREDVT_FIRST_XMM_SLOT + j)));
+    for (int i = 0; i < AMD64_ARG_REGS; i++)
+        amd64_mov_reg_membase(code, kArgRegs[i], RSP, 8 * i, 8);
     amd64_mov_reg_membase(code, R10, RBP, VORN_GSHAREDVT_FRAME_R10, 8);
-    emit_call_with_int_regs(code);
+    emit_call(code);
 }
 
 // One arm of a compare chain on the return conversion: the jne over the arm is returned for
@@ -235,13 +270,13 @@ void emit_out_return(uint8_t *&code, GSList **exits)
     amd64_branch8(code, X86_CC_LT, 0, true);
     uint8_t *no_buffer = code - 1;
     amd64_mov_reg_rm(code, R11, amd64_memindex(RBP, VORN_GSHAREDVT_FRAME_CALLER, R11, 3), 8);
-    uint8_t *skip = emit_case(code, GSHAREDVT_RET_NONE);
-    end_case(code, skip, exits);
-    skip = emit_case(code, GSHAREDVT_RET_IREGS_1);
+    uint8_t *skip = emit_case(code, GSHAREDVT_RET_IREGS_1);
     amd64_mov_membase_reg(code, R11, 0, RAX, 8);
     end_case(code, skip, exits);
     skip = emit_case(code, GSHAREDVT_RET_R8);
     amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_STORE, 0, amd64_mem(R11, 0));
+    end_case(code, skip, exits);
+    skip = emit_case(code, GSHAREDVT_RET_NONE);
     end_case(code, skip, exits);
     amd64_breakpoint(code);
     patch_rel8(no_buffer, code);

@@ -233,6 +233,8 @@ void gs_sum24(S24 *ret, S24 *v) { *ret = {v->c, v->b, v->a + v->b + v->c}; }
 void gs_neg_short(int16_t *ret) { *ret = -5; }
 void gs_sum12(S12 *v, VornObject *o, int64_t *out) { *out = v->a + v->b + v->c + (o ? 1000 : 0); }
 void gs_mix(int32_t *ret, double a, int32_t *i, double b) { *ret = (int32_t)(a * 10) + *i + (int32_t)(b * 100); }
+int64_t tail_sum;
+void gs_tail16(int32_t a, int32_t b, int32_t c, S16 *v) { tail_sum = a + b + c + v->a + v->b; }
 
 TEST_F(Gsharedvt, InAdaptersLetOrdinaryCallersCallGsharedvtCode)
 {
@@ -270,6 +272,11 @@ TEST_F(Gsharedvt, InAdaptersLetOrdinaryCallersCallGsharedvtCode)
     auto *mix_call = (int32_t (*)(double, int32_t, double))adapter(true, (void *)gs_mix, sig(i4(), {r8(), i4(), r8()}),
                                                                    sig(t, {r8(), t, r8()}));
     EXPECT_EQ(mix_call(1.5, 7000, 0.25), 15 + 7000 + 25);
+    // The struct's address covers rcx and r8, though the map names only rcx.
+    auto *tail_call = (void (*)(int32_t, int32_t, int32_t, S16))adapter(
+        true, (void *)gs_tail16, sig(void_t(), {i4(), i4(), i4(), s16()}), sig(void_t(), {i4(), i4(), i4(), t}));
+    tail_call(1, 2, 3, {100, 20000});
+    EXPECT_EQ(tail_sum, 20106);
 }
 
 // --- native callees of the ordinary convention (out direction) --------------------------------------
