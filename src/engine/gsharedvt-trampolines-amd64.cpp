@@ -9,7 +9,9 @@
 // GSHAREDVT_SHUFFLE_CALL) is moved by a loop here, with the xmm registers left untouched from
 // entry to the call, since such a record only ever keeps them in place; any other record saves
 // and reloads xmm0-xmm7 around vorn_amd64_start_gsharedvt_call. Both end in the same return
-// conversion.
+// conversion, whose arms each leave the frame themselves. The common path runs straight: the
+// shuffle routine's way and the integer registers beyond rsi lie after the exits, where the
+// unwind description is the frame's again.
 #include "engine/gsharedvt-trampolines-amd64.h"
 
 #include <cstddef>
@@ -63,29 +65,50 @@ uint8_t *branch8_forward(uint8_t *&code, X86CondCode cc, bool is_signed)
     return code - 1;
 }
 
-// Saves the caller's integer argument registers to the caller area, or loads the callee's from
-// the callee area (rsp), two at a time while the record's int_regs (rax) asks for more.
-void emit_int_regs(uint8_t *&code, bool save)
+void move_int_reg(uint8_t *&code, int i, bool save)
 {
-    uint8_t *done[2];
-    for (int pair = 0; pair < 3; pair++) {
-        if (pair) {
-            amd64_alu_rm_imm(code, X86_CMP, amd64_mem(RAX, kIntRegs), 2 * pair, 4);
-            done[pair - 1] = branch8_forward(code, X86_CC_LE, true);
-        }
-        for (int i = 2 * pair; i < 2 * pair + 2; i++) {
-            if (save)
-                amd64_mov_membase_reg(code, RBP, caller_slot(i), kArgRegs[i], 8);
-            else
-                amd64_mov_reg_membase(code, kArgRegs[i], RSP, 8 * i, 8);
-        }
-    }
-    for (uint8_t *branch : done)
-        patch_rel8(branch, code);
+    if (save)
+        amd64_mov_membase_reg(code, RBP, caller_slot(i), kArgRegs[i], 8);
+    else
+        amd64_mov_reg_membase(code, kArgRegs[i], RSP, 8 * i, 8);
+}
+
+// Integer argument registers beyond the first two, moved out of line so the common records
+// (int_regs at most 2) take no branch: where the main line leaves for them and comes back.
+struct MoreIntRegs {
+    uint8_t *branch;
+    uint8_t *resume;
+    bool save;
+};
+
+// Saves the caller's integer argument registers to the caller area, or loads the callee's from
+// the callee area (rsp): rdi and rsi here, the rest out of line when the record's int_regs (rax)
+// asks for more.
+MoreIntRegs emit_int_regs(uint8_t *&code, bool save)
+{
+    move_int_reg(code, 0, save);
+    move_int_reg(code, 1, save);
+    amd64_alu_rm_imm(code, X86_CMP, amd64_mem(RAX, kIntRegs), 2, 4);
+    amd64_branch32(code, X86_CC_GT, 0, true);
+    return {code - 4, code, save};
+}
+
+void emit_more_int_regs(uint8_t *&code, const MoreIntRegs &more)
+{
+    patch_rel32(more.branch, code);
+    move_int_reg(code, 2, more.save);
+    move_int_reg(code, 3, more.save);
+    amd64_alu_rm_imm(code, X86_CMP, amd64_mem(RAX, kIntRegs), 4, 4);
+    amd64_branch32(code, X86_CC_LE, 0, true);
+    patch_rel32(code - 4, more.resume);
+    move_int_reg(code, 4, more.save);
+    move_int_reg(code, 5, more.save);
+    amd64_jump32(code, 0);
+    patch_rel32(code - 4, more.resume);
 }
 
 // The frame, the caller area's integer registers and the callee area.
-GSList *emit_prologue(uint8_t *start, uint8_t *&code)
+GSList *emit_prologue(uint8_t *start, uint8_t *&code, MoreIntRegs *more)
 {
     GSList *ops = vorn_unwind_get_cie_program();
     amd64_push_reg(code, RBP);
@@ -95,7 +118,7 @@ GSList *emit_prologue(uint8_t *start, uint8_t *&code)
     ops = append_op(ops, DW_CFA_def_cfa_register, RBP, 0, start, code);
     amd64_alu_reg_imm(code, X86_SUB, RSP, VORN_GSHAREDVT_FRAME_SIZE, 8);
     amd64_mov_membase_reg(code, RBP, VORN_GSHAREDVT_FRAME_INFO, RAX, 8);
-    emit_int_regs(code, true);
+    *more = emit_int_regs(code, true);
     amd64_alu_reg_imm(code, X86_SUB, RSP, VORN_GSHAREDVT_CALLEE_REG_AREA, 8);
     amd64_mov_reg_membase(code, R11, RAX, kStackUsage, 4);
     amd64_alu_reg_reg(code, X86_SUB, RSP, R11, 8);
@@ -163,7 +186,7 @@ void emit_inline_conversion(uint8_t *&code)
 
 // The trampoline's own shuffle (rax = the record): the return buffer, the leading inline_pairs
 // pairs, then the call of addr. Neither touches an xmm register.
-void emit_inline_shuffle_and_call(uint8_t *&code)
+void emit_inline_shuffle_and_call(uint8_t *&code, MoreIntRegs *more)
 {
     amd64_widen(code, RCX, amd64_mem(RAX, kVretSlot), 4, true, 8);
     amd64_test_rm_reg(code, amd64_reg_op(RCX), RCX, 4);
@@ -190,7 +213,7 @@ void emit_inline_shuffle_and_call(uint8_t *&code)
     patch_rel32(code - 4, loop);
     patch_rel32(no_pairs, code);
     amd64_mov_reg_membase(code, R11, RAX, (int32_t)offsetof(VornGSharedVtCallInfo, addr), 8);
-    emit_int_regs(code, false);
+    *more = emit_int_regs(code, false);
     emit_call(code);
 }
 
@@ -216,6 +239,24 @@ void emit_shuffle_and_call(uint8_t *&code)
     emit_call(code);
 }
 
+// The code being emitted with its unwind operations.
+struct Emitter {
+    uint8_t *start;
+    uint8_t *code;
+    GSList *ops;
+};
+
+// leave; ret, described as such; the code after it runs in the frame again.
+void emit_exit(Emitter &e)
+{
+    e.ops = append_op(e.ops, DW_CFA_remember_state, 0, 0, e.start, e.code);
+    amd64_leave(e.code);
+    e.ops = append_op(e.ops, DW_CFA_def_cfa, RSP, 8, e.start, e.code);
+    e.ops = append_op(e.ops, DW_CFA_same_value, RBP, 0, e.start, e.code);
+    amd64_ret(e.code);
+    e.ops = append_op(e.ops, DW_CFA_restore_state, 0, 0, e.start, e.code);
+}
+
 // One arm of a compare chain on the return conversion: the jne over the arm is returned for
 // patching once the arm is emitted.
 uint8_t *emit_case(uint8_t *&code, int32_t value)
@@ -225,18 +266,18 @@ uint8_t *emit_case(uint8_t *&code, int32_t value)
     return code - 1;
 }
 
-// An arm ends with a jump to the common exit, patched afterwards.
-void end_case(uint8_t *&code, uint8_t *skip, GSList **exits)
+// An arm ends with its own exit.
+void end_case(Emitter &e, uint8_t *skip)
 {
-    amd64_jump32(code, 0);
-    *exits = vorneg_g_slist_prepend(*exits, code - 4);
-    patch_rel8(skip, code);
+    emit_exit(e);
+    patch_rel8(skip, e.code);
 }
 
 // In direction: load the return value from the callee's return slot. The arms are tested in
 // order of how often calls return such values: whole words and int32 first.
-void emit_in_return(uint8_t *&code, GSList **exits)
+void emit_in_return(Emitter &e)
 {
+    uint8_t *&code = e.code;
     amd64_widen(code, R11, amd64_mem(R10, kVretSlot), 4, true, 8);
     amd64_lea(code, R11, amd64_memindex(RSP, -8 * GSHAREDVT_CALLEE_STACK_SLOT, R11, 3));
     struct Load { int32_t marshal; int size; bool is_signed; };
@@ -255,33 +296,32 @@ void emit_in_return(uint8_t *&code, GSList **exits)
             amd64_mov_reg_membase(code, RAX, R11, 0, 8);
         else
             amd64_widen(code, RAX, amd64_mem(R11, 0), l.size, l.is_signed, 8);
-        end_case(code, skip, exits);
+        end_case(e, skip);
     }
     skip = emit_case(code, GSHAREDVT_RET_NONE);
-    end_case(code, skip, exits);
+    end_case(e, skip);
     amd64_breakpoint(code);
 }
 
 // Out direction: store the return value into the caller's return buffer.
-void emit_out_return(uint8_t *&code, GSList **exits)
+void emit_out_return(Emitter &e)
 {
+    uint8_t *&code = e.code;
     amd64_widen(code, R11, amd64_mem(R10, kVretArgReg), 4, true, 8);
     amd64_test_rm_reg(code, amd64_reg_op(R11), R11, 8);
-    amd64_branch8(code, X86_CC_LT, 0, true);
-    uint8_t *no_buffer = code - 1;
+    uint8_t *no_buffer = branch8_forward(code, X86_CC_LT, true);
     amd64_mov_reg_rm(code, R11, amd64_memindex(RBP, VORN_GSHAREDVT_FRAME_CALLER, R11, 3), 8);
     uint8_t *skip = emit_case(code, GSHAREDVT_RET_IREGS_1);
     amd64_mov_membase_reg(code, R11, 0, RAX, 8);
-    end_case(code, skip, exits);
+    end_case(e, skip);
     skip = emit_case(code, GSHAREDVT_RET_R8);
     amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_STORE, 0, amd64_mem(R11, 0));
-    end_case(code, skip, exits);
+    end_case(e, skip);
     skip = emit_case(code, GSHAREDVT_RET_NONE);
-    end_case(code, skip, exits);
+    end_case(e, skip);
     amd64_breakpoint(code);
     patch_rel8(no_buffer, code);
-    amd64_jump32(code, 0);
-    *exits = vorneg_g_slist_prepend(*exits, code - 4);
+    emit_exit(e);
 }
 
 } // namespace
@@ -291,35 +331,32 @@ uint8_t *vorn_arch_get_gsharedvt_trampoline(VornTrampInfo **info, bool aot)
     g_assert(!aot);
     constexpr int buf_len = VORN_GSHAREDVT_TRAMP_SIZE;
     auto *buf = static_cast<uint8_t *>(vorn_global_codeman_reserve(buf_len));
-    uint8_t *code = buf;
-    GSList *ops = emit_prologue(buf, code);
+    Emitter e = {buf, buf, nullptr};
+    uint8_t *&code = e.code;
+    MoreIntRegs saves, loads;
+    e.ops = emit_prologue(buf, code, &saves);
     amd64_alu_rm_imm(code, X86_CMP, amd64_mem(RAX, kInlinePairs), 0, 4);
     amd64_branch32(code, X86_CC_LT, 0, true);
     uint8_t *to_routine = code - 4;
-    emit_inline_shuffle_and_call(code);
-    amd64_jump32(code, 0);
-    uint8_t *to_return = code - 4;
-    patch_rel32(to_routine, code);
-    emit_shuffle_and_call(code);
-    patch_rel32(to_return, code);
+    emit_inline_shuffle_and_call(code, &loads);
+    uint8_t *after_call = code;
     amd64_mov_reg_membase(code, R10, RBP, VORN_GSHAREDVT_FRAME_INFO, 8);
     amd64_alu_rm_imm(code, X86_CMP, amd64_mem(R10, (int32_t)offsetof(VornGSharedVtCallInfo, gsharedvt_in)), 0, 4);
     amd64_branch32(code, X86_CC_EQ, 0, false);
     uint8_t *to_out = code - 4;
-    GSList *exits = nullptr;
-    emit_in_return(code, &exits);
+    emit_in_return(e);
     patch_rel32(to_out, code);
-    emit_out_return(code, &exits);
-    for (GSList *l = exits; l; l = l->next)
-        patch_rel32(static_cast<uint8_t *>(l->data), code);
-    vorneg_g_slist_free(exits);
-    amd64_leave(code);
-    ops = append_op(ops, DW_CFA_def_cfa, RSP, 8, buf, code);
-    ops = append_op(ops, DW_CFA_same_value, RBP, 0, buf, code);
-    amd64_ret(code);
+    emit_out_return(e);
+    // Out of the common path: the shuffle routine's way, and the registers beyond rsi.
+    patch_rel32(to_routine, code);
+    emit_shuffle_and_call(code);
+    amd64_jump32(code, 0);
+    patch_rel32(code - 4, after_call);
+    emit_more_int_regs(code, saves);
+    emit_more_int_regs(code, loads);
     g_assert((code - buf) <= buf_len);
     vorn_raise_code_buffer_event(buf, code, VORN_CODE_BUFFER_HELPER, nullptr);
-    *info = vorn_tramp_info_create("gsharedvt_trampoline", buf, (uint32_t)(code - buf), nullptr, ops);
+    *info = vorn_tramp_info_create("gsharedvt_trampoline", buf, (uint32_t)(code - buf), nullptr, e.ops);
     return buf;
 }
 
