@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 
 #include "arch/amd64/amd64-encoder.h"
 #include "eglib/glib.h"
@@ -33,7 +34,6 @@ namespace {
 enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
 
 constexpr int kArgRegs[] = {RDI, RSI, RDX, RCX, R8, R9};
-constexpr int AMD64_ARG_REGS = 6;
 constexpr int32_t kRetMarshal = (int32_t)offsetof(VornGSharedVtCallInfo, ret_marshal);
 constexpr int32_t kVretArgReg = (int32_t)offsetof(VornGSharedVtCallInfo, vret_arg_reg);
 constexpr int32_t kVretSlot = (int32_t)offsetof(VornGSharedVtCallInfo, vret_slot);
@@ -233,7 +233,7 @@ void emit_shuffle_and_call(uint8_t *&code)
     amd64_mov_reg_rm(code, R11, amd64_reg_op(RAX), 8);
     for (int j = 0; j < 8; j++)
         amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_LOAD, j, amd64_mem(RSP, 8 * (GSHAREDVT_FIRST_XMM_SLOT + j)));
-    for (int i = 0; i < AMD64_ARG_REGS; i++)
+    for (int i = 0; i < (int)std::size(kArgRegs); i++)
         amd64_mov_reg_membase(code, kArgRegs[i], RSP, 8 * i, 8);
     amd64_mov_reg_membase(code, R10, RBP, VORN_GSHAREDVT_FRAME_R10, 8);
     emit_call(code);
