@@ -140,6 +140,16 @@ int refine_by_element_size(const ArgInfo &dst)
 struct MapBuilder {
     std::vector<int32_t> pairs;
     VornError *error;
+    // One past the highest integer argument register either side uses, mapped or not: the
+    // address of a register slot may expose the slots after it (a struct in two registers).
+    int int_regs = 0;
+
+    void note(const std::vector<int> &slots)
+    {
+        for (int slot : slots)
+            if (slot >= 0 && slot < AMD64_PARAM_REGS)
+                int_regs = std::max(int_regs, slot + 1);
+    }
 
     bool add(int src, int dst)
     {
@@ -193,6 +203,8 @@ bool map_argument(const ArgInfo &src, const ArgInfo &dst, MapBuilder &map, VornE
         vorn_error_set_invalid_program(error, "Gsharedvt argument of %d slots", nslots);
         return false;
     }
+    map.note(src_slots);
+    map.note(dst_slots);
     size_t n = std::min(src_slots.size(), dst_slots.size());
     for (size_t k = 0; k < n; k++) {
         int word = src_slots[k];
@@ -287,6 +299,7 @@ bool map_return_buffer(const CallInfo *caller, const CallInfo *callee, const Cal
     }
     int src = ireg_slot(caller->ret.reg, error);
     int dst = src >= 0 ? ireg_slot(callee->ret.reg, error) : -1;
+    map.note({src, dst});
     return is_ok(error) && map.add(src, dst);
 }
 
@@ -295,9 +308,43 @@ VornGSharedVtCallInfo *fill_record(VornMemManager *mem_manager, const MapBuilder
     size_t bytes = sizeof(VornGSharedVtCallInfo) + map.pairs.size() * sizeof(int32_t);
     auto *info = static_cast<VornGSharedVtCallInfo *>(vorn_mem_manager_alloc0(mem_manager, (uint32_t)bytes));
     info->map_count = (int32_t)(map.pairs.size() / 2);
+    info->int_regs = map.int_regs;
     if (!map.pairs.empty())
         memcpy(info->map(), map.pairs.data(), map.pairs.size() * sizeof(int32_t));
     return info;
+}
+
+bool is_xmm_slot(int slot) { return slot >= GSHAREDVT_FIRST_XMM_SLOT && slot < GSHAREDVT_REG_SLOTS; }
+
+// Whether the trampoline can move the record's slots without the shuffle routine: a direct call
+// whose pairs each fill one destination slot, where an xmm register is only ever kept in place. Those pairs go last (the map's order means nothing to the moves), so the trampoline
+// moves the leading ones and passes the xmm registers through.
+void choose_inline_shuffle(VornGSharedVtCallInfo *info)
+{
+    int int_regs = std::max(info->int_regs, info->vret_arg_reg + 1);
+    info->inline_pairs = GSHAREDVT_SHUFFLE_CALL;
+    info->int_regs = AMD64_PARAM_REGS;
+    if (info->vcall_offset != GSHAREDVT_DIRECT_CALL || info->calli)
+        return;
+    int32_t *map = info->map();
+    std::vector<int32_t> moved, kept;
+    for (int i = 0; i < info->map_count; i++) {
+        int32_t word = map[2 * i], dst = map[2 * i + 1];
+        int src = gsharedvt_map_source_slot(word);
+        int marshal = gsharedvt_map_marshal(word);
+        bool xmm = is_xmm_slot(src) || is_xmm_slot(dst);
+        std::vector<int32_t> &to = xmm ? kept : moved;
+        if (xmm && (marshal != GSHAREDVT_ARG_NONE || src != dst))
+            return;
+        if (marshal == GSHAREDVT_ARG_BYREF_TO_BYVAL && gsharedvt_map_slot_count(word) != 1)
+            return;
+        to.push_back(word);
+        to.push_back(dst);
+    }
+    std::copy(moved.begin(), moved.end(), map);
+    std::copy(kept.begin(), kept.end(), map + moved.size());
+    info->inline_pairs = (int32_t)(moved.size() / 2);
+    info->int_regs = int_regs;
 }
 
 // A type variable the placement can handle: by reference, or shared over value types.
@@ -376,6 +423,7 @@ VornGSharedVtCallInfo *vorn_arch_get_gsharedvt_call_info(VornMemManager *mem_man
         info->stack_usage += mini_type_stack_size(normal_sig->ret, &align) + kSlotBytes;
     }
     info->stack_usage = (info->stack_usage + 15) & ~15;
+    choose_inline_shuffle(info);
     return info;
 }
 

@@ -61,12 +61,24 @@ struct VornGSharedVtCallInfo {
     int32_t vcall_offset;
     int32_t calli;
     int32_t gsharedvt_in;
+    // GSHAREDVT_SHUFFLE_CALL when the trampoline lets vorn_amd64_start_gsharedvt_call move the
+    // slots. Otherwise the call is direct, every pair copies a slot or passes its address, and
+    // the trampoline moves the first inline_pairs pairs itself; the pairs after them keep an xmm
+    // register where it is, and the trampoline leaves those registers untouched.
+    int32_t inline_pairs;
+    // How many integer argument registers (from rdi on) the trampoline saves and reloads: all six
+    // for the shuffle routine, else those the pairs and the return buffer name.
+    int32_t int_regs;
     // map_count pairs {source word, destination slot} follow the record.
     int32_t *map() { return reinterpret_cast<int32_t *>(this + 1); }
 };
 static_assert(offsetof(VornGSharedVtCallInfo, ret_marshal) == 8 && offsetof(VornGSharedVtCallInfo, vret_arg_reg) == 12);
 static_assert(offsetof(VornGSharedVtCallInfo, vret_slot) == 16 && offsetof(VornGSharedVtCallInfo, stack_usage) == 20);
-static_assert(sizeof(VornGSharedVtCallInfo) == 40);
+static_assert(offsetof(VornGSharedVtCallInfo, map_count) == 24 && offsetof(VornGSharedVtCallInfo, inline_pairs) == 40);
+static_assert(offsetof(VornGSharedVtCallInfo, int_regs) == 44);
+static_assert(sizeof(VornGSharedVtCallInfo) == 48);
+
+constexpr int32_t GSHAREDVT_SHUFFLE_CALL = -1;
 
 // A map source word's parts.
 constexpr int gsharedvt_map_source_slot(int32_t word) { return word & 0xffff; }

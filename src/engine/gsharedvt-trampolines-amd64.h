@@ -12,7 +12,7 @@ struct VornTrampInfo;
 
 // Frame of the gsharedvt trampoline, relative to rbp.
 constexpr int32_t VORN_GSHAREDVT_FRAME_INFO = -0x80;       // rax at entry: the call info
-constexpr int32_t VORN_GSHAREDVT_FRAME_R10 = -0x78;        // r10 at entry
+constexpr int32_t VORN_GSHAREDVT_FRAME_R10 = -0x78;        // r10 at entry, kept here around the shuffle routine
 constexpr int32_t VORN_GSHAREDVT_FRAME_CALLER = -0x70;     // caller slots 0-13
 constexpr int32_t VORN_GSHAREDVT_FRAME_SIZE = 0x80;
 constexpr int32_t VORN_GSHAREDVT_CALLEE_REG_AREA = 0x70;

@@ -317,16 +317,13 @@ VornInst *emit_thread_static_address(VornCfg *cfg, VornInst *thread, uint32_t of
     return addr;
 }
 
-// Precompiled: the offset is a patched value, split at run time.
-VornInst *emit_patched_thread_static_address(VornCfg *cfg, VornInst *thread, VornClassField *field)
+// The encoded offset known only at run time (encoded_reg), split there.
+VornInst *emit_runtime_thread_static_address(VornCfg *cfg, VornInst *thread, int32_t encoded_reg)
 {
     VornInst *table = emit_load_membase(cfg, OP_LOAD_MEMBASE, thread->dreg, offsetof(VornThreadInternal, static_data),
                                         EVAL_STACK_NATIVE_INT);
-    VornInst *encoded = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_SFLDA, field);
-    if (!encoded)
-        return nullptr;
     int32_t offset = vorn_alloc_preg(cfg);
-    new_ins(cfg, OP_INT_AND_IMM, offset, encoded->dreg, 0x7fffffff);
+    new_ins(cfg, OP_INT_AND_IMM, offset, encoded_reg, 0x7fffffff);
     int32_t index = vorn_alloc_preg(cfg);
     new_ins(cfg, OP_INT_AND_IMM, index, offset, SPECIAL_STATIC_CHUNK_MASK);
     new_ins(cfg, OP_SHL_IMM, index, index, 3);
@@ -340,6 +337,13 @@ VornInst *emit_patched_thread_static_address(VornCfg *cfg, VornInst *thread, Vor
     addr->sreg2 = byte;
     addr->type = EVAL_STACK_NATIVE_INT;
     return addr;
+}
+
+// Precompiled: the offset is a patched value.
+VornInst *emit_patched_thread_static_address(VornCfg *cfg, VornInst *thread, VornClassField *field)
+{
+    VornInst *encoded = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_SFLDA, field);
+    return encoded ? emit_runtime_thread_static_address(cfg, thread, encoded->dreg) : nullptr;
 }
 
 VornInst *emit_special_static_address(FieldAccess *a, uint32_t offset)
@@ -476,6 +480,24 @@ VornInst *fold_readonly(FieldAccess *a, VornVtable *vtable)
     return ins;
 }
 
+// A thread static of shared code: each instantiation has its own field, whose encoded offset
+// the context holds (plus one); split inline when the thread is at hand. Code shared over value
+// types, whose class's fields only the instantiation knows, asks the helper with the context's
+// field instead.
+VornInst *emit_shared_thread_static_address(FieldAccess *a, int context_used)
+{
+    VornCfg *cfg = a->st->cfg;
+    bool variable_class = cfg->gsharedvt && mini_is_gsharedvt_klass(a->klass);
+    VornInst *thread = variable_class ? nullptr : vorn_create_tls_get(cfg, TLS_KEY_THREAD);
+    if (thread) {
+        VornInst *stored = emit_get_rgctx_field(cfg, context_used, a->field, VORN_RGCTX_INFO_FIELD_OFFSET);
+        VornInst *encoded = new_ins(cfg, OP_LONG_SUB_IMM, vorn_alloc_preg(cfg), stored->dreg, 1);
+        return emit_runtime_thread_static_address(cfg, thread, encoded->dreg);
+    }
+    VornInst *args[1] = {emit_get_rgctx_field(cfg, context_used, a->field, VORN_RGCTX_INFO_CLASS_FIELD)};
+    return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_class_static_field_address, args)->inst;
+}
+
 // Shared code: the instantiation's static data from the generic context, after the class
 // constructor of that instantiation has run.
 VornInst *emit_shared_static_address(FieldAccess *a, int context_used)
@@ -486,6 +508,8 @@ VornInst *emit_shared_static_address(FieldAccess *a, int context_used)
         if (cfg->exception_type != VORN_EXCEPTION_NONE)
             return nullptr;
     }
+    if (vorn_class_field_is_special_static(a->field))
+        return emit_shared_thread_static_address(a, context_used);
     VornInst *base = mini_emit_get_rgctx_klass(cfg, context_used, a->klass, VORN_RGCTX_INFO_STATIC_DATA);
     if (cfg->gsharedvt && mini_is_gsharedvt_klass(a->klass)) {
         // The layout of the instantiation's static data: the offset from the runtime info.
@@ -589,13 +613,8 @@ VornImportResult dispatch_field(FieldAccess *a)
         a->op = static_counterpart(a->op);
     // Over reference types a shared class has the layout of every instantiation: instance fields
     // keep their offsets; statics live in each instantiation's own data. Code shared over value
-    // types reads field offsets from its runtime info. Shared thread statics would read their
-    // places from the context, which is not done here.
+    // types reads field offsets from its runtime info.
     int context_used = cfg->gshared ? mini_class_check_context_used(cfg, a->klass) : 0;
-    if (context_used && !is_instance_op(a->op) && vorn_class_field_is_special_static(a->field)) {
-        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
-        return IMPORT_EXCEPTION;
-    }
     if (a->op == VORN_CEE_LDSFLD)
         if (VornInst *known = mini_emit_inst_for_field_load(cfg, a->field))
             return import_push(st, known) ? IMPORT_OK : IMPORT_UNVERIFIED;

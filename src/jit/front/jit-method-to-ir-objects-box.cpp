@@ -3,8 +3,9 @@
 // element class before handing out the payload address. Code shared over value types learns what
 // boxing means for its class only per instantiation, from the class's box type in the runtime
 // info: a reference is its own box, a Nullable goes through the instantiation's Box or Unbox
-// routine, any other value type is copied into or out of an object of run-time size. Other
-// shared code that needs its classes from the runtime generic context retries unshared.
+// routine, any other value type is copied into or out of an object of run-time size. Code shared
+// over reference types boxes into the instantiation's vtable from the context, checks unboxing
+// against the context's element class, and reaches the Nullable routines through the context.
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +25,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/class-methods-slots.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/mempool.h"
@@ -35,18 +37,24 @@
 #include "vm/objects/object-layout.h"
 #include "metadata/errors/exception-errors.h"
 
-static VornInst *sharing_failure(VornCfg *cfg)
-{
-    vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
-    return nullptr;
-}
-
 static VornMethod *nullable_method(VornClass *klass, const char *name)
 {
     VornMethod *m = vorn_class_get_method_from_name(klass, name, 1);
     if (!m)
         vorneg_g_error_noreturn("Could not lookup method %s in %s", name, klass->name);
     return m;
+}
+
+// A Nullable routine called from code shared over reference types: its code, and its context
+// when it takes one, come from the runtime generic context of the instantiation.
+static VornInst *call_shared_nullable_method(VornCfg *cfg, VornMethod *method, VornInst *arg, int context_used)
+{
+    VornInst *rgctx_arg = need_mrgctx_arg(cfg, method)
+                              ? emit_get_rgctx_method(cfg, context_used, method, VORN_RGCTX_INFO_METHOD_RGCTX)
+                              : nullptr;
+    VornInst *code = emit_get_rgctx_method(cfg, context_used, method, VORN_RGCTX_INFO_GENERIC_METHOD_CODE);
+    VornInst *args[1] = {arg};
+    return mini_emit_calli_full(cfg, vorn_method_signature(method), args, code, nullptr, rgctx_arg, false);
 }
 
 // --- classes shared over value types ------------------------------------------------------------
@@ -198,13 +206,16 @@ VornInst *mini_emit_box(VornCfg *cfg, VornInst *val, VornClass *klass, int conte
     }
     if (cfg->gsharedvt && mini_is_gsharedvt_klass(klass))
         return emit_box_gsharedvt(cfg, val, klass, context_used);
-    if (context_used)
-        return sharing_failure(cfg);
     if (vorn_class_is_nullable(klass)) {
+        VornMethod *box = nullable_method(klass, "Box");
+        if (context_used)
+            return call_shared_nullable_method(cfg, box, val, context_used);
         VornInst *args[1] = {val};
-        return vorn_emit_method_call(cfg, nullable_method(klass, "Box"), args, nullptr);
+        return vorn_emit_method_call(cfg, box, args, nullptr);
     }
-    VornInst *obj = handle_alloc(cfg, klass, true, 0);
+    // Shared over reference types, the payload has one layout in every instantiation: only the
+    // vtable comes from the context.
+    VornInst *obj = handle_alloc(cfg, klass, true, context_used);
     if (!obj)
         return nullptr;
     VornType *type = m_class_get_byval_arg(klass);
@@ -264,10 +275,23 @@ void mini_reset_cast_details(VornCfg *cfg)
 
 // --- unboxing ----------------------------------------------------------------------------------
 
+// The object's element class against the target's: the instantiation's from the context in
+// shared code, a constant otherwise.
+static void emit_unbox_class_check(VornCfg *cfg, VornClass *klass, VornInst *val, VornInst *eclass, int context_used)
+{
+    if (context_used) {
+        VornInst *wanted = mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_ELEMENT_KLASS);
+        import_emit(cfg, OP_COMPARE, -1, eclass->dreg, wanted->dreg, 0);
+        import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
+        return;
+    }
+    mini_save_cast_details(cfg, klass->element_class, val->dreg, false);
+    mini_emit_class_check(cfg, eclass->dreg, klass->element_class);
+    mini_reset_cast_details(cfg);
+}
+
 VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int context_used)
 {
-    if (context_used)
-        return sharing_failure(cfg);
     g_assert(klass->rank == 0);
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, val->dreg);
@@ -278,9 +302,7 @@ VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int c
     import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
     VornInst *oklass = import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
     VornInst *eclass = import_emit_load(cfg, OP_LOAD_MEMBASE, oklass->dreg, offsetof(VornClass, element_class));
-    mini_save_cast_details(cfg, klass->element_class, val->dreg, false);
-    mini_emit_class_check(cfg, eclass->dreg, klass->element_class);
-    mini_reset_cast_details(cfg);
+    emit_unbox_class_check(cfg, klass, val, eclass, context_used);
     VornInst *addr = import_emit(cfg, OP_ADD_IMM, vorn_alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR), val->dreg, -1,
                              VORN_OBJECT_HEADER_SIZE);
     addr->type = EVAL_STACK_MANAGED_PTR;
@@ -290,14 +312,15 @@ VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int c
 
 VornInst *handle_unbox_nullable(VornCfg *cfg, VornInst *val, VornClass *klass, int context_used)
 {
-    if (context_used)
-        return sharing_failure(cfg);
     VornGenericClass *gclass = vorn_class_get_generic_class(klass);
     VornGenericInst *inst = gclass ? gclass->context.class_inst : nullptr;
     VornClass *arg = inst && inst->type_argc ? vorn_class_from_vorn_type(inst->type_argv[0]) : nullptr;
     const char *name = arg && m_class_is_enumtype(arg) ? "UnboxExact" : "Unbox";
+    VornMethod *unbox = nullable_method(klass, name);
+    if (context_used)
+        return call_shared_nullable_method(cfg, unbox, val, context_used);
     VornInst *args[1] = {val};
-    return vorn_emit_method_call(cfg, nullable_method(klass, name), args, nullptr);
+    return vorn_emit_method_call(cfg, unbox, args, nullptr);
 }
 
 // --- Enum.HasFlag ------------------------------------------------------------------------------

@@ -155,9 +155,9 @@ VornImportResult op_unbox_any(VornImportState *st)
         st->inline_cost += 2;
         return cfg->exception_type == VORN_EXCEPTION_NONE ? IMPORT_OK : IMPORT_EXCEPTION;
     }
-    // Over reference types unbox.any is a cast, which the type-check expansion shares.
-    if (context_of(cfg, klass) && m_class_is_valuetype(klass))
-        return vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED), IMPORT_EXCEPTION;
+    // A reference class is a cast, which the type-check expansion shares; a value class reads
+    // its Nullable routines or its element class from the context.
+    int context_used = context_of(cfg, klass);
     VornInst *res;
     if (!m_class_is_valuetype(klass)) {
         if (obj->opcode == OP_I8CONST && obj->inst_c0 == 0) {
@@ -170,11 +170,11 @@ VornImportResult op_unbox_any(VornImportState *st)
             res = emit_type_check(cfg, OP_CASTCLASS, obj, klass);
         }
     } else if (vorn_class_is_nullable(klass)) {
-        res = handle_unbox_nullable(cfg, obj, klass, 0);
+        res = handle_unbox_nullable(cfg, obj, klass, context_used);
     } else {
         if (klass->rank)
             return IMPORT_UNVERIFIED;
-        VornInst *addr = mini_handle_unbox(cfg, klass, obj, 0);
+        VornInst *addr = mini_handle_unbox(cfg, klass, obj, context_used);
         res = addr ? emit_typed_load(cfg, klass, addr) : nullptr;
         st->inline_cost += 2;
     }

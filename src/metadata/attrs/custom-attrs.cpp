@@ -191,12 +191,18 @@ VornCustomAttrInfo *vorn_custom_attrs_from_method_checked(VornMethod *method, Vo
 VornCustomAttrInfo *vorn_custom_attrs_from_field_checked(VornClass *klass, VornClassField *field, VornError *error)
 {
     error_init(error);
-    klass = definition_of(klass);
+    // The field's place in its own class, whose fields parallel its definition's (a generic
+    // instance has its own array); klass may be a class the field was reflected on.
+    VornClass *owner = m_field_get_parent(field);
+    if (!owner)
+        owner = klass;
+    uint32_t position = owner->fields ? static_cast<uint32_t>(field - owner->fields) : UINT32_MAX;
+    klass = definition_of(owner);
     VornImage *image = m_class_get_image(klass);
-    uint32_t position = static_cast<uint32_t>(field - klass->fields);
+    bool placed = position < vorn_class_get_field_count(klass);
     if (image->dynamic)
-        return custom_attrs_stored_copy(image, klass->fields ? &klass->fields[position] : field);
-    uint32_t row = position < vorn_class_get_field_count(klass) ? vorn_class_get_first_field_idx(klass) + position + 1 : 0;
+        return custom_attrs_stored_copy(image, klass->fields && placed ? &klass->fields[position] : field);
+    uint32_t row = placed ? vorn_class_get_first_field_idx(klass) + position + 1 : 0;
     return vorn_custom_attrs_from_index_checked(image, (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_FIELDDEF,
                                                 false, error);
 }

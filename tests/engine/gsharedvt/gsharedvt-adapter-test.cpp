@@ -109,6 +109,8 @@ struct MapCase {
     VornMethodSignature *gs;
     std::vector<int32_t> map;
     int32_t ret_marshal, vret_arg_reg, vret_slot, stack_usage;
+    // The pairs the trampoline moves itself, or GSHAREDVT_SHUFFLE_CALL.
+    int32_t inline_pairs;
 };
 
 TEST_F(Gsharedvt, CallInfoMapsTheEdgeShapes)
@@ -116,22 +118,30 @@ TEST_F(Gsharedvt, CallInfoMapsTheEdgeShapes)
     VornType *t = gsharedvt_t();
     const MapCase cases[] = {
         // By reference -> a 16-byte struct in rdi:rsi: one pair, conversion 2 over two slots.
-        {"out 16-byte struct", false, sig(void_t(), {s16()}), sig(void_t(), {t}), {word(0, 2, 2), 0}, 0, -1, -1, 0},
+        {"out 16-byte struct", false, sig(void_t(), {s16()}), sig(void_t(), {t}), {word(0, 2, 2), 0}, 0, -1, -1, 0,
+         GSHAREDVT_SHUFFLE_CALL},
         // The int16 return of an in adapter comes back sign-extended from the reserved slot.
-        {"in int16 return", true, sig(i2(), {}), sig(t, {}), {}, GSHAREDVT_RET_I2, 0, 14, 16},
-        // rdi carries the callee's return buffer, so the by-value int moves up to rsi by address.
+        {"in int16 return", true, sig(i2(), {}), sig(t, {}), {}, GSHAREDVT_RET_I2, 0, 14, 16, 0},
+        // rdi carries the callee's return buffer, so the by-value int moves up to rsi by address;
+        // xmm0 stays where it is.
         {"in int and double", true, sig(i4(), {i4(), r8()}), sig(t, {t, r8()}), {word(0, 1, 0), 1, 6, 6},
-         GSHAREDVT_RET_I4, 0, 14, 16},
-        {"in uint16 to sbyte", true, sig(i1(), {u2()}), sig(t, {t}), {word(0, 1, 0), 1}, GSHAREDVT_RET_I1, 0, 14, 16},
+         GSHAREDVT_RET_I4, 0, 14, 16, 1},
+        // The registers kept in place go after the pairs the trampoline moves.
+        {"in doubles around an int", true, sig(i4(), {r8(), i4(), r8()}), sig(t, {r8(), t, r8()}),
+         {word(0, 1, 0), 1, 6, 6, 7, 7}, GSHAREDVT_RET_I4, 0, 14, 16, 1},
+        {"in uint16 to sbyte", true, sig(i1(), {u2()}), sig(t, {t}), {word(0, 1, 0), 1}, GSHAREDVT_RET_I1, 0, 14, 16, 1},
         // An int loaded from the referenced memory sign-extends; the out return stores rax.
-        {"out int", false, sig(i4(), {i4()}), sig(t, {t}), {word(1, 7, 1), 0}, GSHAREDVT_RET_IREGS_1, 0, -1, 0},
-        {"out uint16", false, sig(void_t(), {u2()}), sig(void_t(), {t}), {word(0, 6, 1), 0}, 0, -1, -1, 0},
+        {"out int", false, sig(i4(), {i4()}), sig(t, {t}), {word(1, 7, 1), 0}, GSHAREDVT_RET_IREGS_1, 0, -1, 0, 1},
+        {"out uint16", false, sig(void_t(), {u2()}), sig(void_t(), {t}), {word(0, 6, 1), 0}, 0, -1, -1, 0, 1},
         // A 24-byte struct on the stack is copied from the reference; the buffers map to each other.
-        {"out 24-byte struct", false, sig(s24(), {s24()}), sig(t, {t}), {word(1, 2, 3), 14, 0, 0}, 0, 0, -1, 32},
-        {"in 24-byte struct", true, sig(s24(), {s24()}), sig(t, {t}), {word(16, 1, 0), 1, 0, 0}, 0, 0, -1, 0},
+        {"out 24-byte struct", false, sig(s24(), {s24()}), sig(t, {t}), {word(1, 2, 3), 14, 0, 0}, 0, 0, -1, 32,
+         GSHAREDVT_SHUFFLE_CALL},
+        {"in 24-byte struct", true, sig(s24(), {s24()}), sig(t, {t}), {word(16, 1, 0), 1, 0, 0}, 0, 0, -1, 0, 2},
         {"in 12-byte struct", true, sig(void_t(), {s12(), obj()}), sig(void_t(), {t, obj()}),
-         {word(0, 1, 0), 0, 2, 1}, 0, -1, -1, 0},
-        {"out double", false, sig(r8(), {r8()}), sig(t, {t}), {word(1, 2, 1), 6}, GSHAREDVT_RET_R8, 0, -1, 0},
+         {word(0, 1, 0), 0, 2, 1}, 0, -1, -1, 0, 2},
+        // A double read from the reference fills xmm0: the shuffle routine's way.
+        {"out double", false, sig(r8(), {r8()}), sig(t, {t}), {word(1, 2, 1), 6}, GSHAREDVT_RET_R8, 0, -1, 0,
+         GSHAREDVT_SHUFFLE_CALL},
     };
     for (const MapCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +155,16 @@ TEST_F(Gsharedvt, CallInfoMapsTheEdgeShapes)
         EXPECT_EQ(info->vret_slot, c.vret_slot);
         EXPECT_EQ(info->stack_usage, c.stack_usage);
         EXPECT_EQ(info->gsharedvt_in, c.in ? 1 : 0);
+        EXPECT_EQ(info->inline_pairs, c.inline_pairs);
     }
+    // Virtual and indirect calls find their target in the shuffle routine.
+    VornError error;
+    VornMethodSignature *normal = sig(i4(), {i4()}), *gs = sig(t, {t});
+    VornMemManager *mm = mini_get_default_mem_manager();
+    EXPECT_EQ(vorn_arch_get_gsharedvt_call_info(mm, nullptr, normal, gs, false, 16, false, &error)->inline_pairs,
+              GSHAREDVT_SHUFFLE_CALL);
+    EXPECT_EQ(vorn_arch_get_gsharedvt_call_info(mm, nullptr, normal, gs, false, -1, true, &error)->inline_pairs,
+              GSHAREDVT_SHUFFLE_CALL);
 }
 
 TEST_F(Gsharedvt, ShapesNoAdapterCanMoveAreRefusedWithAnError)
@@ -213,6 +232,9 @@ void gs_swap16(S16 *ret, S16 *v, int32_t k)
 void gs_sum24(S24 *ret, S24 *v) { *ret = {v->c, v->b, v->a + v->b + v->c}; }
 void gs_neg_short(int16_t *ret) { *ret = -5; }
 void gs_sum12(S12 *v, VornObject *o, int64_t *out) { *out = v->a + v->b + v->c + (o ? 1000 : 0); }
+void gs_mix(int32_t *ret, double a, int32_t *i, double b) { *ret = (int32_t)(a * 10) + *i + (int32_t)(b * 100); }
+int64_t tail_sum;
+void gs_tail16(int32_t a, int32_t b, int32_t c, S16 *v) { tail_sum = a + b + c + v->a + v->b; }
 
 TEST_F(Gsharedvt, InAdaptersLetOrdinaryCallersCallGsharedvtCode)
 {
@@ -246,6 +268,15 @@ TEST_F(Gsharedvt, InAdaptersLetOrdinaryCallersCallGsharedvtCode)
         sig(void_t(), {t, obj(), byval(vorn_defaults.int_class)}));
     s12_call({1, 20, 300}, (VornObject *)&sum, &sum);
     EXPECT_EQ(sum, 1321);
+    // The doubles pass through the trampoline in their registers.
+    auto *mix_call = (int32_t (*)(double, int32_t, double))adapter(true, (void *)gs_mix, sig(i4(), {r8(), i4(), r8()}),
+                                                                   sig(t, {r8(), t, r8()}));
+    EXPECT_EQ(mix_call(1.5, 7000, 0.25), 15 + 7000 + 25);
+    // The struct's address covers rcx and r8, though the map names only rcx.
+    auto *tail_call = (void (*)(int32_t, int32_t, int32_t, S16))adapter(
+        true, (void *)gs_tail16, sig(void_t(), {i4(), i4(), i4(), s16()}), sig(void_t(), {i4(), i4(), i4(), t}));
+    tail_call(1, 2, 3, {100, 20000});
+    EXPECT_EQ(tail_sum, 20106);
 }
 
 // --- native callees of the ordinary convention (out direction) --------------------------------------
@@ -259,6 +290,9 @@ void swap16(S16 *ret, int64_t a, int64_t b, int32_t k)
 }
 S24 sum24(S24 v) { return {v.c, v.b, v.a + v.b + v.c}; }
 int64_t sum12(S12 v) { return v.a + v.b + v.c; }
+int32_t mix(double a, int32_t i, double b) { return (int32_t)(a * 10) + i + (int32_t)(b * 100); }
+// Takes whole registers, so a narrow argument's extension is seen.
+int64_t narrow(int64_t a, int64_t b, int64_t c, int64_t d, int64_t e) { return a + b + c + d + e; }
 
 TEST_F(Gsharedvt, OutAdaptersLetGsharedvtCallersCallOrdinaryCode)
 {
@@ -290,6 +324,23 @@ TEST_F(Gsharedvt, OutAdaptersLetGsharedvtCallersCallOrdinaryCode)
     S12 v12[2] = {{1, 20, 300}, {0, 0, 0}};  // the struct is read as two whole slots
     s12_call(&r12, &v12[0]);
     EXPECT_EQ(r12, 321);
+    auto *mix_call = (void (*)(int64_t *, double, int32_t *, double))adapter(
+        false, (void *)mix, sig(i4(), {r8(), i4(), r8()}), sig(t, {r8(), t, r8()}));
+    int64_t rm = 0;
+    int32_t i = -9000;
+    mix_call(&rm, 2.5, &i, 0.5);
+    EXPECT_EQ((int32_t)rm, 25 - 9000 + 50);
+    // Each narrow value is loaded from its reference with its own width and sign; the bytes
+    // after it must not leak into the register.
+    VornType *u1 = byval(vorn_defaults.byte_class), *i1t = byval(vorn_defaults.sbyte_class);
+    VornType *u4 = byval(vorn_defaults.uint32_class);
+    auto *narrow_call = (void (*)(int64_t *, uint64_t *, uint64_t *, uint64_t *, uint64_t *, uint64_t *))adapter(
+        false, (void *)narrow, sig(i8(), {i1t, u1, i2(), u2(), u4}), sig(t, {t, t, t, t, t}));
+    uint64_t na = 0xAAAAAAAAAAAAAAFFull, nb = 0xAAAAAAAAAAAAAAFFull, nc = 0xAAAAAAAAAAAAFFFEull,
+             nd = 0xAAAAAAAAAAAAFFFEull, ne = 0xAAAAAAAA00030000ull;
+    int64_t rn = 0;
+    narrow_call(&rn, &na, &nb, &nc, &nd, &ne);
+    EXPECT_EQ(rn, -1 + 255 - 2 + 65534 + 0x30000);
 }
 
 // --- virtual calls through an out adapter from managed code ---------------------------------------

@@ -5,7 +5,7 @@
 // cannot compile fails the unit as a sharing failure; the JIT never shares over value types.
 // The compiled code, placed as a precompiled image would place it, is run through in adapters for
 // int32, int64, 12- and 24-byte struct instantiations (boxing and casts also for a Nullable) and
-// gives the unshared instantiations' results.
+// gives the unshared instantiations' results; its thread statics are the instantiation's own.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -15,6 +15,7 @@
 #include <utility>
 #include <string>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/generic-sharing.h"
@@ -24,6 +25,7 @@
 #include "engine/jump-info.h"
 #include "engine/optimization-flags.h"
 #include "gsharedvt-test-start.h"
+#include "precompiled-unit.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-options.h"
 #include "jit/jit-codegen.h"
@@ -275,76 +277,6 @@ TEST_F(GsharedvtCompile, TheJitCompilesEachInstantiationUnshared)
 
 // --- running gsharedvt code through in adapters --------------------------------------------------
 
-// Places a precompiled unit's code where it can run, as a precompiled image would: a copy of the
-// code followed by a GOT slot for each patched load and a jump slot for each patched call, each
-// holding what the resolver gives for the patch. Test tool only: nothing registers the copy, so
-// it must not throw or be walked.
-uint8_t *link_unit(VornCfg *cfg)
-{
-    size_t code_len = (size_t(cfg->code_length) + 15) & ~size_t(15);
-    size_t patches = 0;
-    for (VornJumpInfo *ji = cfg->patches; ji; ji = ji->next)
-        patches++;
-    size_t size = code_len + patches * 16 + 16;
-    void *mem = mmap(nullptr, size, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mem == MAP_FAILED)
-        return nullptr;
-    auto *code = static_cast<uint8_t *>(mem);
-    memcpy(code, cfg->native_code, cfg->code_length);
-    uint8_t *slot = code + code_len;
-    for (VornJumpInfo *ji = cfg->patches; ji; ji = ji->next) {
-        if (ji->type == VORN_PATCH_INFO_NONE || ji->type == VORN_PATCH_INFO_BB || ji->type == VORN_PATCH_INFO_LABEL)
-            continue;
-        VornError error;
-        error_init(&error);
-        // The method's shared-info record is what an image loader rebuilds from its encoding; the
-        // unit's own record lives as long as the method.
-        void *target = ji->type == VORN_PATCH_INFO_GSHARED_METHOD_INFO
-                           ? ji->data.target
-                           : vorn_resolve_patch_target_ext(m_method_get_mem_manager(cfg->method), cfg->method, code,
-                                                           ji, true, &error);
-        if (!is_ok(&error)) {
-            ADD_FAILURE() << "patch kind " << ji->type << ": " << vorn_error_get_message(&error);
-            vorn_error_cleanup(&error);
-            return nullptr;
-        }
-        uint8_t *site = code + ji->ip.i;
-        if (site[0] == 0xE8) {
-            // jmp [rip + 0] with the target after it.
-            const uint8_t jump[6] = {0xFF, 0x25, 0, 0, 0, 0};
-            memcpy(slot, jump, sizeof jump);
-            memcpy(slot + 6, &target, sizeof target);
-            int32_t rel = int32_t(slot - (site + 5));
-            memcpy(site + 1, &rel, sizeof rel);
-        } else {
-            EXPECT_TRUE((site[0] == 0x48 || site[0] == 0x4C) && site[1] == 0x8B && (site[2] & 0xC7) == 0x05)
-                << "patch kind " << ji->type;
-            memcpy(slot, &target, sizeof target);
-            int32_t rel = int32_t(slot - (site + 7));
-            memcpy(site + 3, &rel, sizeof rel);
-        }
-        slot += 16;
-    }
-    return code;
-}
-
-// mov r10, context; jmp [rip + 0]; target: what an ordinary caller of the instantiation does,
-// the context being the instantiation's method context.
-uint8_t *context_thunk(void *context, void *target)
-{
-    void *mem = mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mem == MAP_FAILED)
-        return nullptr;
-    auto *p = static_cast<uint8_t *>(mem);
-    p[0] = 0x49;
-    p[1] = 0xBA;
-    memcpy(p + 2, &context, 8);
-    const uint8_t jump[6] = {0xFF, 0x25, 0, 0, 0, 0};
-    memcpy(p + 10, jump, sizeof jump);
-    memcpy(p + 16, &target, 8);
-    return p;
-}
-
 // The entry an ordinary caller of inst calls: gsharedvt code of the shared form, reached through
 // an in adapter with inst's method context.
 void *shared_entry(VornMethod *inst)
@@ -357,7 +289,7 @@ void *shared_entry(VornMethod *inst)
         vorn_destroy_compile(cfg);
         return nullptr;
     }
-    uint8_t *code = link_unit(cfg);
+    uint8_t *code = gsharedvt_test::link_unit(cfg);
     vorn_destroy_compile(cfg);
     if (!code)
         return nullptr;
@@ -367,7 +299,7 @@ void *shared_entry(VornMethod *inst)
     EXPECT_NE(adapter, nullptr) << vorn_error_get_message(&error);
     void *context = mini_method_get_rgctx(inst, &error);
     EXPECT_NE(context, nullptr) << vorn_error_get_message(&error);
-    return adapter && context ? context_thunk(context, adapter) : nullptr;
+    return adapter && context ? gsharedvt_test::context_thunk(context, adapter) : nullptr;
 }
 
 struct Value {
@@ -461,6 +393,32 @@ TEST_F(GsharedvtCompile, BoxesCastsStaticsAndCallsOnTheParameterGiveTheUnsharedR
             void *through[] = {&entry, v.a.data(), v.b.data()};
             EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, size), expected);
         }
+    }
+}
+
+// A thread static of a class over the parameter: the shared code reaches the instantiation's own
+// field in the calling thread, where the unshared code finds the value; another thread's field
+// keeps its default.
+TEST_F(GsharedvtCompile, ThreadStaticsReachTheInstantiationsFieldInTheCallingThread)
+{
+    for (Value v : values()) {
+        SCOPED_TRACE(v.suffix);
+        VornMethod *local = instantiation(definition("Local", 2), v.type);
+        void *entry = shared_entry(local);
+        ASSERT_NE(entry, nullptr);
+        size_t size = v.a.size();
+        void *through[] = {&entry, v.a.data(), v.b.data()};
+        EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, size), v.a);
+        VornMethod *peek = instantiation(definition("Peek", 0), v.type);
+        EXPECT_EQ(result_of(peek, nullptr, size), v.a);
+        std::vector<uint8_t> elsewhere;
+        std::thread other([&] {
+            gsharedvt_test::fixture_image();
+            elsewhere = result_of(peek, nullptr, size);
+            test_host_start::leave_managed_thread();
+        });
+        test_host_start::in_gc_safe([&] { other.join(); });
+        EXPECT_EQ(elsewhere, std::vector<uint8_t>(size, 0));
     }
 }
 

@@ -208,6 +208,27 @@
     ldobj !!T
     ret
   }
+  // Thread statics of a class over the parameter: a is stored, the count after it is bumped, and
+  // a is read back through the static's address.
+  .method public static !!T Local<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarg.0
+    stsfld !0 class TSlot`1<!!T>::held
+    ldsfld int32 class TSlot`1<!!T>::stores
+    ldc.i4.1
+    add
+    stsfld int32 class TSlot`1<!!T>::stores
+    ldsflda !0 class TSlot`1<!!T>::held
+    ldobj !!T
+    ret
+  }
+  // The calling thread's value of the thread static.
+  .method public static !!T Peek<T>() cil managed
+  {
+    ldsfld !0 class TSlot`1<!!T>::held
+    ret
+  }
   // Constrained calls on the parameter: a when a equals its own box and not b's, b otherwise.
   .method public static !!T Same<T>(!!T a, !!T b) cil managed
   {
@@ -533,6 +554,150 @@
     ldarg.2
     ldarg.0
     calli valuetype S24(valuetype S24, valuetype S24)
+    ret
+  }
+}
+// Thread statics of a class over a parameter: one field per instantiation and thread.
+.class public auto ansi TSlot`1<T> extends [System.Private.CoreLib]System.Object
+{
+  .field public static !T held
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
+  .field public static int32 stores
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
+}
+.class public sequential ansi sealed Pair`1<T> extends [System.Private.CoreLib]System.ValueType
+{
+  .field public !T item
+  .field public int32 tag
+}
+// Generic code compiled once for every reference-type instantiation: boxes and unboxes of a
+// struct and of a Nullable over the parameter, and thread statics of a class over it.
+.class public auto ansi RefShared extends [System.Private.CoreLib]System.Object
+{
+  // a when every box opens to the value put in, and an empty Nullable boxes to null; b otherwise.
+  .method public static !!T Boxes<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    .locals init (valuetype Pair`1<!!T> p, object o, valuetype Pair`1<!!T> q,
+                  valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>> n,
+                  valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>> back,
+                  valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>> empty)
+    ldloca.s p
+    ldarg.0
+    stfld !0 valuetype Pair`1<!!T>::item
+    ldloca.s p
+    ldc.i4.s 77
+    stfld int32 valuetype Pair`1<!!T>::tag
+    ldloc.0
+    box valuetype Pair`1<!!T>
+    stloc.1
+    // unbox.any copies the pair out
+    ldloc.1
+    unbox.any valuetype Pair`1<!!T>
+    stloc.2
+    ldloca.s q
+    ldfld !0 valuetype Pair`1<!!T>::item
+    ldarg.0
+    bne.un fail
+    ldloca.s q
+    ldfld int32 valuetype Pair`1<!!T>::tag
+    ldc.i4.s 77
+    bne.un fail
+    // unbox gives the payload's address
+    ldloc.1
+    unbox valuetype Pair`1<!!T>
+    ldfld !0 valuetype Pair`1<!!T>::item
+    ldarg.0
+    bne.un fail
+    // A Nullable with a value boxes to its payload's box, and that box opens as the Nullable
+    ldloca.s n
+    ldloc.0
+    call instance void valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>>::.ctor(!0)
+    ldloc.3
+    box valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>>
+    stloc.1
+    ldloc.1
+    unbox.any valuetype Pair`1<!!T>
+    stloc.2
+    ldloca.s q
+    ldfld !0 valuetype Pair`1<!!T>::item
+    ldarg.0
+    bne.un fail
+    ldloc.1
+    unbox.any valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>>
+    stloc.s back
+    ldloca.s back
+    call instance !0 valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>>::GetValueOrDefault()
+    stloc.2
+    ldloca.s q
+    ldfld !0 valuetype Pair`1<!!T>::item
+    ldarg.0
+    bne.un fail
+    // One never set boxes to null
+    ldloc.s empty
+    box valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>>
+    brtrue fail
+    ldarg.0
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // The pair's item out of a box, which must hold a pair of this instantiation.
+  .method public static !!T Open<T>(object o) cil managed
+  {
+    .maxstack 1
+    ldarg.0
+    unbox valuetype Pair`1<!!T>
+    ldfld !0 valuetype Pair`1<!!T>::item
+    ret
+  }
+  // The same through a Nullable of the pair.
+  .method public static !!T OpenNullable<T>(object o) cil managed
+  {
+    .maxstack 1
+    .locals init (valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>> n)
+    ldarg.0
+    unbox.any valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>>
+    stloc.0
+    ldloca.s n
+    call instance !0 valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Pair`1<!!T>>::get_Value()
+    ldfld !0 valuetype Pair`1<!!T>::item
+    ret
+  }
+  // As Shared::Local, over references.
+  .method public static !!T Local<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarg.0
+    stsfld !0 class TSlot`1<!!T>::held
+    ldsfld int32 class TSlot`1<!!T>::stores
+    ldc.i4.1
+    add
+    stsfld int32 class TSlot`1<!!T>::stores
+    ldsflda !0 class TSlot`1<!!T>::held
+    ldobj !!T
+    ret
+  }
+}
+// An ordinary caller of code shared over references, given the code.
+.class public auto ansi RefCallers extends [System.Private.CoreLib]System.Object
+{
+  .method public static object Call(native int fn, object a, object b) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli object(object, object)
+    ret
+  }
+  .method public static object Call1(native int fn, object a) cil managed
+  {
+    .maxstack 2
+    ldarg.1
+    ldarg.0
+    calli object(object)
     ret
   }
 }
