@@ -9,7 +9,7 @@ import os
 import re
 import sys
 
-CEILING = 13
+CEILING = 11
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LAYERS = re.compile(r'^set\(VORN_LAYERS\s+([^)]*)\)', re.M)

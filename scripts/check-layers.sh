@@ -16,7 +16,9 @@ if [ ! -f engine-layers.txt ]; then
 fi
 mapfile -t layers < engine-layers.txt
 defined() { nm --defined-only -g "$1" 2>/dev/null | awk 'NF == 3 { print $3 }' | sort -u; }
-undefined() { nm --undefined-only "$1" 2>/dev/null | awk 'NF == 2 && $1 == "U" { print $2 }' | sort -u; }
+# Weak references count as uses too: a weak reference to a higher layer is an upward call that
+# only happens to link without it.
+undefined() { nm --undefined-only "$1" 2>/dev/null | awk 'NF == 2 && ($1 == "U" || $1 == "w" || $1 == "v") { print $2 }' | sort -u; }
 
 status=0
 for ((i = 0; i < ${#layers[@]}; i++)); do

@@ -22,14 +22,10 @@
 #include "bridge/initialize.h"
 #include "bridge/output.h"
 #include "bridge/settings.h"
+#include "engine/aot-runtime.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly.h"
-
-// The precompiled-code loader's installer; absent until that loader is linked in.
-extern "C" __attribute__((weak)) void vorn_install_load_aot_data_hook(
-    void *(*load_func)(VornAssembly *, int, void *, void **), void (*free_func)(VornAssembly *, int, void *, void *),
-    void *user_data);
 
 namespace {
 
@@ -399,8 +395,7 @@ void quorvex_free_aot_data(VornAssembly *, int size, void *, void *handle)
 
 void quorvex_install_aot_data_hooks(void)
 {
-    if (vorn_install_load_aot_data_hook)
-        vorn_install_load_aot_data_hook(quorvex_load_aot_data, quorvex_free_aot_data, nullptr);
+    vorn_install_load_aot_data_hook(quorvex_load_aot_data, quorvex_free_aot_data, nullptr);
 }
 
 void *quorvex_pinvoke_override(const char *library_name, const char *entry_point)

@@ -185,7 +185,7 @@ bool map_data_file(VornAotModule *amodule, VornImage *image, char **msg)
     uint32_t size = amodule->info.datafile_size;
     if (aot_data_load_func) {
         void *handle = nullptr;
-        amodule->data = aot_data_load_func(amodule->assembly, int(size), aot_data_func_user_data, &handle);
+        amodule->data = static_cast<const uint8_t *>(aot_data_load_func(amodule->assembly, int(size), aot_data_func_user_data, &handle));
         amodule->data_size = size;
         if (!amodule->data)
             set_msg(msg, vorneg_g_strdup_printf("the host supplied no data for '%s'", image->name));

@@ -12,6 +12,7 @@
 #include "engine/aot-file-info.h"
 
 struct VornAotModule;
+struct VornAssembly;
 struct VornCachedClassInfo;
 struct VornClass;
 struct VornImage;
@@ -42,8 +43,8 @@ void vorn_aot_set_make_unreadable(bool unreadable);
 bool vorn_aot_is_pagefault(void *addr);
 void vorn_aot_handle_pagefault(void *addr);
 // The host's hook that maps a module's separate data: (assembly, size, user data, out handle).
-typedef unsigned char *(*VornLoadAotDataFunc)(void *assembly, int size, void *user_data, void **out_handle);
-typedef void (*VornFreeAotDataFunc)(void *assembly, int size, void *user_data, void *handle);
+typedef void *(*VornLoadAotDataFunc)(VornAssembly *assembly, int size, void *user_data, void **out_handle);
+typedef void (*VornFreeAotDataFunc)(VornAssembly *assembly, int size, void *user_data, void *handle);
 void vorn_install_load_aot_data_hook(VornLoadAotDataFunc load_func, VornFreeAotDataFunc free_func, void *user_data);
 
 bool vorn_aot_get_cached_class_info(VornClass *klass, VornCachedClassInfo *info);

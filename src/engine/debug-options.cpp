@@ -18,7 +18,8 @@ VornDebugOptions mini_debug_options;
 namespace {
 // The code emitters below the engine read two of the options from this record: it is theirs from
 // before main, wherever the record is linked in.
-[[maybe_unused]] const bool emitters_read_the_options = (vorn_arch_set_debug_options(&mini_debug_options), true);
+[[maybe_unused]] const bool emitters_read_the_options =
+    (vorn_arch_set_debug_options(&mini_debug_options.use_fallback_tls, &mini_debug_options.single_imm_size), true);
 }  // namespace
 
 // The engine runs only ahead-of-time compiled code (set by start-up from the host's mode); code

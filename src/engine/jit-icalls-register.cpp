@@ -33,21 +33,6 @@
 
 namespace {
 
-// The internal-call table refers to these files of the runtime core's entries weakly (binaries on
-// a stand-in of the runtime core have none), and a weak reference links no member of a library.
-// Every binary that compiles managed code registers the helpers, so one strong reference to each
-// file here links its entries into every binary that can call them.
-[[gnu::used]] const void *const icall_entries_linked[] = {
-    reinterpret_cast<const void *>(&ves_icall_System_Array_GetValueImpl_raw),
-    reinterpret_cast<const void *>(&ves_icall_System_ValueType_Equals_raw),
-    reinterpret_cast<const void *>(&ves_icall_System_Object_MemberwiseClone_raw),
-    reinterpret_cast<const void *>(&ves_icall_System_Environment_get_TickCount64),
-    reinterpret_cast<const void *>(&ves_icall_System_Array_InternalCreate),
-    reinterpret_cast<const void *>(&ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray_raw),
-    reinterpret_cast<const void *>(&ves_icall_System_Enum_InternalGetCorElementType),
-    reinterpret_cast<const void *>(&ves_icall_System_GC_AllocPinnedArray_raw),
-};
-
 using HelperRegistration = VornJitICallRegistration;
 #define HELPER VORN_JIT_ICALL_REGISTRATION
 

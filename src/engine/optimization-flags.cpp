@@ -10,6 +10,9 @@
 #include "arch/amd64/arch-cpu.h"
 #include "utils/vorn-hwcap.h"
 
+// The CPU's conditional-move bits are the set's own.
+static_assert(VORN_ARCH_OPT_CMOV == VORN_OPT_CMOV && VORN_ARCH_OPT_FCMOV == VORN_OPT_FCMOV);
+
 uint32_t default_opt;
 bool default_opt_set;
 

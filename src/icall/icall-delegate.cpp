@@ -8,17 +8,12 @@
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/metadata-flags.h"
+#include "vm/domain/runtime-callback-calls.h"
+#include "vm/exceptions/exception-handling.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
 #include "vm/types/type-object-class.h"
-
-// The runtime core's delegate initialisation (the engine's callback). Weak: binaries on the
-// runtime core's stand-in link this file through the internal-call table without calling it.
-__attribute__((weak)) void vorn_runtime_callback_init_delegate(VornObject **delegate, VornObject **target, void *addr,
-                                                               VornMethod *method, VornError *error);
-// The runtime core's virtual-method resolution; weak for the same reason.
-__attribute__((weak)) VornMethod *vorn_class_get_virtual_method(VornClass *klass, VornMethod *method, VornError *error);
 
 namespace {
 

@@ -38,25 +38,14 @@
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-interop-icalls.h"
 #include "marshal/function-pointers.h"
-
-// The runtime core's entries are weak: binaries that run on its stand-in see them empty.
-#define VORN_THREAD_ICALL_ENTRY __attribute__((weak))
-#include "vm/icalls/thread-icall-entries.h"
-#define VORN_STRING_ICALL_ENTRY __attribute__((weak))
-#include "vm/icalls/string-icall-entries.h"
-#define VORN_MATH_ICALL_ENTRY __attribute__((weak))
-#include "vm/icalls/math-icalls.h"
-#define VORN_ARRAY_ICALL_ENTRY __attribute__((weak))
-#include "vm/icalls/array-icall-entries.h"
-#define VORN_OBJECT_ICALL_ENTRY __attribute__((weak))
-#include "vm/icalls/object-icall-entries.h"
-#define VORN_ENVIRONMENT_ICALL_ENTRY __attribute__((weak))
-#include "vm/icalls/environment-icall-entries.h"
-#define VORN_NATIVE_LIBRARY_ICALL_ENTRY __attribute__((weak))
-#include "vm/domain/native-library-icall-entries.h"
-// Likewise the collector's: binaries without the collector see them empty.
-#define VORN_GC_ICALL_ENTRY __attribute__((weak))
 #include "sgen/binding/sgen-vorn-gc-icalls.h"
+#include "vm/domain/native-library-icall-entries.h"
+#include "vm/icalls/array-icall-entries.h"
+#include "vm/icalls/environment-icall-entries.h"
+#include "vm/icalls/math-icalls.h"
+#include "vm/icalls/object-icall-entries.h"
+#include "vm/icalls/string-icall-entries.h"
+#include "vm/icalls/thread-icall-entries.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "metadata/relations/type-relations-services.h"
 #include "utils/vorn-error-services.h"
 #include "vm/domain/native-library.h"
+#include "vm/exceptions/exception-handling.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
 #include "metadata/hooks/runtime-callbacks.h"

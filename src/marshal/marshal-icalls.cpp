@@ -12,6 +12,7 @@
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
+#include "vm/objects/object.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-// What the marshalling layer takes from subsystems that are not built yet, declared with their
-// own names so the real headers can replace these declarations: the type system's method free,
-// the helper-call registry's ids, and the runtime core's and internal calls' services. Tests
-// drive them through doubles.
+// What the marshalling layer takes from the layers below it, in one place: the type system's
+// method free, the helper-call registry's ids, the raising of a failed error record and the
+// internal calls' flags and services.
 #pragma once
 
 #include <cstdint>
@@ -16,28 +15,6 @@ struct VornMethod;
 // Type system: frees a dynamic method (header, code, locals, data array, signature); does
 // nothing for a method owned by an image or a memory manager.
 #include "metadata/class/method-free.h"
-
-// Runtime core: the instance test, and the services the delegate and function-pointer
-// conversions and the reverse wrappers' helpers call. Weak: binaries that run on the runtime
-// core's stand-in link them through the helper registrations and the internal-call table without
-// ever calling them.
-struct VornObject;
-struct VornClass;
-struct VornDomain;
-__attribute__((weak)) VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error);
-__attribute__((weak)) void *vorn_compile_method_checked(VornMethod *method, VornError *error);
-__attribute__((weak)) void vorn_delegate_ctor(VornObject **this_obj, VornObject **target, void *addr, VornMethod *method,
-                                              VornError *error);
-__attribute__((weak)) VornMethod *vorn_class_get_virtual_method(VornClass *klass, VornMethod *method, VornError *error);
-__attribute__((weak)) uintptr_t vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection);
-// The collector's finalization queue and the runtime core's release of a dynamic method with its
-// code: a delegate's native pointer is given back when the delegate is finalized.
-__attribute__((weak)) void vorn_object_register_finalizer(VornObject *obj);
-__attribute__((weak)) void vorn_runtime_free_method(VornMethod *method);
-extern "C" {
-__attribute__((weak)) void *vorn_threads_attach_coop(VornDomain *domain, void **stackdata);
-__attribute__((weak)) void vorn_threads_detach_coop(void *cookie, void **stackdata);
-}
 
 // Hands a failed error record to the thread as its pending exception, which cleans it up; an ok
 // record is only cleaned up.

@@ -1,7 +1,5 @@
-// String helper calls of marshalling bodies. They create strings through the runtime core,
-// whose entries are declared weak here: binaries that run on the runtime core's stand-in link
-// this file through the helper registrations without ever calling a helper. A helper's failure
-// becomes the thread's pending exception, so the generated wrapper raises it after the call.
+// String helper calls of marshalling bodies. They create strings through the runtime core's
+// string services. A helper's failure becomes the thread's pending exception, so the generated wrapper raises it after the call.
 #include "marshal/marshal-strings.h"
 
 #include <cstdlib>
@@ -14,14 +12,8 @@
 #include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
 #include "vm/objects/object-layout.h"
+#include "vm/objects/string.h"
 #include "vm/tables/handle-stack.h"
-
-#define VORN_RUNTIME_CORE_ENTRY __attribute__((weak))
-VORN_RUNTIME_CORE_ENTRY VornString *vorn_string_new_utf16_checked(const uint16_t *text, int32_t len, VornError *error);
-VORN_RUNTIME_CORE_ENTRY VornString *vorn_string_new_len_checked(const char *text, uint32_t length, VornError *error);
-VORN_RUNTIME_CORE_ENTRY char *vorn_string_to_utf8_checked_internal(VornString *s, VornError *error);
-VORN_RUNTIME_CORE_ENTRY VornString **vorn_string_new_wrapper_internal_impl(const char *text, VornError *error);
-#undef VORN_RUNTIME_CORE_ENTRY
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Code manager: bump reservations in chunks, per-size free lists of page chunks under one
-// recursive plain mutex, dynamic chunks from the private heap. The profiler's chunk events
-// are raised when the runtime core that provides them is linked in (weak references).
+// recursive plain mutex, dynamic chunks from the private heap. Chunk creation and destruction
+// go to the hooks the profiler installs (read with acquire loads, so a hook is seen whole).
 #include "utils/vorn-codeman.h"
 
 #include "eglib/glib.h"
@@ -15,11 +15,10 @@
 #include <cstring>
 #include <mutex>
 
-// Profiler events of the runtime core; absent until it is linked in.
-void vorn_profiler_raise_jit_chunk_created(uint8_t* chunk, uintptr_t size) __attribute__((weak));
-void vorn_profiler_raise_jit_chunk_destroyed(uint8_t* chunk) __attribute__((weak));
-
 namespace {
+
+std::atomic<VornCodeChunkCreatedHook> chunk_created_hook{nullptr};
+std::atomic<VornCodeChunkDestroyedHook> chunk_destroyed_hook{nullptr};
 
 constexpr int kMaxFreeChunksPerSize = 16;
 constexpr int kNearlyFullBytes = 64;
@@ -125,8 +124,8 @@ CodeChunk* new_codechunk(VornCodeManager* cman, int32_t size)
         return nullptr;
     }
     *chunk = CodeChunk{static_cast<uint8_t*>(ptr), nullptr, 0, chunk_size, 0};
-    if (vorn_profiler_raise_jit_chunk_created)
-        vorn_profiler_raise_jit_chunk_created(chunk->data, static_cast<uintptr_t>(chunk->size));
+    if (auto created = chunk_created_hook.load(std::memory_order_acquire))
+        created(chunk->data, static_cast<uintptr_t>(chunk->size));
     int64_t in_use = code_memory_used.fetch_add(chunk_size) + chunk_size;
     vorn_runtime_resource_check_limit(0, static_cast<uintptr_t>(in_use));
     return chunk;
@@ -137,8 +136,8 @@ void free_chunklist(VornCodeManager* cman, CodeChunk* chunk)
     while (chunk) {
         CodeChunk* dead = chunk;
         chunk = chunk->next;
-        if (vorn_profiler_raise_jit_chunk_destroyed)
-            vorn_profiler_raise_jit_chunk_destroyed(dead->data);
+        if (auto destroyed = chunk_destroyed_hook.load(std::memory_order_acquire))
+            destroyed(dead->data);
         if (cman->dynamic)
             vorn_dlfree(dead->data);
         else
@@ -270,3 +269,9 @@ void vorn_codeman_enable_write(void) {}
 void vorn_codeman_disable_write(void) {}
 
 int64_t vorn_code_manager_memory_in_use(void) { return code_memory_used.load(); }
+
+void vorn_code_manager_install_chunk_hooks(VornCodeChunkCreatedHook created, VornCodeChunkDestroyedHook destroyed)
+{
+    chunk_created_hook.store(created, std::memory_order_release);
+    chunk_destroyed_hook.store(destroyed, std::memory_order_release);
+}

@@ -53,3 +53,9 @@ void vorn_codeman_disable_write(void);
 
 // The total size of all live chunks of all managers.
 int64_t vorn_code_manager_memory_in_use(void);
+
+// Where chunk creation and destruction are reported: the profiler installs its event raisers when
+// the first profiler is created. Until then (and in programs without a profiler) nothing is told.
+typedef void (*VornCodeChunkCreatedHook)(const uint8_t* chunk, uintptr_t size);
+typedef void (*VornCodeChunkDestroyedHook)(const uint8_t* chunk);
+void vorn_code_manager_install_chunk_hooks(VornCodeChunkCreatedHook created, VornCodeChunkDestroyedHook destroyed);

@@ -21,9 +21,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Referenced weakly: memory services are used by programs that do not link the thread layer.
-VornThreadInfo* vorn_thread_info_current_unchecked(void) __attribute__((weak));
-
 namespace {
 
 // Marks the calling thread's record as inside a critical region around a map or unmap call,
@@ -32,7 +29,7 @@ namespace {
 class VornCriticalRegionGuard {
 public:
     VornCriticalRegionGuard()
-        : info_(&vorn_thread_info_current_unchecked ? vorn_thread_info_current_unchecked() : nullptr)
+        : info_(vorn_thread_info_current_unchecked())
     {
         if (info_)
             __atomic_store_n(&info_->inside_critical_region, 1, __ATOMIC_SEQ_CST);

@@ -15,15 +15,15 @@
 #include <set>
 #include <vector>
 
-// The runtime core's profiler events, recorded here in its place.
+// The chunk hooks, recorded here in the profiler's place.
 namespace {
-std::vector<std::pair<uint8_t*, uintptr_t>> created_chunks;
-std::vector<uint8_t*> destroyed_chunks;
+std::vector<std::pair<const uint8_t*, uintptr_t>> created_chunks;
+std::vector<const uint8_t*> destroyed_chunks;
+
+void record_chunk_created(const uint8_t* chunk, uintptr_t size) { created_chunks.emplace_back(chunk, size); }
+
+void record_chunk_destroyed(const uint8_t* chunk) { destroyed_chunks.push_back(chunk); }
 } // namespace
-
-void vorn_profiler_raise_jit_chunk_created(uint8_t* chunk, uintptr_t size) { created_chunks.emplace_back(chunk, size); }
-
-void vorn_profiler_raise_jit_chunk_destroyed(uint8_t* chunk) { destroyed_chunks.push_back(chunk); }
 
 extern "C" int vorn_codeman_test_target(void) { return 7; }
 
@@ -178,13 +178,15 @@ TEST_F(VornCodeManagerTest, ProfilerSeesEveryChunkCreatedAndDestroyed)
 {
     created_chunks.clear();
     destroyed_chunks.clear();
+    vorn_code_manager_install_chunk_hooks(record_chunk_created, record_chunk_destroyed);
     VornCodeManager* cman = vorn_code_manager_new();
     vorn_code_manager_reserve(cman, 300000);
     vorn_code_manager_reserve(cman, 300000);
-    ASSERT_EQ(created_chunks.size(), 2u);
-    EXPECT_EQ(created_chunks[0].second, 303104u);
     std::vector<ChunkSeen> seen = chunks_of(cman);
     vorn_code_manager_destroy(cman);
+    vorn_code_manager_install_chunk_hooks(nullptr, nullptr);
+    ASSERT_EQ(created_chunks.size(), 2u);
+    EXPECT_EQ(created_chunks[0].second, 303104u);
     ASSERT_EQ(destroyed_chunks.size(), 2u);
     EXPECT_EQ(destroyed_chunks[0], seen[0].data);
     EXPECT_EQ(destroyed_chunks[1], seen[1].data);

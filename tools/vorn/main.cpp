@@ -32,6 +32,7 @@
 #include "host/startup.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/debug/debug-info.h"
+#include "native/libs/System.Globalization.Native/entrypoints.h"
 #include "vm/domain/native-library.h"
 
 #include "host-hooks.h"
@@ -321,6 +322,7 @@ int main(int argc, char **argv)
     select_engine(options);
     // Handed over as a typed pointer rather than as the address in a property's text.
     vorn_loader_install_pinvoke_override(vorn_driver_pinvoke_override);
+    vorn_loader_install_globalization_resolver(GlobalizationResolveDllImport);
     vorn_set_signal_chaining(true);
     vorn_set_crash_chaining(true);
     vorn_install_ftnptr_eh_callback(vorn_driver_native_frame_exception);

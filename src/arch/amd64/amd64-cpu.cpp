@@ -1,7 +1,7 @@
 // CPU features, x87 precision, the fast-TLS probe, register names and the small x86-64 hooks.
 // The probe only inspects bytes; on glibc the getter reads fs-based storage, the pattern never
-// matches, and thread-locals are read through fs instead. The two debug options read here come
-// from the engine's record, which the engine hands over when it is linked in (all off before).
+// matches, and thread-locals are read through fs instead. The two debug options read here are
+// fields of the engine's record, whose addresses the engine hands over (both off before).
 #include "arch/amd64/amd64-cpu.h"
 #include "arch/amd64/arch-cpu.h"
 
@@ -10,8 +10,6 @@
 #include <cstring>
 
 #include "arch/amd64/amd64-encoder.h"
-#include "engine/debug-options.h"
-#include "engine/optimization-flags.h"
 #include "utils/vorn-hwcap.h"
 #include "utils/vorn-context.h"
 
@@ -19,17 +17,21 @@
 static_assert(VORN_CPU_INITED == 0x1 && VORN_CPU_X86_SSE == 0x2 && VORN_CPU_X86_SSE2 == 0x4);
 static_assert(VORN_CPU_X86_SSE3 == 0x20 && VORN_CPU_X86_SSSE3 == 0x40 && VORN_CPU_X86_SSE41 == 0x80);
 static_assert(VORN_CPU_X86_SSE42 == 0x100 && VORN_CPU_X86_POPCNT == 0x200 && VORN_CPU_X86_LZCNT == 0x2000);
-static_assert(VORN_OPT_CMOV == 0x100 && VORN_OPT_FCMOV == 0x4000);
 
 void *bp_trampoline;
 void *ss_trampoline;
 int tls_gs_offset;
 static bool inited;
 static bool have_fast_tls;
-static const VornDebugOptions options_off{};
-static const VornDebugOptions *debug_options = &options_off;
+static const int32_t option_off = 0;
+static const int32_t *use_fallback_tls = &option_off;
+static const int32_t *single_imm_size = &option_off;
 
-void vorn_arch_set_debug_options(const VornDebugOptions *options) { debug_options = options ? options : &options_off; }
+void vorn_arch_set_debug_options(const int32_t *fallback_tls, const int32_t *imm_size)
+{
+    use_fallback_tls = fallback_tls ? fallback_tls : &option_off;
+    single_imm_size = imm_size ? imm_size : &option_off;
+}
 static bool tls_through_fs;
 
 void vorn_arch_cpu_init(void)
@@ -44,13 +46,13 @@ uint32_t vorn_arch_cpu_optimizations(uint32_t *exclude_mask)
 {
     *exclude_mask = 0;
     if (!vorn_hwcap_x86_has_cmov) {
-        *exclude_mask |= VORN_OPT_CMOV;
+        *exclude_mask |= VORN_ARCH_OPT_CMOV;
         return 0;
     }
     if (vorn_hwcap_x86_has_fcmov)
-        return VORN_OPT_CMOV | VORN_OPT_FCMOV;
-    *exclude_mask |= VORN_OPT_FCMOV;
-    return VORN_OPT_CMOV;
+        return VORN_ARCH_OPT_CMOV | VORN_ARCH_OPT_FCMOV;
+    *exclude_mask |= VORN_ARCH_OPT_FCMOV;
+    return VORN_ARCH_OPT_CMOV;
 }
 
 uint32_t vorn_arch_get_cpu_features(void)
@@ -102,7 +104,7 @@ bool amd64_probe_fast_tls(const uint8_t *code, size_t len, int *offset)
 
 bool vorn_arch_have_fast_tls(void)
 {
-    if (debug_options->use_fallback_tls)
+    if (*use_fallback_tls)
         return false;
     if (inited)
         return have_fast_tls;
@@ -151,7 +153,7 @@ void vorn_arch_finish_init(void) {}
 
 bool vorn_arch_is_inst_imm(int, int, int64_t imm)
 {
-    return amd64_is_imm32(imm) && !debug_options->single_imm_size;
+    return amd64_is_imm32(imm) && !*single_imm_size;
 }
 
 bool vorn_arch_is_int_overflow(void *sigctx, void *)

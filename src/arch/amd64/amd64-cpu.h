@@ -10,8 +10,6 @@
 
 #include "utils/vorn-context.h"
 
-struct VornDebugOptions;
-
 // Feature bits of vorn_arch_get_cpu_features; no AVX bit is ever set.
 enum VornCpuFeatures : uint32_t {
     VORN_CPU_INITED = 0x1,
@@ -41,9 +39,15 @@ void vorn_arch_init(void);
 uint32_t vorn_arch_cpu_optimizations(uint32_t *exclude_mask);
 uint32_t vorn_arch_get_cpu_features(void);
 
-// The engine's debug-option record, from which the emitters here read "use-fallback-tls" and
-// "single-imm-size"; until it is set (or set to null) every option reads as off.
-void vorn_arch_set_debug_options(const VornDebugOptions *options);
+// The two debug options the emitters here read, "use-fallback-tls" and "single-imm-size": the
+// engine's option record hands over the addresses of its two fields, so later changes are seen;
+// until then (and for a null address) an option reads as off.
+void vorn_arch_set_debug_options(const int32_t *use_fallback_tls, const int32_t *single_imm_size);
+
+// The bits of the engine's optimisation set that vorn_arch_cpu_optimizations reports (the set
+// pins them to its own names).
+constexpr uint32_t VORN_ARCH_OPT_CMOV = 1u << 8;
+constexpr uint32_t VORN_ARCH_OPT_FCMOV = 1u << 14;
 
 bool vorn_arch_have_fast_tls(void);
 // The fast-TLS test over the first `len` bytes of a thread-specific getter: true, with the slot

@@ -11,6 +11,7 @@
 #include "eglib/glib.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-free.h"
+#include "utils/vorn-codeman.h"
 #include "utils/vorn-dl.h"
 #include "utils/vorn-logger.h"
 
@@ -46,6 +47,7 @@ VornProfilerRecord *new_profiler_record(void *handle)
     } while (!__atomic_compare_exchange_n(&state.profilers, &head, record, true, __ATOMIC_RELEASE, __ATOMIC_ACQUIRE));
     // From now on a freed method is reported, and kept: the profiler may still hold it.
     vorn_method_free_install_profiler_hook(vorn_profiler_raise_method_free);
+    vorn_code_manager_install_chunk_hooks(vorn_profiler_raise_jit_chunk_created, vorn_profiler_raise_jit_chunk_destroyed);
     return record;
 }
 

@@ -4,14 +4,8 @@
 
 #include "eglib/glib.h"
 #include "utils/vorn-time.h"
-#include "vm/icalls/math-icalls.h"
 
 namespace {
-
-// The internal-call table refers to the math calls weakly (binaries on a stand-in of the runtime
-// core have none); this reference links them into every binary that starts the component
-// registry, which is every binary that runs managed code.
-[[gnu::used]] double (*const math_icalls_linked)(double) = ves_icall_System_Math_Floor;
 
 VornComponentEntry components[VORN_COMPONENT_ROWS] = {
     {"debugger", "debugger", nullptr, reinterpret_cast<VornComponent **>(&vorn_component_debugger_private_ptr),

@@ -35,9 +35,6 @@
 #include "vm/objects/string.h"
 #include "vm/objects/reflection-object-hooks.h"
 
-// The globalisation library's export table, when the executable links that library.
-extern "C" const void *GlobalizationResolveDllImport(const char *entrypointName) __attribute__((weak));
-
 namespace {
 
 constexpr char kInternalLibrary[] = "__Internal";
@@ -49,6 +46,7 @@ constexpr char kGlobalizationLibrary[] = "libSystem.Globalization.Native";
 constexpr char kInteropServices[] = "System.Runtime.InteropServices";
 
 VornPInvokeOverride pinvoke_override;
+VornLinkedLibraryResolver globalization_resolver;
 
 // A managed resolver of the class library, looked up by name once; absent ones stay null.
 struct ManagedResolver {
@@ -383,8 +381,8 @@ void *resolve_import(VornMethod *method, const char *entry, const char *lib_name
         piinfo->addr = addr;
         return addr;
     }
-    if (strcmp(lib_name, kGlobalizationLibrary) == 0 && GlobalizationResolveDllImport)
-        if (const void *addr = GlobalizationResolveDllImport(entry))
+    if (strcmp(lib_name, kGlobalizationLibrary) == 0 && globalization_resolver)
+        if (const void *addr = globalization_resolver(entry))
             return const_cast<void *>(addr);
     if (pinvoke_override)
         if (void *addr = pinvoke_override(lib_name, entry))
@@ -412,6 +410,11 @@ void *resolve_import(VornMethod *method, const char *entry, const char *lib_name
 void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function)
 {
     pinvoke_override = override_function;
+}
+
+void vorn_loader_install_globalization_resolver(VornLinkedLibraryResolver resolver)
+{
+    globalization_resolver = resolver;
 }
 
 void *vorn_lookup_pinvoke_qcall_internal(const char *) { return nullptr; }

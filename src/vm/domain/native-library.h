@@ -11,6 +11,10 @@
 typedef void *(*VornPInvokeOverride)(const char *library_name, const char *entry_point_name);
 
 void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function);
+// The globalisation library's export table (entry name -> address or null), asked first for a
+// platform invoke of that library. An executable that links the library installs it at start.
+typedef const void *(*VornLinkedLibraryResolver)(const char *entry_point_name);
+void vorn_loader_install_globalization_resolver(VornLinkedLibraryResolver resolver);
 // Takes ownership of the vector (count entries and a null terminator).
 void vorn_set_pinvoke_search_directories(int dir_count, char **dirs);
 // Creates the global cache, the NativeLibrary handle map, its blocklist and their mutex; runs

@@ -4,49 +4,42 @@
 // accessors. Arrays arrive as the address of the slot holding them. Copy ranges come from managed
 // code and are checked; element indexes of the single-element moves are checked by their callers
 // in the core library.
-//
-// VORN_ARRAY_ICALL_ENTRY prefixes each declaration: the internal-call table declares them weak,
-// so binaries that run on a stand-in of the runtime core see these entries empty.
 #pragma once
 
 #include <cstdint>
 
-#ifndef VORN_ARRAY_ICALL_ENTRY
-#define VORN_ARRAY_ICALL_ENTRY
-#endif
-
 struct VornArray;
 struct VornObject;
 
-VORN_ARRAY_ICALL_ENTRY bool ves_icall_System_Array_FastCopy(VornArray **source, int32_t source_idx, VornArray **dest,
-                                                            int32_t dest_idx, int32_t length);
-VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_GetGenericValue_icall(VornArray **arr, int32_t pos, void *value);
-VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_SetGenericValue_icall(VornArray **arr, int32_t pos, void *value);
+bool ves_icall_System_Array_FastCopy(VornArray **source, int32_t source_idx, VornArray **dest,
+                                     int32_t dest_idx, int32_t length);
+void ves_icall_System_Array_GetGenericValue_icall(VornArray **arr, int32_t pos, void *value);
+void ves_icall_System_Array_SetGenericValue_icall(VornArray **arr, int32_t pos, void *value);
 
 // Element reads and writes through object, with the class library's widening rules (strict:
 // SetValueImpl; relaxed signs and enums: SetValueRelaxedImpl), and the default construction of
 // value-type elements. The element index comes from managed code and is checked here too.
-VORN_ARRAY_ICALL_ENTRY VornObject *ves_icall_System_Array_GetValueImpl_raw(VornArray **arr, int32_t pos);
-VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_SetValueImpl_raw(VornArray **arr, VornObject **value, int32_t pos);
-VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_SetValueRelaxedImpl_raw(VornArray **arr, VornObject **value,
-                                                                          int32_t pos);
-VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_InitializeInternal_raw(VornArray **arr);
+VornObject *ves_icall_System_Array_GetValueImpl_raw(VornArray **arr, int32_t pos);
+void ves_icall_System_Array_SetValueImpl_raw(VornArray **arr, VornObject **value, int32_t pos);
+void ves_icall_System_Array_SetValueRelaxedImpl_raw(VornArray **arr, VornObject **value,
+                                                   int32_t pos);
+void ves_icall_System_Array_InitializeInternal_raw(VornArray **arr);
 
 struct VornType;
 
 // Whether a primitive of one type may be stored where the other is expected (type objects in
 // slots); a pair that is not two primitives answers false.
-VORN_ARRAY_ICALL_ENTRY bool ves_icall_System_Array_CanChangePrimitive(VornObject **source_type,
-                                                                      VornObject **dest_type, bool reliable);
+bool ves_icall_System_Array_CanChangePrimitive(VornObject **source_type,
+                                               VornObject **dest_type, bool reliable);
 // The element-type code of the array's element class, an enum's base type for an enum.
-VORN_ARRAY_ICALL_ENTRY int32_t ves_icall_System_Array_GetCorElementTypeOfElementTypeInternal(VornArray **arr);
+int32_t ves_icall_System_Array_GetCorElementTypeOfElementTypeInternal(VornArray **arr);
 // True when the object's class is exactly the element class.
-VORN_ARRAY_ICALL_ENTRY bool ves_icall_System_Array_IsValueOfElementTypeInternal(VornArray **arr, VornObject **obj);
+bool ves_icall_System_Array_IsValueOfElementTypeInternal(VornArray **arr, VornObject **obj);
 // A new array of rank dimensions (lower bounds may be null) in the out slot; a refused shape
 // leaves the slot untouched and the error pending.
-VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_InternalCreate(VornArray **result, VornType *element_type,
-                                                                  int32_t rank, int32_t *lengths,
-                                                                  int32_t *lower_bounds);
+void ves_icall_System_Array_InternalCreate(VornArray **result, VornType *element_type,
+                                           int32_t rank, int32_t *lengths,
+                                           int32_t *lower_bounds);
 // Moves count elements of the type with the collector's barriers (count truncated to 32 bits).
-VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Buffer_BulkMoveWithWriteBarrier(uint8_t *destination, uint8_t *source,
-                                                                             uintptr_t count, VornType *type);
+void ves_icall_System_Buffer_BulkMoveWithWriteBarrier(uint8_t *destination, uint8_t *source,
+                                                      uintptr_t count, VornType *type);

@@ -1,14 +1,7 @@
 // The internal calls behind System.Math (double) and System.MathF (float): each forwards to the
 // platform math library's function of the same meaning, except Round, which rounds half to even
 // and keeps the sign of its argument. Square roots use the processor's square-root instruction.
-//
-// VORN_MATH_ICALL_ENTRY prefixes each declaration: the internal-call table declares them weak,
-// so binaries that run on a stand-in of the runtime core see these entries empty.
 #pragma once
-
-#ifndef VORN_MATH_ICALL_ENTRY
-#define VORN_MATH_ICALL_ENTRY
-#endif
 
 // The functions both classes have, with the <cmath> function each forwards to (its float overload
 // for MathF), by argument shape: U one argument, B two, T three, M a value and a pointer to the
@@ -20,13 +13,13 @@
     U(Sinh, sinh) U(Sqrt, sqrt) U(Tan, tan) U(Tanh, tanh) B(FMod, fmod) M(ModF, modf) U(Log2, log2) \
     T(FusedMultiplyAdd, fma)
 
-#define VORN_MATH_DECLARE_U(cls, type, name, fn) VORN_MATH_ICALL_ENTRY type ves_icall_System_##cls##_##name(type x);
+#define VORN_MATH_DECLARE_U(cls, type, name, fn) type ves_icall_System_##cls##_##name(type x);
 #define VORN_MATH_DECLARE_B(cls, type, name, fn) \
-    VORN_MATH_ICALL_ENTRY type ves_icall_System_##cls##_##name(type x, type y);
+    type ves_icall_System_##cls##_##name(type x, type y);
 #define VORN_MATH_DECLARE_T(cls, type, name, fn) \
-    VORN_MATH_ICALL_ENTRY type ves_icall_System_##cls##_##name(type x, type y, type z);
+    type ves_icall_System_##cls##_##name(type x, type y, type z);
 #define VORN_MATH_DECLARE_M(cls, type, name, fn) \
-    VORN_MATH_ICALL_ENTRY type ves_icall_System_##cls##_##name(type x, type *d);
+    type ves_icall_System_##cls##_##name(type x, type *d);
 #define VORN_MATH_DOUBLE_U(name, fn) VORN_MATH_DECLARE_U(Math, double, name, fn)
 #define VORN_MATH_DOUBLE_B(name, fn) VORN_MATH_DECLARE_B(Math, double, name, fn)
 #define VORN_MATH_DOUBLE_T(name, fn) VORN_MATH_DECLARE_T(Math, double, name, fn)
@@ -38,4 +31,4 @@
 
 VORN_MATH_ICALLS(VORN_MATH_DOUBLE_U, VORN_MATH_DOUBLE_B, VORN_MATH_DOUBLE_T, VORN_MATH_DOUBLE_M)
 VORN_MATH_ICALLS(VORN_MATH_FLOAT_U, VORN_MATH_FLOAT_B, VORN_MATH_FLOAT_T, VORN_MATH_FLOAT_M)
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Round(double x);
+double ves_icall_System_Math_Round(double x);

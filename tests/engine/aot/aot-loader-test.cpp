@@ -292,6 +292,28 @@ TEST(AotLoader, EachMalformedPartMakesTheModuleUnusable)
              write_file(copy + ".aotdata", 64);
          },
          "unusable: the image table is malformed"},
+        {"host supplies no data",
+         [](auto &i, auto &) {
+             i.flags |= VORN_AOT_FILE_FLAG_SEPARATE_DATA;
+             i.datafile_size = 64;
+             vorn_install_load_aot_data_hook([](VornAssembly *, int, void *, void **) -> void * { return nullptr; },
+                                             nullptr, nullptr);
+         },
+         "unusable: the host supplied no data for"},
+        {"host supplies the data",
+         [](auto &i, auto &) {
+             // No file beside the image: the data can only come from the host's hook.
+             i.flags |= VORN_AOT_FILE_FLAG_SEPARATE_DATA;
+             i.datafile_size = 64;
+             vorn_install_load_aot_data_hook(
+                 [](VornAssembly *, int size, void *, void **handle) -> void * {
+                     static uint8_t zeros[64];
+                     *handle = nullptr;
+                     return size <= int(sizeof zeros) ? zeros : nullptr;
+                 },
+                 nullptr, nullptr);
+         },
+         "unusable: the image table is malformed"},
         {"table outside module", [](auto &i, auto &) { i.tables[VORN_AOT_TABLE_CLASS_NAME] = (void *)0x10; },
          "unusable: table 1 lies outside the module"},
         {"method entry not a call", [](auto &, auto &) { method_addresses[5] = 0x90; },

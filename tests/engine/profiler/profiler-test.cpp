@@ -12,6 +12,7 @@
 
 #include "profiler-engine.h"
 #include "metadata/profiler/profiler.h"
+#include "utils/vorn-codeman.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {
@@ -121,6 +122,41 @@ TEST(Profiler, LegacyGcCallbackInstalledTwiceCountsOnce)
         vorn_profiler_started();
         vorn_profiler_raise_gc_event(5, 2, 1);
         exit(once && legacy_events.log == std::vector<std::string>{"gc 7 5 2"} ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+struct ChunkEvents {
+    std::vector<const uint8_t *> created;
+    std::vector<uintptr_t> sizes;
+    std::vector<const uint8_t *> destroyed;
+};
+ChunkEvents chunk_events;
+
+void on_chunk_created(void *, const uint8_t *chunk, uintptr_t size)
+{
+    chunk_events.created.push_back(chunk);
+    chunk_events.sizes.push_back(size);
+}
+void on_chunk_destroyed(void *, const uint8_t *chunk) { chunk_events.destroyed.push_back(chunk); }
+
+// A code manager's chunks are reported to a profiler as they are made and freed: the chunk that
+// holds a reservation, with a size that covers it, and the same chunk again when it goes.
+TEST(Profiler, CodeChunksAreReportedWhenMadeAndFreed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto child = [] {
+        VornProfilerRecord *profiler = vorn_profiler_create(nullptr);
+        profiler->callbacks.jit_chunk_created = on_chunk_created;
+        profiler->callbacks.jit_chunk_destroyed = on_chunk_destroyed;
+        vorn_profiler_started();
+        VornCodeManager *cman = vorn_code_manager_new();
+        auto *code = static_cast<const uint8_t *>(vorn_code_manager_reserve(cman, 64));
+        bool made = code && chunk_events.created.size() == 1 && chunk_events.destroyed.empty() &&
+                    code >= chunk_events.created[0] && code + 64 <= chunk_events.created[0] + chunk_events.sizes[0];
+        vorn_code_manager_destroy(cman);
+        bool freed = chunk_events.destroyed == chunk_events.created;
+        exit(made && freed ? 0 : 1);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }

@@ -1,7 +1,8 @@
 // The 51-row entry table of the globalisation library, in its fixed order. Rows 38 to 51 name
-// the functions backed by the platform's Foundation classes (platform/foundation-globalization.h);
-// they are weak references, defined only where the Foundation stand-in is linked (the host and
-// vorn-objc), so elsewhere their rows resolve to null like an unknown name.
+// the functions backed by the platform's Foundation classes (platform/foundation-globalization.h):
+// their rows hold no address, and a lookup answers the installed Foundation table's entry, so
+// where no stand-in installed one (only the host and vorn-objc link it) they resolve to null like
+// an unknown name.
 #include "native/libs/System.Globalization.Native/entrypoints.h"
 
 #include <stdint.h>
@@ -17,6 +18,26 @@
 #include "platform/foundation-globalization.h"
 
 #define GLOBALIZATION_ENTRY(name) {#name, reinterpret_cast<const void*>(&name)}
+#define FOUNDATION_ENTRY(name) {#name, nullptr},
+
+// The Foundation rows, in row order.
+#define FOUNDATION_ROWS(R)                                        \
+    R(GlobalizationNative_ChangeCaseInvariantNative)              \
+    R(GlobalizationNative_ChangeCaseNative)                       \
+    R(GlobalizationNative_CompareStringNative)                    \
+    R(GlobalizationNative_EndsWithNative)                         \
+    R(GlobalizationNative_GetCalendarInfoNative)                  \
+    R(GlobalizationNative_GetLocaleInfoIntNative)                 \
+    R(GlobalizationNative_GetLocaleInfoPrimaryGroupingSizeNative) \
+    R(GlobalizationNative_GetLocaleInfoSecondaryGroupingSizeNative) \
+    R(GlobalizationNative_GetLocaleInfoStringNative)              \
+    R(GlobalizationNative_GetLocaleNameNative)                    \
+    R(GlobalizationNative_GetLocalesNative)                       \
+    R(GlobalizationNative_GetLocaleTimeFormatNative)              \
+    R(GlobalizationNative_IndexOfNative)                          \
+    R(GlobalizationNative_StartsWithNative)
+
+constexpr size_t kFirstFoundationRow = 37;
 
 const GlobalizationEntryPoint s_globalizationNative[kGlobalizationEntryPointCount] = {
     GLOBALIZATION_ENTRY(GlobalizationNative_ChangeCase),
@@ -56,29 +77,27 @@ const GlobalizationEntryPoint s_globalizationNative[kGlobalizationEntryPointCoun
     GLOBALIZATION_ENTRY(GlobalizationNative_ToAscii),
     GLOBALIZATION_ENTRY(GlobalizationNative_ToUnicode),
     GLOBALIZATION_ENTRY(GlobalizationNative_WindowsIdToIanaId),
-    GLOBALIZATION_ENTRY(GlobalizationNative_ChangeCaseInvariantNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_ChangeCaseNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_CompareStringNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_EndsWithNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_GetCalendarInfoNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_GetLocaleInfoIntNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_GetLocaleInfoPrimaryGroupingSizeNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_GetLocaleInfoSecondaryGroupingSizeNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_GetLocaleInfoStringNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_GetLocaleNameNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_GetLocalesNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_GetLocaleTimeFormatNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_IndexOfNative),
-    GLOBALIZATION_ENTRY(GlobalizationNative_StartsWithNative),
+    FOUNDATION_ROWS(FOUNDATION_ENTRY)
 };
+
+// The installed Foundation table's entry for Foundation row `row`.
+static const void* FoundationRowAddress(size_t row)
+{
+    const VornFoundationGlobalizationCalls& ns = *vorn_foundation_globalization_calls();
+#define FOUNDATION_ADDRESS(name) reinterpret_cast<const void*>(ns.name),
+    const void* const addresses[] = {FOUNDATION_ROWS(FOUNDATION_ADDRESS)};
+#undef FOUNDATION_ADDRESS
+    static_assert(sizeof addresses / sizeof addresses[0] == kGlobalizationEntryPointCount - kFirstFoundationRow);
+    return addresses[row - kFirstFoundationRow];
+}
 
 const void* GlobalizationResolveDllImport(const char* entrypointName)
 {
     if (entrypointName == nullptr)
         return nullptr;
-    for (const GlobalizationEntryPoint& entry : s_globalizationNative) {
-        if (strcmp(entry.name, entrypointName) == 0)
-            return entry.method;
+    for (size_t row = 0; row < kGlobalizationEntryPointCount; row++) {
+        if (strcmp(s_globalizationNative[row].name, entrypointName) == 0)
+            return row < kFirstFoundationRow ? s_globalizationNative[row].method : FoundationRowAddress(row);
     }
     return nullptr;
 }

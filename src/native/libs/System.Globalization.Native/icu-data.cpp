@@ -62,9 +62,10 @@ static char* AppendPathComponent(const char* directory, const char* component)
 
 char* GlobalizationNative_GetICUDataPathRelativeToAppBundleRoot(const char* path)
 {
-    if (path == nullptr || !StaysInsideDirectory(path) || &NSBundle_mainBundle_bundlePath == nullptr)
+    const VornFoundationGlobalizationCalls& ns = *vorn_foundation_globalization_calls();
+    if (path == nullptr || !StaysInsideDirectory(path) || ns.NSBundle_mainBundle_bundlePath == nullptr)
         return nullptr;
-    char* bundlePath = NSBundle_mainBundle_bundlePath();
+    char* bundlePath = ns.NSBundle_mainBundle_bundlePath();
     if (bundlePath == nullptr)
         return nullptr;
     char* result = AppendPathComponent(bundlePath, path);
@@ -74,9 +75,10 @@ char* GlobalizationNative_GetICUDataPathRelativeToAppBundleRoot(const char* path
 
 char* GlobalizationNative_GetICUDataPathFallback(void)
 {
-    if (&NSBundle_mainBundle_pathForResource_ofType == nullptr)
+    const VornFoundationGlobalizationCalls& ns = *vorn_foundation_globalization_calls();
+    if (ns.NSBundle_mainBundle_pathForResource_ofType == nullptr)
         return nullptr;
-    return NSBundle_mainBundle_pathForResource_ofType("icudt", "dat");
+    return ns.NSBundle_mainBundle_pathForResource_ofType("icudt", "dat");
 }
 
 uint8_t* ReadICUDataFile(FILE* file, size_t* length)

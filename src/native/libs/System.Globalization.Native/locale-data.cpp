@@ -527,8 +527,9 @@ static const char* ChooseDefaultLocale(char** detected)
     *detected = nullptr;
     if (strcmp(defaultLocale, "en_US_POSIX") != 0 && defaultLocale[0] != 0)
         return defaultLocale;
-    if (&DetectDefaultAppleLocaleName != nullptr)
-        *detected = DetectDefaultAppleLocaleName();
+    const VornFoundationGlobalizationCalls& ns = *vorn_foundation_globalization_calls();
+    if (ns.DetectDefaultAppleLocaleName != nullptr)
+        *detected = ns.DetectDefaultAppleLocaleName();
     return *detected != nullptr ? *detected : defaultLocale;
 }
 

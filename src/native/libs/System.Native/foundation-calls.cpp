@@ -11,45 +11,49 @@ constexpr const char kSystemVersionPlist[] = "/System/Library/CoreServices/Syste
 
 // Foundation switches its locks on only after a second thread has run; a pool made before that
 // would otherwise be used unlocked from the threads that follow.
-void enter_multithreaded_mode()
+void enter_multithreaded_mode(const VornFoundationCalls &ns)
 {
-    if (!NSThread_isMultiThreaded || NSThread_isMultiThreaded())
+    if (!ns.NSThread_isMultiThreaded || ns.NSThread_isMultiThreaded())
         return;
-    if (!NSMutableString_new || !NSThread_detachNewThreadSelector_appendString_toTarget_withEmptyString)
+    if (!ns.NSMutableString_new || !ns.NSThread_detachNewThreadSelector_appendString_toTarget_withEmptyString)
         return;
-    void *target = NSMutableString_new();
+    void *target = ns.NSMutableString_new();
     if (!target)
         return;
-    NSThread_detachNewThreadSelector_appendString_toTarget_withEmptyString(target);
-    if (NSObject_release)
-        NSObject_release(target);
+    ns.NSThread_detachNewThreadSelector_appendString_toTarget_withEmptyString(target);
+    if (ns.NSObject_release)
+        ns.NSObject_release(target);
 }
 
 } // namespace
 
 extern "C" void *SystemNative_CreateAutoreleasePool(void)
 {
-    if (!NSAutoreleasePool_alloc_init)
+    const VornFoundationCalls &ns = *vorn_foundation_calls();
+    if (!ns.NSAutoreleasePool_alloc_init)
         return nullptr;
-    enter_multithreaded_mode();
-    return NSAutoreleasePool_alloc_init();
+    enter_multithreaded_mode(ns);
+    return ns.NSAutoreleasePool_alloc_init();
 }
 
 extern "C" void SystemNative_DrainAutoreleasePool(void *pool)
 {
-    if (pool && NSAutoreleasePool_drain)
-        NSAutoreleasePool_drain(pool);
+    const VornFoundationCalls &ns = *vorn_foundation_calls();
+    if (pool && ns.NSAutoreleasePool_drain)
+        ns.NSAutoreleasePool_drain(pool);
 }
 
 extern "C" char *SystemNative_SearchPath_TempDirectory(void)
 {
-    return NSTemporaryDirectory_UTF8String ? NSTemporaryDirectory_UTF8String() : nullptr;
+    const VornFoundationCalls &ns = *vorn_foundation_calls();
+    return ns.NSTemporaryDirectory_UTF8String ? ns.NSTemporaryDirectory_UTF8String() : nullptr;
 }
 
 extern "C" char *SystemNative_iOSSupportVersion(void)
 {
     // A missing file or key gives null rather than a copy of nothing.
-    if (!NSDictionary_dictionaryWithContentsOfFile_objectForKey_UTF8String)
+    const VornFoundationCalls &ns = *vorn_foundation_calls();
+    if (!ns.NSDictionary_dictionaryWithContentsOfFile_objectForKey_UTF8String)
         return nullptr;
-    return NSDictionary_dictionaryWithContentsOfFile_objectForKey_UTF8String(kSystemVersionPlist, "iOSSupportVersion");
+    return ns.NSDictionary_dictionaryWithContentsOfFile_objectForKey_UTF8String(kSystemVersionPlist, "iOSSupportVersion");
 }

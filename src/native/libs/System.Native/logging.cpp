@@ -16,10 +16,10 @@ namespace {
 // most this many bytes, since the log truncates longer lines.
 constexpr size_t kLogPieceLimit = 4096;
 
-bool foundation_log_available()
+bool foundation_log_available(const VornFoundationCalls &ns)
 {
-    return NSString_alloc_initWithBytes_length_encoding && NSString_UTF8String && NSLog_object &&
-           NSLog_utf8_length && NSObject_release;
+    return ns.NSString_alloc_initWithBytes_length_encoding && ns.NSString_UTF8String && ns.NSLog_object &&
+           ns.NSLog_utf8_length && ns.NSObject_release;
 }
 
 } // namespace
@@ -51,17 +51,19 @@ extern "C" void SystemNative_SysLog(int32_t priority, const char *message, const
 
 extern "C" void SystemNative_Log(uint8_t *buffer, int32_t length)
 {
-    if (!buffer || length < 0 || !foundation_log_available())
+    const VornFoundationCalls &ns = *vorn_foundation_calls();
+    if (!buffer || length < 0 || !foundation_log_available(ns))
         return;
-    void *message = NSString_alloc_initWithBytes_length_encoding(buffer, static_cast<uint64_t>(length),
-                                                                 NSUTF16LittleEndianStringEncoding);
+    void *message = ns.NSString_alloc_initWithBytes_length_encoding(buffer, static_cast<uint64_t>(length),
+                                                                    NSUTF16LittleEndianStringEncoding);
     if (!message)
         return;
     if (static_cast<size_t>(length) <= kLogPieceLimit) {
-        NSLog_object(message);
-    } else if (const char *text = NSString_UTF8String(message)) {
-        sysnative_split_log_text(text, strlen(text), kLogPieceLimit,
-                                 [](const char *piece, size_t size) { NSLog_utf8_length(static_cast<int>(size), piece); });
+        ns.NSLog_object(message);
+    } else if (const char *text = ns.NSString_UTF8String(message)) {
+        sysnative_split_log_text(text, strlen(text), kLogPieceLimit, [&ns](const char *piece, size_t size) {
+            ns.NSLog_utf8_length(static_cast<int>(size), piece);
+        });
     }
-    NSObject_release(message);
+    ns.NSObject_release(message);
 }

@@ -9,7 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/foundation-globalization.h"
+#include "platform/objc/foundation/foundation-entries.h"
 
 enum {
     kCalendarNativeName = 1,

@@ -10,7 +10,7 @@
 
 #include <unicode/ustring.h>
 
-#include "platform/foundation-globalization.h"
+#include "platform/objc/foundation/foundation-entries.h"
 
 enum {
     kIgnoreCase = 1,

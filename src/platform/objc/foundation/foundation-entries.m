@@ -1,9 +1,9 @@
-// The Foundation entries that the system and globalisation libraries declare weak
-// (platform/foundation.h, platform/foundation-globalization.h; the globalisation rows live in
-// locale-native.m, collation-native.m and calendar-native.m), answered by GNUstep Base, and the
-// main bundle answered from the executable's path (platform/main-bundle.h), which is where this
-// platform's application bundles keep their executable. Linked by the host as an object library:
-// weak references alone would not pull these definitions out of a static library.
+// The Foundation entries of the system and globalisation libraries' tables (platform/foundation.h,
+// platform/foundation-globalization.h; the globalisation rows live in locale-native.m,
+// collation-native.m and calendar-native.m), answered by GNUstep Base, the main bundle answered
+// from the executable's path (platform/main-bundle.h), which is where this platform's application
+// bundles keep their executable, and the initialiser that installs both tables. Linked by the
+// host as an object library, so the initialiser runs in every program that has the entries.
 // strdup.
 #define _GNU_SOURCE
 #import <Foundation/Foundation.h>
@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include "platform/main-bundle.h"
+#include "platform/objc/foundation/foundation-entries.h"
 
 static char *heap_copy_of(NSString *text)
 {
@@ -75,4 +76,45 @@ char *NSBundle_mainBundle_pathForResource_ofType(const char *name, const char *t
     [pool drain];
     free(resources);
     return result;
+}
+
+static const VornFoundationCalls foundation_calls = {
+    .NSThread_isMultiThreaded = NSThread_isMultiThreaded,
+    .NSMutableString_new = NSMutableString_new,
+    .NSThread_detachNewThreadSelector_appendString_toTarget_withEmptyString = NSThread_detachNewThreadSelector_appendString_toTarget_withEmptyString,
+    .NSObject_release = NSObject_release,
+    .NSAutoreleasePool_alloc_init = NSAutoreleasePool_alloc_init,
+    .NSAutoreleasePool_drain = NSAutoreleasePool_drain,
+    .NSString_alloc_initWithBytes_length_encoding = NSString_alloc_initWithBytes_length_encoding,
+    .NSString_UTF8String = NSString_UTF8String,
+    .NSLog_object = NSLog_object,
+    .NSLog_utf8_length = NSLog_utf8_length,
+    .NSTemporaryDirectory_UTF8String = NSTemporaryDirectory_UTF8String,
+    .NSDictionary_dictionaryWithContentsOfFile_objectForKey_UTF8String = NSDictionary_dictionaryWithContentsOfFile_objectForKey_UTF8String,
+};
+
+static const VornFoundationGlobalizationCalls globalization_calls = {
+    .NSBundle_mainBundle_bundlePath = NSBundle_mainBundle_bundlePath,
+    .NSBundle_mainBundle_pathForResource_ofType = NSBundle_mainBundle_pathForResource_ofType,
+    .DetectDefaultAppleLocaleName = DetectDefaultAppleLocaleName,
+    .GlobalizationNative_ChangeCaseInvariantNative = GlobalizationNative_ChangeCaseInvariantNative,
+    .GlobalizationNative_ChangeCaseNative = GlobalizationNative_ChangeCaseNative,
+    .GlobalizationNative_CompareStringNative = GlobalizationNative_CompareStringNative,
+    .GlobalizationNative_EndsWithNative = GlobalizationNative_EndsWithNative,
+    .GlobalizationNative_GetCalendarInfoNative = GlobalizationNative_GetCalendarInfoNative,
+    .GlobalizationNative_GetLocaleInfoIntNative = GlobalizationNative_GetLocaleInfoIntNative,
+    .GlobalizationNative_GetLocaleInfoPrimaryGroupingSizeNative = GlobalizationNative_GetLocaleInfoPrimaryGroupingSizeNative,
+    .GlobalizationNative_GetLocaleInfoSecondaryGroupingSizeNative = GlobalizationNative_GetLocaleInfoSecondaryGroupingSizeNative,
+    .GlobalizationNative_GetLocaleInfoStringNative = GlobalizationNative_GetLocaleInfoStringNative,
+    .GlobalizationNative_GetLocaleNameNative = GlobalizationNative_GetLocaleNameNative,
+    .GlobalizationNative_GetLocalesNative = GlobalizationNative_GetLocalesNative,
+    .GlobalizationNative_GetLocaleTimeFormatNative = GlobalizationNative_GetLocaleTimeFormatNative,
+    .GlobalizationNative_IndexOfNative = GlobalizationNative_IndexOfNative,
+    .GlobalizationNative_StartsWithNative = GlobalizationNative_StartsWithNative,
+};
+
+__attribute__((constructor)) void vorn_install_foundation_entries(void)
+{
+    vorn_foundation_install_calls(&foundation_calls);
+    vorn_foundation_install_globalization_calls(&globalization_calls);
 }

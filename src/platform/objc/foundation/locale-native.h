@@ -1,5 +1,5 @@
 // Locale data over Foundation: the exported functions are declared in
-// platform/foundation-globalization.h; this header holds what tests reach besides them. Plain C.
+// platform/objc/foundation/foundation-entries.h; this header holds what tests reach besides them. Plain C.
 #pragma once
 
 #ifdef __cplusplus

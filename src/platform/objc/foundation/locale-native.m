@@ -18,7 +18,7 @@
 #include <unicode/unum.h>
 
 #include "platform/number-patterns.h"
-#include "platform/foundation-globalization.h"
+#include "platform/objc/foundation/foundation-entries.h"
 
 enum {
     kIcuTextCapacity = 256,

@@ -1,5 +1,5 @@
 // The entry table: exact-name resolution, the fixed row order, and the platform-backed rows
-// that stay unresolved until their functions are linked.
+// that resolve to the installed Foundation table's entries (null while it has none).
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -11,6 +11,7 @@
 #include "native/libs/System.Globalization.Native/locale-data.h"
 #include "native/libs/System.Globalization.Native/normalization-idna.h"
 #include "native/libs/System.Globalization.Native/string-search.h"
+#include "platform/foundation-globalization.h"
 
 namespace {
 
@@ -59,6 +60,28 @@ TEST(GlobalizationEntryTable, PlatformBackedRowsResolveToNullUntilLinked)
 {
     for (size_t i = 37; i < 51; i++)
         EXPECT_EQ(GlobalizationResolveDllImport(s_globalizationNative[i].name), nullptr) << s_globalizationNative[i].name;
+}
+
+// A Foundation row answers the installed table's entry of that name, and null again once the
+// table no longer has it.
+int32_t StandInLocales(uint16_t*, int32_t) { return -1; }
+char* StandInLocaleName(const char*) { return nullptr; }
+
+TEST(GlobalizationEntryTable, PlatformBackedRowsResolveToTheInstalledEntries)
+{
+    const VornFoundationGlobalizationCalls* saved = vorn_foundation_globalization_calls();
+    VornFoundationGlobalizationCalls calls = *saved;
+    calls.GlobalizationNative_GetLocalesNative = StandInLocales;
+    calls.GlobalizationNative_GetLocaleNameNative = StandInLocaleName;
+    vorn_foundation_install_globalization_calls(&calls);
+    const void* locales = GlobalizationResolveDllImport("GlobalizationNative_GetLocalesNative");
+    const void* name = GlobalizationResolveDllImport("GlobalizationNative_GetLocaleNameNative");
+    const void* other = GlobalizationResolveDllImport("GlobalizationNative_StartsWithNative");
+    vorn_foundation_install_globalization_calls(saved);
+    EXPECT_EQ(locales, reinterpret_cast<const void*>(&StandInLocales));
+    EXPECT_EQ(name, reinterpret_cast<const void*>(&StandInLocaleName));
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(GlobalizationResolveDllImport("GlobalizationNative_GetLocalesNative"), nullptr);
 }
 
 TEST(GlobalizationEntryTable, OnlyExactNamesResolve)

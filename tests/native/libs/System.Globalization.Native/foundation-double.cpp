@@ -1,5 +1,5 @@
-// The Foundation double: strong definitions of the weak platform calls, answering from values
-// the tests set. Strings are returned malloc'd, as the platform contract requires.
+// The Foundation double: the platform calls the globalisation library makes, answering from
+// values the tests set, installed as the Foundation table before main. Strings are returned malloc'd, as the platform contract requires.
 #include "foundation-double.h"
 
 #include <atomic>
@@ -32,13 +32,15 @@ int TestPreferredLocaleQueries()
     return s_preferredLocaleQueries.load();
 }
 
-extern "C" char* NSBundle_mainBundle_bundlePath(void)
+namespace {
+
+char* NSBundle_mainBundle_bundlePath(void)
 {
     std::lock_guard<std::mutex> guard(s_lock);
     return s_bundlePath.empty() ? nullptr : strdup(s_bundlePath.c_str());
 }
 
-extern "C" char* NSBundle_mainBundle_pathForResource_ofType(const char* name, const char* type)
+char* NSBundle_mainBundle_pathForResource_ofType(const char* name, const char* type)
 {
     std::lock_guard<std::mutex> guard(s_lock);
     if (s_bundlePath.empty())
@@ -47,9 +49,19 @@ extern "C" char* NSBundle_mainBundle_pathForResource_ofType(const char* name, co
     return access(path.c_str(), F_OK) == 0 ? strdup(path.c_str()) : nullptr;
 }
 
-extern "C" char* DetectDefaultAppleLocaleName(void)
+char* DetectDefaultAppleLocaleName(void)
 {
     std::lock_guard<std::mutex> guard(s_lock);
     s_preferredLocaleQueries++;
     return strdup(s_preferredLocale.c_str());
 }
+
+// The Foundation-backed rows stay empty: this double answers only the bundle and the locale.
+const VornFoundationGlobalizationCalls s_doubleCalls = {
+    .NSBundle_mainBundle_bundlePath = NSBundle_mainBundle_bundlePath,
+    .NSBundle_mainBundle_pathForResource_ofType = NSBundle_mainBundle_pathForResource_ofType,
+    .DetectDefaultAppleLocaleName = DetectDefaultAppleLocaleName,
+};
+[[maybe_unused]] const bool s_doubleCallsInstalled = (vorn_foundation_install_globalization_calls(&s_doubleCalls), true);
+
+} // namespace

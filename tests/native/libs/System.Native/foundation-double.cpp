@@ -1,5 +1,5 @@
-// The recording Foundation double: strong definitions of the weakly declared stand-in entry
-// points, so the library under test finds them present.
+// The recording Foundation double: the stand-in's entries, installed as the Foundation table
+// before main, so the library under test finds them present.
 #include "foundation-double.h"
 
 #include "platform/foundation.h"
@@ -71,43 +71,45 @@ void foundation_double_reset()
     state = FoundationDouble{};
 }
 
-extern "C" int NSThread_isMultiThreaded(void)
+namespace {
+
+int NSThread_isMultiThreaded(void)
 {
     return state.multithreaded ? 1 : 0;
 }
 
-extern "C" void *NSMutableString_new(void)
+void *NSMutableString_new(void)
 {
     ++state.strings_made;
     return new FakeObject{FakeObject::MutableText, {}};
 }
 
-extern "C" void NSThread_detachNewThreadSelector_appendString_toTarget_withEmptyString(void *target)
+void NSThread_detachNewThreadSelector_appendString_toTarget_withEmptyString(void *target)
 {
     static_cast<FakeObject *>(target)->utf8 += "";
     ++state.detached_threads;
     state.multithreaded = true;
 }
 
-extern "C" void NSObject_release(void *object)
+void NSObject_release(void *object)
 {
     ++state.objects_released;
     delete static_cast<FakeObject *>(object);
 }
 
-extern "C" void *NSAutoreleasePool_alloc_init(void)
+void *NSAutoreleasePool_alloc_init(void)
 {
     ++state.pools_made;
     return new FakeObject{FakeObject::Pool, {}};
 }
 
-extern "C" void NSAutoreleasePool_drain(void *pool)
+void NSAutoreleasePool_drain(void *pool)
 {
     ++state.pools_drained;
     delete static_cast<FakeObject *>(pool);
 }
 
-extern "C" void *NSString_alloc_initWithBytes_length_encoding(const void *bytes, uint64_t length, uint64_t encoding)
+void *NSString_alloc_initWithBytes_length_encoding(const void *bytes, uint64_t length, uint64_t encoding)
 {
     std::string text;
     if (encoding != NSUTF16LittleEndianStringEncoding || !utf16le_to_utf8(static_cast<const uint8_t *>(bytes), length, text))
@@ -116,29 +118,49 @@ extern "C" void *NSString_alloc_initWithBytes_length_encoding(const void *bytes,
     return new FakeObject{FakeObject::Text, text};
 }
 
-extern "C" const char *NSString_UTF8String(void *string)
+const char *NSString_UTF8String(void *string)
 {
     return static_cast<FakeObject *>(string)->utf8.c_str();
 }
 
-extern "C" void NSLog_object(void *object)
+void NSLog_object(void *object)
 {
     state.whole_lines.push_back(static_cast<FakeObject *>(object)->utf8);
 }
 
-extern "C" void NSLog_utf8_length(int length, const char *text)
+void NSLog_utf8_length(int length, const char *text)
 {
     state.piece_lines.emplace_back(text, static_cast<size_t>(length));
 }
 
-extern "C" char *NSTemporaryDirectory_UTF8String(void)
+char *NSTemporaryDirectory_UTF8String(void)
 {
     return state.temporary_directory ? strdup(state.temporary_directory) : nullptr;
 }
 
-extern "C" char *NSDictionary_dictionaryWithContentsOfFile_objectForKey_UTF8String(const char *path, const char *key)
+char *NSDictionary_dictionaryWithContentsOfFile_objectForKey_UTF8String(const char *path, const char *key)
 {
     state.plist_path_asked = path;
     state.plist_key_asked = key;
     return state.plist_value ? strdup(state.plist_value) : nullptr;
 }
+
+const VornFoundationCalls double_calls = {
+    .NSThread_isMultiThreaded = NSThread_isMultiThreaded,
+    .NSMutableString_new = NSMutableString_new,
+    .NSThread_detachNewThreadSelector_appendString_toTarget_withEmptyString = NSThread_detachNewThreadSelector_appendString_toTarget_withEmptyString,
+    .NSObject_release = NSObject_release,
+    .NSAutoreleasePool_alloc_init = NSAutoreleasePool_alloc_init,
+    .NSAutoreleasePool_drain = NSAutoreleasePool_drain,
+    .NSString_alloc_initWithBytes_length_encoding = NSString_alloc_initWithBytes_length_encoding,
+    .NSString_UTF8String = NSString_UTF8String,
+    .NSLog_object = NSLog_object,
+    .NSLog_utf8_length = NSLog_utf8_length,
+    .NSTemporaryDirectory_UTF8String = NSTemporaryDirectory_UTF8String,
+    .NSDictionary_dictionaryWithContentsOfFile_objectForKey_UTF8String = NSDictionary_dictionaryWithContentsOfFile_objectForKey_UTF8String,
+};
+
+// Installed before main: the library reads the table from its first call on.
+[[maybe_unused]] const bool double_calls_installed = (vorn_foundation_install_calls(&double_calls), true);
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "native/libs/System.Native/logging.h"
 
 #include "foundation-double.h"
+#include "platform/foundation.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,28 @@ TEST_F(FoundationCalls, TemporaryDirectoryAndSupportVersion)
     ASSERT_NE(version, nullptr);
     EXPECT_STREQ(version, "17.2");
     free(version);
+}
+
+// Without a stand-in the table is empty: no entry is called, a pool cannot be made, a message is
+// dropped and both strings are absent.
+TEST_F(FoundationCalls, WithoutAStandInEveryAnswerIsAbsent)
+{
+    const VornFoundationCalls *stand_in = vorn_foundation_calls();
+    vorn_foundation_install_calls(nullptr);
+    std::vector<uint8_t> bytes = utf16le("dropped");
+    SystemNative_Log(bytes.data(), static_cast<int32_t>(bytes.size()));
+    void *pool = SystemNative_CreateAutoreleasePool();
+    SystemNative_DrainAutoreleasePool(reinterpret_cast<void *>(1));
+    char *dir = SystemNative_SearchPath_TempDirectory();
+    char *version = SystemNative_iOSSupportVersion();
+    vorn_foundation_install_calls(stand_in);
+    EXPECT_EQ(pool, nullptr);
+    EXPECT_EQ(dir, nullptr);
+    EXPECT_EQ(version, nullptr);
+    FoundationDouble &d = foundation_double();
+    EXPECT_TRUE(d.whole_lines.empty());
+    EXPECT_EQ(d.strings_made + d.pools_made + d.pools_drained, 0);
+    EXPECT_TRUE(d.plist_key_asked.empty());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "native-text.h"
-#include "platform/foundation-globalization.h"
+#include "platform/objc/foundation/foundation-entries.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "native-text.h"
 #include "native/libs/System.Globalization.Native/entrypoints.h"
-#include "platform/foundation-globalization.h"
+#include "platform/objc/foundation/foundation-entries.h"
 #include "platform/objc/foundation/locale-native.h"
 
 namespace {
