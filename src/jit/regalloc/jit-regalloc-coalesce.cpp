@@ -2,11 +2,12 @@
 // instructions whose global variables are already hard registers and whose block-local values
 // are still vregs. The renamed vreg must have one definition in the block, no use after the
 // instruction that ends in G, and no call anywhere from its definition on (call arguments name
-// vregs outside the source fields); the walk back to the definition is bounded, so a long block
-// costs linear time.
+// vregs outside the source fields). One pass records where each vreg is mentioned and the walk
+// back to a definition is bounded, so a long block costs linear time.
 #include "jit/regalloc/jit-regalloc-coalesce.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "arch/amd64/amd64-cpu.h"
 #include "eglib/goutput.h"
@@ -93,21 +94,53 @@ VornInst *definition_above(VornInst *end, int32_t vreg, int32_t g)
     return nullptr;
 }
 
-// One definition in the block, no use of the vreg above it or below `end`, no call below it.
-bool confined(VornBasicBlock *bb, VornInst *def, VornInst *end, int32_t vreg)
+// Where each vreg of the block is mentioned, from one pass over it, so that checking a candidate
+// costs no second walk (a block may hold a hundred thousand instructions).
+struct Mentions {
+    int defs = 0;
+    int32_t first = -1, last = -1;
+};
+
+struct BlockFacts {
+    std::unordered_map<int32_t, Mentions> vregs;
+    std::unordered_map<const VornInst *, int32_t> position;
+    int32_t last_call = -1;
+};
+
+void note(BlockFacts &facts, int32_t vreg, int32_t pos, bool def)
 {
-    bool after_def = false, after_end = false;
-    for (VornInst *ins = bb->code; ins; ins = ins->next) {
-        if (ins != def && ins->dreg == vreg && writes_dreg(ins))
-            return false;
-        if (after_def ? is_call(ins) : ins != def && mentions(ins, vreg))
-            return false;
-        if (after_end && mentions(ins, vreg))
-            return false;
-        after_def = after_def || ins == def;
-        after_end = after_end || ins == end;
+    if (vreg < VORN_MAX_IREGS)
+        return;
+    Mentions &m = facts.vregs[vreg];
+    if (m.first < 0)
+        m.first = pos;
+    m.last = pos;
+    m.defs += def;
+}
+
+BlockFacts gather(VornBasicBlock *bb)
+{
+    BlockFacts facts;
+    int32_t pos = 0;
+    for (VornInst *ins = bb->code; ins; ins = ins->next, pos++) {
+        facts.position[ins] = pos;
+        if (is_call(ins))
+            facts.last_call = pos;
+        for (int j = 0, n = mini_op_sreg_count(ins->opcode); j < n; j++)
+            note(facts, *source(ins, j), pos, false);
+        if (spec_of(ins) && spec_of(ins)[0])
+            note(facts, ins->dreg, pos, writes_dreg(ins));
     }
-    return true;
+    return facts;
+}
+
+// One definition in the block, no use of the vreg above it or below `end`, no call below it.
+bool confined(const BlockFacts &facts, VornInst *def, VornInst *end, int32_t vreg)
+{
+    auto m = facts.vregs.find(vreg);
+    int32_t def_pos = facts.position.at(def), end_pos = facts.position.at(end);
+    return m != facts.vregs.end() && m->second.defs == 1 && m->second.first == def_pos &&
+           m->second.last == end_pos && facts.last_call < def_pos;
 }
 
 void rename(VornInst *def, VornInst *end, int32_t vreg, int32_t g)
@@ -129,12 +162,18 @@ void vorn_regalloc_coalesce_global_dests(VornCfg *cfg, VornBasicBlock *bb)
 {
     if (cfg->method_header && cfg->method_header->num_clauses)
         return;
+    bool any = false;
+    for (VornInst *ins = bb->code; ins && !any; ins = ins->next)
+        any = ends_in_global(ins);
+    if (!any)
+        return;
+    BlockFacts facts = gather(bb);
     for (VornInst *ins = bb->code; ins; ins = ins->next) {
         if (!ends_in_global(ins))
             continue;
         int32_t vreg = ins->sreg1, g = ins->dreg;
         VornInst *def = definition_above(ins, vreg, g);
-        if (!def || !confined(bb, def, ins, vreg))
+        if (!def || !confined(facts, def, ins, vreg))
             continue;
         if (cfg->verbose > 2)
             vorneg_g_print("COALESCE R%d INTO %s\n", vreg, vorn_arch_regname(g));

@@ -215,3 +215,29 @@ TEST(CoalesceGlobalDests, RenamesOnlyWhereTheGlobalIsUntouched)
 }
 
 } // namespace
+
+namespace {
+
+// A long chain of values each folded into the global: every one is renamed, and the pass looks
+// at each instruction a bounded number of times (a quadratic pass would outrun the timeout).
+TEST(CoalesceGlobalDests, LongChainIsRenamedThroughout)
+{
+    CoalesceBlock b;
+    int c = b.vreg();
+    b.iconst(c, 1);
+    std::vector<VornInst *> defs;
+    for (int i = 0; i < 200000; i++) {
+        int t = b.vreg();
+        defs.push_back(b.mul_imm(t, R12, 3));
+        b.emit(OP_INT_ADD, R12, t, c);
+    }
+    auto before = coalesce_run(b.bb);
+    vorn_regalloc_coalesce_global_dests(b.u.cfg, b.bb);
+    int renamed = 0;
+    for (VornInst *def : defs)
+        renamed += def->dreg == R12;
+    EXPECT_EQ(renamed, 200000);
+    EXPECT_EQ(coalesce_run(b.bb), before);
+}
+
+} // namespace
