@@ -18,6 +18,7 @@
 #include "jit/amd64/amd64-throw.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/front/jit-import-helpers.h"
+#include "jit/regalloc/jit-regalloc-coalesce.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
@@ -86,8 +87,10 @@ void lower_and_allocate(VornCfg *cfg)
     for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb) {
         cfg->spill_count = 0;
         vorn_arch_lowering_pass(cfg, bb);
-        if (peephole)
+        if (peephole) {
             vorn_arch_peephole_pass_1(cfg, bb);
+            vorn_regalloc_coalesce_global_dests(cfg, bb);
+        }
         vorn_local_regalloc(cfg, bb);
         if (peephole)
             vorn_arch_peephole_pass_2(cfg, bb);

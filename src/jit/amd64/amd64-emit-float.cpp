@@ -77,9 +77,20 @@ void emit_abs(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
     sse_rip(cfg, code, X86_SSE_66, X86_SSE_AND, ins->sreg1, VORN_PATCH_INFO_R8, &amd64_float_magnitude_mask);
 }
 
+// Conversions and the square root write only the low lane of dreg, so they wait for whatever last
+// wrote dreg: in a loop that is a chain through the previous iteration's unrelated value. Zeroing
+// dreg first (xorps, which the processor treats as having no input) starts a fresh value; not when
+// dreg is also the source.
+void break_dependency(uint8_t *&code, int dreg)
+{
+    amd64_sse_op(code, X86_SSE_NONE, X86_SSE_XOR, dreg, amd64_reg_op(dreg));
+}
+
 // sqrtsd: correctly rounded like the x87 form, without the round trip through memory.
 void emit_sqrt(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
+    if (ins->dreg != ins->sreg1)
+        break_dependency(code, ins->dreg);
     amd64_sse_op(code, X86_SSE_F2, X86_SSE_SQRT, ins->dreg, amd64_reg_op(ins->sreg1));
 }
 
@@ -238,6 +249,7 @@ void emit_to_int(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 void emit_long_conv_to_r_un(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
     int d = ins->dreg, s = ins->sreg1;
+    break_dependency(code, d);
     amd64_test_rm_reg(code, amd64_reg_op(s), s, 8);
     amd64_branch8(code, X86_CC_LT, 0, true);  // js: the sign flag alone decides "less than zero"
     uint8_t *to_halve = code;
@@ -259,7 +271,8 @@ void emit_long_conv_to_r_un(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t 
     to_end[-1] = (uint8_t)(code - to_end);
 }
 
-// Register-to-register forms: prefix, opcode, REX.W, and whether an equal pair emits nothing.
+// Register-to-register forms: prefix, opcode, REX.W, whether an equal pair emits nothing, and
+// whether the instruction merges into dreg's upper lane (a conversion: dreg is zeroed first).
 struct Move {
     int opcode;
     X86SsePrefix prefix;
@@ -268,15 +281,16 @@ struct Move {
     bool skip_same;
     bool gpr_is_rm;  // the integer operand is sreg1 (to xmm) in the r/m field
     bool gpr_is_dest;
+    bool merges = false;
 };
 constexpr Move moves[] = {
-    {OP_FLOAT_CONV_TO_R4, X86_SSE_F2, X86_SSE_CVTSD2SS, false, false, false, false},
-    {OP_R4_CONV_TO_R8, X86_SSE_F3, X86_SSE_CVTSD2SS, false, false, false, false},
+    {OP_FLOAT_CONV_TO_R4, X86_SSE_F2, X86_SSE_CVTSD2SS, false, false, false, false, true},
+    {OP_R4_CONV_TO_R8, X86_SSE_F3, X86_SSE_CVTSD2SS, false, false, false, false, true},
     {OP_R4_CONV_TO_R4, X86_SSE_F3, X86_SSE_MOVSD_LOAD, false, true, false, false},
-    {OP_INT_CONV_TO_R8, X86_SSE_F2, X86_SSE_CVTSI2SD, false, false, true, false},
-    {OP_LONG_CONV_TO_R8, X86_SSE_F2, X86_SSE_CVTSI2SD, true, false, true, false},
-    {OP_INT_CONV_TO_R4, X86_SSE_F3, X86_SSE_CVTSI2SD, false, false, true, false},
-    {OP_LONG_CONV_TO_R4, X86_SSE_F3, X86_SSE_CVTSI2SD, true, false, true, false},
+    {OP_INT_CONV_TO_R8, X86_SSE_F2, X86_SSE_CVTSI2SD, false, false, true, false, true},
+    {OP_LONG_CONV_TO_R8, X86_SSE_F2, X86_SSE_CVTSI2SD, true, false, true, false, true},
+    {OP_INT_CONV_TO_R4, X86_SSE_F3, X86_SSE_CVTSI2SD, false, false, true, false, true},
+    {OP_LONG_CONV_TO_R4, X86_SSE_F3, X86_SSE_CVTSI2SD, true, false, true, false, true},
     {OP_MOVE_F_TO_I4, X86_SSE_66, X86_SSE_MOVD_FROM_XMM, true, false, false, true},
     {OP_MOVE_F_TO_I8, X86_SSE_66, X86_SSE_MOVD_FROM_XMM, true, false, false, true},
     {OP_MOVE_I4_TO_F, X86_SSE_66, X86_SSE_MOVD_TO_XMM, true, false, true, false},
@@ -295,6 +309,9 @@ void emit_move(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
             continue;
         if (m.skip_same && ins->dreg == ins->sreg1)
             return;
+        // An integer source is never dreg, whatever the numbers say: the banks differ.
+        if (m.merges && (m.gpr_is_rm || ins->dreg != ins->sreg1))
+            break_dependency(code, ins->dreg);
         // movd/movq to a general register name the xmm in the reg field.
         if (m.gpr_is_dest)
             amd64_sse_op(code, m.prefix, m.op, ins->sreg1, amd64_reg_op(ins->dreg), m.wide);

@@ -1,8 +1,10 @@
 // Scalar floating-point emission: SSE2 arithmetic, compares and branches that treat unordered
 // (NaN) operands as the IL asks, conversions including unsigned 64-bit to double, constants,
-// moves and memory; the square root and the finiteness check go through the x87 unit. Doubles
-// sit in the low 64 bits of an xmm register, singles in the low 32. Generated code uses the 16
-// bytes below rsp as scratch (square root, unsigned conversion, finiteness check).
+// moves and memory; the finiteness check goes through the x87 unit. Doubles sit in the low 64
+// bits of an xmm register, singles in the low 32; an instruction that writes only the low lane
+// from another source zeroes its destination first, so it never waits on the register's old
+// value. Generated code uses the 16 bytes below rsp as scratch (unsigned conversion, finiteness
+// check).
 #pragma once
 
 #include <cstdint>

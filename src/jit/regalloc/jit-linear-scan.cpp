@@ -68,6 +68,18 @@ void expire_ranges(GList *&active, GList *&regs, Gains gains, const VornMethodVa
     }
 }
 
+// The variable a costlier newcomer evicts when every register is held: the cheapest holder (the
+// one ending last among equals), so a loop's accumulator is never pushed to memory for a variable
+// read once per iteration. The active list stays ordered by last use, which expiry relies on.
+GList *cheapest_active(GList *active)
+{
+    GList *cheapest = nullptr;
+    for (GList *l = active; l; l = l->next)
+        if (!cheapest || var_at(l)->spill_cost <= var_at(cheapest)->spill_cost)
+            cheapest = l;
+    return cheapest;
+}
+
 void scan_ranges(VornCfg *cfg, GList *vars, GList *&regs, Gains gains)
 {
     uint32_t max_regs = vorneg_g_list_length(regs);
@@ -77,13 +89,13 @@ void scan_ranges(VornCfg *cfg, GList *vars, GList *&regs, Gains gains)
         if (!cfg->disable_reuse_registers)
             expire_ranges(active, regs, gains, v);
         if (vorneg_g_list_length(active) == max_regs) {
-            GList *last = vorneg_g_list_last(active);
-            VornMethodVar *a = last ? var_at(last) : nullptr;
+            GList *cheapest = cheapest_active(active);
+            VornMethodVar *a = cheapest ? var_at(cheapest) : nullptr;
             if (a && a->spill_cost < v->spill_cost) {
                 v->reg = a->reg;
                 a->reg = -1;
-                active = vorneg_g_list_delete_link(active, last);
-                active = vorn_varlist_insert_sorted(cfg, active, v, VORN_VARLIST_BY_COST);
+                active = vorneg_g_list_delete_link(active, cheapest);
+                active = vorn_varlist_insert_sorted(cfg, active, v, VORN_VARLIST_BY_LAST_USE);
             } else {
                 v->reg = -1;
             }

@@ -1,11 +1,14 @@
 // Floating-point emission run on the processor: compares and branches with NaN, conversions
-// (unsigned 64-bit to double, truncations), the x87 square root, constants, negation and absolute
-// value, and the finiteness check, whose failure path leaves rsp as it was.
+// (unsigned 64-bit to double, truncations, the zeroed destination of low-lane writers), the square
+// root, constants, negation and absolute value, and the finiteness check, whose failure path
+// leaves rsp as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "amd64-calls-support.h"
 #include "jit/amd64/amd64-emit.h"
@@ -197,6 +200,58 @@ TEST(Amd64FloatExec, SquareRootIsBitEqual)
         EXPECT_EQ(std::memcmp(&a, &b, 8), 0) << v;
     }
     EXPECT_TRUE(std::isnan(fn(-1.0)));
+}
+
+// xorps xmmN, xmmN (0F 57 /r, REX.RB for xmm8-15).
+std::vector<uint8_t> zero_idiom(int xmm)
+{
+    std::vector<uint8_t> bytes;
+    if (xmm >= 8)
+        bytes.push_back(0x45);
+    for (int b : {0x0F, 0x57, 0xC0 | (xmm & 7) << 3 | (xmm & 7)})
+        bytes.push_back((uint8_t)b);
+    return bytes;
+}
+
+// An instruction writing only the low lane of a register other than its source zeroes that
+// register first, so it never waits for the register's old value (in a loop, the previous
+// iteration's); one whose destination is its own source keeps it. Run with a high destination
+// whose old contents are whatever the caller left, the results stay exact.
+TEST(Amd64FloatExec, LowLaneWritersStartFromAZeroedDestination)
+{
+    const struct {
+        int opcode, dreg, sreg1;
+        bool zeroes;
+    } shapes[] = {
+        {OP_INT_CONV_TO_R8, 1, RDI, true},     {OP_LONG_CONV_TO_R8, 9, RDI, true},
+        {OP_INT_CONV_TO_R4, 0, RDI, true},     {OP_LONG_CONV_TO_R4, 14, RDI, true},
+        {OP_LONG_CONV_TO_R_UN, 2, RDI, true},  {OP_SQRT, 1, 0, true},
+        {OP_SQRT, 3, 3, false},                {OP_FLOAT_CONV_TO_R4, 8, 0, true},
+        {OP_FLOAT_CONV_TO_R4, 0, 0, false},    {OP_R4_CONV_TO_R8, 2, 1, true},
+    };
+    for (const auto &s : shapes) {
+        CallUnit u;
+        u.ins(s.opcode, s.dreg, s.sreg1);
+        std::vector<uint8_t> code = u.emit(), idiom = zero_idiom(s.dreg);
+        bool starts = code.size() > idiom.size() && std::equal(idiom.begin(), idiom.end(), code.begin());
+        EXPECT_EQ(starts, s.zeroes) << vorn_inst_name(s.opcode) << " xmm" << s.dreg << " from " << s.sreg1;
+    }
+    {
+        CallUnit u;
+        u.ins(OP_LONG_CONV_TO_R8, 9, RDI);
+        u.ins(OP_FMOVE, 0, 9);
+        auto fn = single<double (*)(long)>(u, OP_NOP, -1, -1);
+        for (long v : {0L, -1L, 123456789012345L, INT64_MIN})
+            EXPECT_EQ(fn(v), (double)v) << v;
+    }
+    CallUnit u;
+    u.ins(OP_SQRT, 9, 0);
+    u.ins(OP_FMOVE, 0, 9);
+    auto fn = single<double (*)(double)>(u, OP_NOP, -1, -1);
+    for (double v : {0.0, 2.0, 1e-310, inf}) {
+        double a = fn(v), b = std::sqrt(v);
+        EXPECT_EQ(std::memcmp(&a, &b, 8), 0) << v;
+    }
 }
 
 // roundpd by each mode immediate, then lane 0 read back, against the C library's rounding, in low

@@ -69,6 +69,33 @@ TEST(LinearScan, SevenOverlappingCandidatesCheapestStayInMemory)
     EXPECT_EQ(s.u.cfg->stat_n_regvars, 5u);
 }
 
+// With every register held, a costlier newcomer evicts the cheapest holder, not the one ending
+// last: an accumulator read twice per iteration keeps its register against a bound read once.
+// The newcomer joins the holders in last-use order, so a range starting after its end reuses
+// its register.
+TEST(LinearScan, NewcomerEvictsTheCheapestHolder)
+{
+    struct Case {
+        const char *name;
+        std::vector<Candidate> candidates;
+        std::vector<int> regs;
+    } cases[] = {
+        {"cheap holder ends first", {{1, 1000, 20}, {2, 900, 4}, {3, 800, 17}}, {15, -1, 14}},
+        {"cheap holder ends last", {{1, 900, 20}, {2, 1000, 4}, {3, 800, 17}}, {15, -1, 14}},
+        {"nobody cheaper", {{1, 1000, 20}, {2, 900, 18}, {3, 800, 17}}, {15, 14, -1}},
+        {"equal costs: the last ending goes", {{1, 900, 5}, {2, 1000, 5}, {3, 800, 17}}, {15, -1, 14}},
+        {"expiry after an eviction", {{1, 1000, 20}, {2, 900, 4}, {3, 800, 17}, {801, 1200, 3}}, {15, -1, 14, 14}},
+    };
+    for (const Case &c : cases) {
+        Scan s(c.candidates);
+        s.run({15, 14});
+        std::vector<int> got;
+        for (size_t i = 0; i < c.candidates.size(); i++)
+            got.push_back(s.reg((int)i));
+        EXPECT_EQ(got, c.regs) << c.name;
+    }
+}
+
 TEST(LinearScan, RangeStartingAtAnEndReusesTheRegister)
 {
     Scan s({{1, 10, 10}, {10, 20, 10}});
