@@ -355,22 +355,30 @@ TEST(DynamicMethods, BadOperandsAreInvalidPrograms)
     }
 }
 
-// Whether the method left the map within about 10 s. The finalizer thread drains the reference
+// Whether the method was freed within about 10 s. The finalizer thread drains the reference
 // queues in each of its rounds, but a collection wakes it only when finalizers wait to run, and
 // the wait for pending finalizers returns at once when none do (also while a round that took the
 // last one still runs): each try collects, waits for the finalizers, asks for a round of its own
-// and gives the finalizer thread a few milliseconds, GC-safe.
+// and gives the finalizer thread a few milliseconds, GC-safe. The method leaves the map just
+// before the rest of it goes, on the finalizer thread: once the entry is gone, the round that
+// freed it is waited for too, so that what the caller checks next is already gone.
 bool freed_within_bound(VornMethod *method)
 {
-    for (int tries = 0; tries < 2000; tries++) {
-        if (!vorn_method_to_dyn_method(method))
-            return true;
+    int tries = 0;
+    for (; tries < 2000 && vorn_method_to_dyn_method(method); tries++) {
         vorn_gc_collect(1);
         ves_icall_System_GC_WaitForPendingFinalizers();
         vorn_gc_finalize_notify();
         in_gc_safe([] { usleep(5000); });
     }
-    return !vorn_method_to_dyn_method(method);
+    if (vorn_method_to_dyn_method(method))
+        return false;
+    uint64_t rounds_seen = sgen_finalizer_rounds();
+    for (; tries < 4000 && sgen_finalizer_rounds() <= rounds_seen; tries++) {
+        vorn_gc_finalize_notify();
+        in_gc_safe([] { usleep(5000); });
+    }
+    return sgen_finalizer_rounds() > rounds_seen;
 }
 
 // After the object died and the finalizer thread drained the queue, the method is gone from
@@ -415,10 +423,13 @@ __attribute__((noinline)) bool running_code_is_registered()
 
 // The object of a method another thread is running dies; collections and finalizer rounds go by
 // while the method runs. Its code and record stay (the map entry with it) until the thread left
-// the method; then the method is freed.
+// the method; then the method is freed. Until the thread is inside the method a strong handle
+// keeps the object: a collection the starting thread makes (it allocates) would otherwise let
+// the method go before it ran, which no caller holding only its object could see.
 TEST(DynamicMethods, CodeIsNotFreedWhileAThreadRunsIt)
 {
     VornMethod *method = nullptr;
+    VornGCHandle keep = 0;
     std::thread maker([&] {
         in_foreign_thread([&] {
             VornHandleFrame frame;
@@ -426,6 +437,7 @@ TEST(DynamicMethods, CodeIsNotFreedWhileAThreadRunsIt)
             VornObject **dm = new_dynamic_method(kRunUntilReleased, 1, {}, vorn_defaults.int_class);
             method = create(dm, "RunsOn", &error);
             ASSERT_NE(method, nullptr) << vorn_error_get_message(&error);
+            keep = vorn_gchandle_new(*dm, false);
             running_code = vorn_compile_method_checked(method, &error);
             ASSERT_NE(running_code.load(), nullptr) << vorn_error_get_message(&error);
         });
@@ -452,6 +464,7 @@ TEST(DynamicMethods, CodeIsNotFreedWhileAThreadRunsIt)
     for (int tries = 0; tries < 2000 && flag != 1; tries++)
         in_gc_safe([] { usleep(5000); });
     VornGCHandle handle = vorn_method_to_dyn_method(method);
+    vorn_gchandle_free(keep);
     if (flag != 1 || !handle) {
         release();
         FAIL() << "the method did not start";
