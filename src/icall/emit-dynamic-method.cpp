@@ -8,8 +8,9 @@
 // A method whose object died may still be running: a thread can be inside it (or hold an
 // address of its code) after the last reference to the object went. Such a method is retired
 // rather than freed, and each pass of the finalizer thread over the queue frees, in one world
-// stop, the retired methods no stopped thread holds an address of the code of (a method never
-// compiled has none and goes at once).
+// stop, the retired methods no stopped thread holds an address of the code of (compiled code or
+// the interpreter's record and code of the method; a method never run has none and goes at
+// once).
 #include "icall/emit-dynamic-method.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "vm/objects/object.h"
 #include "vm/domain/runtime-callback-calls.h"
 #include "icall/emit-type-builder.h"
+#include "interp/interp-records.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/runtime-invoke.h"
 #include "sgen/collection/sgen-stw.h"
@@ -116,12 +118,24 @@ int add_chunk(void *data, int csize, int, void *user_data)
     return 0;
 }
 
+void add_interp_chunk(void *start, size_t size, void *user_data)
+{
+    auto *set = static_cast<RangeSet *>(user_data);
+    auto begin = reinterpret_cast<uintptr_t>(start);
+    set->ranges.push_back({begin, begin + size});
+    set->owners.push_back(set->owner);
+}
+
 // The addresses by which a thread can be inside a method's code or about to jump into it: every
-// chunk of its code manager, else the code its JIT info covers. (The method record is not
-// among them: with the object dead, nothing but a code address leads a thread into the method,
-// and stale copies of the record's address would keep it forever.)
+// chunk of its code manager, else the code its JIT info covers; and for the interpreter, the
+// chunks of the method's arena (its record and transformed code, which the loop and the frames
+// of a thread running it point into; a frame slot kept for reuse may hold a finished call's
+// record until the next call, and the method then waits for a later pass). (The runtime method
+// record is not among them: with the object dead, nothing but a code address leads a thread into
+// the method, and stale copies of the record's address would keep it forever.)
 void add_method_ranges(VornMethod *method, RangeSet *set)
 {
+    interp_dynamic_method_chunks(method, add_interp_chunk, set);
     VornJitDynamicMethodInfo *info = vorn_dynamic_code_hash_lookup(method);
     if (info && info->code_mp) {
         vorn_code_manager_foreach(info->code_mp, add_chunk, set);

@@ -131,6 +131,19 @@ VornMemPool *interp_dynamic_method_arena(VornMethod *method)
     return pool;
 }
 
+void interp_dynamic_method_chunks(VornMethod *method, VornInterpChunkFunc report, void *user_data)
+{
+    if (!method->dynamic)
+        return;
+    std::lock_guard<std::mutex> guard(dynamic_arenas_lock);
+    if (!dynamic_arenas)
+        return;
+    // The first chunk heads the list of the others.
+    auto *pool = static_cast<VornMemPool *>(vorneg_g_hash_table_lookup(dynamic_arenas, method));
+    for (VornMemPool *chunk = pool; chunk; chunk = chunk->next)
+        report(chunk, static_cast<size_t>(chunk->size), user_data);
+}
+
 void *interp_method_alloc0(VornMethod *method, size_t size)
 {
     if (VornMemPool *pool = interp_dynamic_method_arena(method)) {

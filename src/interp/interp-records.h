@@ -189,6 +189,12 @@ VornMemPool *interp_dynamic_method_arena(VornMethod *method);
 // Zeroed memory that lives as long as the method: its private arena when dynamic, else its
 // memory manager.
 void *interp_method_alloc0(VornMethod *method, size_t size);
+// Reports each chunk of a dynamic method's private arena (its records, transformed code and
+// data): a thread running the method in the interpreter holds an address in one of them in its
+// registers or on its native stack (the loop's instruction pointer, the frame's record). Nothing
+// for a method without an arena.
+typedef void (*VornInterpChunkFunc)(void *start, size_t size, void *user_data);
+void interp_dynamic_method_chunks(VornMethod *method, VornInterpChunkFunc report, void *user_data);
 
 // Argument offsets: index 0 is 'this' when there is one; index param_count + hasthis gives the
 // total size rounded up to 8.

@@ -14,6 +14,11 @@
 #include "engine-test.h"
 #include "icall/emit-dynamic-method.h"
 #include "icall/emit-layouts.h"
+#include "engine/interp-switch.h"
+#include "engine/runtime-invoke.h"
+#include "interp/interp-services.h"
+#include "interp/interp-startup.h"
+#include "jit/jit-gc-hooks.h"
 #include "reflection/reflection-cache.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/image/mem-manager.h"
@@ -355,22 +360,30 @@ TEST(DynamicMethods, BadOperandsAreInvalidPrograms)
     }
 }
 
-// Whether the method left the map within about 10 s. The finalizer thread drains the reference
+// Whether the method was freed within about 10 s. The finalizer thread drains the reference
 // queues in each of its rounds, but a collection wakes it only when finalizers wait to run, and
 // the wait for pending finalizers returns at once when none do (also while a round that took the
 // last one still runs): each try collects, waits for the finalizers, asks for a round of its own
-// and gives the finalizer thread a few milliseconds, GC-safe.
+// and gives the finalizer thread a few milliseconds, GC-safe. The method leaves the map just
+// before the rest of it goes, on the finalizer thread: once the entry is gone, the round that
+// freed it is waited for too, so that what the caller checks next is already gone.
 bool freed_within_bound(VornMethod *method)
 {
-    for (int tries = 0; tries < 2000; tries++) {
-        if (!vorn_method_to_dyn_method(method))
-            return true;
+    int tries = 0;
+    for (; tries < 2000 && vorn_method_to_dyn_method(method); tries++) {
         vorn_gc_collect(1);
         ves_icall_System_GC_WaitForPendingFinalizers();
         vorn_gc_finalize_notify();
         in_gc_safe([] { usleep(5000); });
     }
-    return !vorn_method_to_dyn_method(method);
+    if (vorn_method_to_dyn_method(method))
+        return false;
+    uint64_t rounds_seen = sgen_finalizer_rounds();
+    for (; tries < 4000 && sgen_finalizer_rounds() <= rounds_seen; tries++) {
+        vorn_gc_finalize_notify();
+        in_gc_safe([] { usleep(5000); });
+    }
+    return sgen_finalizer_rounds() > rounds_seen;
 }
 
 // After the object died and the finalizer thread drained the queue, the method is gone from
@@ -413,10 +426,85 @@ __attribute__((noinline)) bool running_code_is_registered()
     return vorn_jit_info_table_find_internal(running_code.load(), false, false) != nullptr;
 }
 
-// The object of a method another thread is running dies; collections and finalizer rounds go by
-// while the method runs. Its code and record stay (the map entry with it) until the thread left
-// the method; then the method is freed.
-TEST(DynamicMethods, CodeIsNotFreedWhileAThreadRunsIt)
+// The interpreter for one test: its real table and its marking of interpreter stacks on.
+struct InterpreterOn {
+    bool saved = vorn_use_interpreter;
+    InterpreterOn()
+    {
+        vorn_use_interpreter = true;
+        mini_install_interp_callbacks(&vorn_interp_callbacks);
+        mini_gc_init();
+    }
+    ~InterpreterOn()
+    {
+        vorn_use_interpreter = saved;
+        mini_install_interp_callbacks(&vorn_interp_stub_callbacks);
+        mini_gc_init();
+    }
+    InterpreterOn(const InterpreterOn &) = delete;
+    InterpreterOn &operator=(const InterpreterOn &) = delete;
+};
+
+// A thread running kRunUntilReleased: started on creation, released (and joined) at the end.
+struct Runner {
+    volatile int32_t flag = 0;
+    int32_t result = 0;
+    std::thread thread;
+
+    Runner(VornMethod *method, bool interpreted)
+    {
+        thread = std::thread([this, method, interpreted] {
+            in_foreign_thread([&] {
+                void *flag_address = const_cast<int32_t *>(&flag);
+                void *params[] = {&flag_address};
+                VornError error;
+                VornObject *exception = nullptr;
+                VornObject *boxed = interpreted
+                                        ? mini_get_interp_callbacks()->runtime_invoke(method, nullptr, params,
+                                                                                      &exception, &error)
+                                        : vorn_runtime_invoke_checked(method, nullptr, params, &error);
+                if (boxed && !exception)
+                    result = *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(boxed) + VORN_OBJECT_HEADER_SIZE);
+                vorn_error_cleanup(&error);
+            });
+        });
+    }
+    bool started()
+    {
+        for (int tries = 0; tries < 2000 && flag != 1; tries++)
+            in_gc_safe([] { usleep(5000); });
+        return flag == 1;
+    }
+    void release()
+    {
+        flag = 2;
+        if (thread.joinable())
+            in_gc_safe([&] { thread.join(); });
+    }
+    ~Runner() { release(); }
+};
+
+// Collections and finalizer rounds until the object behind handle died and two rounds went by
+// since; false when it never died.
+bool dies_and_two_rounds_pass(VornGCHandle handle)
+{
+    uint64_t rounds_after_death = UINT64_MAX;
+    for (int tries = 0; tries < 2000; tries++) {
+        if (rounds_after_death == UINT64_MAX && !vorn_gchandle_get_target(handle))
+            rounds_after_death = sgen_finalizer_rounds();
+        if (rounds_after_death != UINT64_MAX && sgen_finalizer_rounds() >= rounds_after_death + 2)
+            return true;
+        vorn_gc_collect(1);
+        ves_icall_System_GC_WaitForPendingFinalizers();
+        vorn_gc_finalize_notify();
+        in_gc_safe([] { usleep(5000); });
+    }
+    return false;
+}
+
+// A new kRunUntilReleased method, its object held by *keep until the caller lets it go; compiled
+// unless interpreted.
+VornMethod *new_method_to_run(bool interpreted, VornGCHandle *keep)
 {
     VornMethod *method = nullptr;
     std::thread maker([&] {
@@ -426,55 +514,63 @@ TEST(DynamicMethods, CodeIsNotFreedWhileAThreadRunsIt)
             VornObject **dm = new_dynamic_method(kRunUntilReleased, 1, {}, vorn_defaults.int_class);
             method = create(dm, "RunsOn", &error);
             ASSERT_NE(method, nullptr) << vorn_error_get_message(&error);
+            *keep = vorn_gchandle_new(*dm, false);
+            if (interpreted)
+                return;
             running_code = vorn_compile_method_checked(method, &error);
             ASSERT_NE(running_code.load(), nullptr) << vorn_error_get_message(&error);
         });
     });
     in_gc_safe([&] { maker.join(); });
+    return method;
+}
+
+// The object of a method another thread is running dies; collections and finalizer rounds go by
+// while the method runs. Its code and record stay (the map entry with it) until the thread left
+// the method; then the method is freed. Until the thread is inside the method a strong handle
+// keeps the object: a collection the starting thread makes (it allocates) would otherwise let
+// the method go before it ran, which no caller holding only its object could see.
+TEST(DynamicMethods, CodeIsNotFreedWhileAThreadRunsIt)
+{
+    VornGCHandle keep = 0;
+    VornMethod *method = new_method_to_run(false, &keep);
+    ASSERT_NE(method, nullptr);
     ASSERT_TRUE(running_code_is_registered());
-    volatile int32_t flag = 0;
-    int32_t result = 0;
-    std::thread runner([&] {
-        in_foreign_thread([&] {
-            void *flag_address = const_cast<int32_t *>(&flag);
-            void *params[] = {&flag_address};
-            VornError error;
-            VornObject *boxed = vorn_runtime_invoke_checked(method, nullptr, params, &error);
-            if (boxed)
-                result = *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(boxed) + VORN_OBJECT_HEADER_SIZE);
-            vorn_error_cleanup(&error);
-        });
-    });
-    auto release = [&] {
-        flag = 2;
-        in_gc_safe([&] { runner.join(); });
-    };
-    for (int tries = 0; tries < 2000 && flag != 1; tries++)
-        in_gc_safe([] { usleep(5000); });
+    Runner runner(method, false);
+    bool started = runner.started();
     VornGCHandle handle = vorn_method_to_dyn_method(method);
-    if (flag != 1 || !handle) {
-        release();
-        FAIL() << "the method did not start";
-    }
-    // Collections and finalizer rounds until the object died and two rounds went by since.
-    uint64_t rounds_after_death = UINT64_MAX;
-    for (int tries = 0; tries < 2000; tries++) {
-        if (rounds_after_death == UINT64_MAX && !vorn_gchandle_get_target(handle))
-            rounds_after_death = sgen_finalizer_rounds();
-        if (rounds_after_death != UINT64_MAX && sgen_finalizer_rounds() >= rounds_after_death + 2)
-            break;
-        vorn_gc_collect(1);
-        ves_icall_System_GC_WaitForPendingFinalizers();
-        vorn_gc_finalize_notify();
-        in_gc_safe([] { usleep(5000); });
-    }
-    EXPECT_NE(rounds_after_death, UINT64_MAX) << "the object never died";
+    vorn_gchandle_free(keep);
+    ASSERT_TRUE(started && handle) << "the method did not start";
+    EXPECT_TRUE(dies_and_two_rounds_pass(handle)) << "the object never died";
     EXPECT_EQ(vorn_method_to_dyn_method(method), handle) << "freed while running";
     EXPECT_TRUE(running_code_is_registered()) << "code freed while running";
-    release();
-    EXPECT_EQ(result, 42);
+    runner.release();
+    EXPECT_EQ(runner.result, 42);
     EXPECT_TRUE(freed_within_bound(method));
     EXPECT_FALSE(running_code_is_registered());
+}
+
+// The same for a method the interpreter runs: its record and transformed code stay while an
+// interpreter frame runs it, and go with the method afterwards.
+TEST(DynamicMethods, InterpretedCodeIsNotFreedWhileAThreadRunsIt)
+{
+    InterpreterOn interpreter;
+    VornGCHandle keep = 0;
+    VornMethod *method = new_method_to_run(true, &keep);
+    ASSERT_NE(method, nullptr);
+    Runner runner(method, true);
+    bool started = runner.started();
+    VornGCHandle handle = vorn_method_to_dyn_method(method);
+    vorn_gchandle_free(keep);
+    ASSERT_TRUE(started && handle) << "the method did not start";
+    // Started but never compiled: the interpreter runs it. (No look-up of its interpreter record
+    // here: a stale copy of that address in this thread's live frames would keep the method.)
+    EXPECT_EQ(vorn_dynamic_code_hash_lookup(method), nullptr) << "compiled, not interpreted";
+    EXPECT_TRUE(dies_and_two_rounds_pass(handle)) << "the object never died";
+    EXPECT_EQ(vorn_method_to_dyn_method(method), handle) << "freed while running";
+    runner.release();
+    EXPECT_EQ(runner.result, 42);
+    EXPECT_TRUE(freed_within_bound(method));
 }
 
 } // namespace emit_dynamic_method_test
