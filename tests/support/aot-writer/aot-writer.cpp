@@ -79,6 +79,9 @@ constexpr uint8_t METHOD_FLAG_HAS_PATCHES = 4;
 constexpr uint32_t EX_FLAG_UNWIND = 2, EX_FLAG_CLAUSES = 4, EX_FLAG_ARCH_EH = 128;
 constexpr uint32_t OFFSET_GROUP = 16;
 constexpr size_t PLT_ENTRY_SIZE = 16;
+// add rdi, imm8 (4 bytes), then jmp rel32 (5).
+constexpr uint32_t UNBOX_TRAMPOLINE_SIZE = 9;
+static_assert(sizeof(VornObject) < 0x80, "the box header's size is the add's 8-bit immediate");
 
 struct Options {
     bool full = false;
@@ -100,6 +103,7 @@ struct MethodCode {
     std::vector<Reloc> relocs;
     std::vector<uint32_t> got_slots;  // the slots its patches use, in first-use order
     Bytes ex_info;
+    bool unboxed = false;             // an instance method of a value type: called on boxes too
 };
 
 // A named function of the core library's module: its code and GOT loads, its description's
@@ -138,6 +142,7 @@ struct Module {
     std::map<Bytes, uint32_t> blob_of;        // encoded generic instance -> its blob offset
     std::vector<NamedFunction> functions;     // the core library's only
     bool blocks = false;                      // the core library's trampoline blocks
+    NamedFunction unbox_record;               // the unbox trampolines' shared record: no patches
 };
 
 uint32_t blob_add(Module &m, const Bytes &bytes)
@@ -702,6 +707,7 @@ MethodCode compile_one(Module &m, VornMethod *method, uint32_t index, bool full,
               (why = "exception info", encode_ex_info(trial, cfg->jit_info, out.ex_info));
     if (ok) {
         out.code.assign(cfg->native_code, cfg->native_code + cfg->code_length);
+        out.unboxed = m_class_is_valuetype(method->klass) && !(method->flags & METHOD_ATTRIBUTE_STATIC);
         m = std::move(trial);
     } else {
         out = MethodCode{};
@@ -809,6 +815,18 @@ bool add_named_function(Module &m, VornTrampInfo *info)
     trial.functions.push_back(std::move(fn));
     m = std::move(trial);
     return true;
+}
+
+// The record the unbox trampolines share: an empty patch list and the entry unwind program.
+void add_unbox_record(Module &m)
+{
+    uint32_t unwind_len = 0;
+    uint8_t *unwind = vorn_unwind_ops_encode(vorn_unwind_get_cie_program(), &unwind_len);
+    m.unbox_record.unwind_pos = unwind_position(m, unwind, unwind_len);
+    vorneg_g_free(unwind);
+    Bytes list;
+    encode_value(list, 0);
+    m.unbox_record.patches_offset = blob_add(m, list);
 }
 
 // The delegate invoke thunks: for delegates with a target, for static ones of each parameter
@@ -1058,6 +1076,26 @@ void emit_blocks(FILE *f, const Module &m)
     }
 }
 
+// Per instance method of a value type, a trampoline that steps the receiver past the box's header
+// and jumps to the method; the sorted method indexes, and a call to each trampoline in the same
+// order, are how the loader finds them.
+void emit_unbox_trampolines(FILE *f, const Module &m)
+{
+    fputs("\t.p2align 4\n", f);
+    for (size_t i = 0; i < m.methods.size(); i++) {
+        if (m.methods[i].unboxed && !m.methods[i].code.empty())
+            fprintf(f, ".Lunbox%zu:\n\t.byte 0x48, 0x83, 0xc7, %zu, 0xe9\n\t.long .Lm%zu - . - 4\n", i, sizeof(VornObject), i);
+    }
+    fputs("\t.p2align 2\n.Lunbox_indexes:\n", f);
+    for (size_t i = 0; i < m.methods.size(); i++)
+        if (m.methods[i].unboxed && !m.methods[i].code.empty())
+            fprintf(f, "\t.long %zu\n", i);
+    fputs(".Lunbox_indexes_end:\n.Lunbox_addresses:\n", f);
+    for (size_t i = 0; i < m.methods.size(); i++)
+        if (m.methods[i].unboxed && !m.methods[i].code.empty())
+            fprintf(f, "\t.byte 0xe8\n\t.long .Lunbox%zu - . - 4\n", i);
+}
+
 void emit_code(FILE *f, const Module &m)
 {
     fputs("\t.text\n\t.p2align 4\n.Ljit_code_start:\n", f);
@@ -1067,6 +1105,7 @@ void emit_code(FILE *f, const Module &m)
     fputs(".Ljit_code_end:\n", f);
     emit_functions(f, m);
     emit_blocks(f, m);
+    emit_unbox_trampolines(f, m);
     fputs("\t.p2align 4\n.Lmethod_addresses:\n", f);
     for (size_t i = 0; i < m.methods.size(); i++) {
         if (m.methods[i].code.empty())
@@ -1087,9 +1126,10 @@ void emit_code(FILE *f, const Module &m)
 // "NAME_p": the blob offset of the function's patch list, its code size, its unwind position.
 void emit_function_records(FILE *f, const Module &m)
 {
-    if (m.functions.empty())
-        return;
     fputs("\t.section .rodata\n\t.p2align 2\n", f);
+    fprintf(f, "\t.globl unbox_trampoline_p\n\t.type unbox_trampoline_p, @object\nunbox_trampoline_p:\n"
+               "\t.long %u, %u, %u\n\t.size unbox_trampoline_p, 12\n",
+            m.unbox_record.patches_offset, UNBOX_TRAMPOLINE_SIZE, m.unbox_record.unwind_pos);
     for (const NamedFunction &fn : m.functions) {
         fprintf(f, "\t.globl %s_p\n\t.type %s_p, @object\n%s_p:\n\t.long %u, %zu, %u\n\t.size %s_p, 12\n",
                 fn.name.c_str(), fn.name.c_str(), fn.name.c_str(), fn.patches_offset, fn.body.code.size(), fn.unwind_pos,
@@ -1133,7 +1173,7 @@ void emit_file_info(FILE *f, const Module &m, const Options &options, const uint
     fputs("\t.quad .Lplt_end, .Lguid, .Lempty\n", f);
     for (int kind = 0; kind < VORN_AOT_TRAMP_BLOCKS; kind++)
         fprintf(f, m.blocks ? "\t.quad .Ltramp%d\n" : "\t.quad 0\n", kind);
-    fputs("\t.quad 0, .Lname, .Lplt, .Lplt_end, .Lunwind, 0, 0, 0\n", f);
+    fputs("\t.quad 0, .Lname, .Lplt, .Lplt_end, .Lunwind, .Lunbox_indexes, .Lunbox_indexes_end, .Lunbox_addresses\n", f);
     // plt_got_offset_base .. eager_method_tokens: 24 words.
     uint32_t words[] = {plt_base, 0, got_size(m), 0, plt_size, uint32_t(m.methods.size()),
                         uint32_t(m.extra_keys.size()), flags, 0, 0,
@@ -1226,6 +1266,7 @@ int main(int argc, char **argv)
     m.blob.push_back(0);  // offset 0 marks an empty entry of the extra-method table
     compile_all(m, options);
     compile_extra_methods(m, options);
+    add_unbox_record(m);
     if (m.image == vorn_defaults.corlib) {
         m.blocks = true;
         if (!add_named_functions(m))
