@@ -376,6 +376,22 @@ void *vorn_aot_get_method(VornMethod *method, VornError *error)
     return load_method(amodule, method, index);
 }
 
+VornAotModule *vorn_aot_find_method_module(VornMethod *method, uint32_t *index)
+{
+    *index = NOT_FOUND_INDEX;
+    VornAotModule *amodule = vorn_aot_image_module(method->klass->image);
+    if (!amodule || amodule->out_of_date)
+        return nullptr;
+    if (!method->is_inflated && !method->wrapper_type && (method->token >> 24) == (TOKEN_METHODDEF >> 24)) {
+        *index = (method->token & 0xffffff) - 1;
+        return *index < amodule->info.nmethods ? amodule : nullptr;
+    }
+    *index = find_extra_method(amodule, method);
+    if (*index == NOT_FOUND_INDEX)
+        amodule = find_in_other_modules(amodule, method, index);
+    return *index == NOT_FOUND_INDEX ? nullptr : amodule;
+}
+
 void *vorn_aot_get_method_from_token(VornImage *image, uint32_t token, VornError *error)
 {
     error_init(error);

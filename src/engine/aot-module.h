@@ -63,6 +63,9 @@ VornAotModule *vorn_aot_image_module(VornImage *image);
 // The core library's module, which precompiled trampolines come from (assertion "amodule"
 // without one).
 VornAotModule *vorn_aot_core_module(void);
+// The module holding a method's code and its index there (a generic instance or wrapper is looked
+// up in the extra-method tables); null when no module has it.
+VornAotModule *vorn_aot_find_method_module(VornMethod *method, uint32_t *index);
 // Whether an address lies within the bounds of all modules' code.
 bool vorn_aot_code_in_modules(const void *addr);
 // The registered modules at the time of the call (a new array of *count entries).

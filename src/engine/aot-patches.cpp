@@ -32,6 +32,8 @@
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/mempool.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
 #include "utils/vorn-error.h"
 #include "vm/threads/threads.h"
 #include "utils/vorn-logger.h"
@@ -49,12 +51,15 @@ namespace {
 #define aot_trace(...) vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_AOT, __VA_ARGS__)
 
 constexpr uint32_t TOKEN_TYPEDEF = 0x02000000;
+constexpr uint32_t TOKEN_METHODDEF = 0x06000000;
 constexpr uint32_t TOKEN_FIELD = 0x04000000;
 constexpr uint32_t TOKEN_STRING = 0x70000000;
 // Array references nest at most this deep (each level names its element), and ranks are bounded
 // as the type system bounds them.
 constexpr int VORN_AOT_MAX_REF_DEPTH = 16;
 constexpr uint32_t VORN_AOT_MAX_ARRAY_RANK = 32;
+// Generic instances read from a module have at most this many arguments.
+constexpr uint32_t VORN_AOT_MAX_GENERIC_ARGS = 64;
 
 VornAotCursor blob_cursor(VornAotModule *amodule, uint32_t offset)
 {
@@ -222,6 +227,85 @@ VornMethod *decode_array_method(VornAotModule *amodule, VornAotCursor *c, VornEr
     return vorn_class_get_method_from_name_checked(klass, names[kind], nparams, 0, error);
 }
 
+// A generic instance at a blob offset: a count, then that many class references whose types form
+// the (interned) instance; null with the error set when malformed or not a valid instance.
+VornGenericInst *decode_generic_inst(VornAotModule *amodule, uint32_t offset, int depth, VornError *error)
+{
+    VornAotCursor c = blob_cursor(amodule, offset);
+    uint32_t count = decode_value(&c);
+    if (c.failed || count == 0 || count > VORN_AOT_MAX_GENERIC_ARGS || depth >= VORN_AOT_MAX_REF_DEPTH) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed generic instance", amodule->aot_name);
+        return nullptr;
+    }
+    VornType *types[VORN_AOT_MAX_GENERIC_ARGS];
+    for (uint32_t i = 0; i < count; i++) {
+        VornClass *klass = decode_class(amodule, &c, error, depth + 1);
+        if (!klass)
+            return nullptr;
+        types[i] = m_class_get_byval_arg(klass);
+        if (!vorn_type_is_valid_generic_argument(types[i])) {
+            vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a generic instance names an invalid argument",
+                                 amodule->aot_name);
+            return nullptr;
+        }
+    }
+    return vorn_metadata_get_generic_inst(int(count), types);
+}
+
+// Whether an instance fits a container: both absent, or the same argument count.
+bool inst_fits(VornGenericContainer *container, VornGenericInst *inst)
+{
+    return container ? inst && inst->type_argc == uint32_t(container->type_argc) : !inst;
+}
+
+// A generic context: flags (1 a class instance follows, 2 a method instance), each instance as a
+// blob offset.
+bool decode_generic_context(VornAotModule *amodule, VornAotCursor *c, VornGenericContext *ctx, VornError *error)
+{
+    *ctx = {nullptr, nullptr};
+    uint32_t flags = decode_value(c);
+    uint32_t class_off = (flags & 1) ? decode_value(c) : 0;
+    uint32_t method_off = (flags & 2) ? decode_value(c) : 0;
+    if (c->failed || (flags & ~3u)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed generic context", amodule->aot_name);
+        return false;
+    }
+    if ((flags & 1) && !(ctx->class_inst = decode_generic_inst(amodule, class_off, 0, error)))
+        return false;
+    return !(flags & 2) || (ctx->method_inst = decode_generic_inst(amodule, method_off, 0, error)) != nullptr;
+}
+
+// A generic method instance after its form: the declaring instance's class, the definition's image
+// and MethodDef row, and the context (flags 1 class instance, 2 method instance, each a blob
+// offset). The instances must fit the definition's containers.
+VornMethod *decode_ginst_method(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    VornClass *klass = decode_class(amodule, c, error);
+    if (!klass)
+        return nullptr;
+    uint32_t image_index = decode_value(c);
+    uint32_t row = decode_value(c);
+    if (c->failed || row == 0 || row > 0xffffff) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed generic method reference", amodule->aot_name);
+        return nullptr;
+    }
+    VornGenericContext ctx;
+    if (!decode_generic_context(amodule, c, &ctx, error))
+        return nullptr;
+    VornImage *image = load_image(amodule, image_index, error);
+    VornMethod *method = image ? vorn_get_method_checked(image, TOKEN_METHODDEF | row, nullptr, nullptr, error) : nullptr;
+    if (!method)
+        return nullptr;
+    VornGenericContainer *class_container = vorn_class_try_get_generic_container(method->klass);
+    VornGenericContainer *method_container = method->is_generic ? vorn_method_get_generic_container(method) : nullptr;
+    if (method->is_inflated || !inst_fits(class_container, ctx.class_inst) || !inst_fits(method_container, ctx.method_inst)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a generic method reference's context does not fit its method",
+                             amodule->aot_name);
+        return nullptr;
+    }
+    return vorn_class_inflate_generic_method_full_checked(method, klass, &ctx, error);
+}
+
 VornMethod *decode_method(VornAotModule *amodule, VornAotCursor *c, VornError *error)
 {
     VornAotMethodRef ref;
@@ -230,12 +314,41 @@ VornMethod *decode_method(VornAotModule *amodule, VornAotCursor *c, VornError *e
         return decode_wrapper(amodule, c, error);
     if (decoded && ref.form == VORN_AOT_METHODREF_ARRAY)
         return decode_array_method(amodule, c, error);
+    if (decoded && ref.form == VORN_AOT_METHODREF_GINST)
+        return decode_ginst_method(amodule, c, error);
     if (!decoded || ref.form != 0) {
         vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: method reference this loader cannot decode", amodule->aot_name);
         return nullptr;
     }
     VornImage *image = load_image(amodule, ref.image_index, error);
     return image ? vorn_get_method_checked(image, ref.token, nullptr, nullptr, error) : nullptr;
+}
+
+// A generic instance class: the class reference of a generic type definition, then the blob
+// offset of an instance fitting its container.
+VornClass *decode_ginst_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth)
+{
+    if (depth >= VORN_AOT_MAX_REF_DEPTH) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: class references nest too deep", amodule->aot_name);
+        return nullptr;
+    }
+    VornClass *gtd = decode_class(amodule, c, error, depth + 1);
+    uint32_t inst_off = decode_value(c);
+    if (!gtd)
+        return nullptr;
+    if (c->failed || !vorn_class_is_gtd(gtd)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a generic instance reference names no generic type definition",
+                             amodule->aot_name);
+        return nullptr;
+    }
+    VornGenericContext ctx = {decode_generic_inst(amodule, inst_off, depth + 1, error), nullptr};
+    if (!ctx.class_inst)
+        return nullptr;
+    if (!inst_fits(vorn_class_try_get_generic_container(gtd), ctx.class_inst)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a generic instance does not fit its definition", amodule->aot_name);
+        return nullptr;
+    }
+    return vorn_class_inflate_generic_class_checked(gtd, &ctx, error);
 }
 
 VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth)
@@ -252,6 +365,8 @@ VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *err
         VornClass *element = decode_class(amodule, c, error, depth + 1);
         return element ? vorn_class_create_array(element, rank) : nullptr;
     }
+    if (ref.kind == VORN_AOT_CLASSREF_GINST)
+        return decode_ginst_class(amodule, c, error, depth);
     if (ref.kind != VORN_AOT_CLASSREF_TYPEDEF && ref.kind != VORN_AOT_CLASSREF_TYPEDEF_INDEX &&
         ref.kind != VORN_AOT_CLASSREF_TYPEDEF_TOKEN) {
         vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: class reference this loader cannot decode", amodule->aot_name);
@@ -303,6 +418,28 @@ VornSwitchTable *decode_switch_table(VornAotModule *amodule, VornAotCursor *c, V
     return table;
 }
 
+// A token of an image with its generic context: image index, full token, a context flag and the
+// context. The resolver checks the token against the image as it checks one from IL.
+VornJumpInfoToken *decode_token_patch(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    VornImage *image = load_image(amodule, decode_value(c), error);
+    uint32_t token = decode_value(c);
+    uint32_t has_context = decode_value(c);
+    VornGenericContext ctx = {nullptr, nullptr};
+    if (!image || (has_context && !decode_generic_context(amodule, c, &ctx, error)))
+        return nullptr;
+    if (c->failed || has_context > 1) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed token patch", amodule->aot_name);
+        return nullptr;
+    }
+    vorn_os_mutex_lock(&amodule->mutex);
+    if (!amodule->mempool)
+        amodule->mempool = vorn_mempool_new();
+    VornJumpInfoToken *result = vorn_jump_info_token_new2(amodule->mempool, image, token, has_context ? &ctx : nullptr);
+    vorn_os_mutex_unlock(&amodule->mutex);
+    return result;
+}
+
 void *decode_constant(VornAotModule *amodule, VornAotCursor *c, size_t words)
 {
     auto *p = static_cast<uint32_t *>(module_alloc(amodule, words * 4));
@@ -315,7 +452,7 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
 {
     switch (ji->type) {
     case VORN_PATCH_INFO_METHOD: case VORN_PATCH_INFO_METHOD_JUMP: case VORN_PATCH_INFO_METHODCONST:
-    case VORN_PATCH_INFO_ICALL_ADDR: case VORN_PATCH_INFO_ICALL_ADDR_CALL:
+    case VORN_PATCH_INFO_ICALL_ADDR: case VORN_PATCH_INFO_ICALL_ADDR_CALL: case VORN_PATCH_INFO_METHOD_RGCTX:
         ji->data.method = decode_method(amodule, c, error);
         return ji->data.method != nullptr;
     case VORN_PATCH_INFO_JIT_ICALL_ID: case VORN_PATCH_INFO_JIT_ICALL_ADDR: case VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL:
@@ -340,6 +477,9 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
         vorn_os_mutex_unlock(&amodule->mutex);
         return true;
     }
+    case VORN_PATCH_INFO_LDTOKEN: case VORN_PATCH_INFO_TYPE_FROM_HANDLE: case VORN_PATCH_INFO_RVA:
+        ji->data.target = decode_token_patch(amodule, c, error);
+        return ji->data.target != nullptr;
     case VORN_PATCH_INFO_SWITCH:
         ji->data.target = decode_switch_table(amodule, c, error);
         return ji->data.target != nullptr;

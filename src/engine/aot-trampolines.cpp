@@ -308,11 +308,9 @@ void *vorn_aot_create_specific_trampoline(void *arg, VornTrampolineType tramp_ty
 
 void *vorn_aot_get_unbox_trampoline(VornMethod *method, void *target)
 {
-    // Generic instances are found through the extra-method table, which this loader does not read.
-    if (method->is_inflated)
-        return arbitrary_unbox_trampoline(target);
-    VornAotModule *amodule = vorn_aot_image_module(method->klass->image);
-    uint32_t method_index = (method->token & 0xffffff) - 1;
+    // Generic instances are found through the extra-method tables, in whichever module has them.
+    uint32_t method_index = 0;
+    VornAotModule *amodule = vorn_aot_find_method_module(method, &method_index);
     if (!module_has_unbox_trampolines(amodule) || method_index >= amodule->info.nmethods)
         return arbitrary_unbox_trampoline(target);
     void **cache = unbox_cache(amodule);

@@ -1,13 +1,16 @@
 // x86-64 delegate and interface thunks (see thunks-amd64.h). The IMT thunk is emitted in two
 // passes: sizes first (each item's chunk reserves the largest form of each instruction), then
-// code, then the forward branches are patched to their items' code.
+// code, then the forward branches are patched to their items' code. In precompiled-only mode no
+// code is emitted for delegates: their thunks are the core library module's named functions.
 #include "engine/thunks-amd64.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/aot-trampolines.h"
 #include "engine/debug-options.h"
+#include "engine/interp-switch.h"
 #include "engine/global-codeman.h"
 #include "engine/tramp-info.h"
 #include "engine/trampolines.h"
@@ -54,27 +57,60 @@ void emit_mov_r11(uint8_t *&code, uint64_t value)
     }
 }
 
+// The invoke thunk's code at `code`; returns its end.
+uint8_t *write_delegate_thunk(uint8_t *code, bool has_target, int param_count)
+{
+    if (!has_target && param_count == 0) {
+        amd64_jump_rm(code, amd64_mem(RDI, kMethodPtr));
+        return code;
+    }
+    amd64_mov_reg_rm(code, RAX, amd64_reg_op(RDI), 8);
+    if (has_target)
+        amd64_mov_reg_membase(code, RDI, RAX, kTarget, 8);
+    for (int i = 0; !has_target && i < param_count; i++)
+        amd64_mov_reg_rm(code, kArgRegs[i], amd64_reg_op(kArgRegs[i + 1]), 8);
+    amd64_jump_rm(code, amd64_mem(RAX, kMethodPtr));
+    return code;
+}
+
+char *delegate_thunk_name(bool has_target, int param_count)
+{
+    return has_target ? vorneg_strdup("delegate_invoke_impl_has_target")
+                      : vorneg_g_strdup_printf("delegate_invoke_impl_target_%d", param_count);
+}
+
 uint8_t *emit_delegate_thunk(bool has_target, int param_count)
 {
     auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(kDelegateThunkSize));
-    uint8_t *code = start;
-    if (!has_target && param_count == 0) {
-        amd64_jump_rm(code, amd64_mem(RDI, kMethodPtr));
-    } else {
-        amd64_mov_reg_rm(code, RAX, amd64_reg_op(RDI), 8);
-        if (has_target)
-            amd64_mov_reg_membase(code, RDI, RAX, kTarget, 8);
-        for (int i = 0; !has_target && i < param_count; i++)
-            amd64_mov_reg_rm(code, kArgRegs[i], amd64_reg_op(kArgRegs[i + 1]), 8);
-        amd64_jump_rm(code, amd64_mem(RAX, kMethodPtr));
-    }
+    uint8_t *code = write_delegate_thunk(start, has_target, param_count);
     g_assert((code - start) <= kDelegateThunkSize);
     vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_DELEGATE_INVOKE, nullptr);
-    char *name = has_target ? vorneg_strdup("delegate_invoke_impl_has_target")
-                            : vorneg_g_strdup_printf("delegate_invoke_impl_target_%d", param_count);
+    char *name = delegate_thunk_name(has_target, param_count);
     register_info(name, start, code, nullptr);
     vorneg_g_free(name);
     return start;
+}
+
+// The virtual-invoke thunk's code at `code`; returns its end.
+uint8_t *write_virtual_invoke_thunk(uint8_t *code, int offset, bool load_imt_reg)
+{
+    amd64_mov_reg_rm(code, RAX, amd64_reg_op(RDI), 8);
+    amd64_mov_reg_membase(code, RDI, RAX, kTarget, 8);
+    if (load_imt_reg)
+        amd64_mov_reg_membase(code, R10, RAX, kMethod, 8);
+    amd64_mov_reg_membase(code, RAX, RDI, 0, 8);
+    amd64_jump_rm(code, amd64_mem(RAX, offset));
+    return code;
+}
+
+// A thunk's description for a precompiled module, over its code in a heap buffer that stays
+// allocated (the writer copies it and exits).
+VornTrampInfo *thunk_info(char *name, uint8_t *buffer, uint8_t *end)
+{
+    VornTrampInfo *info = vorn_tramp_info_create(name, buffer, uint32_t(end - buffer), nullptr,
+                                                 vorn_unwind_get_cie_program());
+    vorneg_g_free(name);
+    return info;
 }
 
 // Bytes of a key comparison: cmp r10, imm8/imm32, or mov r11, imm64; cmp r10, r11.
@@ -192,7 +228,14 @@ uint8_t *vorn_amd64_get_delegate_invoke_thunk(bool has_target, int param_count)
     uint8_t *cached = __atomic_load_n(cell, __ATOMIC_ACQUIRE);
     if (cached)
         return cached;
-    uint8_t *thunk = emit_delegate_thunk(has_target, param_count);
+    uint8_t *thunk;
+    if (vorn_ee_features.use_aot_trampolines) {
+        char *name = delegate_thunk_name(has_target, param_count);
+        thunk = static_cast<uint8_t *>(vorn_aot_get_trampoline(name));
+        vorneg_g_free(name);
+    } else {
+        thunk = emit_delegate_thunk(has_target, param_count);
+    }
     __atomic_thread_fence(__ATOMIC_SEQ_CST);
     __atomic_store_n(cell, thunk, __ATOMIC_RELEASE);
     return thunk;
@@ -205,15 +248,15 @@ void *vorn_arch_get_delegate_virtual_invoke_impl(VornMethodSignature *sig, VornM
     (void)method;
     if (offset / 8 > VORN_DELEGATE_VIRTUAL_MAX_WORDS)
         return nullptr;
+    if (vorn_ee_features.use_aot_trampolines) {
+        char *name = vorn_get_delegate_virtual_invoke_impl_name(load_imt_reg, offset);
+        void *thunk = vorn_aot_get_trampoline(name);
+        vorneg_g_free(name);
+        return thunk;
+    }
     constexpr int size = kVirtualThunkSize;
     auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(size));
-    uint8_t *code = start;
-    amd64_mov_reg_rm(code, RAX, amd64_reg_op(RDI), 8);
-    amd64_mov_reg_membase(code, RDI, RAX, kTarget, 8);
-    if (load_imt_reg)
-        amd64_mov_reg_membase(code, R10, RAX, kMethod, 8);
-    amd64_mov_reg_membase(code, RAX, RDI, 0, 8);
-    amd64_jump_rm(code, amd64_mem(RAX, offset));
+    uint8_t *code = write_virtual_invoke_thunk(start, offset, load_imt_reg);
     g_assert((code - start) <= size);
     vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_DELEGATE_INVOKE, nullptr);
     char *name = vorn_get_delegate_virtual_invoke_impl_name(load_imt_reg, offset);
@@ -257,4 +300,20 @@ void *vorn_arch_build_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_
     VornMemManager *mm = m_class_get_mem_manager(vtable->klass);
     return vorn_amd64_emit_imt_thunk(mm, vtable->vtable, imt_entries, count, fail_tramp,
                                      mini_get_debug_options()->single_imm_size != 0);
+}
+
+VornTrampInfo *vorn_amd64_delegate_invoke_thunk_info(bool has_target, int param_count)
+{
+    auto *buffer = static_cast<uint8_t *>(vorneg_malloc0(kDelegateThunkSize));
+    uint8_t *end = write_delegate_thunk(buffer, has_target, param_count);
+    g_assert((end - buffer) <= kDelegateThunkSize);
+    return thunk_info(delegate_thunk_name(has_target, param_count), buffer, end);
+}
+
+VornTrampInfo *vorn_amd64_delegate_virtual_invoke_thunk_info(int offset, bool load_imt_reg)
+{
+    auto *buffer = static_cast<uint8_t *>(vorneg_malloc0(kVirtualThunkSize));
+    uint8_t *end = write_virtual_invoke_thunk(buffer, offset, load_imt_reg);
+    g_assert((end - buffer) <= kVirtualThunkSize);
+    return thunk_info(vorn_get_delegate_virtual_invoke_impl_name(load_imt_reg, offset), buffer, end);
 }

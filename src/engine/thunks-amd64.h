@@ -15,6 +15,7 @@ struct VornImtCheckItem;
 struct VornMemManager;
 struct VornMethod;
 struct VornMethodSignature;
+struct VornTrampInfo;
 struct VornVtable;
 
 // Most parameters a static delegate's Invoke may have for a thunk (they shift down a register).
@@ -34,6 +35,10 @@ void *vorn_arch_get_delegate_invoke_impl(VornMethodSignature *sig, bool has_targ
 // is beyond reach.
 void *vorn_arch_get_delegate_virtual_invoke_impl(VornMethodSignature *sig, VornMethod *method, int offset,
                                                  bool load_imt_reg);
+// Precompiled-only mode takes these thunks from the core library's module by name; the module
+// writer gets each one's code (in a heap buffer that stays allocated) and name from these.
+VornTrampInfo *vorn_amd64_delegate_invoke_thunk_info(bool has_target, int param_count);
+VornTrampInfo *vorn_amd64_delegate_virtual_invoke_thunk_info(int offset, bool load_imt_reg);
 // An interface-dispatch thunk over items in mem_manager; `slots` is the vtable's slot array the
 // items' slot indexes refer to. single_imm makes every key comparison the 13-byte form.
 uint8_t *vorn_amd64_emit_imt_thunk(VornMemManager *mem_manager, void **slots, VornImtCheckItem **items, int count,

@@ -9,6 +9,7 @@
 #include "eglib/glib.h"
 #include "engine/global-codeman.h"
 #include "engine/thunks-amd64.h"
+#include "engine/tramp-info.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines.h"
 #include "engine/unwind.h"
@@ -115,6 +116,37 @@ TEST(DelegateThunks, VirtualInvokeNames)
         char *name = vorn_get_delegate_virtual_invoke_impl_name(c.imt, c.offset);
         EXPECT_STREQ(name, c.name);
         vorneg_g_free(name);
+    }
+}
+
+// The forms written into the core library's module for precompiled-only mode: the same code as
+// the emitted thunks, under the names the engine looks them up by.
+TEST(DelegateThunks, PrecompiledFormsAreTheEmittedCodeUnderTheirNames)
+{
+    const struct {
+        bool virtual_invoke;
+        bool flag;  // has_target, or load_imt for a virtual-invoke thunk
+        int value;  // parameter count, or slot offset
+        const char *name;
+    } cases[] = {
+        {false, true, 0, "delegate_invoke_impl_has_target"}, {false, false, 0, "delegate_invoke_impl_target_0"},
+        {false, false, 4, "delegate_invoke_impl_target_4"},  {true, false, 0, "delegate_virtual_invoke_0"},
+        {true, false, 256, "delegate_virtual_invoke_32"},    {true, true, -152, "delegate_virtual_invoke_imt_m_19"},
+    };
+    for (const auto &c : cases) {
+        VornTrampInfo *info = c.virtual_invoke ? vorn_amd64_delegate_virtual_invoke_thunk_info(c.value, c.flag)
+                                               : vorn_amd64_delegate_invoke_thunk_info(c.flag, c.value);
+        auto *emitted = static_cast<uint8_t *>(
+            c.virtual_invoke ? vorn_arch_get_delegate_virtual_invoke_impl(nullptr, nullptr, c.value, c.flag)
+                             : vorn_amd64_get_delegate_invoke_thunk(c.flag, c.value));
+        ASSERT_NE(info, nullptr) << c.name;
+        ASSERT_NE(emitted, nullptr) << c.name;
+        EXPECT_STREQ(info->name, c.name);
+        EXPECT_GT(info->code_size, 0) << c.name;
+        EXPECT_EQ(bytes(info->code, size_t(info->code_size)), bytes(emitted, size_t(info->code_size))) << c.name;
+        EXPECT_NE(info->unwind_ops, nullptr) << c.name;
+        vorneg_g_free(info->code);
+        vorn_tramp_info_free(info);
     }
 }
 

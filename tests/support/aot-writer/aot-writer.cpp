@@ -2,12 +2,15 @@
 // assembly with the JIT's ahead-of-time forms, and writes assembler source for the assembly's
 // precompiled module: the code, a GOT slot per distinct patch, a PLT entry per distinct call
 // target, the loader's data tables and `vorn_aot_file_info`. A method whose code needs something
-// this writer cannot encode (a patch kind, an absolute code address, a generic instance) gets no
-// code: the engine then compiles it, or refuses it in precompiled-only mode.
+// this writer cannot encode (a patch kind, an absolute code address, a type argument that is not a
+// plain class) gets no code: the engine then compiles it, or refuses it in precompiled-only mode.
+// Generic instances are compiled closed, unshared, as extra methods: every instance the code names,
+// every method of each generic class instance it names, and the module's overrides of each generic
+// virtual method instance.
 // The core library's module also carries what precompiled-only mode takes from it instead of
-// generating code: the named functions (exception dispatch, generic trampolines) from the
-// engine's own emitters in their precompiled form, each with its "_p" record, and the six blocks
-// of small trampolines that read their values from GOT slots past the PLT's.
+// generating code: the named functions (exception dispatch, generic trampolines, delegate thunks)
+// from the engine's own emitters in their precompiled form, each with its "_p" record, and the six
+// blocks of small trampolines that read their values from GOT slots past the PLT's.
 // The output depends only on the assembly and the options, so a module is reproducible.
 //
 // usage: vorn-aot-writer [--full] [--separate-data] [--verbose] ASSEMBLY OUTPUT.s
@@ -34,6 +37,7 @@
 #include "engine/optimization-flags.h"
 #include "engine/tramp-info.h"
 #include "engine/trampolines-amd64.h"
+#include "engine/thunks-amd64.h"
 #include "engine/trampolines.h"
 #include "engine/unwind.h"
 #include "eglib/glib.h"
@@ -47,6 +51,7 @@
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/loader.h"
@@ -54,10 +59,14 @@
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
+#include "metadata/types/type-equality.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "sgen/binding/sgen-vorn-ilgen.h"
 #include "sgen/binding/sgen-vorn-managed-alloc.h"
 #include "utils/vorn-error.h"
+#include "vm/objects/object-layout.h"
 #include "vm/tables/jit-info.h"
 
 using namespace aot_writer;
@@ -70,6 +79,9 @@ constexpr uint8_t METHOD_FLAG_HAS_PATCHES = 4;
 constexpr uint32_t EX_FLAG_UNWIND = 2, EX_FLAG_CLAUSES = 4, EX_FLAG_ARCH_EH = 128;
 constexpr uint32_t OFFSET_GROUP = 16;
 constexpr size_t PLT_ENTRY_SIZE = 16;
+// add rdi, imm8 (4 bytes), then jmp rel32 (5).
+constexpr uint32_t UNBOX_TRAMPOLINE_SIZE = 9;
+static_assert(sizeof(VornObject) < 0x80, "the box header's size is the add's 8-bit immediate");
 
 struct Options {
     bool full = false;
@@ -91,6 +103,7 @@ struct MethodCode {
     std::vector<Reloc> relocs;
     std::vector<uint32_t> got_slots;  // the slots its patches use, in first-use order
     Bytes ex_info;
+    bool unboxed = false;             // an instance method of a value type: called on boxes too
 };
 
 // A named function of the core library's module: its code and GOT loads, its description's
@@ -124,9 +137,12 @@ struct Module {
     std::map<Bytes, uint32_t> unwind_pos;
     std::vector<MethodCode> methods;          // per MethodDef row - 1; empty code: none
     std::vector<ExtraKey> extra_keys;         // the methods past the MethodDef rows
-    std::vector<VornMethod *> wanted_wrappers; // wrappers the code names, compiled as extra methods
+    std::vector<VornMethod *> wanted;         // wrappers and instances the code names, compiled as extra methods
+    std::vector<VornClass *> wanted_classes;  // generic instances whose methods are all wanted
+    std::map<Bytes, uint32_t> blob_of;        // encoded generic instance -> its blob offset
     std::vector<NamedFunction> functions;     // the core library's only
     bool blocks = false;                      // the core library's trampoline blocks
+    NamedFunction unbox_record;               // the unbox trampolines' shared record: no patches
 };
 
 uint32_t blob_add(Module &m, const Bytes &bytes)
@@ -146,6 +162,57 @@ uint32_t image_index(Module &m, VornImage *image)
 }
 
 bool encode_class_ref(Module &m, Bytes &out, VornClass *klass);
+
+// Adds a method without a token of its own to those compiled as extra methods; false when it
+// was already there.
+bool request_method(Module &m, VornMethod *method)
+{
+    if (std::find(m.wanted.begin(), m.wanted.end(), method) != m.wanted.end())
+        return false;
+    m.wanted.push_back(method);
+    return true;
+}
+
+bool encode_method_ref(Module &m, Bytes &out, VornMethod *method);
+
+// Whether klass derives from base (a generic instance's definition counts as itself).
+bool derives_from(VornClass *klass, VornClass *base)
+{
+    for (VornClass *k = klass ? klass->parent : nullptr; k; k = k->parent)
+        if (k == base)
+            return true;
+    return false;
+}
+
+// The overrides in the module's image of an instance of a generic virtual method, instantiated
+// alike: every non-generic class below the method's class with a generic virtual method of the same
+// name and arity.
+void request_overrides(Module &m, VornMethod *method)
+{
+    VornGenericInst *method_inst = reinterpret_cast<VornMethodInflated *>(method)->context.method_inst;
+    uint32_t rows = table_info_get_rows(&m.image->tables[VORN_TABLE_TYPEDEF]);
+    for (uint32_t row = 1; row <= rows; row++) {
+        VornError error;
+        VornClass *klass = vorn_class_get_checked(m.image, TOKEN_TYPEDEF | row, &error);
+        vorn_error_cleanup(&error);
+        if (!klass || vorn_class_try_get_generic_container(klass) || !derives_from(klass, method->klass))
+            continue;
+        void *iter = nullptr;
+        while (VornMethod *candidate = vorn_class_get_methods(klass, &iter)) {
+            VornGenericContainer *container = vorn_method_get_generic_container(candidate);
+            if (!candidate->is_generic || !(candidate->flags & METHOD_ATTRIBUTE_VIRTUAL) || !container ||
+                uint32_t(container->type_argc) != method_inst->type_argc || strcmp(candidate->name, method->name) != 0)
+                continue;
+            VornGenericContext ctx = {nullptr, method_inst};
+            VornError inflate_error;
+            VornMethod *inflated = vorn_class_inflate_generic_method_checked(candidate, &ctx, &inflate_error);
+            vorn_error_cleanup(&inflate_error);
+            Bytes unused;
+            if (inflated)
+                encode_method_ref(m, unused, inflated);
+        }
+    }
+}
 
 // A collector allocator: the wrapper form, its kind and the allocator kind.
 bool encode_alloc_wrapper_ref(Bytes &out, VornMethod *method)
@@ -245,16 +312,20 @@ bool encode_wrapper_ref(Module &m, Bytes &out, VornMethod *method)
               : method->wrapper_type == VORN_WRAPPER_STELEMREF       ? encode_stelemref_wrapper_ref(out, method)
               : method->wrapper_type == VORN_WRAPPER_ALLOC           ? encode_alloc_wrapper_ref(out, method)
                                                                      : encode_native_wrapper_ref(m, out, method);
-    if (ok && std::find(m.wanted_wrappers.begin(), m.wanted_wrappers.end(), method) == m.wanted_wrappers.end())
-        m.wanted_wrappers.push_back(method);
+    if (ok)
+        request_method(m, method);
     return ok;
 }
+
+bool encode_ginst_method_ref(Module &m, Bytes &out, VornMethod *method);
 
 // A MethodDef reference: the image index in the top byte, the row below.
 bool encode_method_ref(Module &m, Bytes &out, VornMethod *method)
 {
     if (method && is_named_wrapper_kind(method))
         return encode_wrapper_ref(m, out, method);
+    if (method && method->is_inflated && !method->wrapper_type)
+        return encode_ginst_method_ref(m, out, method);
     if (method && method->klass->rank && !method->wrapper_type && !method->is_inflated)
         return encode_array_method_ref(m, out, method);
     if (!method || method->is_inflated || method->wrapper_type || (method->token >> 24) != (TOKEN_METHODDEF >> 24))
@@ -279,16 +350,112 @@ bool encode_array_class_ref(Module &m, Bytes &out, VornClass *klass)
     return encode_class_ref(m, out, element);
 }
 
-bool encode_class_ref(Module &m, Bytes &out, VornClass *klass)
+// A TypeDef by row and image index; a generic type definition only where a reference names it
+// with an instance.
+bool encode_typedef_ref(Module &m, Bytes &out, VornClass *klass)
 {
-    if (klass && klass->rank)
-        return encode_array_class_ref(m, out, klass);
-    if (!klass || (klass->type_token >> 24) != (TOKEN_TYPEDEF >> 24) || vorn_class_try_get_generic_class(klass) ||
-        vorn_class_try_get_generic_container(klass) || klass->rank)
+    if ((klass->type_token >> 24) != (TOKEN_TYPEDEF >> 24) || vorn_class_try_get_generic_class(klass) || klass->rank)
         return false;
     encode_value(out, VORN_AOT_CLASSREF_TYPEDEF_INDEX);
     encode_value(out, klass->type_token & 0xffffff);
     encode_value(out, image_index(m, klass->image));
+    return true;
+}
+
+// The blob offset of an encoded generic instance, each distinct instance stored once.
+uint32_t shared_blob_offset(Module &m, const Bytes &bytes)
+{
+    auto it = m.blob_of.find(bytes);
+    if (it != m.blob_of.end())
+        return it->second;
+    uint32_t off = blob_add(m, bytes);
+    m.blob_of.emplace(bytes, off);
+    return off;
+}
+
+// A closed generic instance as the blob offset of its count and argument classes; each argument
+// must be the plain type of its class (no byref, pointer or modified argument).
+bool encode_generic_inst(Module &m, Bytes &out, VornGenericInst *inst)
+{
+    if (!inst || inst->is_open)
+        return false;
+    Bytes body;
+    encode_value(body, inst->type_argc);
+    for (uint32_t i = 0; i < inst->type_argc; i++) {
+        VornType *arg = inst->type_argv[i];
+        VornClass *klass = arg->byref ? nullptr : vorn_class_from_vorn_type(arg);
+        if (!klass || !vorn_metadata_type_equal(m_class_get_byval_arg(klass), arg) || !encode_class_ref(m, body, klass))
+            return false;
+    }
+    encode_value(out, shared_blob_offset(m, body));
+    return true;
+}
+
+// A generic context: which instances follow (1 the class's, 2 the method's), then each.
+bool encode_generic_context(Module &m, Bytes &out, const VornGenericContext *ctx)
+{
+    encode_value(out, (ctx->class_inst ? 1u : 0u) | (ctx->method_inst ? 2u : 0u));
+    return (!ctx->class_inst || encode_generic_inst(m, out, ctx->class_inst)) &&
+           (!ctx->method_inst || encode_generic_inst(m, out, ctx->method_inst));
+}
+
+// Every method of a closed generic instance is wanted: its virtual ones are reached through its
+// vtable, which no code names.
+void request_instance_methods(Module &m, VornClass *klass)
+{
+    if (std::find(m.wanted_classes.begin(), m.wanted_classes.end(), klass) != m.wanted_classes.end())
+        return;
+    m.wanted_classes.push_back(klass);
+    void *iter = nullptr;
+    while (VornMethod *method = vorn_class_get_methods(klass, &iter)) {
+        Bytes unused;
+        if (!method->is_generic)
+            encode_method_ref(m, unused, method);
+    }
+}
+
+// A generic instance class: its definition, then its instance.
+bool encode_ginst_class_ref(Module &m, Bytes &out, VornClass *klass)
+{
+    VornGenericClass *gclass = vorn_class_try_get_generic_class(klass);
+    encode_value(out, VORN_AOT_CLASSREF_GINST);
+    if (!encode_typedef_ref(m, out, gclass->container_class) || !encode_generic_inst(m, out, gclass->context.class_inst))
+        return false;
+    request_instance_methods(m, klass);
+    return true;
+}
+
+bool encode_class_ref(Module &m, Bytes &out, VornClass *klass)
+{
+    if (klass && klass->rank)
+        return encode_array_class_ref(m, out, klass);
+    if (klass && vorn_class_try_get_generic_class(klass))
+        return encode_ginst_class_ref(m, out, klass);
+    if (!klass || vorn_class_try_get_generic_container(klass))
+        return false;
+    return encode_typedef_ref(m, out, klass);
+}
+
+// An instance of a generic method or of a method of a generic class: the declaring instance's
+// class, the definition's image and row, and the context. Its code is wanted as an extra method,
+// and so is every override of a generic virtual method in the module's own image, since a call
+// through the base names only the base's instance.
+bool encode_ginst_method_ref(Module &m, Bytes &out, VornMethod *method)
+{
+    auto *imethod = reinterpret_cast<VornMethodInflated *>(method);
+    VornMethod *declaring = imethod->declaring;
+    VornGenericContext *ctx = &imethod->context;
+    if ((declaring->token >> 24) != (TOKEN_METHODDEF >> 24) || declaring->is_inflated)
+        return false;
+    encode_value(out, VORN_AOT_METHODREF_GINST << 24);
+    if (!encode_class_ref(m, out, method->klass))
+        return false;
+    encode_value(out, image_index(m, declaring->klass->image));
+    encode_value(out, declaring->token & 0xffffff);
+    if (!encode_generic_context(m, out, ctx))
+        return false;
+    if (request_method(m, method) && ctx->method_inst && (declaring->flags & METHOD_ATTRIBUTE_VIRTUAL))
+        request_overrides(m, method);
     return true;
 }
 
@@ -309,7 +476,7 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
     encode_value(out, uint32_t(ji->type));
     switch (ji->type) {
     case VORN_PATCH_INFO_METHOD: case VORN_PATCH_INFO_METHOD_JUMP: case VORN_PATCH_INFO_METHODCONST:
-    case VORN_PATCH_INFO_ICALL_ADDR: case VORN_PATCH_INFO_ICALL_ADDR_CALL:
+    case VORN_PATCH_INFO_ICALL_ADDR: case VORN_PATCH_INFO_ICALL_ADDR_CALL: case VORN_PATCH_INFO_METHOD_RGCTX:
         return encode_method_ref(m, out, ji->data.method);
     case VORN_PATCH_INFO_JIT_ICALL_ID: case VORN_PATCH_INFO_JIT_ICALL_ADDR: case VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL:
         encode_value(out, uint32_t(ji->data.jit_icall_id));
@@ -331,6 +498,13 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
         encode_value(out, image_index(m, token->image));
         encode_value(out, token->token & 0xffffff);
         return true;
+    }
+    case VORN_PATCH_INFO_LDTOKEN: case VORN_PATCH_INFO_TYPE_FROM_HANDLE: case VORN_PATCH_INFO_RVA: {
+        auto *token = static_cast<VornJumpInfoToken *>(ji->data.target);
+        encode_value(out, image_index(m, token->image));
+        encode_value(out, token->token);
+        encode_value(out, token->has_context ? 1 : 0);
+        return !token->has_context || encode_generic_context(m, out, &token->context);
     }
     case VORN_PATCH_INFO_SWITCH: {
         // The placed table holds each target's offset from the code start.
@@ -533,6 +707,7 @@ MethodCode compile_one(Module &m, VornMethod *method, uint32_t index, bool full,
               (why = "exception info", encode_ex_info(trial, cfg->jit_info, out.ex_info));
     if (ok) {
         out.code.assign(cfg->native_code, cfg->native_code + cfg->code_length);
+        out.unboxed = m_class_is_valuetype(method->klass) && !(method->flags & METHOD_ATTRIBUTE_STATIC);
         m = std::move(trial);
     } else {
         out = MethodCode{};
@@ -587,16 +762,17 @@ void compile_extra_methods(Module &m, const Options &options)
         request_native_wrappers(m);
     if (m.image == vorn_defaults.corlib) {
         encode_method_ref(m, unused, vorn_marshal_get_runtime_invoke_dynamic());
-        // The collector asks for its allocators, and array classes for their store wrappers,
-        // whether or not code names them.
+        // The collector asks for its allocators, array classes for their store wrappers and
+        // delegate classes for their constructor, whether or not code names them.
         for (int atype = 0; atype < ATYPE_NUM; atype++)
             if (VornMethod *alloc = vorn_gc_get_managed_allocator_by_type(atype, VORN_MANAGED_ALLOCATOR_REGULAR))
                 encode_method_ref(m, unused, alloc);
         for (int kind = 0; kind < STELEMREF_KIND_COUNT; kind++)
             encode_method_ref(m, unused, vorn_marshal_get_virtual_stelemref_wrapper(kind));
+        request_helper_wrapper(m, VORN_JIT_ICALL_ves_icall_vorn_delegate_ctor);
     }
-    for (size_t i = 0; i < m.wanted_wrappers.size(); i++) {
-        VornMethod *method = m.wanted_wrappers[i];
+    for (size_t i = 0; i < m.wanted.size(); i++) {
+        VornMethod *method = m.wanted[i];
         Bytes key;
         if (!encode_method_ref(m, key, method))
             continue;
@@ -641,7 +817,35 @@ bool add_named_function(Module &m, VornTrampInfo *info)
     return true;
 }
 
-// The exception dispatch functions and one generic trampoline per kind, as precompiled-only mode
+// The record the unbox trampolines share: an empty patch list and the entry unwind program.
+void add_unbox_record(Module &m)
+{
+    uint32_t unwind_len = 0;
+    uint8_t *unwind = vorn_unwind_ops_encode(vorn_unwind_get_cie_program(), &unwind_len);
+    m.unbox_record.unwind_pos = unwind_position(m, unwind, unwind_len);
+    vorneg_g_free(unwind);
+    Bytes list;
+    encode_value(list, 0);
+    m.unbox_record.patches_offset = blob_add(m, list);
+}
+
+// The delegate invoke thunks: for delegates with a target, for static ones of each parameter
+// count, and a virtual-invoke thunk per vtable and interface slot offset within reach, with and
+// without the method loaded for interface dispatch.
+void add_delegate_thunks(std::vector<VornTrampInfo *> &infos)
+{
+    infos.push_back(vorn_amd64_delegate_invoke_thunk_info(true, 0));
+    for (int n = 0; n <= VORN_DELEGATE_THUNK_MAX_SHIFTED; n++)
+        infos.push_back(vorn_amd64_delegate_invoke_thunk_info(false, n));
+    for (bool load_imt : {false, true}) {
+        for (int words = 0; words <= VORN_DELEGATE_VIRTUAL_MAX_WORDS; words++)
+            infos.push_back(vorn_amd64_delegate_virtual_invoke_thunk_info(words * 8, load_imt));
+        for (int words = 1; words <= VORN_IMT_SIZE; words++)
+            infos.push_back(vorn_amd64_delegate_virtual_invoke_thunk_info(-words * 8, load_imt));
+    }
+}
+
+// The exception dispatch functions, one generic trampoline per kind and the delegate thunks, as precompiled-only mode
 // loads them by name.
 bool add_named_functions(Module &m)
 {
@@ -662,6 +866,7 @@ bool add_named_functions(Module &m)
                                            &info, true);
         infos.push_back(info);
     }
+    add_delegate_thunks(infos);
     bool ok = true;
     for (VornTrampInfo *info : infos) {
         if (ok && !add_named_function(m, info)) {
@@ -871,6 +1076,26 @@ void emit_blocks(FILE *f, const Module &m)
     }
 }
 
+// Per instance method of a value type, a trampoline that steps the receiver past the box's header
+// and jumps to the method; the sorted method indexes, and a call to each trampoline in the same
+// order, are how the loader finds them.
+void emit_unbox_trampolines(FILE *f, const Module &m)
+{
+    fputs("\t.p2align 4\n", f);
+    for (size_t i = 0; i < m.methods.size(); i++) {
+        if (m.methods[i].unboxed && !m.methods[i].code.empty())
+            fprintf(f, ".Lunbox%zu:\n\t.byte 0x48, 0x83, 0xc7, %zu, 0xe9\n\t.long .Lm%zu - . - 4\n", i, sizeof(VornObject), i);
+    }
+    fputs("\t.p2align 2\n.Lunbox_indexes:\n", f);
+    for (size_t i = 0; i < m.methods.size(); i++)
+        if (m.methods[i].unboxed && !m.methods[i].code.empty())
+            fprintf(f, "\t.long %zu\n", i);
+    fputs(".Lunbox_indexes_end:\n.Lunbox_addresses:\n", f);
+    for (size_t i = 0; i < m.methods.size(); i++)
+        if (m.methods[i].unboxed && !m.methods[i].code.empty())
+            fprintf(f, "\t.byte 0xe8\n\t.long .Lunbox%zu - . - 4\n", i);
+}
+
 void emit_code(FILE *f, const Module &m)
 {
     fputs("\t.text\n\t.p2align 4\n.Ljit_code_start:\n", f);
@@ -880,6 +1105,7 @@ void emit_code(FILE *f, const Module &m)
     fputs(".Ljit_code_end:\n", f);
     emit_functions(f, m);
     emit_blocks(f, m);
+    emit_unbox_trampolines(f, m);
     fputs("\t.p2align 4\n.Lmethod_addresses:\n", f);
     for (size_t i = 0; i < m.methods.size(); i++) {
         if (m.methods[i].code.empty())
@@ -900,9 +1126,10 @@ void emit_code(FILE *f, const Module &m)
 // "NAME_p": the blob offset of the function's patch list, its code size, its unwind position.
 void emit_function_records(FILE *f, const Module &m)
 {
-    if (m.functions.empty())
-        return;
     fputs("\t.section .rodata\n\t.p2align 2\n", f);
+    fprintf(f, "\t.globl unbox_trampoline_p\n\t.type unbox_trampoline_p, @object\nunbox_trampoline_p:\n"
+               "\t.long %u, %u, %u\n\t.size unbox_trampoline_p, 12\n",
+            m.unbox_record.patches_offset, UNBOX_TRAMPOLINE_SIZE, m.unbox_record.unwind_pos);
     for (const NamedFunction &fn : m.functions) {
         fprintf(f, "\t.globl %s_p\n\t.type %s_p, @object\n%s_p:\n\t.long %u, %zu, %u\n\t.size %s_p, 12\n",
                 fn.name.c_str(), fn.name.c_str(), fn.name.c_str(), fn.patches_offset, fn.body.code.size(), fn.unwind_pos,
@@ -946,7 +1173,7 @@ void emit_file_info(FILE *f, const Module &m, const Options &options, const uint
     fputs("\t.quad .Lplt_end, .Lguid, .Lempty\n", f);
     for (int kind = 0; kind < VORN_AOT_TRAMP_BLOCKS; kind++)
         fprintf(f, m.blocks ? "\t.quad .Ltramp%d\n" : "\t.quad 0\n", kind);
-    fputs("\t.quad 0, .Lname, .Lplt, .Lplt_end, .Lunwind, 0, 0, 0\n", f);
+    fputs("\t.quad 0, .Lname, .Lplt, .Lplt_end, .Lunwind, .Lunbox_indexes, .Lunbox_indexes_end, .Lunbox_addresses\n", f);
     // plt_got_offset_base .. eager_method_tokens: 24 words.
     uint32_t words[] = {plt_base, 0, got_size(m), 0, plt_size, uint32_t(m.methods.size()),
                         uint32_t(m.extra_keys.size()), flags, 0, 0,
@@ -1039,6 +1266,7 @@ int main(int argc, char **argv)
     m.blob.push_back(0);  // offset 0 marks an empty entry of the extra-method table
     compile_all(m, options);
     compile_extra_methods(m, options);
+    add_unbox_record(m);
     if (m.image == vorn_defaults.corlib) {
         m.blocks = true;
         if (!add_named_functions(m))

@@ -1,0 +1,255 @@
+// Generic instance references of precompiled modules, over a module record made here whose image
+// table holds the core library: a generic class instance and an instance of a method of a generic
+// class or of a generic method decode to the engine's own interned instance and match it as an
+// extra-method key; malformed references (an instance naming a class that is no generic
+// definition, the wrong argument count, an empty or out-of-blob instance, a context that does not
+// fit the method, references nested without end) fail with an error instead of being inflated.
+// Each case runs in a child process on the engine started as the host starts it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "engine/aot-decode.h"
+#include "engine/aot-module.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/loader.h"
+#include "metadata/image/image.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
+#include "support/aot-writer/aot-encode.h"
+#include "support/child-process.h"
+#include "support/host-start.h"
+#include "utils/vorn-error.h"
+
+namespace aot_generic_refs {
+
+using aot_writer::Bytes;
+using aot_writer::encode_value;
+
+std::string refs_fixture_dir()
+{
+    std::string fixture = AOT_FIXTURE;
+    return fixture.substr(0, fixture.rfind('/'));
+}
+
+VornClass *corlib_class(const char *ns, const char *name)
+{
+    return vorn_class_load_from_name(vorn_defaults.corlib, ns, name);
+}
+
+// The blob being written: references are appended, instances placed and addressed by offset.
+struct RefBlob {
+    Bytes bytes{0};
+
+    uint32_t place(const Bytes &part)
+    {
+        uint32_t off = uint32_t(bytes.size());
+        bytes.insert(bytes.end(), part.begin(), part.end());
+        return off;
+    }
+};
+
+void typedef_ref(Bytes &out, VornClass *klass)
+{
+    encode_value(out, VORN_AOT_CLASSREF_TYPEDEF_INDEX);
+    encode_value(out, klass->type_token & 0xffffff);
+    encode_value(out, 0);
+}
+
+uint32_t inst_of(RefBlob &blob, const std::vector<VornClass *> &args)
+{
+    Bytes inst;
+    encode_value(inst, uint32_t(args.size()));
+    for (VornClass *arg : args)
+        typedef_ref(inst, arg);
+    return blob.place(inst);
+}
+
+void ginst_class_ref(Bytes &out, VornClass *gtd, uint32_t inst_offset)
+{
+    encode_value(out, VORN_AOT_CLASSREF_GINST);
+    typedef_ref(out, gtd);
+    encode_value(out, inst_offset);
+}
+
+// flags: 1 class instance, 2 method instance.
+void ginst_method_ref(Bytes &out, const Bytes &klass, VornMethod *definition, uint32_t flags, uint32_t class_inst,
+                      uint32_t method_inst)
+{
+    encode_value(out, VORN_AOT_METHODREF_GINST << 24);
+    out.insert(out.end(), klass.begin(), klass.end());
+    encode_value(out, 0);
+    encode_value(out, definition->token & 0xffffff);
+    encode_value(out, flags);
+    if (flags & 1)
+        encode_value(out, class_inst);
+    if (flags & 2)
+        encode_value(out, method_inst);
+}
+
+VornAotModule *refs_module_over(RefBlob &blob)
+{
+    auto *amodule = g_new0(VornAotModule, 1);
+    vorn_os_mutex_init(&amodule->mutex);
+    amodule->aot_name = const_cast<char *>("generic-refs");
+    amodule->tables[VORN_AOT_TABLE_BLOB] = blob.bytes.data();
+    amodule->table_len[VORN_AOT_TABLE_BLOB] = blob.bytes.size();
+    amodule->image_table = g_new0(VornImage *, 1);
+    amodule->image_table[0] = vorn_defaults.corlib;
+    amodule->image_table_len = 1;
+    return amodule;
+}
+
+void refs_start_engine()
+{
+    test_host_start::start_engine_as_host(refs_fixture_dir().c_str(), AOT_FIXTURE);
+}
+
+VornClass *inflate_class(VornClass *gtd, std::vector<VornType *> args)
+{
+    VornGenericContext ctx = {vorn_metadata_get_generic_inst(int(args.size()), args.data()), nullptr};
+    VornError error;
+    return vorn_class_inflate_generic_class_checked(gtd, &ctx, &error);
+}
+
+VornMethod *method_named(VornClass *klass, const char *name, bool generic)
+{
+    void *iter = nullptr;
+    while (VornMethod *m = vorn_class_get_methods(klass, &iter))
+        if (bool(m->is_generic) == generic && strcmp(m->name, name) == 0)
+            return m;
+    return nullptr;
+}
+
+VornMethod *generic_method(VornClass *klass, const char *name) { return method_named(klass, name, true); }
+
+// Builds a reference with `write` and decodes it as a class (kind 0) or method (kind 1); the
+// child's exit is 0 when the result is `expected()`, or, for a null expectation, when decoding fails
+// with an error set.
+struct RefCase {
+    const char *what;
+    bool method;
+    std::function<void(RefBlob &, Bytes &)> write;
+    std::function<void *()> expected;
+};
+
+int run_refs_case(const RefCase &c)
+{
+    refs_start_engine();
+    RefBlob blob;
+    Bytes ref;
+    c.write(blob, ref);
+    uint32_t at = blob.place(ref);
+    VornAotModule *amodule = refs_module_over(blob);
+    VornAotCursor cur = vorn_aot_cursor(blob.bytes.data(), blob.bytes.size(), at);
+    VornError error;
+    error_init(&error);
+    void *got = c.method ? static_cast<void *>(vorn_aot_decode_method_ref(amodule, &cur, &error))
+                         : static_cast<void *>(vorn_aot_decode_class_ref(amodule, &cur, &error));
+    void *want = c.expected();
+    if (!want)
+        return !got && !is_ok(&error) ? 0 : 10;
+    if (got != want)
+        return 11;
+    if (c.method) {
+        VornAotCursor again = vorn_aot_cursor(blob.bytes.data(), blob.bytes.size(), at);
+        if (!vorn_aot_method_ref_matches(amodule, &again, static_cast<VornMethod *>(want)))
+            return 12;
+    }
+    return 0;
+}
+
+VornClass *func2() { return corlib_class("System", "Func`2"); }
+VornClass *int32_class() { return corlib_class("System", "Int32"); }
+VornClass *string_class() { return corlib_class("System", "String"); }
+VornClass *activator() { return corlib_class("System", "Activator"); }
+
+VornClass *func_int_string()
+{
+    return inflate_class(func2(), {m_class_get_byval_arg(int32_class()), m_class_get_byval_arg(string_class())});
+}
+
+TEST(AotGenericRefs, InstancesDecodeToTheEnginesOwnAndMalformedOnesFail)
+{
+    const RefCase cases[] = {
+        {"a generic class instance", false,
+         [](RefBlob &b, Bytes &r) { ginst_class_ref(r, func2(), inst_of(b, {int32_class(), string_class()})); },
+         [] { return static_cast<void *>(func_int_string()); }},
+        {"an instance naming a class that is no generic definition", false,
+         [](RefBlob &b, Bytes &r) { ginst_class_ref(r, int32_class(), inst_of(b, {int32_class()})); },
+         [] { return static_cast<void *>(nullptr); }},
+        {"an instance with one argument too few", false,
+         [](RefBlob &b, Bytes &r) { ginst_class_ref(r, func2(), inst_of(b, {int32_class()})); },
+         [] { return static_cast<void *>(nullptr); }},
+        {"an empty instance", false, [](RefBlob &b, Bytes &r) { ginst_class_ref(r, func2(), inst_of(b, {})); },
+         [] { return static_cast<void *>(nullptr); }},
+        {"an instance past the blob's end", false, [](RefBlob &, Bytes &r) { ginst_class_ref(r, func2(), 0x7000); },
+         [] { return static_cast<void *>(nullptr); }},
+        {"an instance whose argument is the instance itself", false,
+         [](RefBlob &b, Bytes &r) {
+             // The instance at offset `self` holds one argument: a generic instance over `self`.
+             uint32_t self = uint32_t(b.bytes.size());
+             Bytes inst;
+             encode_value(inst, 2);
+             for (int i = 0; i < 2; i++)
+                 ginst_class_ref(inst, func2(), self);
+             b.place(inst);
+             ginst_class_ref(r, func2(), self);
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a method of a generic class instance", true,
+         [](RefBlob &b, Bytes &r) {
+             uint32_t inst = inst_of(b, {int32_class(), string_class()});
+             Bytes klass;
+             ginst_class_ref(klass, func2(), inst);
+             ginst_method_ref(r, klass, method_named(func2(), "Invoke", false), 1, inst, 0);
+         },
+         [] { return static_cast<void *>(method_named(func_int_string(), "Invoke", false)); }},
+        {"an instance of a generic method", true,
+         [](RefBlob &b, Bytes &r) {
+             Bytes klass;
+             typedef_ref(klass, activator());
+             ginst_method_ref(r, klass, generic_method(activator(), "CreateInstance"), 2, 0, inst_of(b, {string_class()}));
+         },
+         [] {
+             VornType *arg = m_class_get_byval_arg(string_class());
+             VornGenericContext ctx = {nullptr, vorn_metadata_get_generic_inst(1, &arg)};
+             VornError e;
+             return static_cast<void *>(
+                 vorn_class_inflate_generic_method_checked(generic_method(activator(), "CreateInstance"), &ctx, &e));
+         }},
+        {"a generic method without its method instance", true,
+         [](RefBlob &, Bytes &r) {
+             Bytes klass;
+             typedef_ref(klass, activator());
+             ginst_method_ref(r, klass, generic_method(activator(), "CreateInstance"), 0, 0, 0);
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a method instance on a method that is not generic", true,
+         [](RefBlob &b, Bytes &r) {
+             uint32_t inst = inst_of(b, {int32_class(), string_class()});
+             Bytes klass;
+             ginst_class_ref(klass, func2(), inst);
+             ginst_method_ref(r, klass, method_named(func2(), "Invoke", false), 3, inst, inst_of(b, {int32_class()}));
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"unknown context flags", true,
+         [](RefBlob &b, Bytes &r) {
+             Bytes klass;
+             typedef_ref(klass, activator());
+             ginst_method_ref(r, klass, generic_method(activator(), "CreateInstance"), 2 | 4, 0, inst_of(b, {string_class()}));
+         },
+         [] { return static_cast<void *>(nullptr); }},
+    };
+    for (const RefCase &c : cases) {
+        child::End end = child::run([&] { return run_refs_case(c); }, 60);
+        EXPECT_EQ(child::exit_code(end), 0) << c.what << "\n" << end.output;
+    }
+}
+
+}  // namespace aot_generic_refs
