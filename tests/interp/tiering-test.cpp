@@ -305,6 +305,30 @@ TEST(InterpInlining, RulesOfTheCheck)
         EXPECT_EQ(inline_calls_in("Inl", c.caller), c.calls) << c.caller;
 }
 
+// Bodies whose stack is wrong for an inline (a value left over at ret, an operand only the
+// caller's stack could give) are refused, and a caller whose optimizer is off inlines nothing:
+// the call stays.
+TEST(InterpInlining, CallsThatStay)
+{
+    InlineOn inline_on;
+    ASSERT_TRUE(load_fixture());
+    for (const char *caller : {"CallExtraOnReturn", "CallUnderflow", "CallSize29Unoptimized"})
+        EXPECT_EQ(inline_calls_in("Inl", caller), 1) << caller;
+}
+
+// An inlined body's local starts at zero on every run of the body, not with the last run's value.
+TEST(InterpInlining, InlinedLocalsStartZeroedEachTime)
+{
+    InlineOn inline_on;
+    ASSERT_TRUE(load_fixture());
+    TierContextScope scope;
+    Transformed t = transform(fixture_method("Inl", "AskInLoop"), true, true);
+    ASSERT_TRUE(t.ok) << t.message;
+    ASSERT_EQ(count_of(opcode_names(t.code), "call"), 0) << t.code;
+    InterpMethod *record = vorn_interp_get_imethod(fixture_method("Inl", "AskInLoop"));
+    EXPECT_EQ(tier_run_record(record, 0).result, 7);
+}
+
 TEST(InterpInlining, UnoptimizedCodeAndTheOptionBitInlineNothing)
 {
     InlineOn inline_on;

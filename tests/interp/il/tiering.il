@@ -85,6 +85,37 @@
   {
     ldarg.0 ldc.i4.2 add call int32 Itp.InlBad::Broken(int32) ret
   }
+  // Sets its local only when asked; the local starts at 0 at every entry.
+  .method public static int32 SetWhenAsked(int32 ask) cil managed
+  {
+    .locals init (int32 r)
+    ldarg.0 brfalse.s SKIP
+    ldc.i4.7 stloc.0
+  SKIP: ldloc.0 ret
+  }
+  // One call site run twice, asking only the first time: 7 + 0.
+  .method public static int32 AskInLoop(int32 a) cil managed
+  {
+    .locals init (int32 i, int32 sum)
+  LOOP: ldloc.0 ldc.i4.2 bge.s DONE
+    ldloc.0 ldc.i4.0 ceq call int32 Itp.Inl::SetWhenAsked(int32) ldloc.1 add stloc.1
+    ldloc.0 ldc.i4.1 add stloc.0 br.s LOOP
+  DONE: ldloc.1 ret
+  }
+  // Bodies that leave their stack wrong: one value too many at ret, one too few for add (the
+  // caller's entry below must not serve).
+  .method public static int32 ExtraOnReturn() cil managed { ldc.i4.1 ldc.i4.2 ret }
+  .method public static int32 Underflow() cil managed { .maxstack 2 ldc.i4.1 add ret }
+  .method public static int32 CallExtraOnReturn(int32 a) cil managed { call int32 Itp.Inl::ExtraOnReturn() ret }
+  .method public static int32 CallUnderflow(int32 a) cil managed
+  {
+    ldarg.0 ldc.i4.5 call int32 Itp.Inl::Underflow() pop pop ret
+  }
+  // A method whose optimizer is off keeps its calls.
+  .method public static int32 CallSize29Unoptimized(int32 a) cil managed nooptimization
+  {
+    ldarg.0 call int32 Itp.Inl::Size29(int32) ret
+  }
   .method public static int32 MakePair(int32 a) cil managed
   {
     ldarg.0 ldc.i4.7 newobj instance void Itp.TwoInts::.ctor(int32, int32)
