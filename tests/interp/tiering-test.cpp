@@ -360,6 +360,22 @@ TEST(InterpInlining, FailedAttemptLeavesTheCodeAsWithoutInlining)
     EXPECT_EQ(check_code(with.record), "");
 }
 
+// An attempt that fails in a block still empty puts the block back empty: the call and what
+// follows land in that block, not after the last instruction of the block before it.
+TEST(InterpInlining, FailedAttemptAtAnEmptyBlockKeepsTheBlocks)
+{
+    InlineOn inline_on;
+    ASSERT_TRUE(load_fixture());
+    TierContextScope scope;
+    Transformed t = transform(fixture_method("Inl", "JoinThenTwoCalls"), true, true);
+    ASSERT_TRUE(t.ok) << t.message;
+    EXPECT_EQ(check_code(t.record), "");
+    EXPECT_EQ(count_of(opcode_names(t.code), "call"), 1) << t.code;
+    InterpMethod *record = vorn_interp_get_imethod(fixture_method("Inl", "JoinThenTwoCalls"));
+    EXPECT_EQ(tier_run_record(record, 0).result, 2);
+    EXPECT_EQ(tier_run_record(record, 1).result, 3);
+}
+
 TEST(InterpInlining, StructConstructorInlinedAtNewobj)
 {
     InlineOn inline_on;

@@ -111,6 +111,20 @@
   {
     ldarg.0 ldc.i4.5 call int32 Itp.Inl::Underflow() pop pop ret
   }
+  // Two ordinary calls: an inline attempt fails at the second.
+  .method public static int32 TwoCalls(int32 a) cil managed
+  {
+    ldarg.0 call int32 Itp.Inl::Never(int32) call int32 Itp.Inl::Never(int32) ret
+  }
+  // The failed attempt starts in a block that has no instruction of its own yet: 2 for a
+  // false, 3 for a true.
+  .method public static int32 JoinThenTwoCalls(int32 a) cil managed
+  {
+    ldarg.0 brtrue.s ONE
+    ldc.i4.2 br.s JOIN
+  ONE: ldc.i4.3
+  JOIN: call int32 Itp.Inl::TwoCalls(int32) ret
+  }
   // A method whose optimizer is off keeps its calls.
   .method public static int32 CallSize29Unoptimized(int32 a) cil managed nooptimization
   {
