@@ -102,14 +102,10 @@
     ldloc.0 ldc.i4.1 add stloc.0 br.s LOOP
   DONE: ldloc.1 ret
   }
-  // Bodies that leave their stack wrong: one value too many at ret, one too few for add (the
-  // caller's entry below must not serve).
-  .method public static int32 ExtraOnReturn() cil managed { ldc.i4.1 ldc.i4.2 ret }
-  .method public static int32 Underflow() cil managed { .maxstack 2 ldc.i4.1 add ret }
-  .method public static int32 CallExtraOnReturn(int32 a) cil managed { call int32 Itp.Inl::ExtraOnReturn() ret }
+  .method public static int32 CallExtraOnReturn(int32 a) cil managed { call int32 Itp.InlBad::ExtraOnReturn() ret }
   .method public static int32 CallUnderflow(int32 a) cil managed
   {
-    ldarg.0 ldc.i4.5 call int32 Itp.Inl::Underflow() pop pop ret
+    ldarg.0 ldc.i4.5 call int32 Itp.InlBad::Underflow() pop pop ret
   }
   // Two ordinary calls: an inline attempt fails at the second.
   .method public static int32 TwoCalls(int32 a) cil managed
@@ -142,6 +138,10 @@
 .class public abstract sealed Itp.InlBad extends [System.Private.CoreLib]System.Object
 {
   .method public static int32 Broken(int32 a) cil managed { ldarg.0 add ret }
+  // Bodies that leave their stack wrong: one value too many at ret, one too few for add (the
+  // caller's entry below must not serve).
+  .method public static int32 ExtraOnReturn() cil managed { ldc.i4.1 ldc.i4.2 ret }
+  .method public static int32 Underflow() cil managed { .maxstack 2 ldc.i4.1 add ret }
 }
 
 .class public sequential ansi sealed Itp.TwoInts extends [System.Private.CoreLib]System.ValueType
