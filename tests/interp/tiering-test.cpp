@@ -393,6 +393,39 @@ TEST(InterpInlining, StructConstructorInlinedAtNewobj)
 
 // --- propagation and fusion checks ----------------------------------------------------------------
 
+struct PropagationCase {
+    const char *method;
+    int32_t result;       // for the argument 3
+    const char *trace;    // a text the transform's trace holds, or null
+    const char *not_code; // a text the finished code does not hold, or null
+};
+
+const PropagationCase propagation_cases[] = {
+    {"CopyThenRedefine", 3, "local copy ", nullptr},
+    {"CopyAcrossBlocks", 3, "local copy ", nullptr},
+    {"UsedFirstDefinition", 2006, nullptr, nullptr},
+    {"DeadFirstDefinition", 3, nullptr, "12345"},
+    {"SelfMove", 4, "clear redundant mov\n", nullptr},
+};
+
+// A copy serves only until its source changes, and only in its block; a definition read before
+// the next one stays, an unread one goes, and so does a move onto itself.
+TEST(InterpOptChecks, PropagationKeepsWhatIsRead)
+{
+    TierContextScope scope;
+    ASSERT_TRUE(load_fixture());
+    for (const PropagationCase &c : propagation_cases) {
+        VornMethod *method = fixture_method("PropChecks", c.method);
+        Transformed t = transform(method, true, true);
+        ASSERT_TRUE(t.ok) << c.method << ": " << t.message;
+        if (c.trace)
+            EXPECT_NE(t.trace.find(c.trace), std::string::npos) << c.method << "\n" << t.trace;
+        if (c.not_code)
+            EXPECT_EQ(t.code.find(c.not_code), std::string::npos) << c.method << "\n" << t.code;
+        EXPECT_EQ(tier_run_record(vorn_interp_get_imethod(method), 3).result, c.result) << c.method;
+    }
+}
+
 TEST(InterpOptChecks, AddressTakenLocalKeepsEveryDefinition)
 {
     TierContextScope scope;

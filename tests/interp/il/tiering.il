@@ -187,3 +187,51 @@
     ret
   }
 }
+
+// Copies and definitions that propagation must keep apart; each returns what its IL means.
+.class public abstract sealed Itp.PropChecks extends [System.Private.CoreLib]System.Object
+{
+  // y copies x, then x changes: y still holds a.
+  .method public static int32 CopyThenRedefine(int32 a) cil managed
+  {
+    .locals init (int32 x, int32 y)
+    ldarg.0 stloc.0
+    ldloc.0 stloc.1
+    ldc.i4.7 stloc.0
+    ldloc.1 ret
+  }
+  // The same with the change in another block.
+  .method public static int32 CopyAcrossBlocks(int32 a) cil managed
+  {
+    .locals init (int32 x, int32 y)
+    ldarg.0 stloc.0
+    ldloc.0 stloc.1
+    ldarg.0 brfalse.s SKIP
+    ldc.i4.7 stloc.0
+  SKIP: ldloc.1 ret
+  }
+  // The first definition is read before the second: (a + 1000) * 2.
+  .method public static int32 UsedFirstDefinition(int32 a) cil managed
+  {
+    .locals init (int32 x)
+    ldarg.0 ldc.i4 1000 add stloc.0
+    ldloc.0 ldc.i4.2 mul stloc.0
+    ldloc.0 ret
+  }
+  // The first definition is never read: it goes.
+  .method public static int32 DeadFirstDefinition(int32 a) cil managed
+  {
+    .locals init (int32 x)
+    ldc.i4 12345 stloc.0
+    ldarg.0 stloc.0
+    ldloc.0 ret
+  }
+  // x = x: a move onto itself, which goes; a + 1.
+  .method public static int32 SelfMove(int32 a) cil managed
+  {
+    .locals init (int32 x)
+    ldarg.0 ldc.i4.1 add stloc.0
+    ldloc.0 stloc.0
+    ldloc.0 ret
+  }
+}
