@@ -325,6 +325,19 @@ void emit_prologue(InterpTransformState *td, VornMethod *method, VornMethodHeade
     }
 }
 
+bool is_narrow_integer(VornType *type)
+{
+    if (type->byref)
+        return false;
+    switch (type->type) {
+    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2:
+    case VORN_TYPE_U2:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // An inlined body's IL locals start zeroed at each entry into the body, as a called method's do:
 // the variables are the caller's, so a body inlined in a loop would otherwise see the values of
 // its previous run, and the first run whatever the frame held.
@@ -346,8 +359,12 @@ void set_up_inlined_args(InterpTransformState *td, VornMethod *method, VornMetho
         return;
     for (int i = nargs - 1; i >= 0; --i) {
         InterpStackSlot *entry = td->sp - 1;
-        VornType *type = (sig->hasthis && i == 0) ? td->locals[entry->local].type
-                                                  : get_type_from_stack(entry->type, entry->klass);
+        bool is_this = sig->hasthis && i == 0;
+        VornType *param = is_this ? nullptr : sig->params[i - (sig->hasthis ? 1 : 0)];
+        VornType *type = is_this ? td->locals[entry->local].type : get_type_from_stack(entry->type, entry->klass);
+        // A narrow parameter keeps its width: its loads cut what a store wrote to it.
+        if (param && is_narrow_integer(param))
+            type = param;
         int var = create_interp_local(td, type);
         store_local(td, var);
         td->arg_vars[i] = var;

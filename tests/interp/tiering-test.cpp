@@ -329,6 +329,20 @@ TEST(InterpInlining, InlinedLocalsStartZeroedEachTime)
     EXPECT_EQ(tier_run_record(record, 0).result, 7);
 }
 
+// An inlined body's parameter has the parameter's type: a store into an int8 parameter keeps
+// only its low byte, as in the called method.
+TEST(InterpInlining, InlinedParametersKeepTheirWidth)
+{
+    InlineOn inline_on;
+    ASSERT_TRUE(load_fixture());
+    TierContextScope scope;
+    ASSERT_EQ(inline_calls_in("Inl", "CallStoreNarrowArg"), 0);
+    InterpMethod *record = vorn_interp_get_imethod(fixture_method("Inl", "CallStoreNarrowArg"));
+    EXPECT_EQ(tier_run_record(record, 1).result, 45);
+    InterpMethod *local = vorn_interp_get_imethod(fixture_method("Inl", "StoreNarrowLocal"));
+    EXPECT_EQ(tier_run_record(local, 1).result, 45);
+}
+
 TEST(InterpInlining, UnoptimizedCodeAndTheOptionBitInlineNothing)
 {
     InlineOn inline_on;

@@ -107,6 +107,21 @@
   {
     ldarg.0 ldc.i4.5 call int32 Itp.InlBad::Underflow() pop pop ret
   }
+  // A store into an int8 parameter keeps its low byte: 1 + 300 reads back as 45.
+  .method public static int32 StoreNarrowArg(int8 a) cil managed
+  {
+    ldarg.0 ldc.i4 300 add starg.s 0 ldarg.0 ret
+  }
+  // The same through a local of the caller's own: 45.
+  .method public static int32 StoreNarrowLocal(int32 a) cil managed
+  {
+    .locals init (int8 x)
+    ldarg.0 ldc.i4 300 add stloc.0 ldloc.0 ret
+  }
+  .method public static int32 CallStoreNarrowArg(int32 a) cil managed
+  {
+    ldarg.0 call int32 Itp.Inl::StoreNarrowArg(int8) ret
+  }
   // Two ordinary calls: an inline attempt fails at the second.
   .method public static int32 TwoCalls(int32 a) cil managed
   {
