@@ -26,12 +26,8 @@ enum InterpOptFlags : int32_t {
 constexpr int32_t INTERP_OPT_BUILT = INTERP_OPT_INLINE | INTERP_OPT_BBLOCKS | INTERP_OPT_CPROP |
                                     INTERP_OPT_SUPER_INSTRUCTIONS | INTERP_OPT_TIERING | INTERP_OPT_SIMD;
 
-// The bits start-up begins from before the option string. Tiering and inlining are built but not
-// yet among them: with tiering most methods run unoptimized code, which still fails two
-// end-to-end programs (a call through a function pointer to a core-library method, and an object
-// that stays in the nursery), and inlined bodies still give wrong results in six; the words
-// "tiering" and "inline" switch them on.
-constexpr int32_t INTERP_OPT_START = INTERP_OPT_DEFAULT & INTERP_OPT_BUILT & ~(INTERP_OPT_TIERING | INTERP_OPT_INLINE);
+// The bits start-up begins from before the option string.
+constexpr int32_t INTERP_OPT_START = INTERP_OPT_DEFAULT & INTERP_OPT_BUILT;
 
 extern int32_t vorn_interp_opt;
 extern int32_t vorn_interp_traceopt;

@@ -127,12 +127,10 @@ bool in_range(int opcode, int first, int last) { return opcode >= first && opcod
 InterpInstr *apply_rules(CpropState *s, InterpBlock *bb, InterpInstr *ins)
 {
     int op = ins->opcode;
-    if (in_range(op, MINT_MOV_I4_I1, MINT_MOV_I4_U2)) {
-        if (s->td->locals[ins->sregs[0]].indirects != 0)
-            return ins;
-        ins->opcode = MINT_MOV_4;
-        return cprop_move(s, ins);
-    }
+    // A narrowing load stays: a store into a narrow var writes the whole 32-bit value, so the
+    // load's extension is what cuts it to the var's width.
+    if (in_range(op, MINT_MOV_I4_I1, MINT_MOV_I4_U2))
+        return ins;
     if (op == MINT_MOV_4 || op == MINT_MOV_8 || op == MINT_MOV_VT)
         return cprop_move(s, ins);
     if (op == MINT_LDLOCA_S) {

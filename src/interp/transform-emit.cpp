@@ -12,6 +12,7 @@
 #include "engine/debug-options.h"
 #include "engine/jit-mem-manager.h"
 #include "interp/interp-options.h"
+#include "metadata/assembly/assembly-friends.h"
 #include "interp/transform.h"
 #include "jit/jit-driver.h"
 #include "metadata/class/class-internals.h"
@@ -394,7 +395,8 @@ void set_up_state(InterpTransformState *td, VornMethod *method, VornMethodHeader
     td->verbose = verbose_method_matches(method) ? 4 : vorn_interp_traceopt;
     td->coverage_on = vorn_profiler_coverage_instrumentation_enabled(method);
     td->optimized = rtm->optimized;
-    td->no_inlining = !rtm->optimized || retry;
+    // A method whose optimizer is disabled keeps the frames of its callees, as compiled code does.
+    td->no_inlining = !rtm->optimized || retry || vorn_method_is_optimizer_disabled(method);
     rtm->data_items = nullptr;
     if (td->coverage_on)
         td->coverage = vorn_profiler_coverage_alloc(method, header->code_size);

@@ -101,8 +101,12 @@ void do_call(InterpTransformState *td, bool *falls_through)
 
 // --- ret and jmp ----------------------------------------------------------------------------------
 
+// The body's own stack holds exactly its return value, as at a top-level ret: a leftover or a
+// missing entry would shift the caller's stack under the value it takes.
 void ret_from_inlined(InterpTransformState *td, bool has_value)
 {
+    if (td->sp - td->stack - td->body_stack_base != (has_value ? 1 : 0))
+        return interp_mark_invalid(td);
     InterpBlock *exit = td->inline_exit_block;
     td->ip += 1;
     fixup_newbb_stack_locals(td, exit);
@@ -716,7 +720,7 @@ int internal_op(InterpTransformState *td, int op, bool *falls_through)
     case VORN_CEE_VORN_LD_DELEGATE_METHOD_PTR: do_unary_internal(td, MINT_LD_DELEGATE_METHOD_PTR, STACK_TYPE_I8); break;
     case VORN_CEE_VORN_RETHROW:
         do_unary_internal(td, MINT_VORN_RETHROW, -1);
-        td->sp = td->stack;
+        td->sp = td->stack + td->body_stack_base;
         *falls_through = false;
         break;
     case VORN_CEE_VORN_GET_SP: do_get_sp(td); break;

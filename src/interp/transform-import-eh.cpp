@@ -33,7 +33,7 @@ void do_throw(InterpTransformState *td, bool *falls_through)
         return;
     InterpInstr *ins = interp_add_ins(td, MINT_THROW);
     ins->sregs[0] = pop_var(td);
-    td->sp = td->stack;
+    td->sp = td->stack + td->body_stack_base;
     td->ip += 1;
 }
 
@@ -85,7 +85,7 @@ void do_leave(InterpTransformState *td, int op, bool *falls_through)
     int32_t delta = (is_short ? static_cast<int8_t>(*operand) : interp_read32(operand)) + size;
     int32_t offset = current_offset(td);
     int64_t target = static_cast<int64_t>(offset) + delta;
-    td->sp = td->stack;
+    td->sp = td->stack + td->body_stack_base;
     VornMethodHeader *header = td->header;
     for (int i = 0; !td->import_method && i < header->num_clauses; ++i) {
         VornExceptionClause *clause = &header->clauses[i];

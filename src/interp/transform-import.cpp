@@ -42,6 +42,7 @@ struct BodyState {
     InterpBlock **il_to_block;
     int32_t *arg_vars, *il_local_vars;
     InterpBlock *inline_exit_block;
+    int32_t body_stack_base;
     VornBitSet *symbolic_seq_points;
     bool seq_points_without_debug_info;
     InterpInstr *last_call_seq_point;
@@ -53,7 +54,7 @@ struct BodyState {
 BodyState save_body(InterpTransformState *td)
 {
     return {td->import_method, td->il_start, td->ip, td->il_end, td->cur_il_ins, td->il_size, td->il_to_block,
-            td->arg_vars, td->il_local_vars, td->inline_exit_block, td->symbolic_seq_points,
+            td->arg_vars, td->il_local_vars, td->inline_exit_block, td->body_stack_base, td->symbolic_seq_points,
             td->seq_points_without_debug_info, td->last_call_seq_point, td->prefixes, td->generic_context,
             td->cur_il_offset};
 }
@@ -70,6 +71,7 @@ void restore_body(InterpTransformState *td, const BodyState &s)
     td->arg_vars = s.arg_vars;
     td->il_local_vars = s.il_local_vars;
     td->inline_exit_block = s.inline_exit_block;
+    td->body_stack_base = s.body_stack_base;
     td->symbolic_seq_points = s.symbolic_seq_points;
     td->seq_points_without_debug_info = s.seq_points_without_debug_info;
     td->last_call_seq_point = s.last_call_seq_point;
@@ -323,6 +325,29 @@ void emit_prologue(InterpTransformState *td, VornMethod *method, VornMethodHeade
     }
 }
 
+bool is_narrow_integer(VornType *type)
+{
+    if (type->byref)
+        return false;
+    switch (type->type) {
+    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2:
+    case VORN_TYPE_U2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An inlined body's IL locals start zeroed at each entry into the body, as a called method's do:
+// the variables are the caller's, so a body inlined in a loop would otherwise see the values of
+// its previous run, and the first run whatever the frame held.
+void zero_inlined_local(InterpTransformState *td, int var)
+{
+    InterpInstr *ins = interp_add_ins(td, MINT_INITLOCAL);
+    ins->dreg = var;
+    ins->data[0] = static_cast<uint16_t>(td->locals[var].size);
+}
+
 // An inlined body takes its arguments from the caller's stack, last parameter first, into fresh
 // variables, and makes variables for its IL locals.
 void set_up_inlined_args(InterpTransformState *td, VornMethod *method, VornMethodHeader *header)
@@ -334,16 +359,24 @@ void set_up_inlined_args(InterpTransformState *td, VornMethod *method, VornMetho
         return;
     for (int i = nargs - 1; i >= 0; --i) {
         InterpStackSlot *entry = td->sp - 1;
-        VornType *type = (sig->hasthis && i == 0) ? td->locals[entry->local].type
-                                                  : get_type_from_stack(entry->type, entry->klass);
+        bool is_this = sig->hasthis && i == 0;
+        VornType *param = is_this ? nullptr : sig->params[i - (sig->hasthis ? 1 : 0)];
+        VornType *type = is_this ? td->locals[entry->local].type : get_type_from_stack(entry->type, entry->klass);
+        // A narrow parameter keeps its width: its loads cut what a store wrote to it.
+        if (param && is_narrow_integer(param))
+            type = param;
         int var = create_interp_local(td, type);
         store_local(td, var);
         td->arg_vars[i] = var;
     }
     td->il_local_vars = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (header->num_locals + 1u)));
     td->il_local_count = header->num_locals;
-    for (int i = 0; i < header->num_locals; ++i)
+    for (int i = 0; i < header->num_locals; ++i) {
         td->il_local_vars[i] = create_interp_local(td, header->locals[i]);
+        if (!interp_size_fits(td, td->locals[td->il_local_vars[i]].size))
+            return;
+        zero_inlined_local(td, td->il_local_vars[i]);
+    }
 }
 
 // --- the per-instruction frame --------------------------------------------------------------------
@@ -633,6 +666,7 @@ bool import_body(InterpTransformState *td, VornMethod *method, VornMethodHeader 
         set_up_inlined_args(td, method, header);
     if (td->invalid_il)
         return false;
+    td->body_stack_base = static_cast<int32_t>(td->sp - td->stack);
     Loop loop{td, discovery.targets, il_blocks};
     while (td->ip < td->il_end)
         if (!loop.step())

@@ -85,7 +85,9 @@ struct InlineSaved {
     int32_t stack_height;
     InterpStackSlot *args;
     int32_t nargs;
-    InterpInstr *last_ins;
+    // The last instruction emitted anywhere, and the current block's own last one (null when
+    // the block is still empty: then td->last_ins lies in an earlier block).
+    InterpInstr *last_ins, *block_last_ins;
     InterpBlock *cur_block, *cur_block_next, *entry_block;
     InterpBlock **il_to_block;
     GSList *imethod_slots;
@@ -108,6 +110,7 @@ InlineSaved save_for_inline(InterpTransformState *td, int32_t nargs)
     s.args = g_new0(InterpStackSlot, nargs + 1);
     memcpy(s.args, td->sp - nargs, sizeof(InterpStackSlot) * static_cast<size_t>(nargs));
     s.last_ins = td->last_ins;
+    s.block_last_ins = td->cur_block->last_ins;
     s.cur_block = td->cur_block;
     s.cur_block_next = td->cur_block->next_bb;
     s.entry_block = td->entry_block;
@@ -149,9 +152,9 @@ void undo_inline(InterpTransformState *td, const InlineSaved &s)
     td->block_count = s.block_count;
     td->cur_block = s.cur_block;
     td->last_ins = s.last_ins;
-    s.cur_block->last_ins = s.last_ins;
-    if (s.last_ins)
-        s.last_ins->next = nullptr;
+    s.cur_block->last_ins = s.block_last_ins;
+    if (s.block_last_ins)
+        s.block_last_ins->next = nullptr;
     else
         s.cur_block->first_ins = nullptr;
     td->invalid_il = 0;

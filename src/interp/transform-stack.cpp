@@ -91,7 +91,7 @@ void interp_mark_invalid(InterpTransformState *td) { td->invalid_il = 1; }
 
 bool check_stack(InterpTransformState *td, int n)
 {
-    if (td->sp - td->stack >= n)
+    if (td->sp - td->stack - td->body_stack_base >= n)
         return true;
     td->invalid_il = 1;
     return false;

@@ -286,6 +286,9 @@ struct InterpTransformState {
     int32_t il_local_count;
     // Import of the current body.
     InterpBlock *inline_exit_block;
+    // The stack depth the current body starts from: the caller's entries below it (an inlined
+    // body's) are not the body's to read, pop or drop; 0 at the top level.
+    int32_t body_stack_base;
     VornBitSet *symbolic_seq_points;
     bool seq_points_without_debug_info;
     InterpInstr *last_call_seq_point;

@@ -6,9 +6,10 @@
 // program and how it ended, then runs each method in a program of its own and prints the first
 // that fails alone. The last line counts programs and methods run and clean; the exit
 // status is 0 only when every program ran clean.
-// With --optimize LIST, vorn runs with --optimize=LIST (the optimisation matrix).
+// With --optimize LIST, vorn runs with --optimize=LIST (the optimisation matrix); with
+// --interp-options LIST, vorn interprets with --interp-options=LIST.
 //   vorn-difftest --vorn PATH --ilasm PATH --dir DIR [--seed N] [--count N] [--methods N] [--timeout S]
-//                 [--optimize LIST]
+//                 [--optimize LIST] [--interp-options LIST]
 #include <sys/wait.h>
 
 #include <cinttypes>
@@ -24,6 +25,8 @@ namespace {
 
 struct Options {
     std::string vorn, ilasm, dir, optimize;
+    bool interpret = false;
+    std::string interp_options;
     uint64_t seed = 1;
     int count = 10;
     int methods = 20;
@@ -42,6 +45,7 @@ bool parse(int argc, char **argv, Options *o)
         else if (key == "--methods") o->methods = atoi(value.c_str());
         else if (key == "--timeout") o->timeout = atoi(value.c_str());
         else if (key == "--optimize") o->optimize = value;
+        else if (key == "--interp-options") o->interpret = true, o->interp_options = value;
         else return false;
     }
     return argc % 2 == 1 && !o->vorn.empty() && !o->ilasm.empty() && !o->dir.empty() && o->count > 0 &&
@@ -66,6 +70,8 @@ int run_vorn(const Options &o, const std::string &exe, int args, const std::stri
     std::string command = "timeout -k 5 " + std::to_string(o.timeout) + " " + quoted(o.vorn) + " ";
     if (!o.optimize.empty())
         command += quoted("--optimize=" + o.optimize) + " ";
+    if (o.interpret)
+        command += "--interpreter " + quoted("--interp-options=" + o.interp_options) + " ";
     command += quoted(exe);
     for (int i = 0; i < args; i++)
         command += " x";

@@ -97,6 +97,7 @@ class InterpImportGolden : public ::testing::TestWithParam<bool> {};
 TEST_P(InterpImportGolden, Shapes)
 {
     ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
     bool optimized = GetParam();
     for (const GoldenCase &c : golden_cases) {
         SCOPED_TRACE(c.method);

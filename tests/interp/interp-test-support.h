@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/interp-options.h"
 #include "interp/transform.h"
 
 struct VornClass;
@@ -40,6 +41,15 @@ struct Transformed {
 
 // An error's message without the assembly, type and member the error record appends to it.
 std::string error_text(VornError *error);
+// Inlining is off while this lives: the tests of import shapes describe each method's own code.
+struct InliningOff {
+    int32_t saved = vorn_interp_opt;
+    InliningOff() { vorn_interp_opt &= ~INTERP_OPT_INLINE; }
+    ~InliningOff() { vorn_interp_opt = saved; }
+    InliningOff(const InliningOff &) = delete;
+    InliningOff &operator=(const InliningOff &) = delete;
+};
+
 // Transforms method into a private copy of its record, optimized or not; with trace the
 // transform prints (and the text is kept).
 Transformed transform(VornMethod *method, bool optimized, bool trace = true);

@@ -297,6 +297,7 @@ std::string ir_line_of(const std::string &code, const std::string &opcode)
 TEST(InterpSimd, CallsBecomeVectorInstructionsOrStayCalls)
 {
     ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
     for (const TransformCase &c : transform_cases) {
         VornMethod *method = fixture_method("Simd", c.method);
         ASSERT_NE(method, nullptr) << c.method;

@@ -305,6 +305,44 @@ TEST(InterpInlining, RulesOfTheCheck)
         EXPECT_EQ(inline_calls_in("Inl", c.caller), c.calls) << c.caller;
 }
 
+// Bodies whose stack is wrong for an inline (a value left over at ret, an operand only the
+// caller's stack could give) are refused, and a caller whose optimizer is off inlines nothing:
+// the call stays.
+TEST(InterpInlining, CallsThatStay)
+{
+    InlineOn inline_on;
+    ASSERT_TRUE(load_fixture());
+    for (const char *caller : {"CallExtraOnReturn", "CallUnderflow", "CallSize29Unoptimized"})
+        EXPECT_EQ(inline_calls_in("Inl", caller), 1) << caller;
+}
+
+// An inlined body's local starts at zero on every run of the body, not with the last run's value.
+TEST(InterpInlining, InlinedLocalsStartZeroedEachTime)
+{
+    InlineOn inline_on;
+    ASSERT_TRUE(load_fixture());
+    TierContextScope scope;
+    Transformed t = transform(fixture_method("Inl", "AskInLoop"), true, true);
+    ASSERT_TRUE(t.ok) << t.message;
+    ASSERT_EQ(count_of(opcode_names(t.code), "call"), 0) << t.code;
+    InterpMethod *record = vorn_interp_get_imethod(fixture_method("Inl", "AskInLoop"));
+    EXPECT_EQ(tier_run_record(record, 0).result, 7);
+}
+
+// An inlined body's parameter has the parameter's type: a store into an int8 parameter keeps
+// only its low byte, as in the called method.
+TEST(InterpInlining, InlinedParametersKeepTheirWidth)
+{
+    InlineOn inline_on;
+    ASSERT_TRUE(load_fixture());
+    TierContextScope scope;
+    ASSERT_EQ(inline_calls_in("Inl", "CallStoreNarrowArg"), 0);
+    InterpMethod *record = vorn_interp_get_imethod(fixture_method("Inl", "CallStoreNarrowArg"));
+    EXPECT_EQ(tier_run_record(record, 1).result, 45);
+    InterpMethod *local = vorn_interp_get_imethod(fixture_method("Inl", "StoreNarrowLocal"));
+    EXPECT_EQ(tier_run_record(local, 1).result, 45);
+}
+
 TEST(InterpInlining, UnoptimizedCodeAndTheOptionBitInlineNothing)
 {
     InlineOn inline_on;
@@ -336,6 +374,22 @@ TEST(InterpInlining, FailedAttemptLeavesTheCodeAsWithoutInlining)
     EXPECT_EQ(check_code(with.record), "");
 }
 
+// An attempt that fails in a block still empty puts the block back empty: the call and what
+// follows land in that block, not after the last instruction of the block before it.
+TEST(InterpInlining, FailedAttemptAtAnEmptyBlockKeepsTheBlocks)
+{
+    InlineOn inline_on;
+    ASSERT_TRUE(load_fixture());
+    TierContextScope scope;
+    Transformed t = transform(fixture_method("Inl", "JoinThenTwoCalls"), true, true);
+    ASSERT_TRUE(t.ok) << t.message;
+    EXPECT_EQ(check_code(t.record), "");
+    EXPECT_EQ(count_of(opcode_names(t.code), "call"), 1) << t.code;
+    InterpMethod *record = vorn_interp_get_imethod(fixture_method("Inl", "JoinThenTwoCalls"));
+    EXPECT_EQ(tier_run_record(record, 0).result, 2);
+    EXPECT_EQ(tier_run_record(record, 1).result, 3);
+}
+
 TEST(InterpInlining, StructConstructorInlinedAtNewobj)
 {
     InlineOn inline_on;
@@ -352,6 +406,39 @@ TEST(InterpInlining, StructConstructorInlinedAtNewobj)
 }
 
 // --- propagation and fusion checks ----------------------------------------------------------------
+
+struct PropagationCase {
+    const char *method;
+    int32_t result;       // for the argument 3
+    const char *trace;    // a text the transform's trace holds, or null
+    const char *not_code; // a text the finished code does not hold, or null
+};
+
+const PropagationCase propagation_cases[] = {
+    {"CopyThenRedefine", 3, "local copy ", nullptr},
+    {"CopyAcrossBlocks", 3, "local copy ", nullptr},
+    {"UsedFirstDefinition", 2006, nullptr, nullptr},
+    {"DeadFirstDefinition", 3, nullptr, "12345"},
+    {"SelfMove", 4, "clear redundant mov\n", nullptr},
+};
+
+// A copy serves only until its source changes, and only in its block; a definition read before
+// the next one stays, an unread one goes, and so does a move onto itself.
+TEST(InterpOptChecks, PropagationKeepsWhatIsRead)
+{
+    TierContextScope scope;
+    ASSERT_TRUE(load_fixture());
+    for (const PropagationCase &c : propagation_cases) {
+        VornMethod *method = fixture_method("PropChecks", c.method);
+        Transformed t = transform(method, true, true);
+        ASSERT_TRUE(t.ok) << c.method << ": " << t.message;
+        if (c.trace)
+            EXPECT_NE(t.trace.find(c.trace), std::string::npos) << c.method << "\n" << t.trace;
+        if (c.not_code)
+            EXPECT_EQ(t.code.find(c.not_code), std::string::npos) << c.method << "\n" << t.code;
+        EXPECT_EQ(tier_run_record(vorn_interp_get_imethod(method), 3).result, c.result) << c.method;
+    }
+}
 
 TEST(InterpOptChecks, AddressTakenLocalKeepsEveryDefinition)
 {

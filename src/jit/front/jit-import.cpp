@@ -1161,22 +1161,11 @@ static void set_up_symbol_seq_points(VornImportState *st)
     cfg->symbol_seq_points = 1;
 }
 
-// NoOptimization on the method, or DebuggableAttribute disabling the JIT optimizer on its assembly
-// (the assembly caches the answer).
-static bool method_optimizer_disabled(VornMethod *method)
-{
-    if (method->iflags & METHOD_IMPL_ATTRIBUTE_NOOPTIMIZATION)
-        return true;
-    // An image without an assembly row (a module, or a malformed image) has no attribute to ask.
-    VornAssembly *assembly = method->klass->image->assembly;
-    return assembly && vorn_assembly_is_jit_optimizer_disabled(assembly);
-}
-
 static VornImportResult set_up(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     VornMethod *method = st->method;
-    if (!cfg->inlining_disabled && method_optimizer_disabled(method))
+    if (!cfg->inlining_disabled && vorn_method_is_optimizer_disabled(method))
         cfg->inlining_disabled = 1;
     // The unit's cache holds the header until the unit ends (jit/jit-callee-cache.h).
     st->header = mini_callee_header(cfg, method, cfg->error);

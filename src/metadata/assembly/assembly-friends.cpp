@@ -9,6 +9,8 @@
 #include "eglib/glib.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/attrs/custom-attrs.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
@@ -174,4 +176,13 @@ bool vorn_assembly_is_jit_optimizer_disabled(VornAssembly *assembly)
     vorn_memory_barrier();
     __atomic_store_n(&assembly->jit_optimizer_disabled_inited, 1, __ATOMIC_RELEASE);
     return disabled;
+}
+
+bool vorn_method_is_optimizer_disabled(VornMethod *method)
+{
+    if (method->iflags & METHOD_IMPL_ATTRIBUTE_NOOPTIMIZATION)
+        return true;
+    // An image without an assembly row (a module, or a malformed image) has no attribute to ask.
+    VornAssembly *assembly = method->klass->image->assembly;
+    return assembly && vorn_assembly_is_jit_optimizer_disabled(assembly);
 }

@@ -5,6 +5,10 @@
 #pragma once
 
 struct VornAssembly;
+struct VornMethod;
 
 void vorn_assembly_load_friends(VornAssembly *assembly);
 bool vorn_assembly_is_jit_optimizer_disabled(VornAssembly *assembly);
+// NoOptimization on the method, or its assembly's DebuggableAttribute disabling the optimizer:
+// its code keeps the frames of the calls it makes (nothing is inlined into it).
+bool vorn_method_is_optimizer_disabled(VornMethod *method);

@@ -85,6 +85,62 @@
   {
     ldarg.0 ldc.i4.2 add call int32 Itp.InlBad::Broken(int32) ret
   }
+  // Sets its local only when asked; the local starts at 0 at every entry.
+  .method public static int32 SetWhenAsked(int32 ask) cil managed
+  {
+    .locals init (int32 r)
+    ldarg.0 brfalse.s SKIP
+    ldc.i4.7 stloc.0
+  SKIP: ldloc.0 ret
+  }
+  // One call site run twice, asking only the first time: 7 + 0.
+  .method public static int32 AskInLoop(int32 a) cil managed
+  {
+    .locals init (int32 i, int32 sum)
+  LOOP: ldloc.0 ldc.i4.2 bge.s DONE
+    ldloc.0 ldc.i4.0 ceq call int32 Itp.Inl::SetWhenAsked(int32) ldloc.1 add stloc.1
+    ldloc.0 ldc.i4.1 add stloc.0 br.s LOOP
+  DONE: ldloc.1 ret
+  }
+  .method public static int32 CallExtraOnReturn(int32 a) cil managed { call int32 Itp.InlBad::ExtraOnReturn() ret }
+  .method public static int32 CallUnderflow(int32 a) cil managed
+  {
+    ldarg.0 ldc.i4.5 call int32 Itp.InlBad::Underflow() pop pop ret
+  }
+  // A store into an int8 parameter keeps its low byte: 1 + 300 reads back as 45.
+  .method public static int32 StoreNarrowArg(int8 a) cil managed
+  {
+    ldarg.0 ldc.i4 300 add starg.s 0 ldarg.0 ret
+  }
+  // The same through a local of the caller's own: 45.
+  .method public static int32 StoreNarrowLocal(int32 a) cil managed
+  {
+    .locals init (int8 x)
+    ldarg.0 ldc.i4 300 add stloc.0 ldloc.0 ret
+  }
+  .method public static int32 CallStoreNarrowArg(int32 a) cil managed
+  {
+    ldarg.0 call int32 Itp.Inl::StoreNarrowArg(int8) ret
+  }
+  // Two ordinary calls: an inline attempt fails at the second.
+  .method public static int32 TwoCalls(int32 a) cil managed
+  {
+    ldarg.0 call int32 Itp.Inl::Never(int32) call int32 Itp.Inl::Never(int32) ret
+  }
+  // The failed attempt starts in a block that has no instruction of its own yet: 2 for a
+  // false, 3 for a true.
+  .method public static int32 JoinThenTwoCalls(int32 a) cil managed
+  {
+    ldarg.0 brtrue.s ONE
+    ldc.i4.2 br.s JOIN
+  ONE: ldc.i4.3
+  JOIN: call int32 Itp.Inl::TwoCalls(int32) ret
+  }
+  // A method whose optimizer is off keeps its calls.
+  .method public static int32 CallSize29Unoptimized(int32 a) cil managed nooptimization
+  {
+    ldarg.0 call int32 Itp.Inl::Size29(int32) ret
+  }
   .method public static int32 MakePair(int32 a) cil managed
   {
     ldarg.0 ldc.i4.7 newobj instance void Itp.TwoInts::.ctor(int32, int32)
@@ -97,6 +153,10 @@
 .class public abstract sealed Itp.InlBad extends [System.Private.CoreLib]System.Object
 {
   .method public static int32 Broken(int32 a) cil managed { ldarg.0 add ret }
+  // Bodies that leave their stack wrong: one value too many at ret, one too few for add (the
+  // caller's entry below must not serve).
+  .method public static int32 ExtraOnReturn() cil managed { ldc.i4.1 ldc.i4.2 ret }
+  .method public static int32 Underflow() cil managed { .maxstack 2 ldc.i4.1 add ret }
 }
 
 .class public sequential ansi sealed Itp.TwoInts extends [System.Private.CoreLib]System.ValueType
@@ -140,5 +200,53 @@
     ldloca.s 0 ldarg.0 ldc.i4.2 call instance void Itp.TwoInts::.ctor(int32, int32)
     ldloca.s 0 callvirt instance int32 Itp.TwoInts::Diff()
     ret
+  }
+}
+
+// Copies and definitions that propagation must keep apart; each returns what its IL means.
+.class public abstract sealed Itp.PropChecks extends [System.Private.CoreLib]System.Object
+{
+  // y copies x, then x changes: y still holds a.
+  .method public static int32 CopyThenRedefine(int32 a) cil managed
+  {
+    .locals init (int32 x, int32 y)
+    ldarg.0 stloc.0
+    ldloc.0 stloc.1
+    ldc.i4.7 stloc.0
+    ldloc.1 ret
+  }
+  // The same with the change in another block.
+  .method public static int32 CopyAcrossBlocks(int32 a) cil managed
+  {
+    .locals init (int32 x, int32 y)
+    ldarg.0 stloc.0
+    ldloc.0 stloc.1
+    ldarg.0 brfalse.s SKIP
+    ldc.i4.7 stloc.0
+  SKIP: ldloc.1 ret
+  }
+  // The first definition is read before the second: (a + 1000) * 2.
+  .method public static int32 UsedFirstDefinition(int32 a) cil managed
+  {
+    .locals init (int32 x)
+    ldarg.0 ldc.i4 1000 add stloc.0
+    ldloc.0 ldc.i4.2 mul stloc.0
+    ldloc.0 ret
+  }
+  // The first definition is never read: it goes.
+  .method public static int32 DeadFirstDefinition(int32 a) cil managed
+  {
+    .locals init (int32 x)
+    ldc.i4 12345 stloc.0
+    ldarg.0 stloc.0
+    ldloc.0 ret
+  }
+  // x = x: a move onto itself, which goes; a + 1.
+  .method public static int32 SelfMove(int32 a) cil managed
+  {
+    .locals init (int32 x)
+    ldarg.0 ldc.i4.1 add stloc.0
+    ldloc.0 stloc.0
+    ldloc.0 ret
   }
 }
