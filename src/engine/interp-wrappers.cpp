@@ -27,13 +27,6 @@ namespace {
 // nothing until the image goes).
 VornCoopMutex wrapper_creation_mutex = PTHREAD_MUTEX_INITIALIZER;
 
-struct WrapperCreationLock {
-    WrapperCreationLock() { vorn_coop_mutex_lock(&wrapper_creation_mutex); }
-    ~WrapperCreationLock() { vorn_coop_mutex_unlock(&wrapper_creation_mutex); }
-    WrapperCreationLock(const WrapperCreationLock &) = delete;
-    WrapperCreationLock &operator=(const WrapperCreationLock &) = delete;
-};
-
 // The helper a target is registered as, or -1 for any other function.
 int transition_helper(void *target)
 {
@@ -261,7 +254,7 @@ VornMethod *mini_get_interp_in_wrapper(VornMethodSignature *sig)
 {
     static GHashTable *cache;
     VornMethodSignature *norm = wrapper_shared_signature(sig, interp_in_param_type);
-    WrapperCreationLock lock;
+    VornCoopMutexHold lock(&wrapper_creation_mutex);
     if (!cache)
         cache = vorneg_g_hash_table_new(interp_in_hash, signature_equal_pinvoke);
     if (auto *known = static_cast<VornMethod *>(vorneg_g_hash_table_lookup(cache, norm))) {
@@ -294,7 +287,7 @@ VornMethod *mini_get_interp_lmf_wrapper(const char *name, void *target)
     VornMethod **slot = &wrappers[helper == VORN_JIT_ICALL_vorn_interp_to_native_trampoline];
     if (VornMethod *wrapper = __atomic_load_n(slot, __ATOMIC_ACQUIRE))
         return wrapper;
-    WrapperCreationLock lock;
+    VornCoopMutexHold lock(&wrapper_creation_mutex);
     if (VornMethod *wrapper = __atomic_load_n(slot, __ATOMIC_ACQUIRE))
         return wrapper;
     VornMethod *made = make_lmf_wrapper(name, helper);

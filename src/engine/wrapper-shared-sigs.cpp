@@ -25,13 +25,6 @@ namespace {
 
 VornCoopMutex gshared_mutex = PTHREAD_MUTEX_INITIALIZER;
 
-struct SharingLock {
-    SharingLock() { vorn_coop_mutex_lock(&gshared_mutex); }
-    ~SharingLock() { vorn_coop_mutex_unlock(&gshared_mutex); }
-    SharingLock(const SharingLock &) = delete;
-    SharingLock &operator=(const SharingLock &) = delete;
-};
-
 VornType *byval(VornClass *klass) { return m_class_get_byval_arg(klass); }
 
 VornType *native_int(void) { return byval(vorn_defaults.int_class); }
@@ -107,18 +100,25 @@ VornMethodSignature *in_wrapper_signature(VornMethodSignature *norm)
     return sig;
 }
 
+// Writes the parameters both wrappers' inner signatures share: [return buffer,] each parameter
+// of norm by reference, then one native int (the extra argument or ftndesc).
+void fill_by_reference_params(VornMethodSignature *sig, VornMethodSignature *norm)
+{
+    int k = 0;
+    if (returns_value(norm))
+        sig->params[k++] = native_int();
+    for (int i = 0; i < norm->param_count; i++)
+        sig->params[k++] = norm->params[i]->byref ? norm->params[i] : m_class_get_this_arg(vorn_class_from_vorn_type_internal(norm->params[i]));
+    sig->params[k] = native_int();
+}
+
 // What the in wrapper calls: void ([return buffer,] each parameter by reference, extra argument).
 VornMethodSignature *in_target_signature(VornMethodSignature *norm)
 {
     bool has_ret = returns_value(norm);
     VornMethodSignature *sig = void_signature(has_ret + norm->param_count + 1);
     sig->hasthis = norm->hasthis;
-    int k = 0;
-    if (has_ret)
-        sig->params[k++] = native_int();
-    for (int i = 0; i < norm->param_count; i++)
-        sig->params[k++] = norm->params[i]->byref ? norm->params[i] : m_class_get_this_arg(vorn_class_from_vorn_type_internal(norm->params[i]));
-    sig->params[k] = native_int();
+    fill_by_reference_params(sig, norm);
     return sig;
 }
 
@@ -166,12 +166,7 @@ VornMethodSignature *out_wrapper_signature(VornMethodSignature *norm)
     memcpy(sig, norm, offsetof(VornMethodSignature, params));
     sig->ret = byval(vorn_defaults.void_class);
     sig->param_count = static_cast<uint16_t>(count);
-    int k = 0;
-    if (has_ret)
-        sig->params[k++] = native_int();
-    for (int i = 0; i < norm->param_count; i++)
-        sig->params[k++] = norm->params[i]->byref ? norm->params[i] : m_class_get_this_arg(vorn_class_from_vorn_type_internal(norm->params[i]));
-    sig->params[k] = native_int();
+    fill_by_reference_params(sig, norm);
     return sig;
 }
 
@@ -209,7 +204,7 @@ VornMethod *build_out_wrapper(VornMethodSignature *norm)
 VornMethod *cached_wrapper(GHashTable **cache, VornMethodSignature *sig, VornMethod *(*build)(VornMethodSignature *))
 {
     VornMethodSignature *norm = wrapper_shared_signature(sig, get_wrapper_shared_type_full);
-    SharingLock lock;
+    VornCoopMutexHold lock(&gshared_mutex);
     if (!*cache)
         *cache = vorneg_g_hash_table_new(signature_key_hash, signature_key_equal);
     if (auto *known = static_cast<VornMethod *>(vorneg_g_hash_table_lookup(*cache, norm))) {

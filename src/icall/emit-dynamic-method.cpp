@@ -53,13 +53,6 @@ VornReferenceQueue *dynamic_method_queue;
 VornCoopMutex method_to_dyn_method_lock;
 GHashTable *method_to_dyn_method;
 
-struct MapLock {
-    MapLock() { vorn_coop_mutex_lock(&method_to_dyn_method_lock); }
-    ~MapLock() { vorn_coop_mutex_unlock(&method_to_dyn_method_lock); }
-    MapLock(const MapLock &) = delete;
-    MapLock &operator=(const MapLock &) = delete;
-};
-
 VornReflectionDynamicMethod *dyn(VornObject **handle)
 {
     return reinterpret_cast<VornReflectionDynamicMethod *>(*handle);
@@ -70,13 +63,6 @@ VornReflectionDynamicMethod *dyn(VornObject **handle)
 VornCoopMutex retired_lock;
 GPtrArray *retired_methods;
 
-struct RetiredLock {
-    RetiredLock() { vorn_coop_mutex_lock(&retired_lock); }
-    ~RetiredLock() { vorn_coop_mutex_unlock(&retired_lock); }
-    RetiredLock(const RetiredLock &) = delete;
-    RetiredLock &operator=(const RetiredLock &) = delete;
-};
-
 VornMethod *method_of_cell(void *cell) { return *static_cast<VornMethod **>(cell); }
 
 // The method leaves the map just before it is freed, so a method made later at its address
@@ -85,7 +71,7 @@ void free_now(void *cell)
 {
     VornMethod *method = method_of_cell(cell);
     {
-        MapLock lock;
+        VornCoopMutexHold lock(&method_to_dyn_method_lock);
         auto handle = reinterpret_cast<VornGCHandle>(vorneg_g_hash_table_lookup(method_to_dyn_method, method));
         g_assert(handle && "dis_link");
         vorneg_g_hash_table_remove(method_to_dyn_method, method);
@@ -97,7 +83,7 @@ void free_now(void *cell)
 
 void free_dynamic_method(void *cell)
 {
-    RetiredLock lock;
+    VornCoopMutexHold lock(&retired_lock);
     if (!retired_methods)
         retired_methods = vorneg_g_ptr_array_new();
     vorneg_g_ptr_array_add(retired_methods, cell);
@@ -176,7 +162,7 @@ void free_retired_methods()
 {
     GPtrArray *cells;
     {
-        RetiredLock lock;
+        VornCoopMutexHold lock(&retired_lock);
         cells = retired_methods;
         retired_methods = nullptr;
     }
@@ -197,7 +183,7 @@ void free_retired_methods()
     vorneg_g_ptr_array_free(cells, true);
     if (!kept)
         return;
-    RetiredLock lock;
+    VornCoopMutexHold lock(&retired_lock);
     for (unsigned i = 0; retired_methods && i < retired_methods->len; i++)
         vorneg_g_ptr_array_add(kept, g_ptr_array_index(retired_methods, i));
     if (retired_methods)
@@ -339,7 +325,7 @@ void register_method(VornObject **method_object, VornMethod *method)
     if (!vorn_gc_reference_queue_add_internal(dynamic_method_queue, reinterpret_cast<GCObject *>(*method_object), cell))
         vorneg_g_free(cell);
     patch_referrers(method_object);
-    MapLock lock;
+    VornCoopMutexHold lock(&method_to_dyn_method_lock);
     if (!method_to_dyn_method)
         __atomic_store_n(&method_to_dyn_method, vorneg_g_hash_table_new(vorneg_g_direct_hash, vorneg_g_direct_equal),
                          __ATOMIC_RELEASE);
@@ -419,6 +405,6 @@ VornGCHandle vorn_method_to_dyn_method(VornMethod *method)
 {
     if (!__atomic_load_n(&method_to_dyn_method, __ATOMIC_ACQUIRE))
         return 0;
-    MapLock lock;
+    VornCoopMutexHold lock(&method_to_dyn_method_lock);
     return reinterpret_cast<VornGCHandle>(vorneg_g_hash_table_lookup(method_to_dyn_method, method));
 }

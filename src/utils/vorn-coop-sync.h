@@ -33,6 +33,17 @@ inline void vorn_coop_mutex_lock(VornCoopMutex* mutex)
     vorn_coop_mutex_lock_slow(mutex);
 }
 
+// Holds a cooperative mutex for the life of a scope.
+struct VornCoopMutexHold {
+    explicit VornCoopMutexHold(VornCoopMutex* mutex) : mutex(mutex) { vorn_coop_mutex_lock(mutex); }
+    ~VornCoopMutexHold() { vorn_coop_mutex_unlock(mutex); }
+    VornCoopMutexHold(const VornCoopMutexHold&) = delete;
+    VornCoopMutexHold& operator=(const VornCoopMutexHold&) = delete;
+
+  private:
+    VornCoopMutex* mutex;
+};
+
 inline void vorn_coop_cond_init(VornCoopCond* cond) { vorn_os_cond_init(cond); }
 inline void vorn_coop_cond_destroy(VornCoopCond* cond) { vorn_os_cond_destroy(cond); }
 void vorn_coop_cond_wait(VornCoopCond* cond, VornCoopMutex* mutex);
