@@ -252,6 +252,9 @@ void *static_field_address(const PatchSite &s)
     VornVtable *vtable = vorn_class_vtable_checked(parent, s.error);
     if (!vtable)
         return nullptr;
+    // A thread static belongs to its class like any static: its constructor runs on the same terms.
+    if (!init_for_static_field(s, vtable))
+        return nullptr;
     if (vorn_class_field_is_special_static(field)) {
         uint32_t offset = 0;
         if (!vorn_special_static_field_offset(field, &offset)) {
@@ -260,8 +263,6 @@ void *static_field_address(const PatchSite &s)
         }
         return as_value((intptr_t)offset);
     }
-    if (!init_for_static_field(s, vtable))
-        return nullptr;
     auto *data = static_cast<uint8_t *>(vorn_vtable_get_static_field_data(vtable));
     if (!data) {
         vorn_error_set_type_load_class(s.error, parent, "Static field %s has no storage", field->name);
