@@ -381,6 +381,97 @@
       ldarg.0
       ret
     }
+
+    // x times two to the n, rounded once: steps of exact powers of two bring n into the range of
+    // a normal power before the last multiplication (a huge n still overflows to infinity, a very
+    // negative one underflows to zero).
+    .method public hidebysig static float64 ScaleB(float64 x, int32 n) cil managed
+    {
+      .maxstack 8
+      ldarg.1
+      ldc.i4 1023
+      ble.s Low
+      ldarg.0
+      ldc.i4 1023
+      call float64 System.Math::PowerOfTwo(int32)
+      mul
+      starg.s x
+      ldarg.1
+      ldc.i4 1023
+      sub
+      starg.s n
+      ldarg.1
+      ldc.i4 1023
+      ble.s Last
+      ldarg.0
+      ldc.i4 1023
+      call float64 System.Math::PowerOfTwo(int32)
+      mul
+      starg.s x
+      ldarg.1
+      ldc.i4 1023
+      sub
+      starg.s n
+      ldarg.1
+      ldc.i4 1023
+      ble.s Last
+      ldc.i4 1023
+      starg.s n
+      br.s Last
+    Low:
+      ldarg.1
+      ldc.i4 -1022
+      bge.s Last
+      ldarg.0
+      ldc.i4 -969
+      call float64 System.Math::PowerOfTwo(int32)
+      mul
+      starg.s x
+      ldarg.1
+      ldc.i4 969
+      add
+      starg.s n
+      ldarg.1
+      ldc.i4 -1022
+      bge.s Last
+      ldarg.0
+      ldc.i4 -969
+      call float64 System.Math::PowerOfTwo(int32)
+      mul
+      starg.s x
+      ldarg.1
+      ldc.i4 969
+      add
+      starg.s n
+      ldarg.1
+      ldc.i4 -1022
+      bge.s Last
+      ldc.i4 -1022
+      starg.s n
+    Last:
+      ldarg.0
+      ldarg.1
+      call float64 System.Math::PowerOfTwo(int32)
+      mul
+      ret
+    }
+
+    // Two to the e, for e from -1022 to 1023 (a normal double built from its exponent bits).
+    .method assembly hidebysig static float64 PowerOfTwo(int32 e) cil managed
+    {
+      .maxstack 8
+      .locals init (int64 bits)
+      ldarg.0
+      ldc.i4 1023
+      add
+      conv.i8
+      ldc.i4.s 52
+      shl
+      stloc.0
+      ldloca.s bits
+      ldind.r8
+      ret
+    }
   }
 
   .class public abstract auto ansi sealed beforefieldinit MathF extends System.Object
@@ -486,6 +577,65 @@
 
     .method public hidebysig static float32 Tanh(float32 x) cil managed internalcall
     {
+    }
+
+    .method public hidebysig static float32 Abs(float32 x) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call float32 System.Math::Abs(float32)
+      ret
+    }
+
+    // Both singles widen exactly, so the double forms give the single answers.
+    .method public hidebysig static float32 Min(float32 x, float32 y) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      conv.r8
+      ldarg.1
+      conv.r8
+      call float64 System.Math::Min(float64, float64)
+      conv.r4
+      ret
+    }
+
+    .method public hidebysig static float32 Max(float32 x, float32 y) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      conv.r8
+      ldarg.1
+      conv.r8
+      call float64 System.Math::Max(float64, float64)
+      conv.r4
+      ret
+    }
+
+    // x times two to the n with one rounding: with n held to +-400 the product of a single and
+    // a power of two is an exact double (a larger n overflows or underflows the single anyway).
+    .method public hidebysig static float32 ScaleB(float32 x, int32 n) cil managed
+    {
+      .maxstack 8
+      ldarg.1
+      ldc.i4 400
+      ble.s NotHigh
+      ldc.i4 400
+      starg.s n
+    NotHigh:
+      ldarg.1
+      ldc.i4 -400
+      bge.s NotLow
+      ldc.i4 -400
+      starg.s n
+    NotLow:
+      ldarg.0
+      conv.r8
+      ldarg.1
+      call float64 System.Math::PowerOfTwo(int32)
+      mul
+      conv.r4
+      ret
     }
 
   }
