@@ -465,7 +465,7 @@ int try_inline(CallState *c)
         return 0;
     }
     bool inlined = interp_inline_method(td, c->target, header, td->error);
-    vorn_metadata_free_mh(header);
+    interp_keep_inlined_header(td, header);
     if (!inlined)
         return is_ok(td->error) ? 0 : -1;
     call_end(td);

@@ -405,6 +405,9 @@ void set_up_state(InterpTransformState *td, VornMethod *method, VornMethodHeader
 void free_state(InterpTransformState *td)
 {
     vorneg_g_slist_free(td->imethod_slots);
+    for (GSList *l = td->inlined_headers; l; l = l->next)
+        vorn_metadata_free_mh(static_cast<VornMethodHeader *>(l->data));
+    vorneg_g_slist_free(td->inlined_headers);
     give_back_arena(td->arena);
 }
 

@@ -291,7 +291,7 @@ bool inline_constructor_body(InterpTransformState *td, VornMethod *method)
     }
     bool ok = interp_inline_method(td, method, header, &error);
     vorn_error_cleanup(&error);
-    vorn_metadata_free_mh(header);
+    interp_keep_inlined_header(td, header);
     return ok;
 }
 
@@ -357,4 +357,9 @@ bool interp_inline_newobj(InterpTransformState *td, VornMethod *method, VornMeth
         push_var(td, this_var);
     }
     return true;
+}
+
+void interp_keep_inlined_header(InterpTransformState *td, VornMethodHeader *header)
+{
+    td->inlined_headers = vorneg_g_slist_prepend(td->inlined_headers, header);
 }

@@ -257,6 +257,9 @@ struct InterpTransformState {
     void **data_slots;
     InterpItemIndex data_index;
     GSList *imethod_slots;
+    // Headers of inlined bodies, freed with the state: the locals made for an inlined body keep
+    // the types its header owns until the last pass has run.
+    GSList *inlined_headers;
     int32_t *il_clause_index;
     int32_t *clause_vars;
     int32_t want_seq_points;
@@ -495,6 +498,8 @@ void dump_interp_bb(InterpBlock *bb, void **data_items);
 
 // --- inlining and tiering (transform-inline.cpp, interp-tiering.cpp) -------------------------------
 bool interp_method_check_inlining(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature);
+// Keeps an inlined body's header until the transformation ends (see inlined_headers).
+void interp_keep_inlined_header(InterpTransformState *td, VornMethodHeader *header);
 bool interp_inline_method(InterpTransformState *td, VornMethod *target_method, VornMethodHeader *header,
                           VornError *error);
 bool interp_inline_newobj(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature, int ret_mt,
