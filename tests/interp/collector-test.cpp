@@ -17,6 +17,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "support/host-start.h"
+#include "support/interpreter-on.h"
 #include "vm/threads/threads.h"
 
 using namespace interp_test;
@@ -27,23 +28,6 @@ constexpr int WORKERS = 4;
 constexpr int ROUNDS = 6;
 constexpr int CHAIN = 3000;
 constexpr int COLLECTIONS = 12;
-
-// The interpreter's view of the collector for one test: its real table and stack marking on.
-struct InterpreterOn {
-    bool saved = vorn_use_interpreter;
-    InterpreterOn()
-    {
-        vorn_use_interpreter = true;
-        mini_install_interp_callbacks(&vorn_interp_callbacks);
-        mini_gc_init();
-    }
-    ~InterpreterOn()
-    {
-        vorn_use_interpreter = saved;
-        mini_install_interp_callbacks(&vorn_interp_stub_callbacks);
-        mini_gc_init();
-    }
-};
 
 int32_t run_chain(VornMethod *method, int32_t length)
 {

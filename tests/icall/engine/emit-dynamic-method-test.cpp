@@ -22,6 +22,7 @@
 #include "reflection/reflection-cache.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/image/mem-manager.h"
+#include "support/interpreter-on.h"
 #include "vm/tables/conc-gc-hash-table.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
@@ -425,25 +426,6 @@ __attribute__((noinline)) bool running_code_is_registered()
 {
     return vorn_jit_info_table_find_internal(running_code.load(), false, false) != nullptr;
 }
-
-// The interpreter for one test: its real table and its marking of interpreter stacks on.
-struct InterpreterOn {
-    bool saved = vorn_use_interpreter;
-    InterpreterOn()
-    {
-        vorn_use_interpreter = true;
-        mini_install_interp_callbacks(&vorn_interp_callbacks);
-        mini_gc_init();
-    }
-    ~InterpreterOn()
-    {
-        vorn_use_interpreter = saved;
-        mini_install_interp_callbacks(&vorn_interp_stub_callbacks);
-        mini_gc_init();
-    }
-    InterpreterOn(const InterpreterOn &) = delete;
-    InterpreterOn &operator=(const InterpreterOn &) = delete;
-};
 
 // A thread running kRunUntilReleased: started on creation, released (and joined) at the end.
 struct Runner {
