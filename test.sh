@@ -44,6 +44,21 @@ if ! python3 scripts/check-includes.py --check; then
   status=1
   summary+=("an include reaches into a library above its own: see scripts/check-includes.py --list")
 fi
+# The last lines each failed test printed, so that the summary at the end of a long log says why.
+failed_test_tails() {
+  local dir="build/$1/Testing/Temporary"
+  local name
+  cut -d: -f2- "$dir/LastTestsFailed.log" 2>/dev/null | while read -r name; do
+    echo "--- ${1}: the end of ${name}'s output"
+    awk -v want="$name" '
+      / Testing: / { sub(/^[0-9]+\/[0-9]+ Testing: /, ""); active = ($0 == want); next }
+      active && /^<end of output>/ { active = 0 }
+      active { print }' "$dir/LastTest.log" > "$dir/failed-output.txt"
+    grep -m 4 -A 6 -E 'Failure$|Assertion|Sanitizer|Segmentation' "$dir/failed-output.txt"
+    echo "..."
+    tail -n 25 "$dir/failed-output.txt"
+  done
+}
 for preset in release asan; do
   echo "=== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null
@@ -56,6 +71,7 @@ for preset in release asan; do
     status=1
     failed="build/${preset}/Testing/Temporary/LastTestsFailed.log"
     summary+=("${preset}: failed tests: $(tr '\n' ' ' < "$failed" 2>/dev/null)")
+    summary+=("$(failed_test_tails "$preset")")
   fi
 done
 # Repeated last, so that a failure is visible at the end of a long log.
