@@ -241,6 +241,8 @@ TEST_F(Monitors, WaitZeroPulsedWhileRegainingReturnsTrue)
         std::atomic<bool> contender_waiting{false};
         std::atomic<bool> pulsed_waiter{false};
         vorn_monitor_enter_internal(obj);
+        vorn_object_hash_internal(obj); // a hash inflates the held lock, so the contender sleeps on the record
+        ASSERT_FALSE(lock_word_is_thin(word(obj)));
         std::thread contender = managed_thread([&] {
             contender_waiting = true;
             vorn_monitor_enter_internal(obj);
@@ -249,11 +251,8 @@ TEST_F(Monitors, WaitZeroPulsedWhileRegainingReturnsTrue)
             ves_icall_System_Threading_Monitor_Monitor_pulse(&obj, e.get());
             vorn_monitor_exit_internal(obj);
         });
-        while (!contender_waiting.load() || (int32_t)__atomic_load_n(&record(obj)->status, __ATOMIC_SEQ_CST) >= 0) {
-            if (lock_word_is_thin(word(obj)))
-                vorn_object_hash_internal(obj); // inflate so the contender sleeps on the record
+        while (!contender_waiting.load() || (int32_t)__atomic_load_n(&record(obj)->status, __ATOMIC_SEQ_CST) >= 0)
             std::this_thread::yield();
-        }
         Error error;
         bool result = ves_icall_System_Threading_Monitor_Monitor_wait(&obj, 0, true, error.get());
         vorn_monitor_exit_internal(obj);
