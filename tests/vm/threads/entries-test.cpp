@@ -82,11 +82,11 @@ TEST_F(TableEntries, TryEnterOfAHeldLockCountsAContention)
         vorn_monitor_enter_internal(obj);
         stage = 1;
         while (stage.load() != 2)
-            std::this_thread::yield();
+            poll_and_yield();
         vorn_monitor_exit_internal(obj);
     });
     while (stage.load() != 1)
-        std::this_thread::yield();
+        poll_and_yield();
     int64_t contentions = ves_icall_System_Threading_Monitor_Monitor_LockContentionCount();
     uint8_t taken = 0;
     ves_icall_System_Threading_Monitor_Monitor_try_enter_with_atomic_var_raw(&obj, 0, true, &taken);

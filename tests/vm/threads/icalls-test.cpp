@@ -141,7 +141,7 @@ TEST_F(LifoSemaphores, WaitReleaseAndTimeouts)
     // Delete only once the waiter sleeps in the semaphore (bounded, for a slow machine).
     auto *waited_on = reinterpret_cast<VornLifoSemaphore *>(sem);
     for (int i = 0; !__atomic_load_n(&waited_on->head, __ATOMIC_ACQUIRE) && i < 10000; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        poll_and_sleep(std::chrono::milliseconds(1));
     ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, 1);
     ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(sem);
     join_gc_safe(waiter);

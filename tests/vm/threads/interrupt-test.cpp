@@ -24,7 +24,7 @@ struct Steps {
     void wait_for(int n)
     {
         while (step.load() < n)
-            std::this_thread::yield();
+            poll_and_yield();
     }
 };
 
@@ -220,7 +220,7 @@ TEST_F(Interruption, InterruptingARunningThreadDoesNothing)
 void interrupt_when_waiting(VornThreadInternal *const volatile *target)
 {
     while (!*target || !(ves_icall_System_Threading_Thread_GetState(*target) & ThreadState_WaitSleepJoin))
-        std::this_thread::yield();
+        poll_and_yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ves_icall_System_Threading_Thread_Interrupt_internal(*target);
 }
@@ -268,7 +268,7 @@ TEST_F(Interruption, AnInterruptedJoinWaitsOnlyForTheTimeLeft)
     std::atomic<bool> release{false};
     VornThreadInternal *sleeper = new_thread([&] {
         while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            poll_and_sleep(std::chrono::milliseconds(1));
     });
     Error error;
     ves_icall_System_Threading_Thread_StartInternal(sleeper, 0, error.get());

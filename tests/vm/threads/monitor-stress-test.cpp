@@ -33,7 +33,7 @@ TEST_F(MonitorStress, EnterExitLosesNoUpdate)
                 vorn_monitor_enter_internal(objects[k]);
                 int64_t v = counters[k];
                 if (i % 64 == 0)
-                    std::this_thread::yield(); // widen the window a lost update would need
+                    poll_and_yield(); // widen the window a lost update would need
                 counters[k] = v + 1;
                 vorn_monitor_exit_internal(objects[k]);
             }

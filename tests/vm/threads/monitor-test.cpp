@@ -102,12 +102,12 @@ TEST_F(Monitors, ExitWithoutOwnershipRaisesTheSynchronizationError)
         vorn_object_hash_internal(fat_foreign);
         stage = 1;
         while (stage.load() != 2)
-            std::this_thread::yield();
+            poll_and_yield();
         vorn_monitor_exit_internal(thin_foreign);
         vorn_monitor_exit_internal(fat_foreign);
     });
     while (stage.load() != 1)
-        std::this_thread::yield();
+        poll_and_yield();
     for (VornObject *obj : {hash_only, free_obj, thin_foreign, fat_foreign}) {
         uintptr_t before = word(obj);
         vorn_monitor_exit_internal(obj);
@@ -167,11 +167,11 @@ TEST_F(Monitors, TryEnterZeroOnAHeldLockFailsAndCountsOneContention)
         vorn_monitor_enter_internal(obj);
         stage = 1;
         while (stage.load() != 2)
-            std::this_thread::yield();
+            poll_and_yield();
         vorn_monitor_exit_internal(obj);
     });
     while (stage.load() != 1)
-        std::this_thread::yield();
+        poll_and_yield();
     int64_t before = vorn_monitor_contention_count();
     EXPECT_EQ(vorn_monitor_try_enter_internal(obj, 0, true), 0);
     EXPECT_EQ(vorn_monitor_contention_count() - before, 1);
@@ -214,13 +214,13 @@ TEST_F(Monitors, WaitTimesOutAndPulseWakesOneWaiter)
         return n;
     };
     while (waiting.load() < 3 || queued() < 3)
-        std::this_thread::yield();
+        poll_and_yield();
     vorn_monitor_enter_internal(obj);
     ves_icall_System_Threading_Monitor_Monitor_pulse(&obj, error.get());
     EXPECT_EQ(vorneg_g_slist_length(record(obj)->wait_list), 2u) << "the pulser removes the event";
     vorn_monitor_exit_internal(obj);
     while (woken.load() < 1)
-        std::this_thread::yield();
+        poll_and_yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(woken.load(), 1);
     vorn_monitor_enter_internal(obj);
@@ -252,7 +252,7 @@ TEST_F(Monitors, WaitZeroPulsedWhileRegainingReturnsTrue)
             vorn_monitor_exit_internal(obj);
         });
         while (!contender_waiting.load() || (int32_t)__atomic_load_n(&record(obj)->status, __ATOMIC_SEQ_CST) >= 0)
-            std::this_thread::yield();
+            poll_and_yield();
         Error error;
         bool result = ves_icall_System_Threading_Monitor_Monitor_wait(&obj, 0, true, error.get());
         vorn_monitor_exit_internal(obj);

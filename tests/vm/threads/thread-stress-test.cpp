@@ -43,7 +43,7 @@ TEST_F(ThreadStress, InterruptsInAndOutOfWaitsAreEachConsumed)
     std::atomic<bool> release{false};
     VornThreadInternal *sleeper = new_thread([&] {
         while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            poll_and_sleep(std::chrono::milliseconds(1));
     });
     Error error;
     ves_icall_System_Threading_Thread_StartInternal(sleeper, 0, error.get());
@@ -62,17 +62,17 @@ TEST_F(ThreadStress, InterruptsInAndOutOfWaitsAreEachConsumed)
                 target_round(r, locks[t], sleeper);
             finished++;
             while (finished.load() < kTargets * 2)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                poll_and_sleep(std::chrono::milliseconds(1));
             vorn_thread_interruption_checkpoint();
             EXPECT_EQ(targets[t]->thread_state & INTERRUPT_REQUESTED_MASK, 0) << "every request consumed";
         }));
     for (int t = 0; t < kTargets; t++)
         threads.push_back(managed_thread([&, t] {
             while (ready.load() < kTargets)
-                std::this_thread::yield();
+                poll_and_yield();
             for (int r = 0; r < kRounds && finished.load() < kTargets; r++) {
                 ves_icall_System_Threading_Thread_Interrupt_internal(targets[(t + r) % kTargets]);
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                poll_and_sleep(std::chrono::microseconds(200));
             }
             finished++;
         }));

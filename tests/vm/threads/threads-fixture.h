@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -57,8 +58,21 @@ struct Error {
 void join_gc_safe(std::thread &t);
 void join_gc_safe(std::thread &&t);
 
-// Waits until done() holds, at most 60 s (false then).
-using test_wait::wait_bounded;
+// One turn of a wait loop on an attached thread: answers a pending suspend request first, then
+// gives the core away. A running thread that spins without polling holds up every stop-the-world,
+// which deadlocks when the thread it waits for is the one collecting.
+void poll_and_yield();
+void poll_and_sleep(std::chrono::microseconds pause);
+
+// Waits until done() holds, at most 60 s (false then), polling as poll_and_yield does.
+template <typename Done>
+bool wait_bounded(Done &&done, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    return test_wait::wait_bounded([&] {
+        poll_and_yield();
+        return done();
+    }, limit);
+}
 
 // A fresh System.Object.
 VornObject *new_object();

@@ -155,7 +155,7 @@ TEST_F(Threads, AnExitedThreadIsJoinedOnceWhileAnotherBlocksInJoin)
     std::atomic<bool> release{false};
     VornThreadInternal *thread = new_thread([&] {
         while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            poll_and_sleep(std::chrono::milliseconds(1));
     });
     Error error;
     ves_icall_System_Threading_Thread_StartInternal(thread, 0, error.get());
@@ -213,7 +213,7 @@ bool stays_blocking(VornThreadInfo *info)
             since = std::chrono::steady_clock::time_point::max();
         else if ((since = std::min(since, now)), now - since >= std::chrono::milliseconds(100))
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        poll_and_sleep(std::chrono::milliseconds(1));
     }
     return false;
 }
@@ -229,12 +229,12 @@ TEST_F(Threads, AThreadWaitingForAHeldThreadLockIsGcSafe)
         std::thread other = managed_thread([&] {
             waiter = vorn_thread_info_current_unchecked();
             while (!go)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                poll_and_sleep(std::chrono::milliseconds(1));
             saw = held.wait(thread);
             done = true;
         });
         while (!waiter)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            poll_and_sleep(std::chrono::milliseconds(1));
         EXPECT_EQ(vorn_thread_info_current_state(waiter), STATE_RUNNING);
         held.lock(thread);
         go = true;
