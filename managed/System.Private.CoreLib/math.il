@@ -341,7 +341,8 @@
       ret
     }
 
-    // NaN in either argument gives NaN.
+    // The minimum and maximum of IEEE 754-2019: a NaN argument gives that NaN (the first when
+    // both are), and -0 counts as less than +0. Equal non-zero values have the same bits.
     .method public hidebysig static float64 Min(float64 val1, float64 val2) cil managed
     {
       .maxstack 8
@@ -353,7 +354,21 @@
       bne.un.s Second
       ldarg.0
       ldarg.1
-      ble.s First
+      blt.s First
+      ldarg.0
+      ldarg.1
+      bgt.s Second
+      ldarg.0
+      ldc.r8 0.0
+      bne.un.s First
+      // Two zeros: the negated sum of their negations is +0 only when both are +0.
+      ldarg.0
+      neg
+      ldarg.1
+      neg
+      add
+      neg
+      ret
     Second:
       ldarg.1
       ret
@@ -373,7 +388,18 @@
       bne.un.s Second
       ldarg.0
       ldarg.1
-      bge.s First
+      bgt.s First
+      ldarg.0
+      ldarg.1
+      blt.s Second
+      ldarg.0
+      ldc.r8 0.0
+      bne.un.s First
+      // Two zeros: their sum is -0 only when both are -0.
+      ldarg.0
+      ldarg.1
+      add
+      ret
     Second:
       ldarg.1
       ret

@@ -125,9 +125,10 @@ TEST(InterpCorpus, Fixture)
         VornMethod *method = vorn_get_method_checked(image, (VORN_TABLE_METHOD << 24) | row, nullptr, nullptr, &error);
         ASSERT_TRUE(method);
         // Failing's initialiser throws by design, and a transform first initialises the class;
-        // InlBad's and SimdBad's bodies are invalid by design.
+        // InlBad's, SimdBad's and IntrinsBad's bodies are invalid by design.
         if (!transformable(method) || method->klass == fixture_class("Bad") || method->klass == fixture_class("Failing") ||
-            method->klass == fixture_class("InlBad") || method->klass == fixture_class("SimdBad"))
+            method->klass == fixture_class("InlBad") || method->klass == fixture_class("SimdBad") ||
+            method->klass == fixture_class("IntrinsBad"))
             continue;
         for (bool optimized : {true, false}) {
             Transformed t = transform(method, optimized, false);

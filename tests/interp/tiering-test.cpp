@@ -1,6 +1,7 @@
 // Tier-up and inlining: a method runs unoptimized until its 1001st entry, then in its optimized
 // twin; registered slots end up holding the twin with their tag bit; racing threads share one
-// twin; a loop inside a finally tiers up with the finally's return word remapped; a failed
+// twin; a loop inside a finally tiers up with the finally's return word remapped, but never while
+// the finally runs as a clause of its own during unwinding; a failed
 // optimized transform and a patchpoint without a counterpart leave the frame unoptimized. The
 // inliner takes callees up to its size and depth limits, refuses the rest, and leaves the caller
 // exactly as it was when an attempt fails.
@@ -217,6 +218,27 @@ TEST(InterpTiering, LoopInsideAFinallyTiersUpWithItsReturnWordRemapped)
     EXPECT_EQ(run.result, 600 * 601 / 2 + 600);
     ASSERT_NE(second->optimized_imethod, nullptr);
     EXPECT_EQ(run.ran, second->optimized_imethod);
+}
+
+// A finally run while an exception unwinds runs as a clause of its own over the frame: its
+// loop counts toward the tier-up but never moves the frame; the next entry does.
+TEST(InterpTiering, NeverInsideAClause)
+{
+    TierContextScope scope;
+    TieringOn tiering_on;
+    ASSERT_TRUE(tier_start());
+    InterpMethod *record = tier_fresh_record(fixture_method("Tier", "LoopInFinallyWhileThrowing"));
+    TierRun run = tier_run_record(record, 3000);
+    EXPECT_FALSE(run.threw);
+    EXPECT_EQ(run.result, 3000);
+    EXPECT_GE(record->entry_count, 3000);
+    EXPECT_EQ(record->optimized_imethod, nullptr);
+    EXPECT_EQ(run.ran, record);
+    TierRun next = tier_run_record(record, 5);
+    EXPECT_FALSE(next.threw);
+    EXPECT_EQ(next.result, 5);
+    ASSERT_NE(record->optimized_imethod, nullptr);
+    EXPECT_EQ(next.ran, record->optimized_imethod);
 }
 
 TEST(InterpTiering, MissingPatchpointKeyKeepsTheFrameUnoptimized)

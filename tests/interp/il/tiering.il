@@ -1,5 +1,6 @@
-// Bodies of the tier-up and inlining tests: methods run hot until they tier up (at entry, and at
-// a loop inside a finally whose return word is pending), and callees at the inliner's limits
+// Bodies of the tier-up and inlining tests: methods run hot until they tier up (at entry, at
+// a loop inside a finally whose return word is pending, and not at a loop of a finally the
+// unwinding runs), and callees at the inliner's limits
 // (29 and 30 bytes of IL, aggressive inlining, a try block, synchronized, NoInlining, a chain of
 // small calls deeper than the inliner goes, a constructor inlined at newobj).
 .class public abstract sealed Itp.Tier extends [System.Private.CoreLib]System.Object
@@ -7,6 +8,31 @@
   .method public static int32 Twice(int32 a) cil managed { ldarg.0 ldarg.0 add ret }
   .method public static int32 Patched(int32 a) cil managed { ldarg.0 ldc.i4.3 add ret }
   .method public static int32 Listed(int32 a) cil managed { ldarg.0 ldc.i4.5 add ret }
+  // n rounds of a loop inside a finally that runs while an exception passes through it (a clause
+  // run of its own), caught further out; the round count comes back.
+  .method public static int32 LoopInFinallyWhileThrowing(int32 n) cil managed
+  {
+    .locals init (int32 j)
+    .try {
+      .try {
+        newobj instance void [System.Private.CoreLib]System.Exception::.ctor()
+        throw
+      } finally {
+        ldc.i4.0 stloc.0
+      INNER:
+        ldloc.0 ldarg.0 bge.s FDONE
+        ldloc.0 ldc.i4.1 add stloc.0
+        br.s INNER
+      FDONE:
+        endfinally
+      }
+    } catch [System.Private.CoreLib]System.Exception {
+      pop leave.s AFTER
+    }
+  AFTER:
+    ldloc.0
+    ret
+  }
   // sum of 1..n, then a loop of n rounds inside the finally; the sum comes back after it.
   .method public static int32 LoopInFinally(int32 n) cil managed
   {

@@ -1,0 +1,173 @@
+// The intrinsic calls of String, Math, MathF, BitOperations, Enum.HasFlag and the instruction-set
+// classes, read through the import of the fixture's Itp.Intrins bodies in both modes: which call
+// becomes which instruction (with its immediate), which shapes stay calls, that HasFlag leaves no
+// box in the finished code, and that only an instruction-set member calling itself throws.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interp-test-support.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
+#include "marshal/wrapper-types.h"
+#include "synthetic-method.h"
+#include "utils/vorn-error.h"
+
+using namespace interp_test;
+
+namespace {
+
+struct IntrinsicCase {
+    const char *method;
+    std::vector<const char *> present; // opcodes of the import
+    std::vector<const char *> absent;
+    const char *line; // a text of the line of the first present opcode, or null
+};
+
+const IntrinsicCase intrinsic_cases[] = {
+    {"Length", {"strlen"}, {"call", "callvirt"}, nullptr},
+    {"CharAt", {"getchr"}, {"call", "callvirt"}, nullptr},
+    {"MaxDouble", {"max_d"}, {"call"}, nullptr},
+    {"MinDouble", {"min_d"}, {"call"}, nullptr},
+    {"MaxSingle", {"max_f"}, {"call", "max_d"}, nullptr},
+    {"MaxInt", {"call"}, {"max_d"}, nullptr},
+    {"SqrtDouble", {"sqrt"}, {"call"}, nullptr},
+    {"AbsSingle", {"abs_f"}, {"call"}, nullptr},
+    {"ScaleDouble", {"scaleb"}, {"call"}, nullptr},
+    {"MaxOfSingle", {"max_d", "conv.r8.r4"}, {"call"}, nullptr},
+    {"RotateThree", {"rol.i4.imm"}, {"call", "ldc.i4.3"}, " 3"},
+    {"RotateRightWide", {"ror.i8.imm"}, {"call", "ldc.i4.s"}, " 1"},
+    {"RotateByVariable", {"call"}, {"rol.i4.imm"}, nullptr},
+    {"LeadingZeros", {"clz.i4"}, {"call"}, nullptr},
+    {"TrailingZerosWide", {"ctz.i8"}, {"call"}, nullptr},
+    {"PopCountNative", {"popcnt.i8"}, {"call"}, nullptr},
+    {"Log2Narrow", {"log2.i4"}, {"call"}, nullptr},
+    {"HasFlagBoxed", {"intrins_enum_hasflag"}, {"call", "box"}, nullptr},
+    {"HasFlagConstrained", {"intrins_enum_hasflag", "ldind.i4"}, {"call", "callvirt", "box"}, nullptr},
+    {"HasFlagWide", {"intrins_enum_hasflag"}, {"call", "box"}, nullptr},
+    {"HasFlagOtherEnum", {"call"}, {"intrins_enum_hasflag"}, nullptr},
+    {"HasFlagNoEnum", {"call"}, {"intrins_enum_hasflag"}, nullptr},
+    {"X86Supported", {"ldc.i4.0"}, {"call"}, nullptr},
+    {"X86Member", {"call"}, {"vorn_icall"}, nullptr},
+};
+
+std::string line_of(const std::string &code, const std::string &opcode)
+{
+    size_t at = code.find(": " + opcode + " ");
+    if (at == std::string::npos)
+        return "";
+    return code.substr(at, code.find('\n', at) - at);
+}
+
+// The opcode names of the import, with every call form counted as "call" or "callvirt".
+std::vector<std::string> import_names(const Transformed &t)
+{
+    std::vector<std::string> names = opcode_names(t.ir);
+    for (std::string &name : names)
+        if (name.rfind("callvirt", 0) == 0)
+            name = "callvirt";
+        else if (name.rfind("call", 0) == 0 && name != "call_handler")
+            name = "call";
+    return names;
+}
+
+TEST(InterpIntrinsics, CallsBecomeInstructionsOrStayCalls)
+{
+    ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
+    for (bool optimized : {true, false}) {
+        for (const IntrinsicCase &c : intrinsic_cases) {
+            VornMethod *method = fixture_method("Intrins", c.method);
+            ASSERT_NE(method, nullptr) << c.method;
+            Transformed t = transform(method, optimized);
+            ASSERT_TRUE(t.ok) << c.method << ": " << t.message;
+            EXPECT_EQ(check_code(t.record), "") << c.method;
+            std::vector<std::string> ir = import_names(t);
+            for (const char *name : c.present)
+                EXPECT_GE(count_of(ir, name), 1) << c.method << " lacks " << name << "\n" << t.ir;
+            for (const char *name : c.absent)
+                EXPECT_EQ(count_of(ir, name), 0) << c.method << " has " << name << "\n" << t.ir;
+            if (c.line) {
+                EXPECT_NE(line_of(t.ir, c.present[0]).find(c.line), std::string::npos) << c.method << "\n" << t.ir;
+            }
+        }
+    }
+}
+
+// The boxes HasFlag reads are gone from the finished code too, and no call is left.
+TEST(InterpIntrinsics, HasFlagLeavesNoBox)
+{
+    ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
+    for (const char *name : {"HasFlagBoxed", "HasFlagConstrained", "HasFlagWide"}) {
+        Transformed t = transform(fixture_method("Intrins", name), true);
+        ASSERT_TRUE(t.ok) << name << ": " << t.message;
+        std::vector<std::string> code = opcode_names(t.code);
+        EXPECT_EQ(count_of(code, "intrins_enum_hasflag"), 1) << name << "\n" << t.code;
+        for (const std::string &opcode : code)
+            EXPECT_TRUE(opcode.rfind("box", 0) != 0 && opcode.rfind("call", 0) != 0) << name << "\n" << t.code;
+    }
+}
+
+// `constrained.` of a class that is no enum: the call stays for the call transformation, which
+// refuses a receiver the method's class cannot take, as for any such call.
+TEST(InterpIntrinsics, ConstrainedHasFlagOfNoEnumIsLeftToTheCall)
+{
+    ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
+    for (bool optimized : {true, false}) {
+        Transformed t = transform(fixture_method("IntrinsBad", "HasFlagConstrainedNoEnum"), optimized);
+        EXPECT_FALSE(t.ok) << optimized;
+        EXPECT_EQ(t.error_name, "System.InvalidOperationException") << t.message;
+        EXPECT_NE(t.message.find("constrained call"), std::string::npos) << t.message;
+    }
+}
+
+VornMethod *corelib_method(const char *name_space, const char *klass_name, const char *name, int params)
+{
+    VornClass *klass = vorn_class_load_from_name(vorn_defaults.corlib, name_space, klass_name);
+    if (!klass)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornMethod *method = vorn_class_get_method_from_name_checked(klass, name, params, 0, &error);
+    vorn_error_cleanup(&error);
+    return method;
+}
+
+// A member of an instruction-set class whose body calls itself would never end: that call, and
+// only that one, gets the throw of PlatformNotSupportedException in front of it.
+TEST(InterpIntrinsics, InstructionSetMemberCallingItselfThrows)
+{
+    ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
+    VornMethod *model = corelib_method("System.Runtime.Intrinsics.X86", "Popcnt", "PopCount", 1);
+    ASSERT_NE(model, nullptr);
+    import_test::Synthetic s;
+    s.code = {0x02, 0x28, 0x01, 0x00, 0x00, 0x00, 0x2A}; // ldarg.0; call item 1; ret
+    s.wrapper_type = VORN_WRAPPER_DYNAMIC_METHOD;
+    s.data = {model};
+    VornMethod *self = s.build(model);
+    // Item 1 becomes the method itself: the body calls itself.
+    reinterpret_cast<VornMethodWrapper *>(self)->method_data[1] = self;
+    for (bool optimized : {true, false}) {
+        Transformed t = transform(self, optimized);
+        ASSERT_TRUE(t.ok) << t.message;
+        std::vector<std::string> ir = import_names(t);
+        EXPECT_EQ(count_of(ir, "vorn_icall"), 1) << t.ir;
+        EXPECT_EQ(count_of(ir, "call"), 1) << t.ir;
+    }
+    // A body calling the member (not itself) makes an ordinary call.
+    import_test::Synthetic other;
+    other.code = s.code;
+    other.wrapper_type = VORN_WRAPPER_DYNAMIC_METHOD;
+    other.data = {model};
+    Transformed t = transform(other.build(model), true);
+    ASSERT_TRUE(t.ok) << t.message;
+    EXPECT_EQ(count_of(import_names(t), "vorn_icall"), 0) << t.ir;
+}
+
+} // namespace
