@@ -1,6 +1,6 @@
 // What the collector benchmarks share: the whole engine started once per process as the host
-// starts it (the serial mark-and-sweep collector sweeping lazily on the collecting thread, a
-// nursery of SGEN_BENCH_NURSERY_MIB MiB, 4 by default), the classes they allocate as the
+// starts it (the serial mark-and-sweep collector sweeping lazily on the collecting thread, or the
+// collector options SGEN_BENCH_PARAMS names; a nursery of SGEN_BENCH_NURSERY_MIB MiB, 4 by default), the classes they allocate as the
 // runtime core loads them, and giving the blocks a round of a benchmark filled back to the
 // empty-block stack between rounds, so the next round's promotions and allocations land on memory
 // already touched (the steady state the benchmarks measure) instead of on fresh pages (a major

@@ -17,6 +17,8 @@
 #include "sgen/jit/sgen-runtime-classes.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/core/sgen-gray.h"
+#include "sgen/collection/sgen-marksweep-sweep.h"
+#include "sgen/core/sgen-workers.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
@@ -126,7 +128,9 @@ void sgen_bench::start_engine()
 {
     static bool started = [] {
         const char *mib = getenv("SGEN_BENCH_NURSERY_MIB");
-        std::string params = std::string("major=marksweep,no-concurrent-sweep,nursery-size=") + (mib ? mib : "4") + "m";
+        const char *collectors = getenv("SGEN_BENCH_PARAMS");
+        std::string params = std::string(collectors && *collectors ? collectors : "major=marksweep,no-concurrent-sweep") +
+                             ",nursery-size=" + (mib ? mib : "4") + "m";
         if (!sgen_jit::fixture_image(params.c_str()) || !node_vtable() || !data_vtable())
             abort();
         test_host_start::enter_managed_thread();
@@ -154,8 +158,18 @@ static MarkSweepBlock *listed_block(volatile void **slot)
     return (MarkSweepBlock *)((uintptr_t)*slot & ~MS_BLOCK_FLAGS_MASK);
 }
 
+// Parallel promotions fill blocks from the workers' own free lists, kept across nursery
+// collections: a round starts and ends with those empty as well.
+static void clear_worker_free_lists()
+{
+    auto clear = [](SgenWorkerData *worker) { sgen_worker_clear_free_block_lists(worker->block_free_lists); };
+    sgen_workers_foreach(GENERATION_NURSERY, clear);
+    sgen_workers_foreach(GENERATION_OLD, clear);
+}
+
 void sgen_bench::begin_major_round()
 {
+    clear_worker_free_lists();
     blocks_before_round.clear();
     sgen_array_list_foreach(&allocated_blocks, [](volatile void **slot, uint32_t) {
         if (MarkSweepBlock *block = listed_block(slot))
@@ -169,6 +183,7 @@ void sgen_bench::begin_major_round()
 void sgen_bench::release_round_major_blocks()
 {
     // The round's blocks are the only ones on the free lists.
+    clear_worker_free_lists();
     for (int type = 0; type < MS_NUM_BLOCK_TYPES; ++type)
         for (int i = 0; i < num_block_obj_sizes; ++i)
             free_block_lists[type][i] = nullptr;

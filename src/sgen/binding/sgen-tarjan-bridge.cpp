@@ -89,6 +89,11 @@ struct TarjanState_ {
     int32_t object_index, first_object_index;
     bool scc_precise_merge, disable_non_bridge_scc;
     BucketChain objects, colors;
+    // Buckets of the last walk, reused by the next one before new ones are allocated: a walk of a
+    // large graph takes thousands of buckets, and getting each from the system and giving it back
+    // (page faults, unmapping) costs more than the walk itself. What a walk leaves unused is freed
+    // after its callback, so at most one walk's worth is kept.
+    Bucket *spare_buckets;
     ColorCacheEntry merge_cache[COLOR_CACHE_BUCKETS][COLOR_CACHE_ELEMENTS];
     int object_data_count, color_data_count, ignored_objects, num_colors_with_bridges, num_sccs, xref_count;
     int cache_hits, cache_semihits, cache_misses;
@@ -103,7 +108,11 @@ template <typename T> T *alloc_record(BucketChain *chain)
 {
     Bucket *cur = chain->cur;
     if (!cur || cur->next_data + sizeof(T) > (char *)cur + BUCKET_BYTES) {
-        Bucket *fresh = (Bucket *)sgen_alloc_internal(INTERNAL_MEM_TARJAN_OBJ_BUCKET);
+        Bucket *fresh = st.spare_buckets;
+        if (fresh)
+            st.spare_buckets = fresh->next;
+        else
+            fresh = (Bucket *)sgen_alloc_internal(INTERNAL_MEM_TARJAN_OBJ_BUCKET);
         fresh->next = nullptr;
         fresh->next_data = fresh->data;
         if (cur)
@@ -125,12 +134,21 @@ template <typename T, typename Visit> void for_each_record(const BucketChain *ch
             visit((T *)p);
 }
 
-void free_chain(BucketChain *chain)
+void free_buckets(Bucket *b)
 {
-    for (Bucket *b = chain->root; b;) {
+    while (b) {
         Bucket *next = b->next;
         sgen_free_internal(b, INTERNAL_MEM_TARJAN_OBJ_BUCKET);
         b = next;
+    }
+}
+
+// Empties the chain, its buckets kept for the next walk.
+void retire_chain(BucketChain *chain)
+{
+    if (chain->cur) {
+        chain->cur->next = st.spare_buckets;
+        st.spare_buckets = chain->root;
     }
     chain->root = chain->cur = nullptr;
 }
@@ -589,12 +607,14 @@ void processing_after_callback(int)
     dyn_array_empty(&st.loop_stack);
     dyn_array_empty(&st.registered_bridges);
     dyn_array_uninit(&st.color_stack);
-    free_chain(&st.objects);
+    free_buckets(st.spare_buckets); // what this walk did not reuse
+    st.spare_buckets = nullptr;
+    retire_chain(&st.objects);
     for_each_record<TarjanColorData>(&st.colors, [](TarjanColorData *color) {
         dyn_array_uninit(&color->other_colors);
         dyn_array_uninit(&color->bridges);
     });
-    free_chain(&st.colors);
+    retire_chain(&st.colors);
     memset(st.merge_cache, 0, sizeof st.merge_cache);
     st.object_data_count = 0;
     st.color_data_count = 0;

@@ -11,6 +11,7 @@
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-minor-collector.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/spaces/sgen-simple-nursery.h"
 #include "sgen/core/sgen-protocol.h"
 #include "utils/vorn-counters.h"
 
@@ -60,6 +61,9 @@ static void sgen_workers_ensure_awake(SgenWorkerContext *context)
 static void worker_try_finish(SgenWorkerData *data)
 {
     SgenWorkerContext *context = data->context;
+    // The collecting thread reads the totals once every worker has stopped.
+    major_flush_worker_tally();
+    sgen_simple_nursery_flush_worker_tally();
     ++stat_workers_num_finished;
     int64_t last_start = data->cycle_start;
     vorn_os_mutex_lock(&context->finish_mutex);

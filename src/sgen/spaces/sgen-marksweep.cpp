@@ -333,6 +333,21 @@ static MarkSweepBlock *take_block_for_worker(MarkSweepBlock *volatile *global, i
     }
 }
 
+// What this worker allocated and has not yet added to sgen_total_allocated_major: an atomic
+// add per object would make every parallel promotion contend for one cache line. The worker
+// adds its tally when it stops working, before the collecting thread reads the total, and
+// whenever the tally passes a bound, which limits what a running concurrent worker holds back.
+static thread_local uint64_t worker_allocated_bytes;
+constexpr uint64_t WORKER_TALLY_FLUSH_BYTES = 256 * 1024;
+
+void major_flush_worker_tally(void)
+{
+    if (!worker_allocated_bytes)
+        return;
+    __atomic_add_fetch(&sgen_total_allocated_major, worker_allocated_bytes, __ATOMIC_RELAXED);
+    worker_allocated_bytes = 0;
+}
+
 // Allocation for a worker of a parallel collection, from free lists only that worker touches.
 GCObject *major_alloc_object_par(GCVTable *vtable, size_t size, bool has_references)
 {
@@ -349,7 +364,9 @@ GCObject *major_alloc_object_par(GCVTable *vtable, size_t size, bool has_referen
     }
     void **obj = (void **)unlink_slot_from_free_list_uncontested(own, size_index);
     *obj = vtable;
-    __atomic_add_fetch(&sgen_total_allocated_major, (uint64_t)block_obj_sizes[size_index], __ATOMIC_RELAXED);
+    worker_allocated_bytes += (uint64_t)block_obj_sizes[size_index];
+    if (worker_allocated_bytes >= WORKER_TALLY_FLUSH_BYTES)
+        major_flush_worker_tally();
     return (GCObject *)obj;
 }
 

@@ -214,6 +214,8 @@ void sgen_init_block_free_lists(void **list_p);
 GCObject *major_alloc_object(GCVTable *vtable, size_t size, bool has_references);
 // Worker threads of a parallel collection only.
 GCObject *major_alloc_object_par(GCVTable *vtable, size_t size, bool has_references);
+// Adds what the calling worker allocated since its last flush to sgen_total_allocated_major.
+void major_flush_worker_tally(void);
 GCObject *major_alloc_small_pinned_obj(GCVTable *vtable, size_t size, bool has_references);
 GCObject *major_alloc_degraded(GCVTable *vtable, size_t size);
 bool major_is_object_live(GCObject *obj);

@@ -23,10 +23,27 @@ static GCObject *alloc_for_promotion(GCVTable *vtable, GCObject *, size_t objsiz
     return sgen_major_collector.alloc_object(vtable, objsize, has_references);
 }
 
-// Several workers promote at once: the count is added atomically, so no byte is lost.
+// What this worker promoted and has not yet added to the shared total: an atomic add per object
+// would make every parallel promotion contend for one cache line. The worker adds its tally
+// when it stops working, before the collecting thread reads the total, and whenever the tally
+// passes a bound, so no byte is lost and none is held back long.
+static thread_local uint64_t worker_promoted_bytes;
+constexpr uint64_t WORKER_TALLY_FLUSH_BYTES = 256 * 1024;
+
+void sgen_simple_nursery_flush_worker_tally(void)
+{
+    if (!worker_promoted_bytes)
+        return;
+    __atomic_add_fetch(&sgen_total_promoted_size, worker_promoted_bytes, __ATOMIC_RELAXED);
+    worker_promoted_bytes = 0;
+}
+
+// Only workers promote in parallel.
 static GCObject *alloc_for_promotion_par(GCVTable *vtable, GCObject *, size_t objsize, bool has_references)
 {
-    __atomic_add_fetch(&sgen_total_promoted_size, objsize, __ATOMIC_RELAXED);
+    worker_promoted_bytes += objsize;
+    if (worker_promoted_bytes >= WORKER_TALLY_FLUSH_BYTES)
+        sgen_simple_nursery_flush_worker_tally();
     return sgen_major_collector.alloc_object_par(vtable, objsize, has_references);
 }
 

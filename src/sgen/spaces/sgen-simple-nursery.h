@@ -11,6 +11,8 @@
 // Fills the table with the simple nursery; parallel promotion only with a CPU limit of at least
 // 2, and then with the nursery's worker context of one worker per CPU.
 void sgen_simple_nursery_init(SgenMinorCollector *collector, bool parallel);
+// Adds what the calling worker promoted since its last flush to sgen_total_promoted_size.
+void sgen_simple_nursery_flush_worker_tally(void);
 
 void simple_nursery_serial_copy_object(GCObject **slot, SgenGrayQueue *queue);
 void simple_nursery_serial_scan_object(GCObject *obj, SgenDescriptor desc, SgenGrayQueue *queue);

@@ -114,6 +114,42 @@ TEST_F(NurseryCollectionTest, AFailedPromotionPinsTheObjectAndAsksForAMajorColle
     });
 }
 
+// Workers of a parallel nursery collection count what they promote on their own and add it to
+// the promoted and major-allocated totals when they stop: after the collection both totals have
+// grown by exactly what left the nursery, for a few objects (far below the amount at which a
+// worker adds its count early) and for many (far above it).
+TEST_F(NurseryCollectionTest, ParallelPromotionsAreCountedExactlyInTheTotals)
+{
+    constexpr int MAX_OBJECTS = 40000;
+    for (int objects : {1, 300, MAX_OBJECTS}) {
+        SCOPED_TRACE(objects);
+        static int count;
+        count = objects;
+        expect_child_passes("major=marksweep,minor=simple-par,nursery-size=16m", nullptr, [] {
+            static GCObject *roots[MAX_OBJECTS];
+            sgen_register_root((char *)roots, sizeof roots, vorn_gc_make_root_descr_all_refs(MAX_OBJECTS),
+                               ROOT_TYPE_NORMAL, 0, nullptr, "roots");
+            GCVTable *vt = vtable("Ref32");
+            sgen_gc_collect(GENERATION_NURSERY); // what start-up left in the nursery
+            on_other_thread([vt] {
+                for (int i = 0; i < count; ++i)
+                    roots[i] = sgen_alloc_obj(vt, 32);
+            });
+            uint64_t promoted_before = sgen_total_promoted_size, allocated_before = sgen_total_allocated_major;
+            sgen_gc_collect(GENERATION_NURSERY);
+            uint64_t left = 0;
+            for (int i = 0; i < count; ++i)
+                left += !sgen_ptr_in_nursery(roots[i]);
+            uint64_t slot = (uint64_t)block_obj_sizes[ms_find_block_obj_size_index(32)];
+            int failures = 0;
+            failures |= (left < (uint64_t)count / 2) << 0;
+            failures |= (sgen_total_promoted_size - promoted_before != left * 32) << 1;
+            failures |= (sgen_total_allocated_major - allocated_before != left * slot) << 2;
+            return failures;
+        });
+    }
+}
+
 // The runtime keeps the pinned objects of each collection for a profiler that subscribed to the
 // roots: the filler's interior pins nothing, and the object named three times is pinned once.
 // (The engine's own threads may pin objects of their own beside them.)

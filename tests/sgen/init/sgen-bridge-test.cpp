@@ -90,6 +90,23 @@ TEST(SgenBridge, BothFindersAgreeWithAPlainTarjanOverRandomGraphs)
     }
 }
 
+// Walks one after another in one process, each on a new graph and larger or smaller than the one
+// before: records left by an earlier walk never leak into a later answer.
+TEST(SgenBridge, SuccessiveWalksInOneProcessGiveEachGraphsOwnAnswer)
+{
+    for (const Finder &f : finders) {
+        ChildResult r = run_child(f.params, f.debug, [] {
+            start_with_client();
+            const RandomCase walks[] = {{10000, 7, true}, {100, 8, true}, {3000, 9, false}, {20000, 10, true}};
+            for (const RandomCase &c : walks) {
+                Graph g = random_graph(c.size, c.seed, c.mixed);
+                expect_answer(collect_graph(g), expected_answer(g));
+            }
+        });
+        EXPECT_EQ(r.status, 0) << f.name << ": " << r.err;
+    }
+}
+
 // ---- small shapes ----
 
 struct ShapeCase {
