@@ -1,8 +1,8 @@
 // The lowering and peephole passes: immediates and displacements beyond 32 bits go through
 // registers (all of them under "single-imm-size"), immediate division is handed to the front end's
 // decomposition, zero stores are forwarded from one zeroing, and the register-level rewrites
-// (lea, test, inc/dec, xor, element addresses folded into their access) apply only where their
-// conditions hold.
+// (lea, test, inc/dec, xor, element addresses folded into their access, a call's result taken
+// first by a commutative operation) apply only where their conditions hold.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "engine/debug-options.h"
 #include "jit/amd64/amd64-lower.h"
 #include "jit/ir/jit-print.h"
+#include "metadata/image/mempool.h"
 #include "support/amd64-registers.h"
 #include "utils/vorn-threads-coop.h"
 
@@ -147,6 +148,40 @@ TEST(PeepholeOne, RegisterRewrites)
         VornInst *i = u.add(c.opcode, c.dreg, c.sreg1, -1, 0, c.imm);
         vorn_arch_peephole_pass_1(u.cfg, u.bb);
         EXPECT_STREQ(vorn_inst_name(i->opcode), c.becomes) << vorn_inst_name(c.opcode) << " " << c.imm;
+    }
+}
+
+// A commutative operation on the result of the call right before it takes that result first;
+// other operations, other producers and operands already in that order stay as they are.
+TEST(PeepholeOne, CallResultFirst)
+{
+    struct Case {
+        int producer, opcode, sreg1, sreg2;
+        const char *expect;
+    };
+    const Case cases[] = {
+        {OP_CALL, OP_INT_ADD, 20, 30, "31 30 20"},
+        {OP_LCALL, OP_LONG_MUL, 20, 30, "31 30 20"},
+        {OP_CALL, OP_INT_XOR, 20, 30, "31 30 20"},
+        {OP_CALL, OP_INT_SUB, 20, 30, "31 20 30"},
+        {OP_CALL, OP_INT_ADD, 30, 20, "31 30 20"},
+        {OP_CALL, OP_INT_ADD, 30, 30, "31 30 30"},
+        {OP_CALL, OP_INT_ADD, RBX, 30, "31 3 30"},
+        {OP_MOVE, OP_INT_ADD, 20, 30, "31 20 30"},
+    };
+    for (const Case &c : cases) {
+        LowerUnit u;
+        auto *call = static_cast<VornCallInst *>(vorn_mempool_alloc0(u.cfg->mempool, sizeof(VornCallInst)));
+        call->inst.opcode = static_cast<uint16_t>(c.producer);
+        call->inst.dreg = 30;
+        call->inst.sreg1 = call->inst.sreg2 = call->inst.sreg3 = -1;
+        if (c.producer == OP_MOVE)
+            call->inst.sreg1 = 22;
+        add_ins(u.bb, &call->inst);
+        VornInst *op = u.add(c.opcode, 31, c.sreg1, c.sreg2);
+        vorn_arch_peephole_pass_1(u.cfg, u.bb);
+        EXPECT_EQ(std::to_string(op->dreg) + " " + std::to_string(op->sreg1) + " " + std::to_string(op->sreg2), c.expect)
+            << vorn_inst_name(c.producer) << " " << vorn_inst_name(c.opcode);
     }
 }
 
