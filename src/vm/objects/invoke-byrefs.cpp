@@ -53,6 +53,9 @@ void *extract_this_ptr(VornMethod *method, void *obj, VornObject ***result, Vorn
 {
     VornClass *klass = method->klass;
     *result = nullptr;
+    // A static method takes no this: nothing below applies to it.
+    if ((method->flags & METHOD_ATTRIBUTE_STATIC) && !is_ctor(method))
+        return nullptr;
     if (is_ctor(method) && !obj && klass != vorn_defaults.string_class) {
         VornObject **fresh = vorn_handle_new(vorn_object_new_checked(klass, error), nullptr);
         if (!*fresh)
@@ -124,7 +127,8 @@ VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void 
     for (uint16_t i = 0; i < sig->param_count; i++)
         args[i] = argument_word(sig->params[i], params_byref[i]);
     VornClass *klass = method->klass;
-    if (is_ctor(method) && vorn_class_is_nullable(klass)) {
+    bool ctor = is_ctor(method);
+    if (ctor && vorn_class_is_nullable(klass)) {
         g_assert(!obj);
         return vorn_handle_new(vorn_value_box_checked(klass->cast_class, params_byref[0], error), nullptr);
     }
@@ -136,7 +140,7 @@ VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void 
                           : vorn_runtime_invoke_checked(method, self, args, error);
     if (!is_ok(error) || (exc && *exc))
         return vorn_handle_new(nullptr, nullptr);
-    if (is_ctor(method) && m_class_is_valuetype(klass) && obj)
+    if (ctor && m_class_is_valuetype(klass) && obj)
         return vorn_handle_new(vorn_value_box_checked(klass, obj, error), nullptr);
     if (result)
         return result;
