@@ -142,6 +142,8 @@
     call string [C]System.String::Concat(string, string, string)
     ret
   }
+  .method public hidebysig static bool HasOne(valuetype [C]System.Nullable`1<int32> v) cil managed
+  { ldarga.s v call instance bool valuetype [C]System.Nullable`1<int32>::get_HasValue() ret }
   // Collects while holding four arguments, the first widened from int (a box only the invocation
   // holds) and the second a string made just before, then reads them all.
   .method public hidebysig static string Collecting4(int64 a, string b, valuetype Counter c, object d) cil managed
@@ -284,6 +286,10 @@
     ldstr "callee collects" ldstr "Collecting" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull
     ldc.i4.3 newarr [C]System.Object dup ldc.i4.0 ldstr "kept-" stelem.ref dup ldc.i4.1 ldloc boxed stelem.ref dup ldc.i4.2 ldc.i4.s 9 box [C]System.Int32 stelem.ref
     callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) call void Out::L(string, object)
+    ldstr "null as a nullable" ldstr "HasOne" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull
+    ldnull call object[] Out::A1(object) callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) call void Out::L(string, object)
+    ldstr "int as a nullable" ldstr "HasOne" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull
+    ldc.i4.5 box [C]System.Int32 call object[] Out::A1(object) callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) call void Out::L(string, object)
     ldstr "callee collects, four" ldstr "Collecting4" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull
     ldc.i4.4 newarr [C]System.Object
     dup ldc.i4.0 ldc.i4.s 40 box [C]System.Int32 stelem.ref
