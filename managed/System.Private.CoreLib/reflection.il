@@ -2070,20 +2070,35 @@
     }
 
     // Invokes through InternalInvoke after checking the target, the argument count, each value and
-    // open generics; argument pointers live on this frame's stack, which pins what they point into.
-    // A by-ref argument works on a copy of the caller's value (a box handed in is never changed)
-    // whose final value goes back into the caller's array; the callee's exception comes wrapped in
-    // TargetInvocationException.
+    // open generics (see InvokeWithPlan).
     .method assembly hidebysig instance object InvokeChecked(object obj, object[] parameters, bool isCtor) cil managed
     {
       .maxstack 8
-      .locals init (class System.Reflection.InvokePlan plan, int32 n, object[] vals, native int args, int32 i,
-                    class System.Type t, class System.Exception exc, object result, object v, native int slot)
-      ldarg.0 call instance class System.Reflection.InvokePlan System.Reflection.MethodBase::GetInvokePlan() stloc plan
-      ldloc plan ldfld class System.Type[] System.Reflection.InvokePlan::types ldlen conv.i4 stloc n
-      ldarg.2
+      ldarg.0
+      ldarg.0 call instance class System.Reflection.InvokePlan System.Reflection.MethodBase::GetInvokePlan()
+      ldarg.1 ldarg.2 ldarg.3
+      call instance object System.Reflection.MethodBase::InvokeWithPlan(class System.Reflection.InvokePlan, object, object[], bool)
+      ret
+    }
+
+    // Invokes through InternalInvoke after checking the target, the argument count, each value and
+    // open generics; argument pointers live on this frame's stack, which pins what they point into.
+    // Up to four arguments without a by-ref keep their pointers and the references they point at
+    // in the words of this frame, so such a call allocates nothing before the callee runs. A by-ref
+    // argument works on a copy of the caller's value (a box handed in is never changed) kept in an
+    // array whose final value goes back into the caller's array; the callee's exception comes
+    // wrapped in TargetInvocationException.
+    .method assembly hidebysig instance object InvokeWithPlan(class System.Reflection.InvokePlan plan, object obj,
+                                                             object[] parameters, bool isCtor) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 n, object[] vals, native int args, int32 i, class System.Type t, class System.Exception exc,
+                    object result, object v, native int slot, valuetype System.Reflection.InvokeWords words,
+                    native int held)
+      ldarg.1 ldfld class System.Type[] System.Reflection.InvokePlan::types ldlen conv.i4 stloc n
+      ldarg.3
       brfalse.s NoArgs
-      ldarg.2 ldlen conv.i4
+      ldarg.3 ldlen conv.i4
       br.s CountArgs
     NoArgs:
       ldc.i4.0
@@ -2094,33 +2109,50 @@
       newobj instance void System.Reflection.TargetParameterCountException::.ctor(string)
       throw
     CountOk:
-      ldloc plan ldfld bool System.Reflection.InvokePlan::open
+      ldarg.1 ldfld bool System.Reflection.InvokePlan::open
       brfalse.s Closed
       ldstr "Late bound operations cannot be performed on types or methods for which ContainsGenericParameters is true."
       newobj instance void System.InvalidOperationException::.ctor(string)
       throw
     Closed:
-      ldarg.3
+      ldarg.s isCtor
       brtrue.s TargetOk
-      ldloc plan ldfld bool System.Reflection.InvokePlan::isStatic
+      ldarg.1 ldfld bool System.Reflection.InvokePlan::isStatic
       brtrue.s TargetOk
-      ldarg.1
+      ldarg.2
       brtrue.s HaveTarget
       ldstr "Non-static method requires a target."
       newobj instance void System.Reflection.TargetException::.ctor(string)
       throw
     HaveTarget:
-      ldarg.1 callvirt instance class System.Type System.Object::GetType()
-      ldloc plan ldfld class System.Type System.Reflection.InvokePlan::declaring
+      ldarg.2 callvirt instance class System.Type System.Object::GetType()
+      ldarg.1 ldfld class System.Type System.Reflection.InvokePlan::declaring
       beq.s TargetOk
-      ldloc plan ldfld class System.Type System.Reflection.InvokePlan::declaring
-      ldarg.1
+      ldarg.1 ldfld class System.Type System.Reflection.InvokePlan::declaring
+      ldarg.2
       call instance bool System.Type::IsInstanceOfType(object)
       brtrue.s TargetOk
       ldstr "Object does not match target type."
       newobj instance void System.Reflection.TargetException::.ctor(string)
       throw
     TargetOk:
+      ldloc n
+      ldc.i4.4
+      bgt.s Many
+      ldloca.s words
+      conv.u
+      stloc args
+      ldloc args
+      ldc.i4.4 sizeof native int mul
+      add
+      stloc held
+      ldarg.1 ldfld bool System.Reflection.InvokePlan::anyByRef
+      brfalse.s Convert
+      ldloc n
+      newarr System.Object
+      stloc vals
+      br.s Convert
+    Many:
       ldloc n
       newarr System.Object
       stloc vals
@@ -2136,8 +2168,8 @@
       ldloc i
       ldloc n
       bge Call
-      ldloc plan ldfld class System.Type[] System.Reflection.InvokePlan::types ldloc i ldelem.ref stloc t
-      ldarg.2 ldloc i ldelem.ref stloc v
+      ldarg.1 ldfld class System.Type[] System.Reflection.InvokePlan::types ldloc i ldelem.ref stloc t
+      ldarg.3 ldloc i ldelem.ref stloc v
       ldloc v brfalse.s Slow
       ldloc v callvirt instance class System.Type System.Object::GetType()
       ldloc t
@@ -2148,16 +2180,40 @@
       stloc v
     Exact:
       ldloc v brfalse.s Converted
-      ldloc plan ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      ldarg.1 ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
       ldc.i4.3
       bne.un.s Converted
       ldloc v call instance object System.Object::MemberwiseClone() stloc v
     Converted:
-      ldloc vals ldloc i ldloc v stelem.ref
       ldloc args
       ldloc i conv.i sizeof native int mul add
       stloc slot
-      ldloc plan ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      ldloc vals
+      brtrue.s InArray
+      // The word at held[i] keeps the value's reference; the argument pointer is the payload of a
+      // value type's box (null for a null nullable) or the address of that word.
+      ldloc held ldloc i conv.i sizeof native int mul add
+      ldloca.s v ldind.i
+      stind.i
+      ldarg.1 ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      ldc.i4.1 and
+      brfalse.s HeldReference
+      ldloc v
+      brfalse.s NullableNull
+      ldloc slot
+      ldloca.s v ldind.i
+      sizeof native int ldc.i4.2 mul
+      add
+      stind.i
+      br.s Advance
+    HeldReference:
+      ldloc slot
+      ldloc held ldloc i conv.i sizeof native int mul add
+      stind.i
+      br.s Advance
+    InArray:
+      ldloc vals ldloc i ldloc v stelem.ref
+      ldarg.1 ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
       ldc.i4.1 and
       brfalse.s Reference
       ldloc v
@@ -2189,10 +2245,10 @@
       .try
       {
         ldarg.0
-        ldarg.3
+        ldarg.s isCtor
         brfalse.s Method
         castclass System.Reflection.RuntimeConstructorInfo
-        ldarg.1
+        ldarg.2
         ldloc args
         ldloca.s exc
         call instance object System.Reflection.RuntimeConstructorInfo::InternalInvoke(object, native int, class System.Exception&)
@@ -2200,7 +2256,7 @@
         leave.s Invoked
       Method:
         castclass System.Reflection.RuntimeMethodInfo
-        ldarg.1
+        ldarg.2
         ldloc args
         ldloca.s exc
         call instance object System.Reflection.RuntimeMethodInfo::InternalInvoke(object, native int, class System.Exception&)
@@ -2218,7 +2274,7 @@
       ldloc exc
       throw
     WriteBack:
-      ldloc plan ldfld bool System.Reflection.InvokePlan::anyByRef
+      ldarg.1 ldfld bool System.Reflection.InvokePlan::anyByRef
       brfalse.s Done
       ldc.i4.0
       stloc i
@@ -2226,10 +2282,10 @@
       ldloc i
       ldloc n
       bge.s Done
-      ldloc plan ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      ldarg.1 ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
       ldc.i4.2 and
       brfalse.s NextBack
-      ldarg.2 ldloc i
+      ldarg.3 ldloc i
       ldloc vals ldloc i ldelem.ref
       stelem.ref
     NextBack:
@@ -2239,6 +2295,21 @@
       ldloc result
       ret
     }
+  }
+
+  // The words one Invoke of up to four arguments keeps on its caller's stack: four argument
+  // pointers, then the four references they point at or into. Sixty-four bytes, so clearing them
+  // on entry stays inline.
+  .class assembly sequential ansi sealed beforefieldinit InvokeWords extends System.ValueType
+  {
+    .field assembly native int p0
+    .field assembly native int p1
+    .field assembly native int p2
+    .field assembly native int p3
+    .field assembly native int r0
+    .field assembly native int r1
+    .field assembly native int r2
+    .field assembly native int r3
   }
 
   // What invoking a method needs of it, read once: each parameter's type with any by-ref removed
@@ -3493,8 +3564,15 @@
     .method public hidebysig virtual instance object Invoke(object obj, object[] parameters) cil managed
     {
       .maxstack 8
-      ldarg.0 ldarg.1 ldarg.2 ldc.i4.0
-      call instance object System.Reflection.MethodBase::InvokeChecked(object, object[], bool)
+      ldarg.0
+      ldarg.0 ldfld class System.Reflection.InvokePlan System.Reflection.RuntimeMethodInfo::invoke_plan
+      dup
+      brtrue.s Planned
+      pop
+      ldarg.0 call instance class System.Reflection.InvokePlan System.Reflection.MethodBase::GetInvokePlan()
+    Planned:
+      ldarg.1 ldarg.2 ldc.i4.0
+      call instance object System.Reflection.MethodBase::InvokeWithPlan(class System.Reflection.InvokePlan, object, object[], bool)
       ret
     }
 

@@ -108,8 +108,10 @@ static void free_jit_record(VornJitMemManager *info)
                               info->method_rgctx_hash, info->seq_points, info->arch_seq_points,
                               info->rgctx_lazy_fetch_trampoline_hash})
         destroy_table(table);
-    if (info->runtime_invoke_hash)
+    if (info->runtime_invoke_hash) {
+        vorn_runtime_invoke_forget_cached();
         vorn_conc_hashtable_destroy(info->runtime_invoke_hash);
+    }
     free_list_table(info->llvm_jit_callees);
     vorn_internal_hash_table_destroy(&info->interp_code_hash);
     vorn_internal_hash_table_destroy(&info->jit_code_hash);

@@ -1,7 +1,8 @@
 // Runtime invoke (runtime callback slot 11): native code calls a managed method through the
 // compiled runtime-invoke wrapper of its signature. Per method one VornRuntimeInvokeInfo lives in
 // its memory manager's runtime_invoke_hash: read without a lock, inserted under the manager's
-// lock, first insert wins. The wrapper is called as wrapper(obj, params, exc slot, target code)
+// lock, first insert wins; each thread also keeps the records it used last (emptied whenever a
+// record may be freed). The wrapper is called as wrapper(obj, params, exc slot, target code)
 // and stores a thrown exception in the slot; a record never changes once published. With the
 // debug option "dyn-runtime-invoke" a record holds a dynamic-call descriptor instead of a wrapper
 // of its own: the arguments are packed into a flat buffer that one wrapper for every signature,
@@ -170,7 +171,26 @@ VornRuntimeInvokeInfo *create_runtime_invoke_info(VornMethod *method, VornError 
     return info;
 }
 
-VornRuntimeInvokeInfo *runtime_invoke_info(VornMethod *method, VornError *error)
+// Each thread keeps the records it used last, so a repeated invoke of a method skips the shared
+// table's hazard-guarded lookup. A record leaves its table only when its method or its memory
+// manager is freed, and both bump the generation first: every thread's cached entries then miss.
+std::atomic<uint64_t> runtime_invoke_generation{1};
+
+struct CachedInvokeInfo {
+    VornMethod *method;
+    VornRuntimeInvokeInfo *info;
+    uint64_t generation;
+};
+
+constexpr size_t kInvokeCacheSize = 16;
+thread_local CachedInvokeInfo invoke_cache[kInvokeCacheSize];
+
+CachedInvokeInfo &invoke_cache_entry(VornMethod *method)
+{
+    return invoke_cache[(reinterpret_cast<uintptr_t>(method) >> 4) % kInvokeCacheSize];
+}
+
+VornRuntimeInvokeInfo *shared_runtime_invoke_info(VornMethod *method, VornError *error)
 {
     VornMemManager *mm = m_method_get_mem_manager(method);
     VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
@@ -189,6 +209,18 @@ VornRuntimeInvokeInfo *runtime_invoke_info(VornMethod *method, VornError *error)
         vorn_conc_hashtable_insert(jit_mm->runtime_invoke_hash, method, info);
     }
     vorn_mem_manager_unlock(mm);
+    return info;
+}
+
+VornRuntimeInvokeInfo *runtime_invoke_info(VornMethod *method, VornError *error)
+{
+    uint64_t generation = runtime_invoke_generation.load(std::memory_order_acquire);
+    CachedInvokeInfo &entry = invoke_cache_entry(method);
+    if (entry.method == method && entry.generation == generation)
+        return entry.info;
+    VornRuntimeInvokeInfo *info = shared_runtime_invoke_info(method, error);
+    if (info)
+        entry = {method, info, generation};
     return info;
 }
 
@@ -276,6 +308,11 @@ void vorn_runtime_invoke_install_dyn_call(const VornDynCallServices *services)
     dyn_call = services;
 }
 
+void vorn_runtime_invoke_forget_cached(void)
+{
+    runtime_invoke_generation.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void runtime_invoke_info_free(void *data)
 {
     auto *info = static_cast<VornRuntimeInvokeInfo *>(data);
@@ -323,7 +360,7 @@ VornObject *vorn_jit_runtime_invoke(VornMethod *method, void *obj, void **params
     VornRuntimeInvokeInfo *info = runtime_invoke_info(method, error);
     if (!info)
         return nullptr;
-    if (!vorn_runtime_class_init_full(info->vtable, error)) {
+    if (!info->vtable->initialized && !vorn_runtime_class_init_full(info->vtable, error)) {
         if (exc)
             *exc = vorn_error_convert_to_exception(error);
         return nullptr;
@@ -451,6 +488,7 @@ void vorn_jit_free_method(VornMethod *method)
     bool removed = vorn_internal_hash_table_remove(&jit_mm->jit_code_hash, method);
     vorn_os_mutex_unlock(&jit_mm->jit_code_hash_lock);
     g_assert(removed);
+    vorn_runtime_invoke_forget_cached();
     vorn_mem_manager_lock(mm);
     drop_from_tables(jit_mm, method, ji_info->ji);
     vorn_mem_manager_unlock(mm);

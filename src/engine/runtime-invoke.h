@@ -38,5 +38,7 @@ struct VornDynCallServices {
 };
 void vorn_runtime_invoke_install_dyn_call(const VornDynCallServices *services);
 
+// Empties every thread's cache of runtime-invoke records; called before any record is freed.
+void vorn_runtime_invoke_forget_cached(void);
 // The value destructor of runtime_invoke_hash: the descriptor, then the record.
 void runtime_invoke_info_free(void *info);

@@ -135,7 +135,11 @@ VornObject **construct_array(VornMethod *m, void **args, VornError *error)
     return vorn_handle_new(arr ? &arr->object : nullptr, nullptr);
 }
 
-bool is_array_ctor(VornMethod *m) { return m_class_get_rank(m->klass) && !strcmp(m->name, ".ctor"); }
+// Asked on every invocation: the first character settles it for nearly every method.
+bool is_array_ctor(VornMethod *m)
+{
+    return m->name[0] == '.' && !strcmp(m->name, ".ctor") && m_class_get_rank(m->klass);
+}
 
 } // namespace
 

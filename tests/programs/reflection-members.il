@@ -142,6 +142,30 @@
     call string [C]System.String::Concat(string, string, string)
     ret
   }
+  .method public hidebysig static bool HasOne(valuetype [C]System.Nullable`1<int32> v) cil managed
+  { ldarga.s v call instance bool valuetype [C]System.Nullable`1<int32>::get_HasValue() ret }
+  // Collects while holding four arguments, the first widened from int (a box only the invocation
+  // holds) and the second a string made just before, then reads them all.
+  .method public hidebysig static string Collecting4(int64 a, string b, valuetype Counter c, object d) cil managed
+  {
+    ldc.i4.0 call void [C]System.GC::Collect(int32)
+    call void [C]System.GC::Collect()
+    ldarga.s a call instance string [C]System.Int64::ToString()
+    ldarg.1
+    ldarga.s c ldflda int32 Counter::Count call instance string [C]System.Int32::ToString()
+    call string [C]System.String::Concat(string, string, string)
+    ldarg.3 callvirt instance string [C]System.Object::ToString()
+    call string [C]System.String::Concat(string, string)
+    ret
+  }
+  // The same with a fifth argument, also widened.
+  .method public hidebysig static string Collecting5(int64 a, string b, valuetype Counter c, object d, int64 e) cil managed
+  {
+    ldarg.0 ldarg.1 ldarg.2 ldarg.3 call string Program::Collecting4(int64, string, valuetype Counter, object)
+    ldarga.s e call instance string [C]System.Int64::ToString()
+    call string [C]System.String::Concat(string, string)
+    ret
+  }
   .method public hidebysig static class [C]System.Reflection.MethodBase Current() cil managed noinlining
   { call class [C]System.Reflection.MethodBase [C]System.Reflection.MethodBase::GetCurrentMethod() ret }
   .method public hidebysig static class [C]System.Reflection.MethodBase CurrentGeneric<T>() cil managed noinlining
@@ -261,6 +285,25 @@
     ldstr "box field" ldloc boxed unbox Counter ldfld int32 Counter::Count box [C]System.Int32 call void Out::L(string, object)
     ldstr "callee collects" ldstr "Collecting" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull
     ldc.i4.3 newarr [C]System.Object dup ldc.i4.0 ldstr "kept-" stelem.ref dup ldc.i4.1 ldloc boxed stelem.ref dup ldc.i4.2 ldc.i4.s 9 box [C]System.Int32 stelem.ref
+    callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) call void Out::L(string, object)
+    ldstr "null as a nullable" ldstr "HasOne" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull
+    ldnull call object[] Out::A1(object) callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) call void Out::L(string, object)
+    ldstr "int as a nullable" ldstr "HasOne" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull
+    ldc.i4.5 box [C]System.Int32 call object[] Out::A1(object) callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) call void Out::L(string, object)
+    ldstr "callee collects, four" ldstr "Collecting4" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull
+    ldc.i4.4 newarr [C]System.Object
+    dup ldc.i4.0 ldc.i4.s 40 box [C]System.Int32 stelem.ref
+    dup ldc.i4.1 ldstr "-" ldstr "x" call string [C]System.String::Concat(string, string) stelem.ref
+    dup ldc.i4.2 ldloc boxed stelem.ref
+    dup ldc.i4.3 ldc.i4.s 9 box [C]System.Int32 stelem.ref
+    callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) call void Out::L(string, object)
+    ldstr "callee collects, five" ldstr "Collecting5" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull
+    ldc.i4.5 newarr [C]System.Object
+    dup ldc.i4.0 ldc.i4.s 40 box [C]System.Int32 stelem.ref
+    dup ldc.i4.1 ldstr "-" ldstr "y" call string [C]System.String::Concat(string, string) stelem.ref
+    dup ldc.i4.2 ldloc boxed stelem.ref
+    dup ldc.i4.3 ldc.i4.s 9 box [C]System.Int32 stelem.ref
+    dup ldc.i4.4 ldc.i4.s 41 box [C]System.Int32 stelem.ref
     callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) call void Out::L(string, object)
     ldstr "generic Echo<string>" ldstr "Echo" call class [C]System.Reflection.MethodInfo Program::Pm(string)
     ldtoken [C]System.String call class [C]System.Type Out::T(valuetype [C]System.RuntimeTypeHandle) call class [C]System.Type[] Out::Types1(class [C]System.Type)

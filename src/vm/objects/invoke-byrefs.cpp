@@ -15,6 +15,7 @@
 #include "metadata/image/metadata-flags.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/metadata-types.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"
 #include "vm/objects/reflection-object-hooks.h"
@@ -53,6 +54,9 @@ void *extract_this_ptr(VornMethod *method, void *obj, VornObject ***result, Vorn
 {
     VornClass *klass = method->klass;
     *result = nullptr;
+    // A static method takes no this: nothing below applies to it.
+    if ((method->flags & METHOD_ATTRIBUTE_STATIC) && !is_ctor(method))
+        return nullptr;
     if (is_ctor(method) && !obj && klass != vorn_defaults.string_class) {
         VornObject **fresh = vorn_handle_new(vorn_object_new_checked(klass, error), nullptr);
         if (!*fresh)
@@ -112,6 +116,21 @@ VornObject *vorn_boxed_intptr_to_pointer(VornObject *boxed_intptr, VornType *typ
     return pointer;
 }
 
+// A null pointer for a by-value value-type parameter (Invoke's null for a nullable) stands for
+// the type's default value: the payload of a new zeroed box, kept by a handle.
+static void *default_value_pointer(VornType *type, VornError *error)
+{
+    VornClass *klass = vorn_class_from_vorn_type_internal(type);
+    VornObject **box = vorn_handle_new(klass ? vorn_object_new_checked(klass, error) : nullptr, nullptr);
+    return *box ? vorn_object_unbox_internal(*box) : nullptr;
+}
+
+static bool takes_value_pointer(VornType *type)
+{
+    return !type->byref && type->type != VORN_TYPE_PTR && type->type != VORN_TYPE_FNPTR &&
+           !vorn_type_is_reference(type);
+}
+
 VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void **params_byref, VornObject **exc,
                                             VornError *error)
 {
@@ -121,10 +140,16 @@ VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void 
     void *few[8];
     std::vector<void *> many(sig->param_count > 8 ? sig->param_count : 0);
     void **args = sig->param_count > 8 ? many.data() : few;
-    for (uint16_t i = 0; i < sig->param_count; i++)
-        args[i] = argument_word(sig->params[i], params_byref[i]);
+    for (uint16_t i = 0; i < sig->param_count; i++) {
+        void *pointer = params_byref[i];
+        if (!pointer && takes_value_pointer(sig->params[i]) &&
+            !(pointer = default_value_pointer(sig->params[i], error)))
+            return vorn_handle_new(nullptr, nullptr);
+        args[i] = argument_word(sig->params[i], pointer);
+    }
     VornClass *klass = method->klass;
-    if (is_ctor(method) && vorn_class_is_nullable(klass)) {
+    bool ctor = is_ctor(method);
+    if (ctor && vorn_class_is_nullable(klass)) {
         g_assert(!obj);
         return vorn_handle_new(vorn_value_box_checked(klass->cast_class, params_byref[0], error), nullptr);
     }
@@ -136,7 +161,7 @@ VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void 
                           : vorn_runtime_invoke_checked(method, self, args, error);
     if (!is_ok(error) || (exc && *exc))
         return vorn_handle_new(nullptr, nullptr);
-    if (is_ctor(method) && m_class_is_valuetype(klass) && obj)
+    if (ctor && m_class_is_valuetype(klass) && obj)
         return vorn_handle_new(vorn_value_box_checked(klass, obj, error), nullptr);
     if (result)
         return result;
