@@ -142,6 +142,7 @@
     call string [C]System.String::Concat(string, string, string)
     ret
   }
+  .method public hidebysig static void TakesRef(typedref r) cil managed { ret }
   .method public hidebysig static bool HasOne(valuetype [C]System.Nullable`1<int32> v) cil managed
   { ldarga.s v call instance bool valuetype [C]System.Nullable`1<int32>::get_HasValue() ret }
   // Collects while holding four arguments, the first widened from int (a box only the invocation
@@ -324,6 +325,11 @@
   { ldstr "Get" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull ldnull callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) pop ret }
   .method static void InvokeWrongTarget() cil managed
   { ldstr "Get" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldstr "not a Program" ldnull callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) pop ret }
+  .method static void InvokeTypedReference() cil managed
+  {
+    ldstr "TakesRef" call class [C]System.Reflection.MethodInfo Program::Pm(string)
+    ldnull ldc.i4.1 newarr [C]System.Object callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) pop ret
+  }
   .method static void InvokeThrows() cil managed
   { ldstr "Throws" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull ldnull callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) pop ret }
   .method static void InvokeThrowsInner() cil managed
@@ -599,6 +605,7 @@
     ldstr "no target" ldftn void Program::InvokeNoTarget() call void Program::R(string, native int)
     ldstr "wrong target" ldftn void Program::InvokeWrongTarget() call void Program::R(string, native int)
     ldstr "callee throws" ldftn void Program::InvokeThrows() call void Program::R(string, native int)
+    ldstr "typed reference parameter" ldftn void Program::InvokeTypedReference() call void Program::R(string, native int)
     ldstr "callee throws, inner" ldftn void Program::InvokeThrowsInner() call void Program::R(string, native int)
     ldstr "open generic" ldftn void Program::InvokeOpen() call void Program::R(string, native int)
     ldstr "generics" ldftn void Program::Generics() call void Program::R(string, native int)

@@ -21,8 +21,9 @@
 #include "vm/objects/reflection-object-hooks.h"
 #include "vm/objects/runtime-invoke.h"
 
-// The argument word of one parameter from the caller's pointer to it.
-static void *argument_word(VornType *type, void *pointer)
+// The argument word of one parameter from the caller's pointer to it; a parameter type no caller
+// can pass through this path (a typed reference) sets NotSupportedException and answers null.
+static void *argument_word(VornType *type, void *pointer, VornError *error)
 {
     switch (type->type) {
     case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1:
@@ -39,10 +40,11 @@ static void *argument_word(VornType *type, void *pointer)
         VornType *definition = m_class_get_byval_arg(type->data.generic_class->container_class);
         VornType as_definition = *definition;
         as_definition.byref = type->byref;
-        return argument_word(&as_definition, pointer);
+        return argument_word(&as_definition, pointer, error);
     }
     default:
-        g_error("type 0x%x not handled in ves_icall_InternalInvoke", type->type);
+        vorn_error_set_not_supported(error, "A parameter of type 0x%x cannot be passed by reflection.", type->type);
+        return nullptr;
     }
 }
 
@@ -145,7 +147,9 @@ VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void 
         if (!pointer && takes_value_pointer(sig->params[i]) &&
             !(pointer = default_value_pointer(sig->params[i], error)))
             return vorn_handle_new(nullptr, nullptr);
-        args[i] = argument_word(sig->params[i], pointer);
+        args[i] = argument_word(sig->params[i], pointer, error);
+        if (!is_ok(error))
+            return vorn_handle_new(nullptr, nullptr);
     }
     VornClass *klass = method->klass;
     bool ctor = is_ctor(method);
