@@ -192,6 +192,17 @@ bool decode_method_ref_token(VornAotCursor *c, VornAotCursor blob, VornAotMethod
     return false;
 }
 
+bool vorn_aot_is_encoded_type(uint8_t kind)
+{
+    return kind >= 1 && kind <= 30 && kind != 16 && kind != 23 && kind != 26;
+}
+
+bool vorn_aot_is_plain_encoded_type(uint8_t kind)
+{
+    // VOID to STRING, TYPEDBYREF, I, U, OBJECT.
+    return (kind >= 1 && kind <= 14) || kind == 22 || kind == 24 || kind == 25 || kind == 28;
+}
+
 bool decode_klass_ref_form(VornAotCursor *c, VornAotCursor blob, const char *module_name, VornAotClassRef *ref,
                            VornError *error)
 {

@@ -86,6 +86,22 @@ struct VornAotClassRef {
 bool decode_klass_ref_form(VornAotCursor *c, VornAotCursor blob, const char *module_name, VornAotClassRef *ref,
                            VornError *error);
 
+// Encoded types: optional prefixes, then the element type (1 to 30) and what its kind carries.
+constexpr uint8_t VORN_AOT_TYPE_BYREF_PREFIX = 0x10;
+constexpr uint8_t VORN_AOT_TYPE_PINNED_PREFIX = 0x45;
+constexpr uint8_t VORN_AOT_TYPE_CMODS = 0x1F;
+// Whether an element type is encoded as its byte alone (the primitives, typed references, object).
+bool vorn_aot_is_plain_encoded_type(uint8_t kind);
+// Whether a byte names an element type at all (1 to 30 but 16, 23 and 26).
+bool vorn_aot_is_encoded_type(uint8_t kind);
+
+// The flags byte of an encoded signature, above the calling convention in its low 4 bits.
+enum VornAotSigFlags : uint8_t {
+    VORN_AOT_SIG_GENERIC = 0x10,
+    VORN_AOT_SIG_HASTHIS = 0x20,
+    VORN_AOT_SIG_EXPLICIT_THIS = 0x40,
+};
+
 // Constant patch payloads: R4 (32 bits), R8 (low then high 32 bits), X128 (four parts, low first).
 float decode_patch_r4(VornAotCursor *c);
 double decode_patch_r8(VornAotCursor *c);

@@ -9,6 +9,7 @@
 #include "engine/aot-module.h"
 #include "engine/aot-runtime.h"
 #include "engine/debug-options.h"
+#include "vm/domain/components.h"
 #include "engine/exception-dispatch.h"
 #include "engine/exceptions-amd64.h"
 #include "engine/icall-wrappers.h"
@@ -29,15 +30,20 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/loader.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
 #include "utils/vorn-error.h"
+#include "vm/objects/field-values.h"
 #include "vm/threads/threads.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-mutex.h"
+#include "marshal/delegate-wrappers.h"
 #include "marshal/native-wrappers.h"
 #include "marshal/object-bodies.h"
 #include "marshal/object-wrappers.h"
@@ -177,11 +183,137 @@ VornMethod *decode_native_wrapper(VornAotModule *amodule, VornAotCursor *c, uint
     return vorn_marshal_get_native_wrapper(method, true, vorn_aot_only);
 }
 
+VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth = 0);
+
+void set_bad_type(VornAotModule *amodule, uint8_t kind, VornError *error)
+{
+    vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "Invalid encoded type %d: %s", int(kind), amodule->aot_name);
+}
+
+// Whether the encoded type at c is t: the by-reference and pinned prefixes, the element type and
+// the class or generic instance it carries. A malformed type sets the error; a well-formed
+// different one only answers false.
+bool decode_type_matches(VornAotModule *amodule, VornAotCursor *c, VornType *t, VornError *error)
+{
+    bool byref = false, pinned = false;
+    uint8_t kind = decode_byte(c);
+    for (int prefixes = 0; !c->failed && prefixes < 2; prefixes++) {
+        if (kind == VORN_AOT_TYPE_BYREF_PREFIX)
+            byref = true;
+        else if (kind == VORN_AOT_TYPE_PINNED_PREFIX)
+            pinned = true;
+        else
+            break;
+        kind = decode_byte(c);
+    }
+    if (c->failed || !vorn_aot_is_encoded_type(kind)) {
+        set_bad_type(amodule, kind, error);
+        return false;
+    }
+    bool same_shape = byref == bool(t->byref) && pinned == bool(t->pinned) && kind == t->type;
+    if (vorn_aot_is_plain_encoded_type(kind))
+        return same_shape;
+    if (kind == VORN_TYPE_VALUETYPE || kind == VORN_TYPE_CLASS || kind == VORN_TYPE_SZARRAY) {
+        VornClass *klass = decode_class(amodule, c, error);
+        return klass && same_shape && klass == t->data.klass;
+    }
+    if (kind != VORN_TYPE_GENERICINST) {
+        // Pointers, generic parameters, multi-dimensional arrays and function pointers.
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: encoded type %d this loader cannot decode",
+                             amodule->aot_name, int(kind));
+        return false;
+    }
+    VornClass *gtd = decode_class(amodule, c, error);
+    uint32_t count = decode_value(c);
+    if (!gtd)
+        return false;
+    if (c->failed || count == 0 || count > VORN_AOT_MAX_GENERIC_ARGS) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed generic instance", amodule->aot_name);
+        return false;
+    }
+    VornGenericInst *inst = same_shape ? t->data.generic_class->context.class_inst : nullptr;
+    bool matches = inst && t->data.generic_class->container_class == gtd && inst->type_argc == count;
+    for (uint32_t i = 0; i < count; i++) {
+        VornClass *arg = decode_class(amodule, c, error);
+        if (!arg)
+            return false;
+        matches = matches && vorn_class_from_vorn_type(inst->type_argv[i]) == arg;
+    }
+    return matches;
+}
+
+// Whether the encoded signature at c is sig: flags, counts, return and parameter types; a
+// different parameter count answers at once.
+bool decode_signature_matches(VornAotModule *amodule, VornAotCursor *c, VornMethodSignature *sig, VornError *error)
+{
+    uint8_t flags = decode_byte(c);
+    uint32_t generic_count = (flags & VORN_AOT_SIG_GENERIC) ? decode_value(c) : 0;
+    uint32_t param_count = decode_value(c);
+    if (c->failed || (flags & 0x80)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed signature", amodule->aot_name);
+        return false;
+    }
+    if (param_count != sig->param_count || generic_count != sig->generic_param_count ||
+        (flags & 0xF) != sig->call_convention || bool(flags & VORN_AOT_SIG_HASTHIS) != bool(sig->hasthis) ||
+        bool(flags & VORN_AOT_SIG_EXPLICIT_THIS) != bool(sig->explicit_this))
+        return false;
+    if (!decode_type_matches(amodule, c, sig->ret, error))
+        return false;
+    for (uint32_t i = 0; i < param_count; i++)
+        if (!decode_type_matches(amodule, c, sig->params[i], error))
+            return false;
+    return true;
+}
+
+// The Invoke method of a delegate class reference; a class that is not a delegate is a bad image.
+VornMethod *decode_delegate_invoke_method(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    VornClass *klass = decode_class(amodule, c, error);
+    if (!klass)
+        return nullptr;
+    VornMethod *invoke = klass->parent == vorn_defaults.multicastdelegate_class
+                             ? vorn_get_delegate_invoke_internal(klass) : nullptr;
+    if (!invoke)
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a delegate-invoke wrapper names %s, which is not a delegate class",
+                             amodule->aot_name, klass->name);
+    return invoke;
+}
+
+// A delegate-invoke wrapper: flag 1 and a delegate class give that class's plain wrapper; flag 0,
+// subtype 25, a delegate class and a signature the wrapper for virtual targets, whose code
+// depends on the Invoke signature alone (the builder asks for a target, which Invoke stands in
+// for). The signature must be the wrapper's.
+VornMethod *decode_delegate_invoke_wrapper(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint32_t by_class = decode_value(c);
+    uint32_t subtype = by_class == 0 ? decode_value(c) : 0;
+    if (c->failed || by_class > 1 || (by_class == 0 && subtype != WRAPPER_SUBTYPE_DELEGATE_INVOKE_VIRTUAL)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: delegate-invoke wrapper form %u subtype %u this loader cannot decode",
+                             amodule->aot_name, by_class, subtype);
+        return nullptr;
+    }
+    VornMethod *invoke = decode_delegate_invoke_method(amodule, c, error);
+    if (!invoke)
+        return nullptr;
+    if (by_class)
+        return vorn_marshal_get_delegate_invoke(invoke, nullptr);
+    VornMethod *wrapper = vorn_marshal_get_delegate_invoke_internal(invoke, true, false, invoke);
+    if (decode_signature_matches(amodule, c, vorn_method_signature(wrapper), error))
+        return wrapper;
+    if (is_ok(error))
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a delegate-invoke wrapper's signature is not its delegate's",
+                             amodule->aot_name);
+    return nullptr;
+}
+
 // A wrapper reference after its form: the wrapper kind and its data. The collector's allocators,
-// the dynamic runtime-invoke wrapper, the array store wrappers and native wrappers are read here.
+// delegate-invoke wrappers, the dynamic runtime-invoke wrapper, the array store wrappers and
+// native wrappers are read here.
 VornMethod *decode_wrapper(VornAotModule *amodule, VornAotCursor *c, VornError *error)
 {
     uint32_t kind = decode_value(c);
+    if (kind == VORN_WRAPPER_DELEGATE_INVOKE && !c->failed)
+        return decode_delegate_invoke_wrapper(amodule, c, error);
     if (kind == VORN_WRAPPER_RUNTIME_INVOKE && !c->failed)
         return decode_runtime_invoke_wrapper(amodule, c, error);
     if (kind == VORN_WRAPPER_STELEMREF && !c->failed)
@@ -206,8 +338,6 @@ VornMethod *decode_wrapper(VornAotModule *amodule, VornAotCursor *c, VornError *
     }
     return method;
 }
-
-VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth = 0);
 
 // An array class's method: the class, then 0 or 1 for the constructors taking rank or twice rank
 // bounds, 2 "Get", 3 "Address", 4 "Set".
@@ -448,6 +578,20 @@ void *decode_constant(VornAotModule *amodule, VornAotCursor *c, size_t words)
     return p;
 }
 
+// A string literal: its length, then its bytes and a NUL, all inside the blob; the result points
+// at them.
+const char *decode_literal(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint32_t len = decode_value(c);
+    if (c->failed || len >= size_t(c->end - c->p) || c->p[len] != 0) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a string literal runs past the blob", amodule->aot_name);
+        return nullptr;
+    }
+    auto *literal = reinterpret_cast<const char *>(c->p);
+    c->p += len + 1;
+    return literal;
+}
+
 bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, VornError *error)
 {
     switch (ji->type) {
@@ -477,6 +621,9 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
         vorn_os_mutex_unlock(&amodule->mutex);
         return true;
     }
+    case VORN_PATCH_INFO_LDSTR_LIT:
+        ji->data.name = decode_literal(amodule, c, error);
+        return ji->data.name != nullptr;
     case VORN_PATCH_INFO_LDTOKEN: case VORN_PATCH_INFO_TYPE_FROM_HANDLE: case VORN_PATCH_INFO_RVA:
         ji->data.target = decode_token_patch(amodule, c, error);
         return ji->data.target != nullptr;
@@ -530,8 +677,9 @@ void *resolve(VornAotModule *amodule, VornMethod *method, uint8_t *code, VornJum
 }
 
 // A helper-call address a named function's GOT asks for: the generic trampolines' handlers, the
-// LMF cell getter, the rethrowing thrower and the interruption checkpoint by their fixed ids, the
-// low-level throw functions, then any other helper from the registry.
+// LMF cell getter, the debugger's context entry points, the rethrowing thrower and the
+// interruption checkpoint by their fixed ids, the low-level functions, then any other helper from
+// the registry.
 static_assert(VORN_AOT_HELPER_INTERRUPTION_CHECKPOINT == int32_t(VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise));
 static_assert(VORN_LOWLEVEL_THROW_EXCEPTION_ID == int32_t(VORN_JIT_ICALL_vorn_amd64_throw_exception));
 
@@ -546,6 +694,10 @@ void *named_function_icall(int32_t id)
         return *vorn_get_rethrow_preserve_exception_addr();
     case VORN_AOT_HELPER_INTERRUPTION_CHECKPOINT:
         return reinterpret_cast<void *>(vorn_thread_force_interruption_checkpoint_noraise);
+    case VORN_AOT_HELPER_SDB_BREAKPOINT:
+        return reinterpret_cast<void *>(vorn_component_debugger()->breakpoint_from_context);
+    case VORN_AOT_HELPER_SDB_SINGLE_STEP:
+        return reinterpret_cast<void *>(vorn_component_debugger()->single_step_from_context);
     default:
         break;
     }

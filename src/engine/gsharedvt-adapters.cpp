@@ -16,6 +16,7 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/tramp-info.h"
 #include "engine/debug-options.h"
+#include "engine/interp-switch.h"
 #include "marshal/object-wrappers.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
@@ -97,9 +98,15 @@ void *mini_gsharedvt_wrapper_code(VornMethod *method)
     if (void *code = wrapper_code[in].load(std::memory_order_relaxed))
         return code;
     VornTrampInfo *info = nullptr;
-    uint8_t *code = vorn_arch_get_gsharedvt_trampoline(&info, false);
-    info->method = method;
-    vorn_tramp_info_register(info, mini_get_default_mem_manager());
+    // Where code is not made at run time, both come from the core library's module by name.
+    auto *code = static_cast<uint8_t *>(
+        vorn_ee_features.use_aot_trampolines
+            ? vorn_aot_get_trampoline_full(in ? "gsharedvt_trampoline" : "gsharedvt_out_trampoline", &info)
+            : vorn_arch_get_gsharedvt_trampoline(&info, false));
+    if (info) {
+        info->method = method;
+        vorn_tramp_info_register(info, mini_get_default_mem_manager());
+    }
     std::atomic_thread_fence(std::memory_order_seq_cst);
     wrapper_code[in].store(code, std::memory_order_release);
     return code;

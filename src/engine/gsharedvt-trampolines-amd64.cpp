@@ -21,8 +21,12 @@
 #include "arch/amd64/amd64-encoder.h"
 #include "eglib/glib.h"
 #include "engine/global-codeman.h"
+#include "engine/exceptions-amd64.h"
 #include "engine/gsharedvt-call-info.h"
 #include "engine/jit-mem-manager.h"
+#include "engine/jump-info.h"
+#include "engine/patch-resolve.h"
+#include "engine/thunks-amd64.h"
 #include "engine/tramp-info.h"
 #include "engine/trampolines-amd64.h"
 #include "engine/unwind.h"
@@ -218,8 +222,9 @@ void emit_inline_shuffle_and_call(uint8_t *&code, MoreIntRegs *more)
 }
 
 // The shuffle routine's way (the record's int_regs is six): r10 and xmm0-xmm7 saved, the routine
-// run, every argument register loaded from the callee area, the call.
-void emit_shuffle_and_call(uint8_t *&code)
+// run, every argument register loaded from the callee area, the call. With aot_patches (the
+// precompiled form) the routine's address is a GOT load recorded there.
+void emit_shuffle_and_call(uint8_t *&code, uint8_t *start, VornJumpInfo **aot_patches)
 {
     amd64_mov_membase_reg(code, RBP, VORN_GSHAREDVT_FRAME_R10, R10, 8);
     for (int j = 0; j < 8; j++)
@@ -228,7 +233,11 @@ void emit_shuffle_and_call(uint8_t *&code)
     amd64_lea_membase(code, RSI, RBP, VORN_GSHAREDVT_FRAME_CALLER);
     amd64_mov_reg_rm(code, RDX, amd64_reg_op(RSP), 8);
     amd64_mov_reg_rm(code, RCX, amd64_reg_op(R10), 8);
-    amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&vorn_amd64_start_gsharedvt_call);
+    if (aot_patches)
+        code = vorn_arch_emit_load_aotconst(start, code, aot_patches, VORN_PATCH_INFO_JIT_ICALL_ADDR,
+                                            reinterpret_cast<void *>(intptr_t(VORN_LOWLEVEL_START_GSHAREDVT_CALL_ID)));
+    else
+        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&vorn_amd64_start_gsharedvt_call);
     amd64_call_reg(code, R11);
     amd64_mov_reg_rm(code, R11, amd64_reg_op(RAX), 8);
     for (int j = 0; j < 8; j++)
@@ -328,8 +337,8 @@ void emit_out_return(Emitter &e)
 
 uint8_t *vorn_arch_get_gsharedvt_trampoline(VornTrampInfo **info, bool aot)
 {
-    g_assert(!aot);
     constexpr int buf_len = VORN_GSHAREDVT_TRAMP_SIZE;
+    VornJumpInfo *patches = nullptr;
     auto *buf = static_cast<uint8_t *>(vorn_global_codeman_reserve(buf_len));
     Emitter e = {buf, buf, nullptr};
     uint8_t *&code = e.code;
@@ -349,14 +358,15 @@ uint8_t *vorn_arch_get_gsharedvt_trampoline(VornTrampInfo **info, bool aot)
     emit_out_return(e);
     // Out of the common path: the shuffle routine's way, and the registers beyond rsi.
     patch_rel32(to_routine, code);
-    emit_shuffle_and_call(code);
+    emit_shuffle_and_call(code, buf, aot ? &patches : nullptr);
     amd64_jump32(code, 0);
     patch_rel32(code - 4, after_call);
     emit_more_int_regs(code, saves);
     emit_more_int_regs(code, loads);
     g_assert((code - buf) <= buf_len);
     vorn_raise_code_buffer_event(buf, code, VORN_CODE_BUFFER_HELPER, nullptr);
-    *info = vorn_tramp_info_create("gsharedvt_trampoline", buf, (uint32_t)(code - buf), nullptr, e.ops);
+    *info = vorn_tramp_info_create("gsharedvt_trampoline", buf, (uint32_t)(code - buf),
+                                   vorn_patch_info_list_to_slist(patches), e.ops);
     return buf;
 }
 

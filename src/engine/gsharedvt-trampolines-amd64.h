@@ -23,6 +23,6 @@ constexpr int VORN_GSHAREDVT_ARG_TRAMP_SIZE = 32;
 // unnamed trampoline.
 uint8_t *vorn_arch_get_gsharedvt_arg_trampoline(VornGSharedVtCallInfo *info, void *target);
 // A new gsharedvt trampoline in global code memory with its description (named
-// "gsharedvt_trampoline") in *info. The precompiled form is not built by this engine (aot must
-// be false).
+// "gsharedvt_trampoline") in *info. The precompiled form (aot) loads the shuffle routine from
+// the GOT by its low-level function id; its description lists that patch.
 uint8_t *vorn_arch_get_gsharedvt_trampoline(VornTrampInfo **info, bool aot);

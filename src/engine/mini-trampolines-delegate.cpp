@@ -9,6 +9,7 @@
 #include "engine/mini-trampolines.h"
 
 #include "eglib/glib.h"
+#include "engine/debug-options.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
@@ -94,8 +95,9 @@ bool has_invocation_list(VornDelegate *delegate)
     return reinterpret_cast<VornMulticastDelegate *>(delegate)->delegates != nullptr;
 }
 
-// Whether a method with `this` on a value type needs unboxing, and the
-// method to compile for it (its unbox wrapper).
+// Whether a method with `this` on a value type needs unboxing, and the method to compile for it:
+// its unbox wrapper, or in precompiled-only mode, where no wrapper can be compiled, the method
+// itself, entered later through its module's unbox trampoline.
 VornMethod *unbox_target(VornMethod *m, VornMethodSignature *sig, VornMethodSignature *invoke_sig, bool *need_unbox)
 {
     *need_unbox = false;
@@ -103,6 +105,10 @@ VornMethod *unbox_target(VornMethod *m, VornMethodSignature *sig, VornMethodSign
         return m;
     if (invoke_sig->param_count > sig->param_count && invoke_sig->params[0]->byref)
         return m;
+    if (vorn_aot_only) {
+        *need_unbox = true;
+        return m;
+    }
     return vorn_marshal_get_unbox_wrapper(m);
 }
 
@@ -200,7 +206,6 @@ void *delegate_trampoline(VornDelegate *delegate, VornDelegateTrampInfo *call_in
         if (!sig)
             return nullptr;
         c.m = unbox_target(c.m, sig, info->invoke_sig, &c.need_unbox);
-        c.need_unbox = false;  // the unbox wrapper does the unboxing
     } else if (delegate->method_ptr) {
         if (VornJitInfo *ji = vorn_jit_info_table_find_internal(delegate->method_ptr, true, false))
             c.m = vorn_jit_info_get_method(ji);

@@ -696,13 +696,17 @@ void vorn_arch_invalidate_method(VornJitInfo *ji, void *func, void *func_arg)
     amd64_call_reg(code, R11);
 }
 
-uint8_t *vorn_amd64_emit_sdb_trampoline(bool single_step, void *func, VornTrampInfo **info)
+namespace {
+
+uint8_t *emit_sdb_trampoline(bool single_step, void *func, VornTrampInfo **info, AotForm *aot)
 {
     constexpr int tramp_size = VORN_SDB_TRAMP_SIZE;
     constexpr int32_t frame = 0x190;
     static_assert(frame >= (int32_t)sizeof(VornContext) && frame % 16 == 0);
     auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(tramp_size));
     uint8_t *code = start;
+    if (aot)
+        aot->start = start;
     GSList *ops = nullptr;
     emit_frame_entry(start, code, &ops);
     amd64_alu_reg_imm(code, X86_SUB, RSP, frame, 8);
@@ -717,7 +721,7 @@ uint8_t *vorn_amd64_emit_sdb_trampoline(bool single_step, void *func, VornTrampI
     amd64_mov_reg_membase(code, R11, RBP, 8, 8);
     amd64_mov_membase_reg(code, RSP, 8 * RIP, R11, 8);
     amd64_lea_membase(code, RDI, RSP, 0);
-    emit_call_imm(code, func);
+    emit_call_helper(code, aot, func, single_step ? VORN_AOT_HELPER_SDB_SINGLE_STEP : VORN_AOT_HELPER_SDB_BREAKPOINT);
     // The debugger may move the frame or the resume address: write both back first, while r11
     // is still free.
     amd64_mov_reg_membase(code, R11, RSP, 8 * RBP, 8);
@@ -733,17 +737,32 @@ uint8_t *vorn_amd64_emit_sdb_trampoline(bool single_step, void *func, VornTrampI
     amd64_ret(code);
     g_assert((code - start) <= tramp_size);
     vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_HELPER, nullptr);
-    describe(info, single_step ? "sdb_single_step_trampoline" : "sdb_breakpoint_trampoline", start, code, ops);
+    const char *name = single_step ? "sdb_single_step_trampoline" : "sdb_breakpoint_trampoline";
+    if (info && aot)
+        *info = vorn_tramp_info_create(name, start, (uint32_t)(code - start), vorn_patch_info_list_to_slist(aot->patches),
+                                       ops);
+    else
+        describe(info, name, start, code, ops);
     return start;
+}
+
+} // namespace
+
+uint8_t *vorn_amd64_emit_sdb_trampoline(bool single_step, void *func, VornTrampInfo **info)
+{
+    return emit_sdb_trampoline(single_step, func, info, nullptr);
 }
 
 uint8_t *vorn_arch_create_sdb_trampoline(bool single_step, VornTrampInfo **info, bool aot)
 {
-    (void)aot;  // precompiled modules do not exist here: both forms call the component directly
+    // The precompiled form loads the component's entry point from the GOT by its helper id.
+    AotForm form{nullptr, nullptr};
+    if (aot)
+        return emit_sdb_trampoline(single_step, nullptr, info, &form);
     VornComponentDebugger *debugger = vorn_component_debugger();
     void *func = single_step ? reinterpret_cast<void *>(debugger->single_step_from_context)
                              : reinterpret_cast<void *>(debugger->breakpoint_from_context);
-    return vorn_amd64_emit_sdb_trampoline(single_step, func, info);
+    return emit_sdb_trampoline(single_step, func, info, nullptr);
 }
 
 uint8_t *vorn_arch_get_interp_to_native_trampoline(VornTrampInfo **info)

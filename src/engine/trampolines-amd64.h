@@ -75,6 +75,8 @@ int vorn_amd64_emit_aot_trampoline(int kind, uint8_t *code, VornAotTrampReloc re
 // VORN_AOT_HELPER_FIRST_HANDLER + k.
 constexpr int32_t VORN_AOT_HELPER_FIRST_HANDLER = 1;
 constexpr int32_t VORN_AOT_HELPER_LMF_ADDR = 10;
+constexpr int32_t VORN_AOT_HELPER_SDB_BREAKPOINT = 140;
+constexpr int32_t VORN_AOT_HELPER_SDB_SINGLE_STEP = 141;
 constexpr int32_t VORN_AOT_HELPER_RETHROW_PRESERVE = 233;
 constexpr int32_t VORN_AOT_HELPER_INTERRUPTION_CHECKPOINT = 255;
 
@@ -120,7 +122,8 @@ VornLmf **vorn_tls_get_lmf_addr(void);
 
 // Soft-debugger trampolines: build a VornContext of the caller's registers, call func (context),
 // then resume with the context's registers, frame pointer and return address, which func may
-// have changed. The arch entry takes func from the debugger component.
+// have changed. The arch entry takes func from the debugger component, or in its precompiled form
+// (aot) loads it from the GOT by helper id VORN_AOT_HELPER_SDB_SINGLE_STEP or _BREAKPOINT.
 constexpr int VORN_SDB_TRAMP_SIZE = 512;
 uint8_t *vorn_amd64_emit_sdb_trampoline(bool single_step, void *func, VornTrampInfo **info);
 uint8_t *vorn_arch_create_sdb_trampoline(bool single_step, VornTrampInfo **info, bool aot);

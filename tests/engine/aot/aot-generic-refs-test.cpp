@@ -4,6 +4,10 @@
 // extra-method key; malformed references (an instance naming a class that is no generic
 // definition, the wrong argument count, an empty or out-of-blob instance, a context that does not
 // fit the method, references nested without end) fail with an error instead of being inflated.
+// Delegate-invoke wrapper references decode to the wrappers the engine builds for the delegate
+// class: the plain one by class, the one for virtual targets by class and signature; an unknown
+// form or subtype, a class that is no delegate, a signature that is not the wrapper's and a byte
+// that is no element type fail the same way.
 // Each case runs in a child process on the engine started as the host starts it.
 #include <gtest/gtest.h>
 
@@ -14,6 +18,8 @@
 #include "eglib/glib.h"
 #include "engine/aot-decode.h"
 #include "engine/aot-module.h"
+#include "marshal/delegate-wrappers.h"
+#include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
@@ -21,6 +27,7 @@
 #include "metadata/image/image.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/metadata-types.h"
 #include "support/aot-writer/aot-encode.h"
 #include "support/child-process.h"
 #include "support/host-start.h"
@@ -244,6 +251,90 @@ TEST(AotGenericRefs, InstancesDecodeToTheEnginesOwnAndMalformedOnesFail)
              typedef_ref(klass, activator());
              ginst_method_ref(r, klass, generic_method(activator(), "CreateInstance"), 2 | 4, 0, inst_of(b, {string_class()}));
          },
+         [] { return static_cast<void *>(nullptr); }},
+    };
+    for (const RefCase &c : cases) {
+        child::End end = child::run([&] { return run_refs_case(c); }, 60);
+        EXPECT_EQ(child::exit_code(end), 0) << c.what << "\n" << end.output;
+    }
+}
+
+VornClass *event_handler() { return corlib_class("System", "EventHandler"); }
+VornMethod *event_handler_invoke() { return method_named(event_handler(), "Invoke", false); }
+
+// A delegate-invoke wrapper reference: the form and kind, then `by_class` (with `subtype` after a
+// clear flag) and EventHandler.
+void delegate_invoke_ref(Bytes &out, uint32_t by_class, uint32_t subtype, VornClass *klass)
+{
+    encode_value(out, VORN_AOT_METHODREF_WRAPPER << 24);
+    encode_value(out, 1);  // delegate invoke
+    encode_value(out, by_class);
+    if (!by_class)
+        encode_value(out, subtype);
+    typedef_ref(out, klass);
+}
+
+// EventHandler's Invoke signature: has this, void (object, EventArgs); `last` replaces the
+// EventArgs parameter's type when given.
+void event_handler_sig(Bytes &out, uint32_t params = 2, const Bytes &last = {})
+{
+    out.push_back(VORN_AOT_SIG_HASTHIS);
+    encode_value(out, params);
+    out.push_back(VORN_TYPE_VOID);
+    out.push_back(VORN_TYPE_OBJECT);
+    if (params < 2)
+        return;
+    if (!last.empty()) {
+        out.insert(out.end(), last.begin(), last.end());
+        return;
+    }
+    out.push_back(VORN_TYPE_CLASS);
+    typedef_ref(out, corlib_class("System", "EventArgs"));
+}
+
+void *virtual_invoke_wrapper()
+{
+    return vorn_marshal_get_delegate_invoke_internal(event_handler_invoke(), true, false, event_handler_invoke());
+}
+
+TEST(AotWrapperRefs, DelegateInvokeWrappersDecodeToTheEnginesOwnAndMalformedOnesFail)
+{
+    const RefCase cases[] = {
+        {"the plain wrapper by its delegate class", true,
+         [](RefBlob &, Bytes &r) { delegate_invoke_ref(r, 1, 0, event_handler()); },
+         [] { return static_cast<void *>(vorn_marshal_get_delegate_invoke(event_handler_invoke(), nullptr)); }},
+        {"the wrapper for virtual targets by class and signature", true,
+         [](RefBlob &, Bytes &r) {
+             delegate_invoke_ref(r, 0, WRAPPER_SUBTYPE_DELEGATE_INVOKE_VIRTUAL, event_handler());
+             event_handler_sig(r);
+         },
+         virtual_invoke_wrapper},
+        {"a signature with a parameter too few", true,
+         [](RefBlob &, Bytes &r) {
+             delegate_invoke_ref(r, 0, WRAPPER_SUBTYPE_DELEGATE_INVOKE_VIRTUAL, event_handler());
+             event_handler_sig(r, 1);
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a signature naming another parameter class", true,
+         [](RefBlob &, Bytes &r) {
+             delegate_invoke_ref(r, 0, WRAPPER_SUBTYPE_DELEGATE_INVOKE_VIRTUAL, event_handler());
+             Bytes other{VORN_TYPE_CLASS};
+             typedef_ref(other, string_class());
+             event_handler_sig(r, 2, other);
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a byte that is no element type", true,
+         [](RefBlob &, Bytes &r) {
+             delegate_invoke_ref(r, 0, WRAPPER_SUBTYPE_DELEGATE_INVOKE_VIRTUAL, event_handler());
+             event_handler_sig(r, 2, Bytes{23});
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"the bound subtype", true,
+         [](RefBlob &, Bytes &r) { delegate_invoke_ref(r, 0, WRAPPER_SUBTYPE_DELEGATE_INVOKE_BOUND, event_handler()); },
+         [] { return static_cast<void *>(nullptr); }},
+        {"an unknown form flag", true, [](RefBlob &, Bytes &r) { delegate_invoke_ref(r, 2, 0, event_handler()); },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a class that is no delegate", true, [](RefBlob &, Bytes &r) { delegate_invoke_ref(r, 1, 0, int32_class()); },
          [] { return static_cast<void *>(nullptr); }},
     };
     for (const RefCase &c : cases) {

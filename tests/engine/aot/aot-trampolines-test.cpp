@@ -4,8 +4,8 @@
 // message, the interface dispatch table lists the equality items and the fail trampoline; named
 // functions come from a library with their descriptions and fill their still empty GOT slots,
 // specific trampolines enter the generic trampoline loaded by name, and unbox trampolines are
-// looked up by method index. Each case runs in a child process on the engine started as the host
-// starts it.
+// looked up by method index. A string literal patch is read inside the blob only. Each case runs in
+// a child process on the engine started as the host starts it.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -31,6 +31,7 @@
 #include "support/child-process.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
+#include "vm/domain/components.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"
 
@@ -155,15 +156,22 @@ constexpr uint32_t PREFILLED_SLOT = 1;
 constexpr uint32_t SPECIFIC_BASE = 4, SPECIFIC_COUNT = 2;
 const Bytes kUnwindProgram = {0x0c, 0x07, 0x08};
 
+constexpr uint32_t DEBUGGER_SLOTS = SPECIFIC_BASE + 2 * SPECIFIC_COUNT;
+
 // The library's functions share one patch list at blob offset 0 naming GOT slots 0 to 3: the LMF
 // cell getter, a generic trampoline handler (slot 1 is filled beforehand and must stay), the
-// specific block's first GOT slot and the specific block; slots 4 and 5 belong to that block.
+// specific block's first GOT slot and the specific block; slots 4 to 7 belong to that block. The
+// debugger helper's list, at blob offset 5, names the two slots after them: the debugger's
+// breakpoint and single-step entry points.
 VornAotModule *install_named_module(void)
 {
     static Bytes blob, got_info, unwind;
     blob.clear();
     aot_writer::encode_value(blob, 4);
     for (uint32_t slot : {0u, 1u, 2u, 3u})
+        aot_writer::encode_value(blob, slot);
+    aot_writer::encode_value(blob, 2);
+    for (uint32_t slot : {DEBUGGER_SLOTS, DEBUGGER_SLOTS + 1})
         aot_writer::encode_value(blob, slot);
     std::vector<uint32_t> patch_offsets;
     patch_offsets.push_back(uint32_t(blob.size()));
@@ -176,13 +184,20 @@ VornAotModule *install_named_module(void)
     aot_writer::encode_value(blob, VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES_GOT_SLOTS_BASE);
     patch_offsets.push_back(uint32_t(blob.size()));
     aot_writer::encode_value(blob, VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES);
+    // The block's own slots carry no patch.
+    patch_offsets.resize(DEBUGGER_SLOTS, 0);
+    for (int32_t id : {VORN_AOT_HELPER_SDB_BREAKPOINT, VORN_AOT_HELPER_SDB_SINGLE_STEP}) {
+        patch_offsets.push_back(uint32_t(blob.size()));
+        aot_writer::encode_value(blob, VORN_PATCH_INFO_JIT_ICALL_ADDR);
+        aot_writer::encode_value(blob, uint32_t(id));
+    }
     got_info = aot_writer::encode_offset_table(patch_offsets, 16, 4);
     unwind.clear();
     aot_writer::encode_value(unwind, uint32_t(kUnwindProgram.size()));
     unwind.insert(unwind.end(), kUnwindProgram.begin(), kUnwindProgram.end());
 
     VornAotModule *amodule = install_core_module(VORN_AOT_TRAMP_SPECIFIC, SPECIFIC_COUNT, SPECIFIC_BASE,
-                                                 SPECIFIC_BASE + 2 * SPECIFIC_COUNT);
+                                                 DEBUGGER_SLOTS + 2);
     amodule->aot_name = vorneg_strdup("named-functions.so");
     amodule->library = dlopen(NAMED_FUNCTIONS, RTLD_NOW);
     amodule->tables[VORN_AOT_TABLE_BLOB] = blob.data();
@@ -223,6 +238,85 @@ TEST(AotNamedFunctions, ARecordGivesTheDescriptionAndFillsTheEmptySlots)
         return 0;
     }, 60);
     EXPECT_EQ(child::exit_code(end), 0) << end.output;
+}
+
+TEST(AotNamedFunctions, DebuggerHelperIdsGiveTheComponentsContextEntryPoints)
+{
+    child::End end = child::run([] {
+        test_host_start::start_engine_as_host(fixture_dir().c_str(), AOT_FIXTURE);
+        VornAotModule *amodule = install_named_module();
+        if (!amodule->library)
+            return 30;
+        if (vorn_aot_get_trampoline_full("debugger_helper", nullptr) != dlsym(amodule->library, "debugger_helper"))
+            return 31;
+        VornComponentDebugger *debugger = vorn_component_debugger();
+        if (!debugger->breakpoint_from_context || !debugger->single_step_from_context)
+            return 32;
+        if (amodule->got[DEBUGGER_SLOTS] != reinterpret_cast<void *>(debugger->breakpoint_from_context))
+            return 33;
+        if (amodule->got[DEBUGGER_SLOTS + 1] != reinterpret_cast<void *>(debugger->single_step_from_context))
+            return 34;
+        return 0;
+    }, 60);
+    EXPECT_EQ(child::exit_code(end), 0) << end.output;
+}
+
+// A module whose blob holds a patch list naming GOT slot 0, then that slot's patch: a string
+// literal of `declared` bytes followed by `text` (its NUL included).
+VornAotModule *literal_module(uint32_t declared, const std::string &text)
+{
+    static Bytes blob, got_info;
+    blob.clear();
+    aot_writer::encode_value(blob, 1);
+    aot_writer::encode_value(blob, 0);
+    uint32_t patch = uint32_t(blob.size());
+    aot_writer::encode_value(blob, VORN_PATCH_INFO_LDSTR_LIT);
+    aot_writer::encode_value(blob, declared);
+    blob.insert(blob.end(), text.c_str(), text.c_str() + text.size() + 1);
+    got_info = aot_writer::encode_offset_table({patch}, 16, 4);
+    auto *amodule = g_new0(VornAotModule, 1);
+    vorn_os_mutex_init(&amodule->mutex);
+    amodule->aot_name = vorneg_strdup("literals.so");
+    amodule->tables[VORN_AOT_TABLE_BLOB] = blob.data();
+    amodule->table_len[VORN_AOT_TABLE_BLOB] = blob.size();
+    amodule->tables[VORN_AOT_TABLE_GOT_INFO_OFFSETS] = got_info.data();
+    amodule->table_len[VORN_AOT_TABLE_GOT_INFO_OFFSETS] = got_info.size();
+    amodule->info.got_size = 1;
+    amodule->got = g_new0(void *, 1);
+    return amodule;
+}
+
+TEST(AotPatches, StringLiteralsAreReadInsideTheBlobUpToTheirNul)
+{
+    const struct {
+        const char *what;
+        uint32_t declared;
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"a literal", 5, "hello", true},
+        {"an empty literal", 0, "", true},
+        {"a length past the blob's end", 40, "hello", false},
+        {"a length short of the NUL", 3, "hello", false},
+    };
+    for (const auto &c : cases) {
+        child::End end = child::run([&] {
+            test_host_start::start_engine_as_host(fixture_dir().c_str(), AOT_FIXTURE);
+            VornAotModule *amodule = literal_module(c.declared, c.text);
+            VornError error;
+            error_init(&error);
+            bool filled = vorn_aot_init_function_got(amodule, 0, &error);
+            if (filled != c.ok || filled != is_ok(&error))
+                return 50;
+            auto *copy = static_cast<const char *>(amodule->got[0]);
+            if (c.ok && (!copy || c.text != copy))
+                return 51;
+            if (!c.ok && copy)
+                return 52;
+            return 0;
+        }, 60);
+        EXPECT_EQ(child::exit_code(end), 0) << c.what << "\n" << end.output;
+    }
 }
 
 TEST(AotNamedFunctions, AMissingSymbolIsAFatalAssertion)

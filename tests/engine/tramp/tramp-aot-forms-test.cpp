@@ -1,6 +1,7 @@
-// The precompiled forms of the emitted code: the generic trampoline and the throw trampolines
-// load every routine from the GOT and record one patch per load, and the trampolines of the six
-// blocks, run for real with their slots pointed at words beside them, reach what their slots hold.
+// The precompiled forms of the emitted code: the generic trampoline, the throw trampolines and the
+// debugger and gsharedvt trampolines load every routine from the GOT and record one patch per
+// load, and the trampolines of the six blocks, run for real with their slots pointed at words
+// beside them, reach what their slots hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "engine/aot-trampolines.h"
 #include "engine/exceptions-amd64.h"
 #include "engine/global-codeman.h"
+#include "engine/gsharedvt-call-info.h"
+#include "engine/gsharedvt-trampolines-amd64.h"
 #include "engine/jump-info.h"
 #include "engine/tramp-info.h"
 #include "engine/trampolines-amd64.h"
@@ -100,6 +103,52 @@ TEST(TrampAotForms, ThrowTrampolinesLoadTheirTargetFromTheGot)
     }
     EXPECT_EQ(vorn_arch_load_function(VORN_LOWLEVEL_THROW_EXCEPTION_ID), reinterpret_cast<void *>(vorn_amd64_throw_exception));
     EXPECT_EQ(vorn_arch_load_function(111), nullptr);
+}
+
+void debugger_entry(void *) {}
+
+// A debugger trampoline: the JIT form calling a stand-in entry point (no debugger component runs
+// here), or the precompiled form.
+VornTrampInfo *sdb_form(bool single_step, bool aot)
+{
+    VornTrampInfo *info = nullptr;
+    if (aot)
+        vorn_arch_create_sdb_trampoline(single_step, &info, true);
+    else
+        vorn_amd64_emit_sdb_trampoline(single_step, reinterpret_cast<void *>(debugger_entry), &info);
+    return info;
+}
+
+// The debugger trampolines load the component's entry point, the gsharedvt trampoline its
+// shuffle routine, from the GOT by helper id instead of embedding it; each keeps its name.
+TEST(TrampAotForms, DebuggerAndGsharedvtTrampolinesLoadTheirRoutineFromTheGot)
+{
+    struct Case {
+        const char *name;
+        int32_t id;
+        VornTrampInfo *(*make)(bool aot);
+    } cases[] = {
+        {"sdb_breakpoint_trampoline", VORN_AOT_HELPER_SDB_BREAKPOINT, [](bool aot) { return sdb_form(false, aot); }},
+        {"sdb_single_step_trampoline", VORN_AOT_HELPER_SDB_SINGLE_STEP, [](bool aot) { return sdb_form(true, aot); }},
+        {"gsharedvt_trampoline", VORN_LOWLEVEL_START_GSHAREDVT_CALL_ID,
+         [](bool aot) { VornTrampInfo *info = nullptr; vorn_arch_get_gsharedvt_trampoline(&info, aot); return info; }},
+    };
+    for (const Case &c : cases) {
+        VornTrampInfo *jit = c.make(false), *aot = c.make(true);
+        ASSERT_NE(jit, nullptr) << c.name;
+        ASSERT_NE(aot, nullptr) << c.name;
+        EXPECT_STREQ(aot->name, c.name);
+        EXPECT_EQ(jit->ji, nullptr) << c.name;
+        EXPECT_EQ(patches_of(aot), (std::multiset<PatchKey>{{VORN_PATCH_INFO_JIT_ICALL_ADDR, c.id}})) << c.name;
+        expect_patches_on_got_loads(aot);
+        // The 10-byte immediate becomes a 7-byte GOT load.
+        EXPECT_EQ(jit->code_size - aot->code_size, 3) << c.name;
+        EXPECT_NE(aot->unwind_ops, nullptr) << c.name;
+        vorn_tramp_info_free(jit);
+        vorn_tramp_info_free(aot);
+    }
+    EXPECT_EQ(vorn_arch_load_function(VORN_LOWLEVEL_START_GSHAREDVT_CALL_ID),
+              reinterpret_cast<void *>(vorn_amd64_start_gsharedvt_call));
 }
 
 // One trampoline of a block in code memory, its slots pointed at words right after it.

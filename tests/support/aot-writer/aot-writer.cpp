@@ -8,9 +8,10 @@
 // every method of each generic class instance it names, and the module's overrides of each generic
 // virtual method instance.
 // The core library's module also carries what precompiled-only mode takes from it instead of
-// generating code: the named functions (exception dispatch, generic trampolines, delegate thunks)
-// from the engine's own emitters in their precompiled form, each with its "_p" record, and the six
-// blocks of small trampolines that read their values from GOT slots past the PLT's.
+// generating code: the named functions (exception dispatch, generic trampolines, delegate thunks,
+// the debugger and gsharedvt trampolines) from the engine's own emitters in their precompiled
+// form, each with its "_p" record, and the six blocks of small trampolines that read their values
+// from GOT slots past the PLT's.
 // The output depends only on the assembly and the options, so a module is reproducible.
 //
 // usage: vorn-aot-writer [--full] [--separate-data] [--verbose] ASSEMBLY OUTPUT.s
@@ -29,6 +30,7 @@
 #include "engine/aot-file-info.h"
 #include "engine/aot-trampolines.h"
 #include "engine/exceptions-amd64.h"
+#include "engine/gsharedvt-trampolines-amd64.h"
 #include "engine/icall-wrappers.h"
 #include "engine/jit-compile-on-demand.h"
 #include "icall/registry/jit-icall-reg.h"
@@ -44,6 +46,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-driver.h"
+#include "marshal/delegate-wrappers.h"
 #include "marshal/native-wrappers.h"
 #include "marshal/object-bodies.h"
 #include "marshal/object-wrappers.h"
@@ -66,6 +69,7 @@
 #include "sgen/binding/sgen-vorn-ilgen.h"
 #include "sgen/binding/sgen-vorn-managed-alloc.h"
 #include "utils/vorn-error.h"
+#include "vm/objects/field-values.h"
 #include "vm/objects/object-layout.h"
 #include "vm/tables/jit-info.h"
 
@@ -294,9 +298,89 @@ bool encode_native_wrapper_ref(Module &m, Bytes &out, VornMethod *method)
     return encode_method_ref(m, out, info->d.method.method);
 }
 
+bool encode_class_ref(Module &m, Bytes &out, VornClass *klass);
+
+// A type: the by-reference prefix, the element type, and the class reference or inline generic
+// instance its kind carries. Pinned types, modifiers, pointers, generic parameters, function
+// pointers and multi-dimensional arrays are not written.
+bool encode_type(Module &m, Bytes &out, VornType *t)
+{
+    if (t->pinned || t->has_cmods)
+        return false;
+    if (t->byref)
+        out.push_back(VORN_AOT_TYPE_BYREF_PREFIX);
+    uint8_t kind = t->type;
+    switch (kind) {
+    case VORN_TYPE_VALUETYPE: case VORN_TYPE_CLASS:
+        out.push_back(kind);
+        return encode_class_ref(m, out, t->data.klass);
+    case VORN_TYPE_SZARRAY:
+        out.push_back(kind);
+        return encode_class_ref(m, out, t->data.klass);
+    case VORN_TYPE_GENERICINST: {
+        VornGenericClass *gclass = t->data.generic_class;
+        VornGenericInst *inst = gclass->context.class_inst;
+        out.push_back(kind);
+        if (!inst || !encode_class_ref(m, out, gclass->container_class))
+            return false;
+        encode_value(out, inst->type_argc);
+        for (uint32_t i = 0; i < inst->type_argc; i++)
+            if (!encode_class_ref(m, out, vorn_class_from_vorn_type(inst->type_argv[i])))
+                return false;
+        return true;
+    }
+    case VORN_TYPE_PTR: case VORN_TYPE_VAR: case VORN_TYPE_MVAR: case VORN_TYPE_ARRAY: case VORN_TYPE_FNPTR:
+        return false;
+    default:
+        out.push_back(kind);
+        return vorn_aot_is_plain_encoded_type(kind);
+    }
+}
+
+// A signature: flags (calling convention, generic count, this), the counts, the return type and
+// the parameter types. Vararg signatures are not written.
+bool encode_signature(Module &m, Bytes &out, VornMethodSignature *sig)
+{
+    if (sig->call_convention == VORN_CALL_VARARG || sig->call_convention > 0xF)
+        return false;
+    out.push_back(uint8_t(sig->call_convention | (sig->generic_param_count ? VORN_AOT_SIG_GENERIC : 0) |
+                          (sig->hasthis ? VORN_AOT_SIG_HASTHIS : 0) | (sig->explicit_this ? VORN_AOT_SIG_EXPLICIT_THIS : 0)));
+    if (sig->generic_param_count)
+        encode_value(out, sig->generic_param_count);
+    encode_value(out, sig->param_count);
+    if (!encode_type(m, out, sig->ret))
+        return false;
+    for (uint32_t i = 0; i < sig->param_count; i++)
+        if (!encode_type(m, out, sig->params[i]))
+            return false;
+    return true;
+}
+
+// A delegate-invoke wrapper: the plain one by its delegate class (flag 1); the one for virtual
+// targets (flag 0, subtype 25) by its delegate class and its signature.
+bool encode_delegate_invoke_wrapper_ref(Module &m, Bytes &out, VornMethod *method)
+{
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(method);
+    if (!info || !info->d.delegate_invoke.method)
+        return false;
+    VornClass *delegate = info->d.delegate_invoke.method->klass;
+    encode_value(out, VORN_AOT_METHODREF_WRAPPER << 24);
+    encode_value(out, VORN_WRAPPER_DELEGATE_INVOKE);
+    if (info->subtype == WRAPPER_SUBTYPE_NONE) {
+        encode_value(out, 1);
+        return encode_class_ref(m, out, delegate);
+    }
+    if (info->subtype != WRAPPER_SUBTYPE_DELEGATE_INVOKE_VIRTUAL)
+        return false;
+    encode_value(out, 0);
+    encode_value(out, WRAPPER_SUBTYPE_DELEGATE_INVOKE_VIRTUAL);
+    return encode_class_ref(m, out, delegate) && encode_signature(m, out, vorn_method_signature(method));
+}
+
 bool is_named_wrapper_kind(VornMethod *method)
 {
     switch (method->wrapper_type) {
+    case VORN_WRAPPER_DELEGATE_INVOKE:
     case VORN_WRAPPER_RUNTIME_INVOKE: case VORN_WRAPPER_STELEMREF: case VORN_WRAPPER_ALLOC:
     case VORN_WRAPPER_MANAGED_TO_NATIVE: case VORN_WRAPPER_MANAGED_TO_MANAGED:
         return true;
@@ -311,6 +395,7 @@ bool encode_wrapper_ref(Module &m, Bytes &out, VornMethod *method)
     bool ok = method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE   ? encode_runtime_invoke_wrapper_ref(out, method)
               : method->wrapper_type == VORN_WRAPPER_STELEMREF       ? encode_stelemref_wrapper_ref(out, method)
               : method->wrapper_type == VORN_WRAPPER_ALLOC           ? encode_alloc_wrapper_ref(out, method)
+              : method->wrapper_type == VORN_WRAPPER_DELEGATE_INVOKE ? encode_delegate_invoke_wrapper_ref(m, out, method)
                                                                      : encode_native_wrapper_ref(m, out, method);
     if (ok)
         request_method(m, method);
@@ -497,6 +582,12 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
         auto *token = static_cast<VornJumpInfoToken *>(ji->data.target);
         encode_value(out, image_index(m, token->image));
         encode_value(out, token->token & 0xffffff);
+        return true;
+    }
+    case VORN_PATCH_INFO_LDSTR_LIT: {
+        size_t len = strlen(ji->data.name);
+        encode_value(out, uint32_t(len));
+        out.insert(out.end(), ji->data.name, ji->data.name + len + 1);
         return true;
     }
     case VORN_PATCH_INFO_LDTOKEN: case VORN_PATCH_INFO_TYPE_FROM_HANDLE: case VORN_PATCH_INFO_RVA: {
@@ -752,14 +843,38 @@ void request_native_wrappers(Module &m)
     }
 }
 
+// A delegate is invoked through its class's delegate-invoke wrapper when it has an invocation
+// list, a virtual target or no invoke thunk fits its signature (a struct return, say): each
+// non-generic delegate class of the image gets its plain wrapper and the one for virtual targets.
+void request_delegate_invoke_wrappers(Module &m)
+{
+    uint32_t rows = table_info_get_rows(&m.image->tables[VORN_TABLE_TYPEDEF]);
+    for (uint32_t row = 1; row <= rows; row++) {
+        VornError error;
+        VornClass *klass = vorn_class_get_checked(m.image, TOKEN_TYPEDEF | row, &error);
+        vorn_error_cleanup(&error);
+        if (!klass || klass->parent != vorn_defaults.multicastdelegate_class || vorn_class_try_get_generic_container(klass))
+            continue;
+        VornMethod *invoke = vorn_get_delegate_invoke_internal(klass);
+        if (!invoke)
+            continue;
+        Bytes unused;
+        encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke(invoke, nullptr));
+        if (vorn_method_signature(invoke)->param_count > 0)
+            encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke_internal(invoke, true, false, invoke));
+    }
+}
+
 // Methods without a token of their own, after the MethodDef rows: the wrappers the code names,
 // and for the core library the dynamic runtime-invoke wrapper, through which precompiled-only
 // mode calls every entry point. A wrapper's code may name further wrappers.
 void compile_extra_methods(Module &m, const Options &options)
 {
     Bytes unused;
-    if (options.full)
+    if (options.full) {
         request_native_wrappers(m);
+        request_delegate_invoke_wrappers(m);
+    }
     if (m.image == vorn_defaults.corlib) {
         encode_method_ref(m, unused, vorn_marshal_get_runtime_invoke_dynamic());
         // The collector asks for its allocators, array classes for their store wrappers and
@@ -845,8 +960,26 @@ void add_delegate_thunks(std::vector<VornTrampInfo *> &infos)
     }
 }
 
-// The exception dispatch functions, one generic trampoline per kind and the delegate thunks, as precompiled-only mode
-// loads them by name.
+// The debugger's breakpoint and single-step trampolines, and the gsharedvt trampoline under the
+// names of both gsharedvt wrappers (one routine serves both directions).
+void add_debugger_and_gsharedvt_trampolines(std::vector<VornTrampInfo *> &infos)
+{
+    for (bool single_step : {false, true}) {
+        VornTrampInfo *info = nullptr;
+        vorn_arch_create_sdb_trampoline(single_step, &info, true);
+        infos.push_back(info);
+    }
+    for (const char *name : {"gsharedvt_trampoline", "gsharedvt_out_trampoline"}) {
+        VornTrampInfo *info = nullptr;
+        vorn_arch_get_gsharedvt_trampoline(&info, true);
+        vorneg_g_free(info->name);
+        info->name = vorneg_strdup(name);
+        infos.push_back(info);
+    }
+}
+
+// The exception dispatch functions, one generic trampoline per kind, the delegate thunks and the
+// debugger and gsharedvt trampolines, as precompiled-only mode loads them by name.
 bool add_named_functions(Module &m)
 {
     using Getter = uint8_t *(*)(VornTrampInfo **, bool);
@@ -867,6 +1000,7 @@ bool add_named_functions(Module &m)
         infos.push_back(info);
     }
     add_delegate_thunks(infos);
+    add_debugger_and_gsharedvt_trampolines(infos);
     bool ok = true;
     for (VornTrampInfo *info : infos) {
         if (ok && !add_named_function(m, info)) {
