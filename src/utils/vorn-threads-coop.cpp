@@ -23,9 +23,35 @@ int32_t coop_do_blocking_count;
 int32_t coop_do_polling_count;
 int32_t coop_save_count;
 
+// A caller's registers as a call into a region entry found them: the callee-saved ones and the
+// return address, as the entry pushed them; the caller's stack pointer after the return is the
+// address just past the record.
+struct VornCallSiteRegisters {
+    uint64_t rbx, rbp, r12, r13, r14, r15;
+    uint64_t return_address;
+};
+
+static_assert(sizeof(VornCallSiteRegisters) == 56);
+
 namespace {
 
+constexpr const char UNBALANCED_ENTRY_NAME[] = "vorn_threads_enter_gc_safe_region_unbalanced";
+
 uint8_t policy_byte() { return __atomic_load_n(&vorn_threads_suspend_policy_hidden_dont_modify, __ATOMIC_RELAXED); }
+
+// vorn_threads_is_blocking_transition_enabled, inline for the region operations.
+__attribute__((always_inline)) inline bool transitions_enabled()
+{
+    switch (policy_byte()) {
+    case VORN_THREADS_SUSPEND_FULL_PREEMPTIVE:
+        return false;
+    case VORN_THREADS_SUSPEND_FULL_COOP:
+    case VORN_THREADS_SUSPEND_HYBRID:
+        return true;
+    default:
+        g_assert_not_reached();
+    }
+}
 
 void check_policy_known()
 {
@@ -103,6 +129,47 @@ __attribute__((noinline)) void copy_stack_data(VornThreadInfo* info, VornStackDa
     state->gc_stackdata_size = size;
 }
 
+// The caller of a region entry keeps every object it still uses either in its frame and those
+// of its callers (at or above its stack pointer after the call) or in its callee-saved
+// registers, which the entry kept before it changed any. Recording those registers, that stack
+// pointer and the return address therefore gives the collector the whole frame without copying
+// the entry's own frames: it scans upward from the recorded stack pointer, and a walk starts in
+// the caller. The unwind words are the record's copies of the thread's values. The caller keeps
+// nothing in its caller-saved registers across the call, so their slots are left as they are.
+void record_call_site_state(VornThreadInfo* info, const VornCallSiteRegisters* at_call)
+{
+    ++coop_save_count;
+    VornThreadUnwindState* state = &info->thread_saved_state[SELF_SUSPEND_STATE_INDEX];
+    uint64_t* gregs = state->ctx.gregs;
+    gregs[VORN_AMD64_RBX] = at_call->rbx;
+    gregs[VORN_AMD64_RBP] = at_call->rbp;
+    gregs[VORN_AMD64_R12] = at_call->r12;
+    gregs[VORN_AMD64_R13] = at_call->r13;
+    gregs[VORN_AMD64_R14] = at_call->r14;
+    gregs[VORN_AMD64_R15] = at_call->r15;
+    gregs[VORN_AMD64_RSP] = reinterpret_cast<uintptr_t>(at_call + 1);
+    gregs[VORN_AMD64_RIP] = at_call->return_address;
+    auto** lmf_addr = static_cast<void**>(info->tls[TLS_KEY_LMF_ADDR]);
+    state->unwind_data[VORN_THREAD_UNWIND_DOMAIN] = info->tls[TLS_KEY_DOMAIN];
+    state->unwind_data[VORN_THREAD_UNWIND_LMF] = lmf_addr ? *lmf_addr : nullptr;
+    state->unwind_data[VORN_THREAD_UNWIND_JIT_TLS] = info->tls[TLS_KEY_JIT_TLS];
+    state->valid = 1;
+    state->gc_stackdata = nullptr;
+    state->gc_stackdata_size = 0;
+}
+
+// The stack position a caller passes lies in its own frame; one below its stack pointer is as
+// wrong as a marker below the region operation.
+void check_call_site_marker(void** stackpointer, const VornCallSiteRegisters* at_call)
+{
+    const char* name = UNBALANCED_ENTRY_NAME;
+    const void* caller_sp = at_call + 1;
+    ptrdiff_t distance = reinterpret_cast<char*>(stackpointer) - static_cast<const char*>(caller_sp);
+    if (distance < 0 || distance > INT32_MAX)
+        g_error("%s stackdata_size = %d, but must be > 0, stackdata_begin = %p, stackdata_end = %p", name,
+                static_cast<int32_t>(distance), static_cast<void*>(stackpointer), caller_sp);
+}
+
 } // namespace
 
 void vorn_threads_suspend_policy_init(void)
@@ -136,15 +203,7 @@ void vorn_threads_suspend_override_policy(VornThreadsSuspendPolicy policy)
 
 bool vorn_threads_is_blocking_transition_enabled(void)
 {
-    switch (policy_byte()) {
-    case VORN_THREADS_SUSPEND_FULL_PREEMPTIVE:
-        return false;
-    case VORN_THREADS_SUSPEND_FULL_COOP:
-    case VORN_THREADS_SUSPEND_HYBRID:
-        return true;
-    default:
-        g_assert_not_reached();
-    }
+    return transitions_enabled();
 }
 
 bool vorn_threads_are_safepoints_enabled(void)
@@ -217,7 +276,7 @@ void vorn_threads_state_poll_with_info(VornThreadInfo* info)
 
 void* vorn_threads_enter_gc_safe_region_unbalanced_with_info(VornThreadInfo* info, VornStackData* stackdata)
 {
-    if (!vorn_threads_is_blocking_transition_enabled() || !info)
+    if (!transitions_enabled() || !info)
         return nullptr;
     ++coop_do_blocking_count;
     const char* function_name = marker_name(stackdata);
@@ -245,19 +304,66 @@ void* vorn_threads_enter_gc_safe_region_unbalanced_internal(VornStackData* stack
     return vorn_threads_enter_gc_safe_region_unbalanced_with_info(vorn_thread_info_current_unchecked(), stackdata);
 }
 
-void* vorn_threads_enter_gc_safe_region_unbalanced(void** stackpointer)
+// The body of vorn_threads_enter_gc_safe_region_unbalanced (below): the region entry of
+// vorn_threads_enter_gc_safe_region_unbalanced_with_info, with the caller's state recorded at
+// the call instead of captured and copied here.
+extern "C" __attribute__((visibility("hidden"))) void* vorn_threads_enter_gc_safe_at_call_site(
+    void** stackpointer, const VornCallSiteRegisters* at_call)
 {
-    VORN_STACKDATA_NAMED(stackdata, "vorn_threads_enter_gc_safe_region_unbalanced");
-    stackdata.stackpointer = stackpointer;
-    return vorn_threads_enter_gc_safe_region_unbalanced_internal(&stackdata);
+    VornThreadInfo* info = vorn_thread_info_current_unchecked();
+    if (!transitions_enabled() || !info)
+        return nullptr;
+    ++coop_do_blocking_count;
+    check_call_site_marker(stackpointer, at_call);
+    for (;;) {
+        record_call_site_state(info, at_call);
+        if (vorn_threads_transition_swap_plain_word(info, STATE_RUNNING, STATE_BLOCKING) ||
+            vorn_threads_transition_do_blocking(info, UNBALANCED_ENTRY_NAME) == DoBlockingContinue)
+            return info;
+        vorn_threads_state_poll_with_info(info);
+    }
 }
+
+// The entry compiled wrappers call around every native call. It keeps the caller's callee-saved
+// registers and return address on its own stack, in the order of VornCallSiteRegisters, before
+// anything can change them, and hands them to vorn_threads_enter_gc_safe_at_call_site.
+__asm__(".pushsection .text\n"
+        ".globl vorn_threads_enter_gc_safe_region_unbalanced\n"
+        ".type vorn_threads_enter_gc_safe_region_unbalanced, @function\n"
+        "vorn_threads_enter_gc_safe_region_unbalanced:\n"
+        ".cfi_startproc\n"
+        "pushq %r15\n"
+        ".cfi_adjust_cfa_offset 8\n"
+        "pushq %r14\n"
+        ".cfi_adjust_cfa_offset 8\n"
+        "pushq %r13\n"
+        ".cfi_adjust_cfa_offset 8\n"
+        "pushq %r12\n"
+        ".cfi_adjust_cfa_offset 8\n"
+        "pushq %rbp\n"
+        ".cfi_adjust_cfa_offset 8\n"
+        "pushq %rbx\n"
+        ".cfi_adjust_cfa_offset 8\n"
+        "movq %rsp, %rsi\n"
+        "subq $8, %rsp\n"
+        ".cfi_adjust_cfa_offset 8\n"
+        "call vorn_threads_enter_gc_safe_at_call_site@PLT\n"
+        "addq $56, %rsp\n"
+        ".cfi_adjust_cfa_offset -56\n"
+        "ret\n"
+        ".cfi_endproc\n"
+        ".size vorn_threads_enter_gc_safe_region_unbalanced, .-vorn_threads_enter_gc_safe_region_unbalanced\n"
+        ".popsection\n");
 
 void vorn_threads_exit_gc_safe_region_internal(void* cookie, VornStackData* stackdata)
 {
-    if (!vorn_threads_is_blocking_transition_enabled() || !cookie)
+    if (!transitions_enabled() || !cookie)
         return;
     auto* info = static_cast<VornThreadInfo*>(cookie);
-    switch (vorn_threads_transition_done_blocking(info, marker_name(stackdata))) {
+    VornDoneBlockingResult done = vorn_threads_transition_swap_plain_word(info, STATE_BLOCKING, STATE_RUNNING)
+                                      ? DoneBlockingOk
+                                      : vorn_threads_transition_done_blocking(info, marker_name(stackdata));
+    switch (done) {
     case DoneBlockingOk:
         info->thread_saved_state[SELF_SUSPEND_STATE_INDEX].valid = 0;
         break;
@@ -279,7 +385,7 @@ void vorn_threads_exit_gc_safe_region_unbalanced(void* cookie, void** stackpoint
 
 void* vorn_threads_enter_gc_unsafe_region_unbalanced_with_info(VornThreadInfo* info, VornStackData* stackdata)
 {
-    if (!vorn_threads_is_blocking_transition_enabled() || !info)
+    if (!transitions_enabled() || !info)
         return nullptr;
     ++coop_reset_blocking_count;
     const char* function_name = marker_name(stackdata);
@@ -329,7 +435,7 @@ void* vorn_threads_enter_gc_unsafe_region_cookie(void)
 
 void vorn_threads_exit_gc_unsafe_region_unbalanced_internal(void* cookie, VornStackData* stackdata)
 {
-    if (!vorn_threads_is_blocking_transition_enabled() || !cookie)
+    if (!transitions_enabled() || !cookie)
         return;
     vorn_threads_enter_gc_safe_region_unbalanced_with_info(vorn_thread_info_current_unchecked(), stackdata);
 }

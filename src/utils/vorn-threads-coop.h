@@ -5,7 +5,10 @@
 // Region entries hand out a cookie (the record when the mode changed, else null) that the
 // matching exit takes back, so regions nest. On entry to a GC-safe region the thread saves its
 // registers and the stack between the operation and the caller's marker before it becomes
-// GC-safe, so the collector can scan it while it runs native code.
+// GC-safe, so the collector can scan it while it runs native code. The entry compiled wrappers
+// call around native calls, vorn_threads_enter_gc_safe_region_unbalanced, instead records its
+// caller's callee-saved registers and stack pointer as the call found them, which cover the
+// same objects with nothing to copy.
 // Threads without a record (not attached) pass through every region operation unchanged.
 #pragma once
 

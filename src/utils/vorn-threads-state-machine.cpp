@@ -1,6 +1,7 @@
 // The twelve transitions of the suspend state word (see the header). Every transition reads
 // the word after a full fence, decodes it, checks the row of its present state in the order
-// the messages are listed, and swaps the new word in; a lost swap starts over.
+// the messages are listed, and swaps the new word in; a lost swap starts over. The two a thread
+// makes around every native call first try a single swap from the plain word (see the header).
 #include "utils/vorn-threads-state-machine.h"
 
 #include "eglib/glib.h"
@@ -332,6 +333,8 @@ bool vorn_threads_transition_finish_async_suspend(VornThreadInfo* info)
 
 VornDoBlockingResult vorn_threads_transition_do_blocking(VornThreadInfo* info, const char* func)
 {
+    if (vorn_threads_transition_swap_plain_word(info, STATE_RUNNING, STATE_BLOCKING))
+        return DoBlockingContinue;
     for (;;) {
         Word w = read_word(info);
         switch (w.state) {
@@ -355,6 +358,8 @@ VornDoBlockingResult vorn_threads_transition_do_blocking(VornThreadInfo* info, c
 
 VornDoneBlockingResult vorn_threads_transition_done_blocking(VornThreadInfo* info, const char* func)
 {
+    if (vorn_threads_transition_swap_plain_word(info, STATE_BLOCKING, STATE_RUNNING))
+        return DoneBlockingOk;
     for (;;) {
         Word w = read_word(info);
         switch (w.state) {

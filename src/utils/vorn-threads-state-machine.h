@@ -2,7 +2,9 @@
 // no_safepoints in bit 7, the suspend count in bits 8-15) changed only by twelve named
 // transitions. Each transition is a compare-and-swap loop preceded by a full fence; it checks
 // the invariants of the row matching the present state in a fixed order and returns a code that
-// tells the caller what to do next. A broken invariant or a transition not listed for the
+// tells the caller what to do next. DO_BLOCKING and DONE_BLOCKING, made around every native
+// call, first try one swap from the plain word of the mode they leave (a swap is itself a full
+// barrier) and fall back to the loop for any other word. A broken invariant or a transition not listed for the
 // present state ends the process: it would mean a thread runs while the collector thinks it
 // stopped.
 #pragma once
@@ -103,4 +105,16 @@ static inline VornThreadState vorn_thread_info_run_state(VornThreadInfo* info)
 static inline uint32_t vorn_thread_state_build(uint32_t state, bool no_safepoints, uint32_t suspend_count)
 {
     return state | (no_safepoints ? THREAD_SUSPEND_NO_SAFEPOINTS_MASK : 0) | (suspend_count << THREAD_SUSPEND_COUNT_SHIFT);
+}
+
+// The first step of DO_BLOCKING (RUNNING to STATE_BLOCKING) and DONE_BLOCKING (the reverse),
+// inline for the region operations around native calls: one swap from the plain word of the
+// mode being left, which passes every check of that row. False leaves the word unchanged and
+// the caller makes the full transition.
+static inline bool vorn_threads_transition_swap_plain_word(VornThreadInfo* info, VornThreadState from,
+                                                           VornThreadState to)
+{
+    uint32_t expected = vorn_thread_state_build(from, false, 0);
+    return __atomic_compare_exchange_n(&info->thread_state, &expected, vorn_thread_state_build(to, false, 0), false,
+                                       __ATOMIC_SEQ_CST, __ATOMIC_RELAXED);
 }

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <stddef.h>
 #include <pthread.h>
+#include <sched.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -193,4 +194,13 @@ EXPORT int64_t fixture_threads(IntCallback callback, int32_t threads, int32_t co
             sum += work[i].sum;
     }
     return sum;
+}
+
+/* Gives the processor up `rounds` times, so that other threads (a collecting one) run while the
+ * caller is in native code. */
+EXPORT int32_t fixture_yield(int32_t rounds)
+{
+    for (int32_t i = 0; i < rounds; i++)
+        sched_yield();
+    return rounds;
 }

@@ -1,6 +1,7 @@
 // Tests of the suspend policy and the GC-safe and GC-unsafe regions: the policy text (read once
-// per process, so in child processes), the region cookies and modes, the stack copy, a thread
-// that meets a suspend request while changing mode, and the marker checks.
+// per process, so in child processes), the region cookies and modes, the stack copy, the caller's
+// registers the position form records at the call, a thread that meets a suspend request while
+// changing mode (both forms), and the marker checks.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -169,21 +170,44 @@ TEST(GcRegions, UnattachedThreadsPassThrough)
     t.join();
 }
 
+// The two ways into a GC-safe region: with a marker (the stack between it and the operation is
+// copied) and from a stack position (the caller's registers are recorded at the call).
+struct SafeRegionForm {
+    const char* name;
+    void* (*enter)(VornStackData* stackdata);
+    void (*exit)(void* cookie, VornStackData* stackdata);
+};
+
+const SafeRegionForm safe_region_forms[] = {
+    {"marker", vorn_threads_enter_gc_safe_region_internal, vorn_threads_exit_gc_safe_region_internal},
+    {"position",
+     [](VornStackData* stackdata) { return vorn_threads_enter_gc_safe_region_unbalanced(&stackdata->stackpointer); },
+     [](void* cookie, VornStackData* stackdata) {
+         vorn_threads_exit_gc_safe_region_unbalanced(cookie, &stackdata->stackpointer);
+     }},
+};
+
+class GcRegionForms : public testing::TestWithParam<SafeRegionForm> {};
+
+INSTANTIATE_TEST_SUITE_P(Forms, GcRegionForms, testing::ValuesIn(safe_region_forms),
+                         [](const testing::TestParamInfo<SafeRegionForm>& info) { return std::string(info.param.name); });
+
 // A running thread that enters a GC-safe region while a suspend is requested stops inside the
 // entry and becomes GC-safe only once resumed.
-TEST(GcRegions, EnteringSafeWithARequestPendingStopsFirst)
+TEST_P(GcRegionForms, EnteringSafeWithARequestPendingStopsFirst)
 {
     threads_test_init();
+    const SafeRegionForm form = GetParam();
     std::atomic<VornThreadInfo*> target{nullptr};
     std::atomic<int> step{0};
     std::thread t([&] {
         target = vorn_thread_info_attach();
         wait_or_abort([&] { return step.load() == 1; });
         VORN_STACKDATA(stackdata);
-        void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+        void* cookie = form.enter(&stackdata);
         step = 2;
         wait_or_abort([&] { return step.load() == 3; });
-        vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+        form.exit(cookie, &stackdata);
         vorn_thread_info_detach();
     });
     wait_or_abort([&] { return target.load(); });
@@ -206,7 +230,7 @@ TEST(GcRegions, EnteringSafeWithARequestPendingStopsFirst)
 
 // Under coop a GC-safe thread is not waited for; when it leaves its region during the stop it
 // stops itself until the restart.
-void run_coop_leave_during_stop()
+void run_coop_leave_during_stop(const SafeRegionForm& form)
 {
     setenv("VORN_THREADS_SUSPEND", "coop", 1);
     threads_test_init();
@@ -215,10 +239,10 @@ void run_coop_leave_during_stop()
     std::thread t([&] {
         VornThreadInfo* self = vorn_thread_info_attach();
         VORN_STACKDATA(stackdata);
-        void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+        void* cookie = form.enter(&stackdata);
         target = self;
         wait_or_abort([&] { return step.load() == 1; });
-        vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+        form.exit(cookie, &stackdata);
         step = 2;
         vorn_thread_info_detach();
     });
@@ -240,10 +264,10 @@ void run_coop_leave_during_stop()
     exit(0);
 }
 
-TEST(GcRegionsCoop, LeavingSafeDuringAStopWaitsForTheRestart)
+TEST_P(GcRegionForms, CoopLeavingSafeDuringAStopWaitsForTheRestart)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(run_coop_leave_during_stop(), testing::ExitedWithCode(0), "coop leave done");
+    EXPECT_EXIT(run_coop_leave_during_stop(GetParam()), testing::ExitedWithCode(0), "coop leave done");
 }
 
 // Under coop, a safe suspension of a thread blocked in a system call inside a GC-safe region
@@ -323,6 +347,112 @@ TEST(GcRegions, SafeSuspendOfAGcSafeThreadStopsItFromOutside)
     EXPECT_EQ(vorn_thread_info_current_state(target), STATE_BLOCKING);
     leave = true;
     t.join();
+}
+
+} // namespace
+
+// call_entry_with_registers (position, values, at_call): loads rbx, rbp, r12-r15 from values[0..5],
+// stores in at_call[0] its stack pointer at the call (the caller's stack pointer after the return)
+// and in at_call[1] the return address, and calls vorn_threads_enter_gc_safe_region_unbalanced
+// with position; restores the registers and returns the cookie.
+extern "C" void* call_entry_with_registers(void** position, const uint64_t* values, uint64_t* at_call);
+__asm__(".pushsection .text\n"
+        ".globl call_entry_with_registers\n"
+        ".type call_entry_with_registers, @function\n"
+        "call_entry_with_registers:\n"
+        ".cfi_startproc\n"
+        "pushq %rbx\n.cfi_adjust_cfa_offset 8\n"
+        "pushq %rbp\n.cfi_adjust_cfa_offset 8\n"
+        "pushq %r12\n.cfi_adjust_cfa_offset 8\n"
+        "pushq %r13\n.cfi_adjust_cfa_offset 8\n"
+        "pushq %r14\n.cfi_adjust_cfa_offset 8\n"
+        "pushq %r15\n.cfi_adjust_cfa_offset 8\n"
+        "subq $8, %rsp\n.cfi_adjust_cfa_offset 8\n"
+        "movq 0(%rsi), %rbx\n"
+        "movq 8(%rsi), %rbp\n"
+        "movq 16(%rsi), %r12\n"
+        "movq 24(%rsi), %r13\n"
+        "movq 32(%rsi), %r14\n"
+        "movq 40(%rsi), %r15\n"
+        "movq %rsp, 0(%rdx)\n"
+        "leaq 1f(%rip), %rax\n"
+        "movq %rax, 8(%rdx)\n"
+        "call vorn_threads_enter_gc_safe_region_unbalanced@PLT\n"
+        "1:\n"
+        "addq $8, %rsp\n.cfi_adjust_cfa_offset -8\n"
+        "popq %r15\n.cfi_adjust_cfa_offset -8\n"
+        "popq %r14\n.cfi_adjust_cfa_offset -8\n"
+        "popq %r13\n.cfi_adjust_cfa_offset -8\n"
+        "popq %r12\n.cfi_adjust_cfa_offset -8\n"
+        "popq %rbp\n.cfi_adjust_cfa_offset -8\n"
+        "popq %rbx\n.cfi_adjust_cfa_offset -8\n"
+        "ret\n"
+        ".cfi_endproc\n"
+        ".size call_entry_with_registers, .-call_entry_with_registers\n"
+        ".popsection\n");
+
+namespace {
+
+// The entry from a stack position records the caller as the call found it: its callee-saved
+// registers, its stack pointer after the return and the return address, the unwind words from
+// the record's thread-local copies, and no stack copy.
+TEST(GcRegionsAtCallSite, RecordTheCallersRegistersAndStackPointer)
+{
+    threads_test_init();
+    VornThreadInfo* info = vorn_thread_info_current();
+    void* saved_tls[TLS_KEY_NUM];
+    memcpy(saved_tls, info->tls, sizeof saved_tls);
+    int domain = 0, jit_tls = 0, lmf = 0;
+    void* lmf_word = &lmf;
+    info->tls[TLS_KEY_DOMAIN] = &domain;
+    info->tls[TLS_KEY_JIT_TLS] = &jit_tls;
+    info->tls[TLS_KEY_LMF_ADDR] = &lmf_word;
+    int saves = coop_save_count, blocking = coop_do_blocking_count;
+
+    const uint64_t values[6] = {0x1111000000000001, 0x2222000000000002, 0x3333000000000003,
+                                0x4444000000000004, 0x5555000000000005, 0x6666000000000006};
+    uint64_t at_call[2] = {};
+    void* cookie = call_entry_with_registers(static_cast<void**>(__builtin_frame_address(0)), values, at_call);
+    VornThreadUnwindState state = info->thread_saved_state[SELF_SUSPEND_STATE_INDEX];
+    VornThreadState mode = vorn_thread_info_current_state(info);
+    vorn_threads_exit_gc_safe_region_unbalanced(cookie, static_cast<void**>(__builtin_frame_address(0)));
+    memcpy(info->tls, saved_tls, sizeof saved_tls);
+
+    EXPECT_EQ(cookie, info);
+    EXPECT_EQ(mode, STATE_BLOCKING);
+    const int callee_saved[6] = {VORN_AMD64_RBX, VORN_AMD64_RBP, VORN_AMD64_R12,
+                                 VORN_AMD64_R13, VORN_AMD64_R14, VORN_AMD64_R15};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(state.ctx.gregs[callee_saved[i]], values[i]) << "register " << callee_saved[i];
+    EXPECT_EQ(state.ctx.gregs[VORN_AMD64_RSP], at_call[0]);
+    EXPECT_EQ(state.ctx.gregs[VORN_AMD64_RIP], at_call[1]);
+    EXPECT_EQ(state.unwind_data[VORN_THREAD_UNWIND_DOMAIN], &domain);
+    EXPECT_EQ(state.unwind_data[VORN_THREAD_UNWIND_LMF], &lmf);
+    EXPECT_EQ(state.unwind_data[VORN_THREAD_UNWIND_JIT_TLS], &jit_tls);
+    EXPECT_TRUE(state.valid);
+    EXPECT_EQ(state.gc_stackdata, nullptr);
+    EXPECT_EQ(state.gc_stackdata_size, 0);
+    EXPECT_EQ(coop_save_count, saves + 1);
+    EXPECT_EQ(coop_do_blocking_count, blocking + 1);
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_RUNNING);
+    EXPECT_FALSE(info->thread_saved_state[SELF_SUSPEND_STATE_INDEX].valid);
+}
+
+void enter_from_a_position_below_the_caller()
+{
+    threads_test_init();
+    const uint64_t values[6] = {};
+    uint64_t at_call[2];
+    char* below = static_cast<char*>(__builtin_frame_address(0)) - (1 << 20);
+    call_entry_with_registers(reinterpret_cast<void**>(below), values, at_call);
+}
+
+TEST(GcRegionsAtCallSiteDeathTest, APositionBelowTheCallerIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(enter_from_a_position_below_the_caller(),
+                 "vorn_threads_enter_gc_safe_region_unbalanced stackdata_size = -[0-9]+, but must be > 0, "
+                 "stackdata_begin = 0x[0-9a-f]+, stackdata_end = 0x[0-9a-f]+");
 }
 
 void enter_with_misaligned_marker()
