@@ -2,11 +2,11 @@
 // anything but a pointer (managed, or a byref argument's native int) is invalid IL, never a load
 // through an arbitrary value. A constraint that is a type variable of code shared over value
 // types is resolved at run time: the call goes through a helper that makes it from the
-// instantiation's constrained-call record, with the arguments passed by address. A type variable
-// shared over references is a reference loaded from the pointer; one partially shared (standing
-// for a primitive, an enum over it or a struct) calls the override the method context names, on
-// the pointer or on a box as that override's class needs. A static virtual method on a type
-// variable gives up sharing and is compiled again for the exact class.
+// instantiation's constrained-call record, with the arguments passed by address. A partially
+// shared type variable (standing for a primitive, an enum over it or a struct) calls the override
+// the method context names, on the pointer or on a box as that override's class needs. Other
+// shared code gives up sharing at a type-variable constraint and is compiled again for the exact
+// class.
 #include "jit/front/jit-method-to-ir-constrained.h"
 
 #include <cstring>
@@ -52,6 +52,18 @@ bool is_type_variable(VornClass *klass)
 {
     int t = m_class_get_byval_arg(klass)->type;
     return t == VORN_TYPE_VAR || t == VORN_TYPE_MVAR;
+}
+
+// The shared constraint of a type variable of shared code that stands for a value type, which only
+// the instantiation names (an int32 variable may be an int32 or an enum over it); null for any
+// other class.
+VornType *partial_constraint(VornCfg *cfg, VornClass *klass)
+{
+    if (!cfg->gshared || !is_type_variable(klass) || mini_is_gsharedvt_klass(klass))
+        return nullptr;
+    VornType *type = m_class_get_byval_arg(klass);
+    VornType *constraint = type->data.generic_param->shared_constraint;
+    return constraint && !mini_type_is_reference(type) ? constraint : nullptr;
 }
 
 void print_constrained(VornCfg *cfg, const char *format, VornClass *klass)
@@ -124,11 +136,11 @@ VornMethod *get_constrained_method(VornCfg *cfg, VornImage *image, uint32_t toke
         print_constrained(cfg, "Constrained call to %s\n", constrained_class);
         if (shared_variable && cfg->gsharedvt && mini_is_gsharedvt_klass(constrained_class))
             return cil_method;
-        // An instance method of a reference type or an interface is found at run time, through
-        // the receiver or the method context. A static virtual method, or a value type's method
-        // named on a type variable, needs the exact class: this method compiles unshared instead.
+        // On a partially shared variable, an instance method of a reference type or an interface
+        // is found at run time through the method context. Any other call on a type variable
+        // needs the exact class: this method compiles unshared instead.
         bool instance = !(cil_method->flags & METHOD_ATTRIBUTE_STATIC);
-        if (shared_variable && instance && !m_class_is_valuetype(cil_method->klass))
+        if (partial_constraint(cfg, constrained_class) && instance && !m_class_is_valuetype(cil_method->klass))
             return cil_method;
         if (shared_variable) {
             vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
@@ -398,18 +410,6 @@ VornInst *emit_by_value_constrained_call(VornCfg *cfg, VornMethod *cmethod, Vorn
 }
 
 // --- constraints partially shared ---------------------------------------------------------------------
-
-// The shared constraint of a type variable of shared code that stands for a value type, which only
-// the instantiation names (an int32 variable may be an int32 or an enum over it); null for any
-// other class.
-VornType *partial_constraint(VornCfg *cfg, VornClass *klass)
-{
-    if (!cfg->gshared || !is_type_variable(klass) || mini_is_gsharedvt_klass(klass))
-        return nullptr;
-    VornType *type = m_class_get_byval_arg(klass);
-    VornType *constraint = type->data.generic_param->shared_constraint;
-    return constraint && !mini_type_is_reference(type) ? constraint : nullptr;
-}
 
 // The override the instantiation's class uses, called on the managed pointer when its class is a
 // value type and on a box of the value when the override belongs to a reference type (an

@@ -2,8 +2,7 @@
 // the receiver it is made with (the value's own method on the managed pointer, the reference
 // loaded from it, or the value boxed). Code shared over value types whose constraint is a type
 // variable hands the whole call to a run-time helper; a partially shared type variable calls the
-// override its instantiation's method context names; a static virtual method on a type variable
-// gives up sharing.
+// override its instantiation's method context names; other shared code gives up sharing there.
 #pragma once
 
 #include "jit/ir/jit-cfg.h"

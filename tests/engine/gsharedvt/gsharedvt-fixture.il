@@ -692,28 +692,6 @@
     ldarg.1
     ret
   }
-  // a when Equals through the constraint holds for a with itself and not with b; b otherwise.
-  .method public static !!T Same<T>(!!T a, !!T b) cil managed
-  {
-    .maxstack 2
-    ldarga.s a
-    ldarg.0
-    box !!T
-    constrained. !!T
-    callvirt instance bool [System.Private.CoreLib]System.Object::Equals(object)
-    brfalse fail
-    ldarga.s a
-    ldarg.1
-    box !!T
-    constrained. !!T
-    callvirt instance bool [System.Private.CoreLib]System.Object::Equals(object)
-    brtrue fail
-    ldarg.0
-    ret
-  fail:
-    ldarg.1
-    ret
-  }
   // o through a typed reference to an object, opened as the parameter: InvalidCastException
   // unless the parameter is object.
   .method public static !!T Reopen<T>(object o) cil managed

@@ -275,23 +275,6 @@ TEST_F(SharedContext, ClearsAndTypedReferencesFollowTheInstantiation)
     }
 }
 
-// A constrained call on the parameter calls the method on the reference the pointer holds: the
-// code stays shared, precompiled and under the JIT.
-TEST_F(SharedContext, ConstrainedCallsOnTheParameterUseTheReference)
-{
-    for (const Argument &arg : arguments()) {
-        SCOPED_TRACE(m_class_get_name(arg.klass));
-        VornMethod *same = instantiation("Same", 2, arg.klass);
-        std::multiset<uint32_t> kinds;
-        void *precompiled = entry_of(same, precompiled_shared_code(same, &kinds));
-        ASSERT_NE(precompiled, nullptr);
-        EXPECT_EQ(call(precompiled, arg.a, arg.b), arg.a);
-        void *jit = entry_of(same, jit_shared_code(same));
-        ASSERT_NE(jit, nullptr);
-        EXPECT_EQ(call(jit, arg.a, arg.b), arg.a);
-    }
-}
-
 VornMethod *peek(VornClass *arg)
 {
     VornMethod *def = vorn_class_get_method_from_name(vorn_class_from_name(image, "", "Shared"), "Peek", 0);
