@@ -234,24 +234,15 @@ static bool sharing_tried(VornMethod *method, uint32_t opts, uint32_t flags)
            vorn_method_is_generic_sharable_full(method, false, false, false);
 }
 
-// Whether an instantiation of the method's context holds a parameter shared over value types.
-static bool has_gsharedvt_argument(VornMethod *method)
-{
-    if (!method->is_inflated)
-        return false;
-    VornGenericContext *ctx = vorn_method_get_context(method);
-    return (ctx->class_inst && mini_is_gsharedvt_inst(ctx->class_inst)) ||
-           (ctx->method_inst && mini_is_gsharedvt_inst(ctx->method_inst));
-}
-
 // Precompilation without sharing has no code for a generic definition or for an instantiation
-// over shared parameters: the unit fails as a sharing failure and the caller leaves it out.
+// over shared parameters (over value types, or partially shared): the unit fails as a sharing
+// failure and the caller leaves it out.
 static bool precompiled_needs_sharing(VornCfg *cfg)
 {
     VornMethod *method = cfg->method;
     if (!cfg->aot_mode || cfg->gshared)
         return false;
-    return method->is_generic || vorn_class_try_get_generic_container(method->klass) || has_gsharedvt_argument(method);
+    return method->is_generic || vorn_class_try_get_generic_container(method->klass) || context_is_open(method);
 }
 
 // Shared code over value types: precompilation only (the JIT never compiles an instantiation over

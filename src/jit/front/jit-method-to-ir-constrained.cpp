@@ -2,8 +2,11 @@
 // anything but a pointer (managed, or a byref argument's native int) is invalid IL, never a load
 // through an arbitrary value. A constraint that is a type variable of code shared over value
 // types is resolved at run time: the call goes through a helper that makes it from the
-// instantiation's constrained-call record, with the arguments passed by address. Other shared
-// code gives up sharing at such a constraint and is compiled again for the exact class.
+// instantiation's constrained-call record, with the arguments passed by address. A partially
+// shared type variable (standing for a primitive, an enum over it or a struct) calls the override
+// the method context names, on the pointer or on a box as that override's class needs. Other
+// shared code gives up sharing at a type-variable constraint and is compiled again for the exact
+// class.
 #include "jit/front/jit-method-to-ir-constrained.h"
 
 #include <cstring>
@@ -31,6 +34,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
 #include "metadata/types/metadata-types.h"
+#include "metadata/types/method-full-name.h"
 #include "metadata/il/opcodes.h"
 #include "metadata/types/type-names.h"
 #include "utils/vorn-error.h"
@@ -48,6 +52,18 @@ bool is_type_variable(VornClass *klass)
 {
     int t = m_class_get_byval_arg(klass)->type;
     return t == VORN_TYPE_VAR || t == VORN_TYPE_MVAR;
+}
+
+// The shared constraint of a type variable of shared code that stands for a value type, which only
+// the instantiation names (an int32 variable may be an int32 or an enum over it); null for any
+// other class.
+VornType *partial_constraint(VornCfg *cfg, VornClass *klass)
+{
+    if (!cfg->gshared || !is_type_variable(klass) || mini_is_gsharedvt_klass(klass))
+        return nullptr;
+    VornType *type = m_class_get_byval_arg(klass);
+    VornType *constraint = type->data.generic_param->shared_constraint;
+    return constraint && !mini_type_is_reference(type) ? constraint : nullptr;
 }
 
 void print_constrained(VornCfg *cfg, const char *format, VornClass *klass)
@@ -83,7 +99,9 @@ VornInst *box_receiver(VornCfg *cfg, VornClass *klass, VornInst *addr)
     load->inst_offset = 0;
     load->klass = klass;
     add_ins(cfg->cbb, load);
-    return mini_emit_box(cfg, load, klass, 0);
+    // A class of shared code is the instantiation's: its vtable comes from the method context.
+    int context_used = cfg->gshared ? mini_class_check_context_used(cfg, klass) : 0;
+    return mini_emit_box(cfg, load, klass, context_used);
 }
 
 VornInst *load_reference(VornCfg *cfg, VornInst *addr)
@@ -118,8 +136,13 @@ VornMethod *get_constrained_method(VornCfg *cfg, VornImage *image, uint32_t toke
         print_constrained(cfg, "Constrained call to %s\n", constrained_class);
         if (shared_variable && cfg->gsharedvt && mini_is_gsharedvt_klass(constrained_class))
             return cil_method;
+        // On a partially shared variable, an instance method of a reference type or an interface
+        // is found at run time through the method context. Any other call on a type variable
+        // needs the exact class: this method compiles unshared instead.
+        bool instance = !(cil_method->flags & METHOD_ATTRIBUTE_STATIC);
+        if (partial_constraint(cfg, constrained_class) && instance && !m_class_is_valuetype(cil_method->klass))
+            return cil_method;
         if (shared_variable) {
-            // Exact resolution needs the run-time class: compile this method unshared instead.
             vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
             return nullptr;
         }
@@ -318,6 +341,17 @@ VornInst *move_result(VornCfg *cfg, VornMethodSignature *fsig, int32_t dreg, Vor
     return mv;
 }
 
+// A call of code on the receiver: each argument as given, the receiver replaced.
+VornInst *call_code_on(VornCfg *cfg, VornMethodSignature *fsig, VornInst **sp, VornInst *receiver, VornInst *code)
+{
+    size_t size = sizeof(VornInst *) * (fsig->param_count + 1);
+    VornInst **args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, size));
+    args[0] = receiver;
+    for (int i = 0; i < fsig->param_count; ++i)
+        args[i + 1] = sp[i + 1];
+    return mini_emit_calli(cfg, fsig, args, code, nullptr, nullptr);
+}
+
 // The fast form's call; the slow form follows in the block that becomes current, and the end
 // block is returned.
 VornBasicBlock *emit_fast_form(VornCfg *cfg, VornMethodSignature *fsig, VornInst **sp, VornInst *info, int32_t dreg)
@@ -329,11 +363,8 @@ VornBasicBlock *emit_fast_form(VornCfg *cfg, VornMethodSignature *fsig, VornInst
     VornBasicBlock *slow = new_bb(cfg), *end = new_bb(cfg);
     import_emit(cfg, OP_COMPARE_IMM, -1, code->dreg, -1, 0);
     import_emit_branch_block(cfg, OP_LONG_BEQ, slow);
-    VornInst **args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * (fsig->param_count + 1)));
-    args[0] = import_emit_load(cfg, OP_LOAD_MEMBASE, fast_args[2]->dreg, 0);
-    for (int i = 0; i < fsig->param_count; ++i)
-        args[i + 1] = sp[i + 1];
-    move_result(cfg, fsig, dreg, mini_emit_calli(cfg, fsig, args, code, nullptr, nullptr));
+    VornInst *prepared = import_emit_load(cfg, OP_LOAD_MEMBASE, fast_args[2]->dreg, 0);
+    move_result(cfg, fsig, dreg, call_code_on(cfg, fsig, sp, prepared, code));
     goto_block(cfg, end);
     start_bb(cfg, slow);
     return end;
@@ -378,17 +409,92 @@ VornInst *emit_by_value_constrained_call(VornCfg *cfg, VornMethod *cmethod, Vorn
     return merged;
 }
 
+// --- constraints partially shared ---------------------------------------------------------------------
+
+// The override the instantiation's class uses, called on the managed pointer when its class is a
+// value type and on a box of the value when the override belongs to a reference type (an
+// inherited Object, ValueType or Enum method).
+VornInst *emit_box_by_override(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornClass *klass,
+                               VornInst **sp, int context_used, VornInst *code)
+{
+    VornInst *box_type =
+        emit_get_rgctx_virt_method(cfg, context_used, klass, cmethod, VORN_RGCTX_INFO_VIRT_METHOD_BOX_TYPE);
+    int32_t dreg = result_reg(cfg, fsig);
+    VornBasicBlock *boxed_case = new_bb(cfg), *end = new_bb(cfg);
+    import_emit(cfg, OP_COMPARE_IMM, -1, box_type->dreg, -1, VORN_GSHAREDVT_BOX_TYPE_REF);
+    import_emit_branch_block(cfg, OP_LONG_BEQ, boxed_case);
+    move_result(cfg, fsig, dreg, call_code_on(cfg, fsig, sp, sp[0], code));
+    goto_block(cfg, end);
+    start_bb(cfg, boxed_case);
+    VornInst *boxed = box_receiver(cfg, klass, sp[0]);
+    if (!boxed)
+        return nullptr;
+    VornInst *res = move_result(cfg, fsig, dreg, call_code_on(cfg, fsig, sp, boxed, code));
+    goto_block(cfg, end);
+    start_bb(cfg, end);
+    return res;
+}
+
+// A constrained call on a partially shared type variable. Returns the finished call, or null when
+// the caller emits it with the receiver and callee set here (or with the unit failed).
+VornInst *emit_partial_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
+                                        VornClass *klass, VornType *constraint, VornInst **sp,
+                                        VornMethod **ref_cmethod, bool *ref_virtual)
+{
+    // A value type's own method named on a type variable is invalid here: the method compiles
+    // unshared, where the exact class is known.
+    if (m_class_is_valuetype(cmethod->klass)) {
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+        return nullptr;
+    }
+    bool object_method = cmethod->klass == vorn_defaults.object_class;
+    if (is_primitive(constraint) && object_method && strcmp(cmethod->name, "GetHashCode") == 0) {
+        // An enum's hash code is its underlying value's: the primitive's own method, called directly.
+        VornMethod *hash = vorn_class_get_method_from_name(vorn_class_from_vorn_type(constraint), "GetHashCode", 0);
+        if (!hash) {
+            type_load(cfg);
+            return nullptr;
+        }
+        if (cfg->verbose) {
+            char *name = vorn_method_full_name(hash, true);
+            vorneg_g_print(" -> %s\n", name);
+            vorneg_g_free(name);
+        }
+        *ref_cmethod = hash;
+        *ref_virtual = false;
+        return nullptr;
+    }
+    if (!(cmethod->flags & METHOD_ATTRIBUTE_VIRTUAL) && is_base_of_value_types(cmethod->klass)) {
+        if (VornInst *boxed = box_receiver(cfg, klass, sp[0]))
+            sp[0] = boxed;
+        return nullptr;
+    }
+    int context_used = mini_method_check_context_used(cfg, cmethod) | mini_class_check_context_used(cfg, klass);
+    VornInst *code = emit_get_rgctx_virt_method(cfg, context_used, klass, cmethod, VORN_RGCTX_INFO_VIRT_METHOD_CODE);
+    *ref_virtual = false;
+    bool generic_abstract = vorn_class_is_ginst(cmethod->klass) && (cmethod->flags & METHOD_ATTRIBUTE_ABSTRACT);
+    if (!generic_abstract)
+        return emit_box_by_override(cfg, cmethod, fsig, klass, sp, context_used, code);
+    // An abstract method of a generic interface: the value type implements it itself.
+    if (!m_class_is_interface(cmethod->klass)) {
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+        return nullptr;
+    }
+    return call_code_on(cfg, fsig, sp, sp[0], code);
+}
+
 } // namespace
 
 VornInst *handle_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
                                   VornClass *constrained_class, VornInst **sp, VornMethod **ref_cmethod,
                                   bool *ref_virtual, bool *ref_emit_widen, bool *bad_receiver)
 {
-    (void)ref_cmethod;
     *bad_receiver = false;
     bool by_value = cfg->gsharedvt && mini_is_gsharedvt_klass(constrained_class);
     bool is_static = (cmethod->flags & METHOD_ATTRIBUTE_STATIC) != 0;
-    if (by_value && !is_static && sp[0]->type != EVAL_STACK_MANAGED_PTR && sp[0]->type != EVAL_STACK_NATIVE_INT) {
+    // A byref argument is typed native int on the stack; an object, a value or a 32-bit integer
+    // is never an address to load through.
+    if (!is_static && sp[0]->type != EVAL_STACK_MANAGED_PTR && sp[0]->type != EVAL_STACK_NATIVE_INT) {
         *bad_receiver = true;
         return nullptr;
     }
@@ -397,14 +503,11 @@ VornInst *handle_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodS
         *ref_virtual = false;
         return emit_by_value_constrained_call(cfg, cmethod, fsig, constrained_class, sp);
     }
-    if (cmethod->flags & METHOD_ATTRIBUTE_STATIC)
+    if (is_static)
         return nullptr;
-    // A byref argument is typed native int on the stack; an object, a value or a 32-bit integer
-    // is never an address to load through.
-    if (sp[0]->type != EVAL_STACK_MANAGED_PTR && sp[0]->type != EVAL_STACK_NATIVE_INT) {
-        *bad_receiver = true;
-        return nullptr;
-    }
+    if (VornType *constraint = partial_constraint(cfg, constrained_class))
+        return emit_partial_constrained_call(cfg, cmethod, fsig, constrained_class, constraint, sp, ref_cmethod,
+                                             ref_virtual);
     if (!m_class_is_valuetype(constrained_class)) {
         sp[0] = load_reference(cfg, sp[0]);
         return nullptr;

@@ -1,8 +1,8 @@
 // Constrained calls: the `constrained.` prefix, the target a constrained call really calls, and
 // the receiver it is made with (the value's own method on the managed pointer, the reference
 // loaded from it, or the value boxed). Code shared over value types whose constraint is a type
-// variable hands the whole call to a run-time helper; other shared code gives up sharing there,
-// so every other call here knows its constrained class exactly.
+// variable hands the whole call to a run-time helper; a partially shared type variable calls the
+// override its instantiation's method context names; other shared code gives up sharing there.
 #pragma once
 
 #include "jit/ir/jit-cfg.h"

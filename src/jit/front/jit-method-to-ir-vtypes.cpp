@@ -121,17 +121,19 @@ VornClass *token_class(VornImportState *st)
 
 bool is_address(VornInst *ins) { return ins->type == EVAL_STACK_MANAGED_PTR || ins->type == EVAL_STACK_NATIVE_INT; }
 
-// Classes of shared code and value-type sharing take their facts from the runtime generic
-// context, which is not reachable here: such compiles give up sharing.
-bool needs_context(VornCfg *cfg, VornClass *klass)
-{
-    return cfg->gsharedvt || (cfg->gshared && mini_class_check_context_used(cfg, klass));
-}
-
 VornImportResult sharing_failure(VornCfg *cfg)
 {
     vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
     return IMPORT_EXCEPTION;
+}
+
+// The class as an instruction: fetched from the method context when shared code depends on it.
+VornInst *class_instruction(VornCfg *cfg, VornClass *klass)
+{
+    int context_used = cfg->gshared ? mini_class_check_context_used(cfg, klass) : 0;
+    if (context_used)
+        return mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_KLASS);
+    return import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass);
 }
 
 VornImportResult op_initobj(VornImportState *st)
@@ -143,10 +145,9 @@ VornImportResult op_initobj(VornImportState *st)
     VornInst *addr = *--st->sp;
     if (!is_address(addr))
         return IMPORT_UNVERIFIED;
+    // A type variable of shared code is a reference or clears as the value type it stands for.
     bool variable_size = cfg->gsharedvt && mini_is_gsharedvt_klass(klass);
-    if (!variable_size && needs_context(cfg, klass))
-        return sharing_failure(cfg);
-    if (!variable_size && !m_class_is_valuetype(klass)) {
+    if (!variable_size && mini_type_is_reference(m_class_get_byval_arg(klass))) {
         VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_IMM, addr->dreg, -1, -1, 0);
         store->inst_offset = 0;
     } else {
@@ -352,12 +353,10 @@ VornImportResult op_mkrefany(VornImportState *st)
     VornInst *value = *--st->sp;
     if (!is_address(value))
         return IMPORT_UNVERIFIED;
-    if (needs_context(cfg, klass))
-        return sharing_failure(cfg);
     VornInst *local =
         vorn_compile_create_var(cfg, m_class_get_byval_arg(vorn_defaults.typed_reference_class), OP_LOCAL);
     VornInst *addr = import_emit_ldaddr(cfg, local);
-    VornInst *klass_ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass);
+    VornInst *klass_ins = class_instruction(cfg, klass);
     import_emit(cfg, OP_STOREI8_MEMBASE_REG, addr->dreg, klass_ins->dreg, -1, 0)->inst_offset =
         offsetof(VornTypedRef, klass);
     VornInst *type = import_emit(cfg, OP_ADD_IMM, vorn_alloc_preg(cfg), klass_ins->dreg, -1,
@@ -385,11 +384,9 @@ VornImportResult op_refanyval(VornImportState *st)
         return IMPORT_EXCEPTION;
     if (!is_typed_reference(st->sp[-1]))
         return IMPORT_UNVERIFIED;
-    if (needs_context(cfg, klass))
-        return sharing_failure(cfg);
     VornInst *addr = typed_reference_address(cfg, st->sp[-1]);
     VornInst *held = import_emit_load(cfg, OP_LOAD_MEMBASE, addr->dreg, offsetof(VornTypedRef, klass));
-    VornInst *wanted = import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass);
+    VornInst *wanted = class_instruction(cfg, klass);
     import_emit(cfg, OP_COMPARE, -1, held->dreg, wanted->dreg, 0);
     import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
     VornInst *value = import_emit_load(cfg, OP_LOAD_MEMBASE, addr->dreg, offsetof(VornTypedRef, value));

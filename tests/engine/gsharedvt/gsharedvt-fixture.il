@@ -2,7 +2,8 @@
 // last of which mix with another of their kind, a generic class
 // whose parameter is shared over value types), a managed caller that calls an adapter through
 // calli and reports a NullReferenceException as -7, generic code the precompilation tests compile
-// shared over value types (Shared, Bag`1, BagUser), and ordinary callers of that code.
+// shared over value types (Shared, Bag`1, BagUser) or partially (Partial), and ordinary callers
+// of that code.
 .assembly extern System.Private.CoreLib {}
 .assembly GsharedvtFixture {}
 .class interface public abstract auto ansi IMix`1<U>
@@ -643,6 +644,65 @@
     ldarg.1
     ret
   }
+  // a when initobj clears the parameter and a pair over it, and a typed reference to a names the
+  // instantiation's type and gives a back; b otherwise.
+  .method public static !!T Typed<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    .locals init (!!T c, valuetype Pair`1<!!T> p, typedref r)
+    ldarg.0
+    stloc.0
+    ldloca.s c
+    initobj !!T
+    ldloc.0
+    box !!T
+    brtrue fail
+    ldloca.s p
+    ldarg.0
+    stfld !0 valuetype Pair`1<!!T>::item
+    ldloca.s p
+    ldc.i4.5
+    stfld int32 valuetype Pair`1<!!T>::tag
+    ldloca.s p
+    initobj valuetype Pair`1<!!T>
+    ldloca.s p
+    ldfld !0 valuetype Pair`1<!!T>::item
+    box !!T
+    brtrue fail
+    ldloca.s p
+    ldfld int32 valuetype Pair`1<!!T>::tag
+    brtrue fail
+    ldarga.s a
+    mkrefany !!T
+    stloc.2
+    ldloc.2
+    refanytype
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    ldtoken !!T
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    bne.un fail
+    ldloc.2
+    refanyval !!T
+    ldobj !!T
+    ldarg.0
+    bne.un fail
+    ldarg.0
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // o through a typed reference to an object, opened as the parameter: InvalidCastException
+  // unless the parameter is object.
+  .method public static !!T Reopen<T>(object o) cil managed
+  {
+    .maxstack 1
+    ldarga.s o
+    mkrefany [System.Private.CoreLib]System.Object
+    refanyval !!T
+    ldobj !!T
+    ret
+  }
   // The pair's item out of a box, which must hold a pair of this instantiation.
   .method public static !!T Open<T>(object o) cil managed
   {
@@ -698,6 +758,132 @@
     ldarg.1
     ldarg.0
     calli object(object)
+    ret
+  }
+}
+// Partially shared code: int32 and Color (an enum over it) share one body, as do the Wrap
+// instantiations over reference types; constrained calls on the parameter find the
+// instantiation's own method at run time. Each returns 1 for a match, 0 otherwise, or a count.
+.class public auto ansi sealed Color extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int32 value__
+  .field public static literal valuetype Color Red = int32(0)
+  .field public static literal valuetype Color Green = int32(1)
+}
+.class interface public abstract auto ansi IGet`1<U>
+{
+  .method public hidebysig newslot abstract virtual instance int32 Count() cil managed {}
+}
+.class public sequential ansi sealed Wrap`1<T> extends [System.Private.CoreLib]System.ValueType
+       implements class IGet`1<object>
+{
+  .field public !T item
+  .field public int32 n
+  .method public hidebysig newslot virtual final instance int32 Count() cil managed
+  {
+    ldarg.0
+    ldfld int32 valuetype Wrap`1<!T>::n
+    ldc.i4.3
+    mul
+    ret
+  }
+}
+.class public auto ansi Partial extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Hash<T>(!!T a, object o) cil managed
+  {
+    ldarga.s a
+    constrained. !!T
+    callvirt instance int32 [System.Private.CoreLib]System.Object::GetHashCode()
+    ret
+  }
+  .method public static int32 TypeIs<T>(!!T a, object t) cil managed
+  {
+    ldarga.s a
+    constrained. !!T
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ldarg.1
+    ceq
+    ret
+  }
+  .method public static int32 EqualsBox<T>(!!T a, object o) cil managed
+  {
+    ldarga.s a
+    ldarg.1
+    constrained. !!T
+    callvirt instance bool [System.Private.CoreLib]System.Object::Equals(object)
+    ret
+  }
+  .method public static int32 TextIs<T>(!!T a, object s) cil managed
+  {
+    ldarga.s a
+    constrained. !!T
+    callvirt instance string [System.Private.CoreLib]System.Object::ToString()
+    ldarg.1
+    castclass [System.Private.CoreLib]System.String
+    call bool [System.Private.CoreLib]System.String::op_Equality(string, string)
+    ret
+  }
+  .method public static int32 Counted<(class IGet`1<object>) T>(!!T a, object o) cil managed
+  {
+    ldarga.s a
+    constrained. !!T
+    callvirt instance int32 class IGet`1<object>::Count()
+    ret
+  }
+  // A value type's own method named on the parameter: only an exact instantiation can call it.
+  .method public static int32 OwnMethod<T>(!!T a, object o) cil managed
+  {
+    ldarga.s a
+    constrained. !!T
+    callvirt instance int32 [System.Private.CoreLib]System.Int32::GetHashCode()
+    ret
+  }
+  // 1 when clearing element 0 of an array of the parameter leaves element 1 (also a) as it was.
+  .method public static int32 Zero<T>(!!T a, object o) cil managed
+  {
+    .maxstack 4
+    .locals init (!!T[] arr)
+    ldc.i4.2
+    newarr !!T
+    stloc.0
+    ldloc.0
+    ldc.i4.0
+    ldarg.0
+    stelem !!T
+    ldloc.0
+    ldc.i4.1
+    ldarg.0
+    stelem !!T
+    ldloc.0
+    ldc.i4.0
+    ldelema !!T
+    initobj !!T
+    ldloc.0
+    ldc.i4.1
+    ldelem !!T
+    ldarg.0
+    ceq
+    ldloc.0
+    ldc.i4.0
+    ldelem !!T
+    ldarg.0
+    ceq
+    sub
+    ret
+  }
+}
+// The ordinary caller of partially shared code: calls the entry it is given with the
+// instantiation's own signature.
+.class public auto ansi PartialCaller extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Call<T>(native int fn, !!T a, object o) cil managed
+  {
+    .maxstack 3
+    ldarg.1
+    ldarg.2
+    ldarg.0
+    calli int32(!!T, object)
     ret
   }
 }

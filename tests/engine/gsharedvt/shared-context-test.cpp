@@ -1,6 +1,7 @@
 // Code shared over reference types reads what differs per instantiation from its method context:
 // the vtable of a box of a struct over the parameter, the element class an unbox checks, the
-// Nullable routines and the encoded place of a thread static. Compiled as a precompilation unit
+// Nullable routines, the encoded place of a thread static and the class of a typed reference; it
+// clears the parameter and structs over it in place. Compiled as a precompilation unit
 // and run as a precompiled image would run it (and as the JIT compiles it), the shared code gives
 // each instantiation's results; an unbox of another instantiation's box throws, although both
 // instantiations run the same code.
@@ -232,6 +233,44 @@ TEST_F(SharedContext, UnboxChecksTheInstantiationsClass)
             std::string thrown;
             call(entry, wrong, nullptr, &thrown);
             EXPECT_EQ(thrown, "InvalidCastException");
+        }
+    }
+}
+
+// initobj of the parameter and of a pair over it clears them, and a typed reference made over the
+// parameter takes its class from the context: it names the instantiation's type, gives a back,
+// and opens as the parameter only when it holds that class. Compiled as a precompilation unit
+// and by the JIT, both shared.
+TEST_F(SharedContext, ClearsAndTypedReferencesFollowTheInstantiation)
+{
+    for (const Argument &arg : arguments()) {
+        SCOPED_TRACE(m_class_get_name(arg.klass));
+        VornMethod *typed = instantiation("Typed", 2, arg.klass);
+        std::multiset<uint32_t> kinds;
+        void *precompiled = entry_of(typed, precompiled_shared_code(typed, &kinds));
+        ASSERT_NE(precompiled, nullptr);
+        EXPECT_GE(kinds.count(VORN_RGCTX_INFO_KLASS), 1u);
+        EXPECT_EQ(call(precompiled, arg.a, arg.b), arg.a);
+        void *jit = entry_of(typed, jit_shared_code(typed));
+        ASSERT_NE(jit, nullptr);
+        EXPECT_EQ(call(jit, arg.a, arg.b), arg.a);
+    }
+    // The typed reference holds an object: it opens as object, not as string.
+    VornObject *held = text("held");
+    struct Case {
+        VornClass *arg;
+        const char *thrown;
+    };
+    for (Case c : {Case{vorn_defaults.object_class, ""}, Case{vorn_defaults.string_class, "InvalidCastException"}}) {
+        SCOPED_TRACE(m_class_get_name(c.arg));
+        VornMethod *reopen = instantiation("Reopen", 1, c.arg);
+        void *entry = entry_of(reopen, jit_shared_code(reopen));
+        ASSERT_NE(entry, nullptr);
+        std::string thrown;
+        VornObject *res = call(entry, held, nullptr, &thrown);
+        EXPECT_EQ(thrown, c.thrown);
+        if (!*c.thrown) {
+            EXPECT_EQ(res, held);
         }
     }
 }
