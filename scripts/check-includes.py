@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Counts #include lines that reach from a library's directory into the directory of a library
-above it (the bottom-up order is VORN_LAYERS in cmake/Vorn.cmake). The symbol check already
-holds every library to that order; an upward include is left only where a lower layer still reads
-a higher one's record layout or inline code. --check fails when the count exceeds CEILING, so the
-count can only fall; lower CEILING as includes leave."""
+above it (the bottom-up order is VORN_LAYERS in cmake/Vorn.cmake). The symbol check holds every
+library to that order for calls; this one holds headers to it, so no lower layer reads a higher
+one's record layout or inline code either. --check fails when the count exceeds CEILING (none is
+allowed)."""
 import collections
 import os
 import re
 import sys
 
-CEILING = 11
+CEILING = 0
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LAYERS = re.compile(r'^set\(VORN_LAYERS\s+([^)]*)\)', re.M)

@@ -4,7 +4,7 @@
 // ignored that. Also the platform entries that do nothing on this target.
 #pragma once
 
-#include "vm/domain/component-interfaces.h"
+#include "metadata/hooks/component-interfaces.h"
 
 VornComponent *vorn_component_debugger_init(void);
 VornComponent *vorn_component_hot_reload_init(void);

@@ -12,7 +12,7 @@
 #include "engine/exception-dispatch.h"
 #include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
-#include "jit/amd64/amd64-call-info.h"
+#include "arch/amd64/amd64-arg-placement.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"

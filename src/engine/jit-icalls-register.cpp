@@ -1,6 +1,6 @@
-// The engine's helper-call registrations of start-up (mini_register_jit_icalls), with the eleven
-// opcode emulations (opcode-emulations.cpp) between its two tables. A table row gives each helper
-// its id, function, signature and whether compiled code calls the function directly (no wrapper) or through its managed-to-native
+// The engine's helper-call registrations of start-up (mini_register_jit_icalls); the opcode
+// emulations are the JIT's own. A table row gives each helper its id, function, signature and
+// whether compiled code calls the function directly (no wrapper) or through its managed-to-native
 // wrapper; the name and symbol are the id's own name. Only helpers whose functions exist in the
 // engine and the layers below it are listed: an id without such a helper keeps an empty
 // entry, so a compile that needs it fails on the empty entry instead of calling a stand-in. The
@@ -36,7 +36,7 @@ namespace {
 using HelperRegistration = VornJitICallRegistration;
 #define HELPER VORN_JIT_ICALL_REGISTRATION
 
-// In registration order; the eleven opcode emulations come between the two tables.
+// In registration order.
 const HelperRegistration helpers[] = {
     HELPER(vorn_domain_get, ptr, true),
     HELPER(vorn_thread_get_undeniable_exception, object, false),
@@ -44,9 +44,6 @@ const HelperRegistration helpers[] = {
     HELPER(vorn_thread_interruption_checkpoint, object, false),
     HELPER(vorn_thread_force_interruption_checkpoint_noraise, object, false),
     HELPER(vorn_threads_state_poll, void, false),
-};
-
-const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_ckfinite, double_double, false),
     HELPER(ves_icall_vorn_delegate_ctor, void_object_object_ptr, false),
     HELPER(ves_icall_vorn_delegate_ctor_interp, void_object_object_ptr, false),
@@ -178,8 +175,6 @@ void mini_register_jit_icalls(void)
 {
     register_throw_trampolines();  // JIT mode: this program never runs llvm-only
     vorn_register_jit_icall_table(helpers, sizeof(helpers) / sizeof(helpers[0]));
-    vorn_register_opcode_emulations();
-    vorn_register_jit_icall_table(helpers_after_emulations, sizeof(helpers_after_emulations) / sizeof(helpers_after_emulations[0]));
     register_range_copy();
     register_user_break();
 }

@@ -14,7 +14,6 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
-#include "jit/jit-codegen.h"
 #include "engine/seq-point-lookup.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-internals.h"
@@ -265,12 +264,11 @@ void vorn_lldb_init(const char *)
 
 bool vorn_lldb_enabled(void) { return __atomic_load_n(&state.enabled, __ATOMIC_ACQUIRE); }
 
-void vorn_lldb_save_method_info(VornCfg *cfg)
+void vorn_lldb_save_method_code(VornMethod *method, uint8_t *code, uint32_t code_length, GSList *unwind_ops)
 {
     if (!vorn_lldb_enabled())
         return;
-    VornMethod *method = cfg->method;
-    RegionSearch udata{cfg->native_code, nullptr, 0, false};
+    RegionSearch udata{code, nullptr, 0, false};
     if (VornCodeManager *cman = code_manager_of(method))
         vorn_code_manager_foreach(cman, find_region, &udata);
     g_assert(udata.found);
@@ -283,8 +281,8 @@ void vorn_lldb_save_method_info(VornCfg *cfg)
         id = next_id();
     }
     Record record;
-    write_code_header(record, cfg->native_code, id, region_id, static_cast<uint32_t>(cfg->code_length));
-    write_unwind_block(record, cfg->unwind_ops);
+    write_code_header(record, code, id, region_id, code_length);
+    write_unwind_block(record, unwind_ops);
     char *name = vorn_method_full_name(method, true);
     record.string(name);
     vorneg_g_free(name);

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct VornCfg;
+struct GSList;
 struct VornMethod;
 struct VornTrampInfo;
 
@@ -50,7 +50,9 @@ void __vorn_jit_debug_register_code(void);
 
 void vorn_lldb_init(const char *options);
 bool vorn_lldb_enabled(void);
-void vorn_lldb_save_method_info(VornCfg *cfg);
+// Records a compiled method's code range, unwind operations and line table (the JIT calls it
+// once the code is placed).
+void vorn_lldb_save_method_code(VornMethod *method, uint8_t *code, uint32_t code_length, GSList *unwind_ops);
 void vorn_lldb_save_trampoline_info(VornTrampInfo *info);
 void vorn_lldb_save_specific_trampoline_info(void *arg, int tramp_type, uint8_t *code, uint32_t code_len);
 void vorn_lldb_remove_method(VornMethod *method);

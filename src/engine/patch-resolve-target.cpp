@@ -8,6 +8,7 @@
 
 #include "eglib/glib.h"
 #include "engine/arch-seq-point-info.h"
+#include "engine/debug-options.h"
 #include "engine/generic-sharing.h"
 #include "engine/icall-wrappers.h"
 #include "engine/jit-compile-services.h"
@@ -16,7 +17,6 @@
 #include "engine/trampolines.h"
 #include "icall/registry/icall.h"
 #include "icall/registry/jit-icall-reg.h"
-#include "jit/jit-codegen.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
@@ -302,12 +302,6 @@ bool resolve_local(const PatchSite &s, void **target)
 {
     VornJumpInfo *ji = s.ji;
     switch (ji->type) {
-    case VORN_PATCH_INFO_BB:
-        *target = s.code + ji->data.bb->native_offset;
-        return true;
-    case VORN_PATCH_INFO_LABEL:
-        *target = s.code + static_cast<VornInst *>(ji->data.target)->inst_c0;
-        return true;
     case VORN_PATCH_INFO_IP:
         *target = s.code + ji->ip.i;
         return true;
@@ -460,7 +454,8 @@ void *vorn_resolve_patch_target_ext(VornMemManager *mem_manager, VornMethod *met
         resolve_process(site, &target) || resolve_unavailable(site, &target))
         return is_ok(error) ? target : nullptr;
     // RGCTX_FETCH, RGCTX_SLOT_INDEX and the trampoline tables are resolved where they are
-    // emitted; EXC and the other ahead-of-time kinds never reach the JIT's resolution.
+    // emitted, BB and LABEL (blocks and labels of the unit's own code) by the JIT's code
+    // generation; EXC and the other ahead-of-time kinds never reach the JIT's resolution.
     g_assert_not_reached();
 }
 

@@ -51,17 +51,9 @@ void vorn_trampolines_init(void);
 void *mini_get_breakpoint_trampoline(void);
 void *mini_get_vtable_trampoline(VornVtable *vtable, int slot_index);
 void *vorn_create_jit_trampoline(VornMethod *method, VornError *error);
-// Registers the engine's JIT helper calls and the opcode emulations; the emulations go through
-// the JIT front end's registration, which start-up installs first (the engine sits below the JIT).
+// Registers the engine's JIT helper calls. The opcode emulations are the JIT's own
+// (mini_register_emulated_opcodes, which start-up runs first).
 void mini_register_jit_icalls(void);
-using VornRegisterOpcodeEmulationFunc = void (*)(int opcode, VornJitICallInfo *info, const char *name,
-                                                 VornMethodSignature *sig, void *func, const char *symbol,
-                                                 bool no_wrapper);
-void vorn_jit_install_register_opcode_emulation(VornRegisterOpcodeEmulationFunc func);
-// The eleven opcode emulations alone, through the installed registration (part of
-// mini_register_jit_icalls; a compile-only harness that never starts the engine calls it so the
-// emulated opcodes become helper calls). Needs the helper signatures.
-void vorn_register_opcode_emulations(void);
 
 // What this header's users also call, declared once beside the code that defines it.
 #include "engine/thunks-amd64.h"

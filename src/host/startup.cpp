@@ -280,7 +280,6 @@ VornDomain *mini_init(const char *root_domain_name)
                                                           vorn_arch_dyn_call_get_buf_size, vorn_arch_start_dyn_call,
                                                           vorn_arch_finish_dyn_call};
     vorn_runtime_invoke_install_dyn_call(&dyn_call_services);
-    vorn_jit_install_register_opcode_emulation(mini_register_opcode_emulation);
     vorn_jit_compilation_data_init();                                    // 8
     if (!default_opt_set)                                                // 9
         default_opt = vorn_parse_default_optimizations(nullptr);

@@ -33,7 +33,7 @@ namespace {
 std::mutex dynamic_arenas_lock;
 GHashTable *dynamic_arenas;
 
-bool is_delegate_invoke(VornMethod *method)
+bool vorn_jit_is_delegate_invoke(VornMethod *method)
 {
     VornClass *parent = method->klass->parent;
     return parent && parent == vorn_defaults.multicastdelegate_class && strcmp(method->name, "Invoke") == 0;
@@ -61,7 +61,7 @@ void fill_new_imethod(InterpMethod *imethod, VornMethod *method, VornMethodSigna
     imethod->method = method;
     imethod->ref_slot_offset = -1;
     imethod->code_type = IMETHOD_CODE_UNKNOWN;
-    imethod->is_invoke = is_delegate_invoke(method);
+    imethod->is_invoke = vorn_jit_is_delegate_invoke(method);
     imethod->optimized = !vorn_interp_tiering_enabled() || method->wrapper_type != VORN_WRAPPER_NONE;
     if (!sig) {
         // A signature that does not load: the transform reports it when it reads it again.

@@ -307,7 +307,7 @@ void devirtualize(CallState *c)
     if (!klass || klass == vorn_defaults.object_class || m_class_is_interface(klass) ||
         !vorn_class_is_assignable_from(c->target->klass, klass) || !check_get_virtual_method_assumptions(klass, c->target))
         return;
-    VornMethod *resolved = class_virtual_override(klass, c->target);
+    VornMethod *resolved = vorn_jit_class_virtual_override(klass, c->target);
     if (!resolved || m_class_is_valuetype(resolved->klass) || !(vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_SEALED))
         return;
     if (c->td->verbose)

@@ -226,8 +226,10 @@ bool resolve_patches(VornCfg *cfg)
     for (VornJumpInfo *ji = cfg->patches; ji; ji = ji->next) {
         if (!patch_applies(cfg, ji))
             continue;
-        void *target = vorn_resolve_patch_target_ext(unit_mem_manager(cfg), cfg->method, cfg->native_code, ji,
-                                                     cfg->run_class_init, cfg->error);
+        void *target = vorn_codegen_branch_target(cfg->native_code, ji);
+        if (!target)
+            target = vorn_resolve_patch_target_ext(unit_mem_manager(cfg), cfg->method, cfg->native_code, ji,
+                                                   cfg->run_class_init, cfg->error);
         if (!is_ok(cfg->error)) {
             vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
             return false;
@@ -245,6 +247,18 @@ bool is_generic_owner(VornMethod *method)
 }
 
 } // namespace
+
+uint8_t *vorn_codegen_branch_target(uint8_t *code, const VornJumpInfo *ji)
+{
+    switch (ji->type) {
+    case VORN_PATCH_INFO_BB:
+        return code + ji->data.bb->native_offset;
+    case VORN_PATCH_INFO_LABEL:
+        return code + static_cast<VornInst *>(ji->data.target)->inst_c0;
+    default:
+        return nullptr;
+    }
+}
 
 void vorn_codegen(VornCfg *cfg)
 {

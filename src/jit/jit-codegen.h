@@ -61,6 +61,10 @@ enum VornRgctxAccess : int32_t {
 // Emits, places and patches the code; a patch-resolution failure sets
 // VORN_EXCEPTION_ERROR_RECORD (text in cfg->error) and leaves nothing reserved or writable.
 void vorn_codegen(VornCfg *cfg);
+// The address a branch-target patch stands for (BB: a block of the unit, LABEL: a label
+// instruction), both offsets from `code`; null for every other kind, which the engine's patch
+// resolver handles.
+uint8_t *vorn_codegen_branch_target(uint8_t *code, const VornJumpInfo *ji);
 // The method's JIT info (method_to_compile must be cfg->method).
 VornJitInfo *create_jit_info(VornCfg *cfg, VornMethod *method_to_compile);
 // Registers every METHOD_JUMP site of the published code for re-patching.

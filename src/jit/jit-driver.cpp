@@ -803,6 +803,12 @@ static void publish_jit_info(VornCfg *cfg)
 
 static void save_seq_points(VornCfg *cfg) { vorn_save_seq_point_info(cfg, cfg->jit_info); }
 
+// The native debugger's record of the placed code.
+static void vorn_lldb_save_method_info(VornCfg *cfg)
+{
+    vorn_lldb_save_method_code(cfg->method, cfg->native_code, static_cast<uint32_t>(cfg->code_length), cfg->unwind_ops);
+}
+
 static void compile_dominators(VornCfg *cfg) { vorn_compile_dominator_info(cfg, VORN_COMP_DOM | VORN_COMP_IDOM); }
 
 static void hoist_loop_invariants(VornCfg *cfg) { vorn_hoist_loop_invariants(cfg); }

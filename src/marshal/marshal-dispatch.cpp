@@ -11,7 +11,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/types/type-equality.h"
-#include "vm/domain/component-interfaces.h"
+#include "metadata/hooks/component-interfaces.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/types/marshal-descriptor.h"
 #include "metadata/types/type-equality.h"
-#include "vm/domain/component-interfaces.h"
+#include "metadata/hooks/component-interfaces.h"
 
 namespace {
 

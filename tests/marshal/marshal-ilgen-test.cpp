@@ -21,7 +21,7 @@
 #include "metadata/types/marshal-descriptor.h"
 #include "metadata/il/opcodes.h"
 #include "utils/vorn-os-mutex.h"
-#include "vm/domain/component-interfaces.h"
+#include "metadata/hooks/component-interfaces.h"
 #include "reflection/reflection-type-lookup.h"
 
 namespace {

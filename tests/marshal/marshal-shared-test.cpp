@@ -30,7 +30,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
-#include "vm/domain/component-interfaces.h"
+#include "metadata/hooks/component-interfaces.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "image-test-support.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-update.h"
-#include "vm/domain/component-interfaces.h"
+#include "metadata/hooks/component-interfaces.h"
 #include "vm/domain/components.h"
 
 using namespace pe_builder;

@@ -120,7 +120,7 @@ static void emit_null_exception_check(VornCfg *cfg, VornInst *this_ins)
     emit(cfg, OP_COND_EXC_EQ)->inst_exc_name = "NullReferenceException";
 }
 
-void emit_this_check(VornCfg *cfg, VornInst *this_ins)
+void vorn_jit_emit_this_check(VornCfg *cfg, VornInst *this_ins)
 {
     if (cfg->explicit_null_checks)
         emit_null_exception_check(cfg, this_ins);
@@ -242,7 +242,7 @@ static void bind_rgctx_arg(VornCfg *cfg, VornCallInst *call, int32_t rgctx_reg)
 }
 
 // "Invoke" of a delegate type: a class deriving directly from MulticastDelegate.
-bool is_delegate_invoke(VornMethod *method)
+bool vorn_jit_is_delegate_invoke(VornMethod *method)
 {
     VornClass *parent = method->klass ? method->klass->parent : nullptr;
     return parent && parent == vorn_defaults.multicastdelegate_class && method->name &&
@@ -319,7 +319,7 @@ VornInst *mini_emit_method_call_full(VornCfg *cfg, VornMethod *method, VornMetho
     call->inst.data[0].var = this_ins;
     call->tail = tailcall;
     if (this_ins) {
-        if (is_delegate_invoke(method) && !cfg->llvm_only) {
+        if (vorn_jit_is_delegate_invoke(method) && !cfg->llvm_only) {
             if (cfg->explicit_null_checks)
                 emit_null_exception_check(cfg, this_ins);
             call->inst.sreg1 = this_ins->dreg;
@@ -330,7 +330,7 @@ VornInst *mini_emit_method_call_full(VornCfg *cfg, VornMethod *method, VornMetho
         }
         if (devirtualisable(method)) {
             if (!method->string_ctor)
-                emit_this_check(cfg, this_ins);
+                vorn_jit_emit_this_check(cfg, this_ins);
             call->inst.opcode = static_cast<uint16_t>(callvirt_to_call(call->inst.opcode));
         } else if (!set_up_virtual_dispatch(cfg, call, method, this_ins, imt_arg)) {
             return nullptr;

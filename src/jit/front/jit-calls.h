@@ -62,9 +62,9 @@ bool direct_icalls_enabled(VornCfg *cfg, VornMethod *method);
 VornInst *vorn_emit_widen_call_res(VornCfg *cfg, VornInst *ins, VornMethodSignature *fsig);
 // The null check of `this` before a devirtualised call: compare and conditional exception with
 // explicit null checks, else OP_CHECK_THIS; sets CFG_CHECKS_THIS.
-void emit_this_check(VornCfg *cfg, VornInst *this_ins);
+void vorn_jit_emit_this_check(VornCfg *cfg, VornInst *this_ins);
 // "Invoke" of a delegate type: a class deriving directly from MulticastDelegate.
-bool is_delegate_invoke(VornMethod *method);
+bool vorn_jit_is_delegate_invoke(VornMethod *method);
 
 // --- runtime-generic-context fetches of unshared code (context 0) -------------------------------
 

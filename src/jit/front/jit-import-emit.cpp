@@ -4,7 +4,7 @@
 #include "engine/generic-sharing.h"
 #include "metadata/image/mempool.h"
 
-VornInst *import_emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, int64_t imm)
+VornInst *vorn_jit_import_emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, int64_t imm)
 {
     VornInst *ins = vorn_inst_new(cfg, op);
     ins->dreg = dreg;
@@ -15,22 +15,22 @@ VornInst *import_emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t
     return ins;
 }
 
-VornInst *import_emit_load(VornCfg *cfg, int op, int32_t base, int64_t offset)
+VornInst *vorn_jit_import_emit_load(VornCfg *cfg, int op, int32_t base, int64_t offset)
 {
-    VornInst *ins = import_emit(cfg, op, vorn_alloc_preg(cfg), base, -1, 0);
+    VornInst *ins = vorn_jit_import_emit(cfg, op, vorn_alloc_preg(cfg), base, -1, 0);
     ins->inst_offset = offset;
     ins->type = EVAL_STACK_NATIVE_INT;
     return ins;
 }
 
-void import_emit_cond_exc(VornCfg *cfg, int op, const char *name)
+void vorn_jit_import_emit_cond_exc(VornCfg *cfg, int op, const char *name)
 {
     VornInst *exc = vorn_inst_new(cfg, op);
     exc->inst_exc_name = name;
     add_ins(cfg->cbb, exc);
 }
 
-VornInst *import_emit_iconst(VornCfg *cfg, int32_t value)
+VornInst *vorn_jit_import_emit_iconst(VornCfg *cfg, int32_t value)
 {
     VornInst *ins = vorn_inst_new(cfg, OP_ICONST);
     ins->dreg = vorn_alloc_ireg(cfg);
@@ -40,7 +40,7 @@ VornInst *import_emit_iconst(VornCfg *cfg, int32_t value)
     return ins;
 }
 
-VornInst *import_emit_pconst(VornCfg *cfg, const void *p)
+VornInst *vorn_jit_import_emit_pconst(VornCfg *cfg, const void *p)
 {
     VornInst *ins = vorn_inst_new(cfg, OP_I8CONST);
     ins->dreg = vorn_alloc_preg(cfg);
@@ -50,14 +50,14 @@ VornInst *import_emit_pconst(VornCfg *cfg, const void *p)
     return ins;
 }
 
-VornInst *import_variable_of(VornCfg *cfg, VornInst *value, VornType *type)
+VornInst *vorn_jit_import_variable_of(VornCfg *cfg, VornInst *value, VornType *type)
 {
     if (value->dreg >= 0 && value->dreg < cfg->vreg_to_var_size && cfg->vreg_to_var_map[value->dreg])
         return cfg->vreg_to_var_map[value->dreg];
     return vorn_compile_create_var_for_vreg(cfg, type, OP_LOCAL, value->dreg);
 }
 
-VornInst *import_emit_ldaddr(VornCfg *cfg, VornInst *var)
+VornInst *vorn_jit_import_emit_ldaddr(VornCfg *cfg, VornInst *var)
 {
     VornInst *ins = vorn_inst_new(cfg, OP_LDADDR);
     ins->inst_p0 = var;
@@ -76,11 +76,11 @@ VornInst *import_emit_ldaddr(VornCfg *cfg, VornInst *var)
 
 void handle_gsharedvt_ldaddr(VornCfg *cfg)
 {
-    import_emit(cfg, OP_DUMMY_USE, -1, cfg->gsharedvt_info_var->dreg, -1, 0);
-    import_emit(cfg, OP_DUMMY_USE, -1, cfg->gsharedvt_locals_var->dreg, -1, 0);
+    vorn_jit_import_emit(cfg, OP_DUMMY_USE, -1, cfg->gsharedvt_info_var->dreg, -1, 0);
+    vorn_jit_import_emit(cfg, OP_DUMMY_USE, -1, cfg->gsharedvt_locals_var->dreg, -1, 0);
 }
 
-void import_emit_branch_block(VornCfg *cfg, int op, VornBasicBlock *target)
+void vorn_jit_import_emit_branch_block(VornCfg *cfg, int op, VornBasicBlock *target)
 {
     VornInst *br = vorn_inst_new(cfg, op);
     auto **targets = static_cast<VornBasicBlock **>(vorn_mempool_alloc0(cfg->mempool, 2 * sizeof(VornBasicBlock *)));
@@ -93,10 +93,10 @@ void import_emit_branch_block(VornCfg *cfg, int op, VornBasicBlock *target)
     start_bb(cfg, next);
 }
 
-VornInst *import_emit_object_constant(VornCfg *cfg, int patch_type, const void *target, const void *value)
+VornInst *vorn_jit_import_emit_object_constant(VornCfg *cfg, int patch_type, const void *target, const void *value)
 {
     if (!cfg->aot_mode)
-        return import_emit_pconst(cfg, value);
+        return vorn_jit_import_emit_pconst(cfg, value);
     VornInst *ins = vorn_inst_new(cfg, OP_AOTCONST);
     ins->inst_p0 = const_cast<void *>(target);
     ins->inst_c1 = patch_type;

@@ -1,6 +1,6 @@
 // The importer's per-invocation state, shared by the main loop (jit-import.cpp) and the opcode
 // handlers (jit-method-to-ir-*.cpp). The evaluation stack holds max_stack values; every push goes
-// through import_push, which refuses to grow past it.
+// through vorn_jit_import_push, which refuses to grow past it.
 #pragma once
 
 #include <cstdint>
@@ -101,29 +101,29 @@ struct VornImportState {
 
 inline int import_depth(VornImportState *st) { return static_cast<int>(st->sp - st->stack_start); }
 // Pushes ins; false (invalid IL) when the stack already holds max_stack values.
-bool import_push(VornImportState *st, VornInst *ins);
+bool vorn_jit_import_push(VornImportState *st, VornInst *ins);
 // The call cost step of internal pointer-constant opcodes and calls.
-void import_charge_call(VornImportState *st);
+void vorn_jit_import_charge_call(VornImportState *st);
 // The block at an IL offset, created on first use; null when outside the body or not at the
 // start of an instruction.
-VornBasicBlock *import_block_at(VornImportState *st, int64_t offset);
+VornBasicBlock *vorn_jit_import_block_at(VornImportState *st, int64_t offset);
 // False (invalid IL) when a branch from the current instruction to offset may not go there
 // (vorn_il_branch_allowed).
-bool import_transfer_ok(VornImportState *st, int64_t offset);
+bool vorn_jit_import_transfer_ok(VornImportState *st, int64_t offset);
 // A run-time MethodAccessException when the method being imported may not reach cmethod.
-void import_check_method_access(VornImportState *st, VornMethod *cmethod);
+void vorn_jit_import_check_method_access(VornImportState *st, VornMethod *cmethod);
 // The ldarg look-ahead: the final override a callvirt right after the load of an argument of
 // ordinary class type param_type calls directly; null when the call keeps its dispatch.
 VornMethod *try_prepare_objaddr_callvirt_optimization(VornImportState *st, VornType *param_type);
 // Spills the stack for the current block's successors; false when it does not merge with what
 // a successor expects.
-bool import_spill_stack(VornImportState *st, int count);
+bool vorn_jit_import_spill_stack(VornImportState *st, int count);
 // Fixes or checks that a block is entered with count values; false on a mismatch.
-bool import_entry_depth_matches(VornBasicBlock *bb, int count);
+bool vorn_jit_import_entry_depth_matches(VornBasicBlock *bb, int count);
 // A register move from variable var into a new vreg, appended to cbb.
-VornInst *import_load_var(VornCfg *cfg, VornInst *var);
+VornInst *vorn_jit_import_load_var(VornCfg *cfg, VornInst *var);
 // A register move of value into var, appended to cbb.
-VornInst *import_store_var(VornCfg *cfg, VornInst *var, VornInst *value);
+VornInst *vorn_jit_import_store_var(VornCfg *cfg, VornInst *var, VornInst *value);
 // float32/float64 adjustment before a store into a location of type.
 VornInst *convert_value(VornCfg *cfg, VornType *type, VornInst *ins);
 

@@ -242,7 +242,7 @@ static bool prefixes_ok(VornImportState *st, int op)
 
 // --- shared helpers ----------------------------------------------------------------------------
 
-bool import_push(VornImportState *st, VornInst *ins)
+bool vorn_jit_import_push(VornImportState *st, VornInst *ins)
 {
     if (import_depth(st) >= st->max_stack)
         return false;
@@ -250,7 +250,7 @@ bool import_push(VornImportState *st, VornInst *ins)
     return true;
 }
 
-void import_charge_call(VornImportState *st)
+void vorn_jit_import_charge_call(VornImportState *st)
 {
     if (st->call_count <= 10) {
         st->inline_cost += 10 * (st->call_count + 1);
@@ -261,7 +261,7 @@ void import_charge_call(VornImportState *st)
     }
 }
 
-VornBasicBlock *import_block_at(VornImportState *st, int64_t offset)
+VornBasicBlock *vorn_jit_import_block_at(VornImportState *st, int64_t offset)
 {
     VornCfg *cfg = st->cfg;
     if (offset < 0 || offset >= static_cast<int64_t>(cfg->block_at_il_offset_len))
@@ -279,7 +279,7 @@ VornBasicBlock *import_block_at(VornImportState *st, int64_t offset)
     return bb;
 }
 
-VornInst *import_load_var(VornCfg *cfg, VornInst *var)
+VornInst *vorn_jit_import_load_var(VornCfg *cfg, VornInst *var)
 {
     VornType *type = var->inst_vtype;
     VornInst *ins = vorn_inst_new(cfg, vorn_type_to_regmove(cfg, type));
@@ -291,7 +291,7 @@ VornInst *import_load_var(VornCfg *cfg, VornInst *var)
     return ins;
 }
 
-VornInst *import_store_var(VornCfg *cfg, VornInst *var, VornInst *value)
+VornInst *vorn_jit_import_store_var(VornCfg *cfg, VornInst *var, VornInst *value)
 {
     VornInst *ins = vorn_inst_new(cfg, vorn_type_to_regmove(cfg, var->inst_vtype));
     ins->dreg = var->dreg;
@@ -368,7 +368,7 @@ static void store_into(VornCfg *cfg, VornInst **stack, VornInst **vars, int coun
 {
     for (int i = 0; i < count; ++i) {
         VornInst *value = convert_value(cfg, vars[i]->inst_vtype, stack[i]);
-        VornInst *move = import_store_var(cfg, vars[i], value);
+        VornInst *move = vorn_jit_import_store_var(cfg, vars[i], value);
         move->cil_code = stack[i]->cil_code;
         stack[i] = vars[i];
         if (cfg->verbose > 3)
@@ -402,7 +402,7 @@ static bool stack_merges(VornInst **vars, VornInst **stack, int count)
 
 // Fixes or checks a successor's entry depth. A block already imported with an unknown state
 // started empty (ECMA-335 III.1.7.5), and a try is entered only with an empty stack.
-bool import_entry_depth_matches(VornBasicBlock *out, int count)
+bool vorn_jit_import_entry_depth_matches(VornBasicBlock *out, int count)
 {
     if (count && out->starts_try)
         return false;
@@ -418,7 +418,7 @@ void handle_stack_args(VornCfg *cfg, VornInst **stack, int count)
     VornBasicBlock *bb = cfg->cbb;
     for (int i = 0; i < bb->out_count; ++i) {
         VornBasicBlock *out = bb->out_bb[i];
-        if (!(out->flags & BB_EXCEPTION_HANDLER) && !import_entry_depth_matches(out, count)) {
+        if (!(out->flags & BB_EXCEPTION_HANDLER) && !vorn_jit_import_entry_depth_matches(out, count)) {
             cfg->stack_mismatch = 1;
             return;
         }
@@ -466,12 +466,12 @@ void handle_stack_args(VornCfg *cfg, VornInst **stack, int count)
     }
 }
 
-bool import_transfer_ok(VornImportState *st, int64_t offset)
+bool vorn_jit_import_transfer_ok(VornImportState *st, int64_t offset)
 {
     return vorn_il_branch_allowed(st->header, static_cast<uint32_t>(st->ip - st->start), offset);
 }
 
-bool import_spill_stack(VornImportState *st, int count)
+bool vorn_jit_import_spill_stack(VornImportState *st, int count)
 {
     handle_stack_args(st->cfg, st->stack_start, count);
     return !st->cfg->stack_mismatch;
@@ -529,7 +529,7 @@ static VornInst *append_seq_point(VornCfg *cfg, VornBasicBlock *bb, int64_t il_o
 static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
 {
     VornCfg *cfg = st->cfg;
-    VornBasicBlock *handler = import_block_at(st, c->handler_offset);
+    VornBasicBlock *handler = vorn_jit_import_block_at(st, c->handler_offset);
     if (!handler)
         return false;
     handler->outer_il_offset = static_cast<int32_t>(c->handler_offset);
@@ -558,7 +558,7 @@ static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
         return true;
     if (st->emit_seq_points)
         append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
-    VornBasicBlock *filter = import_block_at(st, c->data.filter_offset);
+    VornBasicBlock *filter = vorn_jit_import_block_at(st, c->data.filter_offset);
     if (!filter)
         return false;
     filter->flags |= BB_EXCEPTION_HANDLER;
@@ -579,7 +579,7 @@ static VornBitSet *new_offset_set(VornCfg *cfg, uint32_t bits)
 // every clause offset, lies at the start of an instruction or at the end of the body.
 static bool clause_end_ok(VornImportState *st, int64_t end)
 {
-    return end == static_cast<int64_t>(st->header->code_size) || import_block_at(st, end);
+    return end == static_cast<int64_t>(st->header->code_size) || vorn_jit_import_block_at(st, end);
 }
 
 static bool process_clauses(VornImportState *st)
@@ -588,7 +588,7 @@ static bool process_clauses(VornImportState *st)
         return false;
     for (uint32_t i = 0; i < st->header->num_clauses; ++i) {
         VornExceptionClause *c = &st->header->clauses[i];
-        VornBasicBlock *try_bb = import_block_at(st, c->try_offset);
+        VornBasicBlock *try_bb = vorn_jit_import_block_at(st, c->try_offset);
         if (!try_bb)
             return false;
         try_bb->outer_il_offset = static_cast<int32_t>(c->try_offset);
@@ -637,13 +637,13 @@ static bool discover_switch(VornImportState *st, const uint8_t *p, int64_t offse
 {
     uint32_t n = static_cast<uint32_t>(read_i32(p + 1));
     int64_t base = offset + 5 + 4 * static_cast<int64_t>(n);
-    if (!import_block_at(st, base)) {
+    if (!vorn_jit_import_block_at(st, base)) {
         st->ip = p;
         return false;
     }
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t *entry = p + 5 + 4 * static_cast<int64_t>(i);
-        if (!import_block_at(st, base + read_i32(entry))) {
+        if (!vorn_jit_import_block_at(st, base + read_i32(entry))) {
             st->ip = entry;
             return false;
         }
@@ -672,7 +672,7 @@ static bool discover_blocks(VornImportState *st)
         if (kind == InlineBrTarget || kind == ShortInlineBrTarget) {
             int64_t disp = kind == InlineBrTarget ? read_i32(p + size - 4) : static_cast<int8_t>(p[size - 1]);
             int64_t target = offset + size + disp;
-            if (!import_block_at(st, target) || (offset + size < code_size && !import_block_at(st, offset + size))) {
+            if (!vorn_jit_import_block_at(st, target) || (offset + size < code_size && !vorn_jit_import_block_at(st, offset + size))) {
                 st->ip = p;
                 return false;
             }
@@ -698,7 +698,7 @@ static void load_entry_stack(VornImportState *st, VornBasicBlock *bb)
     for (int i = 0; i < bb->entry_stack_depth; ++i) {
         if (cfg->verbose > 3)
             vorneg_g_print("loading %d from temp %d\n", i, static_cast<int>(bb->entry_stack[i]->inst_c0));
-        *st->sp++ = import_load_var(cfg, bb->entry_stack[i]);
+        *st->sp++ = vorn_jit_import_load_var(cfg, bb->entry_stack[i]);
     }
 }
 
@@ -729,7 +729,7 @@ static bool change_block(VornImportState *st)
         VornBasicBlock *cur = cfg->cbb;
         if (cur->cil_code)
             cur->cil_length = static_cast<int32_t>(st->ip - cur->cil_code);
-        VornBasicBlock *next = st->new_block_pending == 2 ? st->pending_block : import_block_at(st, offset);
+        VornBasicBlock *next = st->new_block_pending == 2 ? st->pending_block : vorn_jit_import_block_at(st, offset);
         g_assert(next && next->cil_code == st->ip);
         // A conditional branch falls through: into a handler or filter block only by dispatch.
         if (st->new_block_pending == 2 && (next->flags & BB_EXCEPTION_HANDLER))
@@ -749,7 +749,7 @@ static bool change_block(VornImportState *st)
     if (cur->cil_code)
         cur->cil_length = static_cast<int32_t>(st->ip - cur->cil_code);
     vorn_link_bblock(cfg, cur, bb);
-    if (!import_spill_stack(st, import_depth(st)))
+    if (!vorn_jit_import_spill_stack(st, import_depth(st)))
         return false;
     return enter_block(st, bb);
 }
@@ -798,14 +798,14 @@ static void emit_coverage_count(VornImportState *st, uint32_t offset)
     uint8_t *entry = info->data + 16 * static_cast<size_t>(offset);
     const unsigned char *il_address = st->ip;
     memcpy(entry, &il_address, sizeof il_address);
-    VornInst *counter = import_emit_pconst(cfg, entry + 8);
+    VornInst *counter = vorn_jit_import_emit_pconst(cfg, entry + 8);
     if (vorn_arch_opcode_supported(OP_ATOMIC_ADD_I4)) {
-        VornInst *one = import_emit_iconst(cfg, 1);
-        VornInst *add = import_emit(cfg, OP_ATOMIC_ADD_I4, vorn_alloc_ireg(cfg), counter->dreg, one->dreg, 0);
+        VornInst *one = vorn_jit_import_emit_iconst(cfg, 1);
+        VornInst *add = vorn_jit_import_emit(cfg, OP_ATOMIC_ADD_I4, vorn_alloc_ireg(cfg), counter->dreg, one->dreg, 0);
         add->inst_offset = 0;
         add->type = EVAL_STACK_INT32;
     } else {
-        VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_IMM, counter->dreg, -1, -1, 1);
+        VornInst *store = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_IMM, counter->dreg, -1, -1, 1);
         store->inst_offset = 0;
     }
 }
@@ -1068,7 +1068,7 @@ static void create_init_and_first_block(VornImportState *st)
         cfg->cbb = init;
         mini_profiler_emit_enter(cfg);
     }
-    VornBasicBlock *first = import_block_at(st, 0);
+    VornBasicBlock *first = vorn_jit_import_block_at(st, 0);
     first->entry_stack_known = 1; // the body starts with an empty stack
     init->next_bb = first;
     vorn_link_bblock(cfg, init, first);
@@ -1104,7 +1104,7 @@ static VornImportResult set_up_inlinee_args(VornImportState *st)
         if (!var)
             return IMPORT_EXCEPTION;
         cfg->args[i] = var;
-        import_store_var(cfg, var, value)->cil_code = value->cil_code;
+        vorn_jit_import_store_var(cfg, var, value)->cil_code = value->cil_code;
     }
     return IMPORT_OK;
 }
@@ -1116,7 +1116,7 @@ static void emit_inlinee_this_check(VornImportState *st)
     bool only_ret = st->header->code_size == 1 && st->start[0] == VORN_CEE_RET;
     if (cfg->llvm_only && m_class_is_valuetype(st->method->klass) && only_ret)
         return;
-    emit_this_check(cfg, import_load_var(cfg, cfg->args[0]));
+    vorn_jit_emit_this_check(cfg, vorn_jit_import_load_var(cfg, cfg->args[0]));
 }
 
 // Coverage of a unit: never ahead of time; an inlinee that is not a wrapper is refused (its

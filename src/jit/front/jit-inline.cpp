@@ -119,7 +119,7 @@ void inline_failure(VornCfg *cfg, const char *msg)
 
 void mini_set_inline_failure(VornCfg *cfg, const char *msg) { inline_failure(cfg, msg); }
 
-bool inlining_non_wrapper(VornCfg *cfg)
+bool vorn_jit_inlining_non_wrapper(VornCfg *cfg)
 {
     VornMethod *current = cfg->current_method;
     return current && current != cfg->method && current->wrapper_type == VORN_WRAPPER_NONE;
@@ -490,7 +490,7 @@ int inline_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, 
     if (rvar) {
         if (!ret_var_set)
             mini_emit_init_rvar(cfg, rvar->dreg, mini_get_underlying_type(rvar->inst_vtype));
-        sp[0] = import_load_var(cfg, rvar);
+        sp[0] = vorn_jit_import_load_var(cfg, rvar);
     }
     return cost + 1;
 }

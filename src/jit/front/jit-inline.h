@@ -35,7 +35,7 @@ void mini_set_inline_failure(VornCfg *cfg, const char *msg);
 
 // True while importing an inlinee that is not a wrapper (the constructs of such a body that the
 // inliner cannot handle abort the inline).
-bool inlining_non_wrapper(VornCfg *cfg);
+bool vorn_jit_inlining_non_wrapper(VornCfg *cfg);
 
 // The size limit read once per process from VORN_INLINELIMIT (default 20); any text is accepted
 // and read as a decimal integer with optional sign, saturating instead of overflowing.

@@ -108,7 +108,7 @@ VornInst *emit_monitor_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSi
     VornBasicBlock *end = new_bb(cfg);
     VornCallInst *taken = vorn_emit_jit_icall_id(cfg, fast, args);
     emit_ins(cfg, OP_ICOMPARE_IMM, -1, taken->inst.dreg, -1)->inst_imm = 0;
-    import_emit_branch_block(cfg, OP_INT_BNE_UN, end);
+    vorn_jit_import_emit_branch_block(cfg, OP_INT_BNE_UN, end);
     VornCallInst *blocking = vorn_emit_jit_icall_id(cfg, slow, args);
     start_bb(cfg, end);
     return &blocking->inst;
@@ -288,9 +288,9 @@ VornInst *emit_interlocked_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMeth
     if ((increment || decrement) && pc == 1 && (target == VORN_TYPE_I4 || target == VORN_TYPE_I8)) {
         VornInst *one;
         if (target == VORN_TYPE_I4) {
-            one = import_emit_iconst(cfg, increment ? 1 : -1);
+            one = vorn_jit_import_emit_iconst(cfg, increment ? 1 : -1);
         } else {
-            one = import_emit(cfg, OP_I8CONST, vorn_alloc_lreg(cfg), -1, -1, 0);
+            one = vorn_jit_import_emit(cfg, OP_I8CONST, vorn_alloc_lreg(cfg), -1, -1, 0);
             one->inst_c0 = increment ? 1 : -1;
             one->type = EVAL_STACK_INT64;
         }

@@ -70,7 +70,7 @@ VornInst *print_fold(VornCfg *cfg, bool value)
 {
     if (cfg->verbose > 2)
         vorneg_g_print(value ? "-> true\n" : "-> false\n");
-    return import_emit_iconst(cfg, value ? 1 : 0);
+    return vorn_jit_import_emit_iconst(cfg, value ? 1 : 0);
 }
 
 // op_Equality and op_Inequality of two type objects.
@@ -87,8 +87,8 @@ VornInst *emit_type_equality(VornCfg *cfg, VornMethod *cmethod, VornInst **args)
     VornType *c = k1 ? sharing_constraint(m_class_get_byval_arg(k1)) : nullptr;
     if (c && is_primitive(c) && cfg->gshared && !cfg->gsharedvt)
         cfg->vtype_constrained = 1;
-    import_emit(cfg, OP_COMPARE, -1, args[0]->dreg, args[1]->dreg, 0);
-    VornInst *result = import_emit(cfg, equality ? OP_LONG_CEQ : OP_INT_CNEQ, vorn_alloc_ireg(cfg), -1, -1, 0);
+    vorn_jit_import_emit(cfg, OP_COMPARE, -1, args[0]->dreg, args[1]->dreg, 0);
+    VornInst *result = vorn_jit_import_emit(cfg, equality ? OP_LONG_CEQ : OP_INT_CNEQ, vorn_alloc_ireg(cfg), -1, -1, 0);
     result->type = EVAL_STACK_INT32;
     return result;
 }
@@ -153,7 +153,7 @@ VornInst *emit_create_instance(VornCfg *cfg, VornMethod *cmethod, VornMethodSign
         return cfg->cbb->last_ins;
     }
     bool simd = mini_class_is_simd(cfg->opt, klass);
-    VornInst *zero = import_emit(cfg, simd ? OP_XZERO : OP_VZERO, alloc_dreg(cfg, EVAL_STACK_VALUETYPE), -1, -1, 0);
+    VornInst *zero = vorn_jit_import_emit(cfg, simd ? OP_XZERO : OP_VZERO, alloc_dreg(cfg, EVAL_STACK_VALUETYPE), -1, -1, 0);
     zero->type = EVAL_STACK_VALUETYPE;
     zero->klass = klass;
     return zero;
@@ -166,8 +166,8 @@ VornInst *emit_ptr_to_structure(VornCfg *cfg, VornMethod *cmethod, VornMethodSig
     VornType *t = fsig->param_count == 1 ? single_type_argument(cmethod) : nullptr;
     if (!t || uses_context(cfg, cmethod) || !vorn_type_is_native_blittable(t))
         return nullptr;
-    import_emit(cfg, OP_COMPARE_IMM, -1, args[0]->dreg, -1, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "ArgumentNullException");
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, args[0]->dreg, -1, 0);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "ArgumentNullException");
     return mini_emit_memory_load(cfg, t, args[0], 0, 0);
 }
 
@@ -177,7 +177,7 @@ VornInst *emit_debugger_break(VornCfg *cfg, VornMethod *method, VornMethodSignat
         return nullptr;
     if (mini_should_insert_breakpoint(method))
         return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_debugger_agent_user_break, nullptr)->inst;
-    return import_emit(cfg, OP_NOP, -1, -1, -1, 0);
+    return vorn_jit_import_emit(cfg, OP_NOP, -1, -1, -1, 0);
 }
 
 // Assembly.GetExecutingAssembly and MethodBase.GetCurrentMethod, for the other code generator
@@ -189,14 +189,14 @@ VornInst *emit_reflection(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature
     VornClass *klass = cmethod->klass;
     if (strcmp(klass->name, "Assembly") == 0 && named(cmethod, "GetExecutingAssembly")) {
         VornImage *image = cfg->method->klass->image;
-        VornInst *args[1] = {import_emit_object_constant(cfg, VORN_PATCH_INFO_IMAGE, image, image)};
+        VornInst *args[1] = {vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_IMAGE, image, image)};
         return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_get_assembly_object, args)->inst;
     }
     if (strcmp(klass->name, "MethodBase") == 0 && named(cmethod, "GetCurrentMethod")) {
         VornMethod *method = cfg->method;
         if (method->is_inflated)
             method = reinterpret_cast<VornMethodInflated *>(method)->declaring;
-        VornInst *args[1] = {import_emit_object_constant(cfg, VORN_PATCH_INFO_METHODCONST, method, method)};
+        VornInst *args[1] = {vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_METHODCONST, method, method)};
         if (cfg->current_method != cfg->method)
             inline_failure(cfg, "MethodBase:GetCurrentMethod ()");
         return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_get_method_object, args)->inst;
@@ -236,7 +236,7 @@ VornInst *emit_selector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *
         return nullptr;
     }
     vorn_nullify_ins(arg);
-    VornInst *ins = import_emit(cfg, OP_OBJC_GET_SELECTOR, vorn_alloc_preg(cfg), -1, -1, 0);
+    VornInst *ins = vorn_jit_import_emit(cfg, OP_OBJC_GET_SELECTOR, vorn_alloc_preg(cfg), -1, -1, 0);
     ins->inst_p0 = text;
     ins->type = EVAL_STACK_NATIVE_INT;
     return ins;

@@ -33,12 +33,12 @@ bool named(VornMethod *m, const char *name) { return strcmp(m->name, name) == 0;
 
 VornInst *emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, VornStackType type)
 {
-    VornInst *ins = import_emit(cfg, op, dreg, sreg1, sreg2, 0);
+    VornInst *ins = vorn_jit_import_emit(cfg, op, dreg, sreg1, sreg2, 0);
     ins->type = type;
     return ins;
 }
 
-VornInst *nop(VornCfg *cfg) { return import_emit(cfg, OP_NOP, -1, -1, -1, 0); }
+VornInst *nop(VornCfg *cfg) { return vorn_jit_import_emit(cfg, OP_NOP, -1, -1, -1, 0); }
 
 // The type arguments of a generic core-library method: asserted to be one, or two where the
 // method takes a source and a target type.
@@ -80,7 +80,7 @@ VornInst *element_size(VornCfg *cfg, VornType *t, VornType *u)
                                                    VORN_RGCTX_INFO_CLASS_SIZEOF);
         return emit(cfg, OP_SEXT_I4, size->dreg, size->dreg, -1, EVAL_STACK_NATIVE_INT);
     }
-    return import_emit_iconst(cfg, vorn_class_array_element_size(klass));
+    return vorn_jit_import_emit_iconst(cfg, vorn_class_array_element_size(klass));
 }
 
 VornInst *emit_add(VornCfg *cfg, VornType *t, VornType *u, VornInst **args)
@@ -101,7 +101,7 @@ VornInst *emit_size_of(VornCfg *cfg, VornType *t)
         return size;
     }
     int32_t align;
-    return import_emit_iconst(cfg, vorn_type_size(t, &align));
+    return vorn_jit_import_emit_iconst(cfg, vorn_type_size(t, &align));
 }
 
 bool byte_offset_type(VornType *t)
@@ -243,7 +243,7 @@ VornInst *emit_span_item(VornCfg *cfg, VornClass *span, VornClassField *referenc
     VornClass *eklass = vorn_class_from_vorn_type(element);
     if (!eklass || gsharedvt_variable(cfg, element))
         return nullptr;
-    VornInst *data = import_emit_load(cfg, OP_LOAD_MEMBASE, args[0]->dreg, span_field_offset(reference));
+    VornInst *data = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, args[0]->dreg, span_field_offset(reference));
     data->type = EVAL_STACK_MANAGED_PTR;
     VornInst *index = mini_emit_sext_index_reg(cfg, args[1]);
     mini_emit_bounds_check_offset(cfg, args[0]->dreg, span_field_offset(length), index->dreg,

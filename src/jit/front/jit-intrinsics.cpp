@@ -66,7 +66,7 @@ bool param_is(VornMethodSignature *fsig, int index, int type)
 
 VornInst *emit_op(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2)
 {
-    return import_emit(cfg, op, dreg, sreg1, sreg2, 0);
+    return vorn_jit_import_emit(cfg, op, dreg, sreg1, sreg2, 0);
 }
 
 // --- Object ----------------------------------------------------------------------------------------
@@ -76,12 +76,12 @@ VornInst *emit_op(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sre
 VornInst *emit_get_type(VornCfg *cfg, VornMethodSignature *fsig, VornInst *obj, bool *type_set)
 {
     if (cfg->explicit_null_checks) {
-        import_emit(cfg, OP_COMPARE_IMM, -1, obj->dreg, -1, 0);
-        import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "NullReferenceException");
+        vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, obj->dreg, -1, 0);
+        vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "NullReferenceException");
     }
-    VornInst *vtable = import_emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
+    VornInst *vtable = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
     vtable->flags |= VORN_INST_FAULT;
-    VornInst *type = import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, type));
+    VornInst *type = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, type));
     mini_type_to_eval_stack_type(cfg, fsig->ret, type);
     type->dreg = alloc_dreg(cfg, static_cast<VornStackType>(type->type));
     type->klass = vorn_defaults.runtimetype_class;
@@ -113,22 +113,22 @@ int arg_count(VornMethodSignature *fsig)
 void explicit_null_check(VornCfg *cfg, VornInst *obj)
 {
     if (cfg->explicit_null_checks) {
-        import_emit(cfg, OP_COMPARE_IMM, -1, obj->dreg, -1, 0);
-        import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "NullReferenceException");
+        vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, obj->dreg, -1, 0);
+        vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "NullReferenceException");
     }
 }
 
 // The receiver's vtable, the load faulting on a null receiver.
 VornInst *load_vtable(VornCfg *cfg, VornInst *obj)
 {
-    VornInst *vtable = import_emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
+    VornInst *vtable = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
     vtable->flags |= VORN_INST_FAULT;
     return vtable;
 }
 
 VornInst *emit_int32_load(VornCfg *cfg, int op, int32_t base, int64_t offset)
 {
-    VornInst *ins = import_emit(cfg, op, vorn_alloc_ireg(cfg), base, -1, 0);
+    VornInst *ins = vorn_jit_import_emit(cfg, op, vorn_alloc_ireg(cfg), base, -1, 0);
     ins->inst_offset = offset;
     ins->type = EVAL_STACK_INT32;
     return ins;
@@ -154,11 +154,11 @@ VornInst *emit_array_generic_access(VornCfg *cfg, VornType *location_type, VornI
 // get_Chars: the index, widened, checked against the length, then the UTF-16 unit it selects.
 VornInst *emit_string_chars(VornCfg *cfg, VornInst *str, VornInst *index)
 {
-    VornInst *wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), index->dreg, -1, 0);
+    VornInst *wide = vorn_jit_import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), index->dreg, -1, 0);
     wide->type = EVAL_STACK_INT64;
     mini_emit_bounds_check_offset(cfg, str->dreg, offsetof(VornString, length), wide->dreg, "IndexOutOfRangeException",
                                   index->type == EVAL_STACK_INT32);
-    VornInst *addr = import_emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), str->dreg, wide->dreg, offsetof(VornString, chars));
+    VornInst *addr = vorn_jit_import_emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), str->dreg, wide->dreg, offsetof(VornString, chars));
     addr->backend = 1;  // index scaled by 2
     addr->type = EVAL_STACK_MANAGED_PTR;
     return emit_int32_load(cfg, OP_LOADU2_MEMBASE, addr->dreg, 0);
@@ -170,7 +170,7 @@ VornInst *emit_string_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSig
     if (strcmp(cmethod->name, "get_Chars") == 0 && argc == 2)
         return emit_string_chars(cfg, args[0], args[1]);
     if (strcmp(cmethod->name, "get_Length") == 0 && argc == 1) {
-        VornInst *ins = import_emit(cfg, OP_STRLEN, vorn_alloc_ireg(cfg), args[0]->dreg, -1, 0);
+        VornInst *ins = vorn_jit_import_emit(cfg, OP_STRLEN, vorn_alloc_ireg(cfg), args[0]->dreg, -1, 0);
         ins->type = EVAL_STACK_INT32;
         ins->flags |= VORN_INST_FAULT;
         cfg->cbb->has_array_access = 1;
@@ -189,7 +189,7 @@ VornInst *emit_array_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSign
         return emit_array_generic_access(cfg, fsig->params[1], args, set);
     if (strcmp(name, "GetElementSize") == 0) {
         explicit_null_check(cfg, args[0]);
-        VornInst *klass = import_emit_load(cfg, OP_LOAD_MEMBASE, load_vtable(cfg, args[0])->dreg,
+        VornInst *klass = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, load_vtable(cfg, args[0])->dreg,
                                            offsetof(VornVtable, klass));
         return emit_int32_load(cfg, OP_LOADI4_MEMBASE, klass->dreg, offsetof(VornClass, sizes.element_size));
     }
@@ -241,15 +241,15 @@ VornInst *emit_is_ref_or_contains_refs(VornCfg *cfg, VornType *t)
 {
     VornType *u = mini_get_underlying_type(t);
     if (mini_type_is_reference(u))
-        return import_emit_iconst(cfg, 1);
+        return vorn_jit_import_emit_iconst(cfg, 1);
     if (is_primitive(u))
-        return import_emit_iconst(cfg, 0);
+        return vorn_jit_import_emit_iconst(cfg, 0);
     if (u->type == VORN_TYPE_VAR || u->type == VORN_TYPE_MVAR)
-        return mini_type_var_is_vt(u) ? nullptr : import_emit_iconst(cfg, 1);
+        return mini_type_var_is_vt(u) ? nullptr : vorn_jit_import_emit_iconst(cfg, 1);
     VornClass *klass = vorn_class_from_vorn_type(u);
     if (!klass || !vorn_class_init_internal(klass))
         return nullptr;
-    return import_emit_iconst(cfg, klass->has_references ? 1 : 0);
+    return vorn_jit_import_emit_iconst(cfg, klass->has_references ? 1 : 0);
 }
 
 bool is_bitwise_equatable(VornType *t)
@@ -271,10 +271,10 @@ bool is_bitwise_equatable(VornType *t)
 VornInst *emit_vtable_flag(VornCfg *cfg, VornInst *obj, int flag)
 {
     VornInst *flags = emit_int32_load(cfg, OP_LOADU1_MEMBASE, load_vtable(cfg, obj)->dreg, offsetof(VornVtable, flags));
-    VornInst *bit = import_emit(cfg, OP_INT_AND_IMM, vorn_alloc_ireg(cfg), flags->dreg, -1, flag);
+    VornInst *bit = vorn_jit_import_emit(cfg, OP_INT_AND_IMM, vorn_alloc_ireg(cfg), flags->dreg, -1, flag);
     bit->type = EVAL_STACK_INT32;
-    import_emit(cfg, OP_COMPARE_IMM, -1, bit->dreg, -1, 0);
-    VornInst *result = import_emit(cfg, OP_INT_CGT, vorn_alloc_ireg(cfg), -1, -1, 0);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, bit->dreg, -1, 0);
+    VornInst *result = vorn_jit_import_emit(cfg, OP_INT_CGT, vorn_alloc_ireg(cfg), -1, -1, 0);
     result->type = EVAL_STACK_INT32;
     return result;
 }
@@ -312,7 +312,7 @@ VornInst *emit_create_span(VornCfg *cfg, VornMethodSignature *fsig, VornType *t,
     VornInst *local = vorn_compile_create_var(cfg, fsig->ret, OP_LOCAL);
     if (!local)
         return nullptr;
-    VornInst *addr = import_emit_ldaddr(cfg, local);
+    VornInst *addr = vorn_jit_import_emit_ldaddr(cfg, local);
     VornInst *pointer;
     if (cfg->aot_mode) {
         pointer = vorn_inst_new(cfg, OP_AOTCONST);
@@ -322,12 +322,12 @@ VornInst *emit_create_span(VornCfg *cfg, VornMethodSignature *fsig, VornType *t,
         pointer->type = EVAL_STACK_NATIVE_INT;
         add_ins(cfg->cbb, pointer);
     } else {
-        pointer = import_emit_pconst(cfg, data);
+        pointer = vorn_jit_import_emit_pconst(cfg, data);
     }
-    import_emit(cfg, OP_STOREI8_MEMBASE_REG, addr->dreg, pointer->dreg, -1, 0)->inst_offset = reference;
-    VornInst *store_length = import_emit(cfg, OP_STOREI4_MEMBASE_IMM, addr->dreg, -1, -1, count);
+    vorn_jit_import_emit(cfg, OP_STOREI8_MEMBASE_REG, addr->dreg, pointer->dreg, -1, 0)->inst_offset = reference;
+    VornInst *store_length = vorn_jit_import_emit(cfg, OP_STOREI4_MEMBASE_IMM, addr->dreg, -1, -1, count);
     store_length->inst_offset = length;
-    return import_load_var(cfg, local);
+    return vorn_jit_import_load_var(cfg, local);
 }
 
 VornInst *emit_runtime_helpers_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
@@ -339,7 +339,7 @@ VornInst *emit_runtime_helpers_intrinsic(VornCfg *cfg, VornMethod *cmethod, Vorn
         return t ? emit_create_span(cfg, fsig, t, args[0]) : nullptr;
     }
     if (strcmp(name, "GetRawData") == 0 && fsig->param_count == 1) {
-        VornInst *ins = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), args[0]->dreg, -1, sizeof(VornObject));
+        VornInst *ins = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), args[0]->dreg, -1, sizeof(VornObject));
         ins->type = EVAL_STACK_MANAGED_PTR;
         return ins;
     }
@@ -354,7 +354,7 @@ VornInst *emit_runtime_helpers_intrinsic(VornCfg *cfg, VornMethod *cmethod, Vorn
     if (strcmp(name, "IsReferenceOrContainsReferences") == 0)
         return emit_is_ref_or_contains_refs(cfg, t);
     if (strcmp(name, "IsBitwiseEquatable") == 0)
-        return import_emit_iconst(cfg, is_bitwise_equatable(t) ? 1 : 0);
+        return vorn_jit_import_emit_iconst(cfg, is_bitwise_equatable(t) ? 1 : 0);
     return nullptr;
 }
 
@@ -376,7 +376,7 @@ VornInst *emit_hardware_acceleration(VornCfg *cfg, VornMethod *cmethod)
     bool vector = strcmp(ns, "System.Numerics") == 0 && strcmp(klass->name, "Vector") == 0;
     if (!vector && strncmp(ns, "System.Runtime.Intrinsics", strlen("System.Runtime.Intrinsics")) != 0)
         return nullptr;
-    return import_emit_iconst(cfg, 0);
+    return vorn_jit_import_emit_iconst(cfg, 0);
 }
 
 // System.Runtime.InteropServices.MemoryMarshal of the core library, looked up once; may be absent.
@@ -398,10 +398,10 @@ VornInst *emit_array_data_reference(VornCfg *cfg, VornInst *array)
     if (cfg->explicit_null_checks) {
         explicit_null_check(cfg, array);
     } else {
-        import_emit(cfg, OP_CHECK_THIS, -1, array->dreg, -1, 0);
+        vorn_jit_import_emit(cfg, OP_CHECK_THIS, -1, array->dreg, -1, 0);
         cfg->flags |= CFG_CHECKS_THIS;
     }
-    VornInst *ins = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), array->dreg, -1, offsetof(VornArray, vector));
+    VornInst *ins = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), array->dreg, -1, offsetof(VornArray, vector));
     ins->type = EVAL_STACK_MANAGED_PTR;
     return ins;
 }
@@ -417,9 +417,9 @@ VornInst *emit_runtime_feature(VornCfg *cfg, VornMethod *cmethod)
     if (!cfg->full_aot || !in_corlib_class(cmethod->klass, "System.Runtime.CompilerServices", "RuntimeFeature"))
         return nullptr;
     if (strcmp(cmethod->name, "get_IsDynamicCodeCompiled") == 0)
-        return import_emit_iconst(cfg, 0);
+        return vorn_jit_import_emit_iconst(cfg, 0);
     if (strcmp(cmethod->name, "get_IsDynamicCodeSupported") == 0 && !cfg->interp)
-        return import_emit_iconst(cfg, 0);
+        return vorn_jit_import_emit_iconst(cfg, 0);
     return nullptr;
 }
 
@@ -445,7 +445,7 @@ VornInst *emit_throw_helper(VornCfg *cfg, VornMethod *cmethod)
         g_assert(ctx && "ctx");
         g_assert(ctx->method_inst && "ctx->method_inst");
         if (is_vector_element_type(ctx->method_inst->type_argv[0]))
-            return import_emit(cfg, OP_NOP, -1, -1, -1, 0);
+            return vorn_jit_import_emit(cfg, OP_NOP, -1, -1, -1, 0);
         return nullptr;
     }
     return nullptr;
@@ -611,10 +611,10 @@ VornInst *mini_emit_inst_for_field_load(VornCfg *cfg, VornClassField *field)
         return nullptr;
     if (strcmp(field->name, "IsLittleEndian") == 0 && strcmp(klass->name_space, "System") == 0 &&
         strcmp(klass->name, "BitConverter") == 0)
-        return import_emit_iconst(cfg, 1);
+        return vorn_jit_import_emit_iconst(cfg, 1);
     if (strcmp(field->name, "Zero") == 0 &&
         (klass == vorn_defaults.int_class || klass == vorn_defaults.uint_class))
-        return import_emit_pconst(cfg, nullptr);
+        return vorn_jit_import_emit_pconst(cfg, nullptr);
     return nullptr;
 }
 

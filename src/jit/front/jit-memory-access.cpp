@@ -52,7 +52,7 @@ void mini_emit_memcpy_internal(VornCfg *cfg, VornInst *dest, VornInst *src, Vorn
         return;
     }
     if (!size_ins)
-        size_ins = import_emit_iconst(cfg, size);
+        size_ins = vorn_jit_import_emit_iconst(cfg, size);
     VornInst *args[3] = {dest, src, size_ins};
     vorn_emit_method_call(cfg, mini_get_memcpy_method(), args, nullptr);
 }
@@ -65,9 +65,9 @@ void mini_emit_memset_internal(VornCfg *cfg, VornInst *dest, VornInst *value_ins
         return;
     }
     if (!value_ins)
-        value_ins = import_emit_iconst(cfg, value);
+        value_ins = vorn_jit_import_emit_iconst(cfg, value);
     if (!size_ins)
-        size_ins = import_emit_iconst(cfg, size);
+        size_ins = vorn_jit_import_emit_iconst(cfg, size);
     VornInst *args[3] = {dest, value_ins, size_ins};
     vorn_emit_method_call(cfg, mini_get_memset_method(), args, nullptr);
 }
@@ -113,7 +113,7 @@ void mini_emit_memory_init_bytes(VornCfg *cfg, VornInst *dest, VornInst *value, 
 static VornInst *temporary_address(VornCfg *cfg, VornType *type, VornInst **local)
 {
     *local = vorn_compile_create_var(cfg, type, OP_LOCAL);
-    return import_emit_ldaddr(cfg, *local);
+    return vorn_jit_import_emit_ldaddr(cfg, *local);
 }
 
 static int type_size(VornType *type)
@@ -127,11 +127,11 @@ VornInst *mini_emit_memory_load(VornCfg *cfg, VornType *type, VornInst *addr, in
     VornInst *value;
     if (flags & VORN_INST_UNALIGNED) {
         if (offset)
-            addr = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), addr->dreg, -1, offset);
+            addr = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), addr->dreg, -1, offset);
         VornInst *local;
         VornInst *local_addr = temporary_address(cfg, type, &local);
         mini_emit_memcpy_internal(cfg, local_addr, addr, nullptr, type_size(type), 1);
-        value = import_load_var(cfg, local);
+        value = vorn_jit_import_load_var(cfg, local);
     } else {
         value = vorn_inst_new(cfg, vorn_type_to_load_membase(cfg, type));
         mini_type_to_eval_stack_type(cfg, type, value);
@@ -158,7 +158,7 @@ void mini_emit_memory_store(VornCfg *cfg, VornType *type, VornInst *addr, VornIn
     if (flags & VORN_INST_UNALIGNED) {
         VornInst *local;
         VornInst *local_addr = temporary_address(cfg, type, &local);
-        import_store_var(cfg, local, value);
+        vorn_jit_import_store_var(cfg, local, value);
         mini_emit_memory_copy_internal(cfg, addr, local_addr, vorn_class_from_vorn_type(type), 1, false,
                                        (flags & VORN_INST_STACK_STORE) != 0);
     } else {
@@ -210,8 +210,8 @@ void create_write_barrier_bitmap(VornCfg *cfg, VornClass *klass, uint32_t *bitma
 static VornInst *load_store_pair(VornCfg *cfg, int load, int store, int32_t tmp, int32_t src, int32_t soffset,
                                  int32_t dest, int32_t doffset)
 {
-    import_emit(cfg, load, tmp, src, -1, 0)->inst_offset = soffset;
-    VornInst *st = import_emit(cfg, store, dest, tmp, -1, 0);
+    vorn_jit_import_emit(cfg, load, tmp, src, -1, 0)->inst_offset = soffset;
+    VornInst *st = vorn_jit_import_emit(cfg, store, dest, tmp, -1, 0);
     st->inst_offset = doffset;
     return st;
 }
@@ -235,21 +235,21 @@ bool mini_emit_wb_aware_memcpy(VornCfg *cfg, VornClass *klass, VornInst *iargs[4
     uint32_t bitmap = 0;
     create_write_barrier_bitmap(cfg, klass, &bitmap, 0);
     int32_t dest_ptr = vorn_alloc_preg(cfg), tmp = vorn_alloc_preg(cfg), dest_reg = iargs[0]->dreg;
-    iargs[0] = import_emit(cfg, OP_MOVE, dest_ptr, iargs[0]->dreg, -1, 0);
+    iargs[0] = vorn_jit_import_emit(cfg, OP_MOVE, dest_ptr, iargs[0]->dreg, -1, 0);
     if ((bitmap & 1) && !weak_memory_model())
         mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_REL);
     int32_t offset = 0;
     while (size >= POINTER_SIZE) {
-        VornInst *load = import_emit(cfg, OP_LOAD_MEMBASE, tmp, iargs[1]->dreg, -1, 0);
+        VornInst *load = vorn_jit_import_emit(cfg, OP_LOAD_MEMBASE, tmp, iargs[1]->dreg, -1, 0);
         load->inst_offset = offset;
-        import_emit(cfg, OP_STOREI8_MEMBASE_REG, dest_ptr, tmp, -1, 0)->inst_offset = 0;
+        vorn_jit_import_emit(cfg, OP_STOREI8_MEMBASE_REG, dest_ptr, tmp, -1, 0)->inst_offset = 0;
         if (bitmap & 1)
             mini_emit_write_barrier(cfg, iargs[0], load);
         offset += POINTER_SIZE;
         size -= POINTER_SIZE;
         bitmap >>= 1;
         if (size >= POINTER_SIZE)
-            iargs[0] = import_emit(cfg, OP_LONG_ADD_IMM, dest_ptr, dest_ptr, -1, POINTER_SIZE);
+            iargs[0] = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, dest_ptr, dest_ptr, -1, POINTER_SIZE);
     }
     copy_plain_tail(cfg, tmp, iargs[1]->dreg, dest_reg, offset, size);
     return true;
@@ -265,12 +265,12 @@ static bool visibly_on_stack(VornCfg *cfg, VornInst *dest)
 
 static void copy_one_reference(VornCfg *cfg, VornInst *dest, VornInst *src)
 {
-    VornInst *load = import_emit(cfg, OP_LOAD_MEMBASE, vorn_alloc_ireg_ref(cfg), src->dreg, -1, 0);
+    VornInst *load = vorn_jit_import_emit(cfg, OP_LOAD_MEMBASE, vorn_alloc_ireg_ref(cfg), src->dreg, -1, 0);
     load->inst_offset = 0;
     load->type = EVAL_STACK_OBJECT;
     if (!weak_memory_model())
         mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_REL);
-    import_emit(cfg, OP_STORE_MEMBASE_REG, dest->dreg, load->dreg, -1, 0)->inst_offset = 0;
+    vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, dest->dreg, load->dreg, -1, 0)->inst_offset = 0;
     mini_emit_write_barrier(cfg, dest, load);
 }
 
@@ -283,13 +283,13 @@ static void copy_with_barriers(VornCfg *cfg, VornInst *dest, VornInst *src, Vorn
         // The range copy takes the whole words only: rounding the size up would write into
         // whatever follows the value (an explicit size such as 44 is no multiple of 8).
         int words = size & ~(POINTER_SIZE - 1);
-        VornInst *args[3] = {dest, src, import_emit_iconst(cfg, words)};
+        VornInst *args[3] = {dest, src, vorn_jit_import_emit_iconst(cfg, words)};
         vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy, args);
         if (size > words)
             copy_plain_tail(cfg, vorn_alloc_preg(cfg), src->dreg, dest->dreg, words, size - words);
         return;
     }
-    VornInst *args[3] = {dest, src, import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass)};
+    VornInst *args[3] = {dest, src, vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass)};
     vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_value_copy_internal, args);
 }
 

@@ -295,7 +295,7 @@ VornImportResult op_ldelema(VornImportState *st)
     }
     st->readonly_prefix = false;
     st->sp -= 2;
-    return import_push(st, mini_emit_ldelema_1_ins(cfg, klass, arr, index, true, false)) ? IMPORT_OK
+    return vorn_jit_import_push(st, mini_emit_ldelema_1_ins(cfg, klass, arr, index, true, false)) ? IMPORT_OK
                                                                                          : IMPORT_UNVERIFIED;
 }
 
@@ -328,7 +328,7 @@ VornImportResult op_ldelem(VornImportState *st)
     load->dreg = vorn_alloc_dreg(cfg, static_cast<VornStackType>(load->type));
     add_ins(cfg->cbb, load);
     st->sp -= 2;
-    return import_push(st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 VornImportResult op_stelem(VornImportState *st)

@@ -46,7 +46,7 @@ VornInst *mini_emit_sext_index_reg(VornCfg *cfg, VornInst *index)
 {
     if (index->type != EVAL_STACK_INT32)
         return index;
-    VornInst *wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), index->dreg, -1, 0);
+    VornInst *wide = vorn_jit_import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), index->dreg, -1, 0);
     wide->type = EVAL_STACK_INT64;
     return wide;
 }
@@ -58,7 +58,7 @@ void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t leng
         return;
     if (cfg->opt & VORN_OPT_ABCREM) {
         // Kept whole for the removal pass; decomposition expands the ones that survive it.
-        VornInst *check = import_emit(cfg, OP_BOUNDS_CHECK, -1, array_reg, index_reg, length_offset);
+        VornInst *check = vorn_jit_import_emit(cfg, OP_BOUNDS_CHECK, -1, array_reg, index_reg, length_offset);
         check->inst_p0 = const_cast<char *>(exception);
         check->type = int32_index ? EVAL_STACK_INT32 : EVAL_STACK_INT64;
         check->flags |= VORN_INST_FAULT;
@@ -75,16 +75,16 @@ void mini_emit_bounds_check_expanded(VornCfg *cfg, int32_t array_reg, int32_t le
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, array_reg);
     if (int32_index) {
-        VornInst *cmp = import_emit(cfg, OP_AMD64_ICOMPARE_MEMBASE_REG, -1, array_reg, index_reg, 0);
+        VornInst *cmp = vorn_jit_import_emit(cfg, OP_AMD64_ICOMPARE_MEMBASE_REG, -1, array_reg, index_reg, 0);
         cmp->inst_offset = length_offset;
         cmp->flags |= VORN_INST_FAULT;
-        import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, exception);
+        vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, exception);
         return;
     }
-    VornInst *length = import_emit_load(cfg, OP_LOADU4_MEMBASE, array_reg, length_offset);
+    VornInst *length = vorn_jit_import_emit_load(cfg, OP_LOADU4_MEMBASE, array_reg, length_offset);
     length->flags |= VORN_INST_FAULT;
-    import_emit(cfg, OP_LCOMPARE, -1, length->dreg, index_reg, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, exception);
+    vorn_jit_import_emit(cfg, OP_LCOMPARE, -1, length->dreg, index_reg, 0);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, exception);
 }
 
 static int log2_of_size(int32_t size)
@@ -101,15 +101,15 @@ static int log2_of_size(int32_t size)
 // index minus the first dimension's lower bound when the array has a bounds record.
 static int32_t subtract_lower_bound(VornCfg *cfg, VornInst *arr, int32_t index)
 {
-    VornInst *bounds = import_emit_load(cfg, OP_LOAD_MEMBASE, arr->dreg, offsetof(VornArray, bounds));
+    VornInst *bounds = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, arr->dreg, offsetof(VornArray, bounds));
     int32_t real = vorn_alloc_lreg(cfg);
-    import_emit(cfg, OP_MOVE, real, index, -1, 0);
+    vorn_jit_import_emit(cfg, OP_MOVE, real, index, -1, 0);
     VornBasicBlock *done = new_bb(cfg);
-    import_emit(cfg, OP_COMPARE_IMM, -1, bounds->dreg, -1, 0);
-    import_emit_branch_block(cfg, OP_LONG_BEQ, done);
-    VornInst *lower = import_emit_load(cfg, OP_LOADI4_MEMBASE, bounds->dreg, offsetof(VornArrayBounds, lower_bound));
-    VornInst *wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), lower->dreg, -1, 0);
-    import_emit(cfg, OP_LONG_SUB, real, real, wide->dreg, 0);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, bounds->dreg, -1, 0);
+    vorn_jit_import_emit_branch_block(cfg, OP_LONG_BEQ, done);
+    VornInst *lower = vorn_jit_import_emit_load(cfg, OP_LOADI4_MEMBASE, bounds->dreg, offsetof(VornArrayBounds, lower_bound));
+    VornInst *wide = vorn_jit_import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), lower->dreg, -1, 0);
+    vorn_jit_import_emit(cfg, OP_LONG_SUB, real, real, wide->dreg, 0);
     start_bb(cfg, done);
     return real;
 }
@@ -128,13 +128,13 @@ VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr,
     VornInst *addr;
     int shift = log2_of_size(size);
     if (shift >= 0) {
-        addr = import_emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), arr->dreg, real, offsetof(VornArray, vector));
+        addr = vorn_jit_import_emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), arr->dreg, real, offsetof(VornArray, vector));
         addr->backend = static_cast<uint64_t>(shift);
     } else {
         int32_t scaled = vorn_alloc_lreg(cfg);
-        import_emit(cfg, OP_LONG_MUL_IMM, scaled, real, -1, size);
-        VornInst *sum = import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled, 0);
-        addr = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
+        vorn_jit_import_emit(cfg, OP_LONG_MUL_IMM, scaled, real, -1, size);
+        VornInst *sum = vorn_jit_import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled, 0);
+        addr = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
     }
     if (cfg->compute_gc_maps)
         vorn_mark_vreg_as_mp(cfg, addr->dreg);
@@ -161,13 +161,13 @@ bool mini_emit_check_array_type(VornCfg *cfg, VornInst *obj, VornClass *array_cl
             return false;
         }
     }
-    VornInst *actual = import_emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
+    VornInst *actual = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
     actual->flags |= VORN_INST_FAULT;
     VornInst *expected = mini_emit_get_rgctx_klass(cfg, context_used, array_class, VORN_RGCTX_INFO_VTABLE);
     if (!expected)
         return false;
-    import_emit(cfg, OP_COMPARE, -1, actual->dreg, expected->dreg, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "ArrayTypeMismatchException");
+    vorn_jit_import_emit(cfg, OP_COMPARE, -1, actual->dreg, expected->dreg, 0);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "ArrayTypeMismatchException");
     mini_reset_cast_details(cfg);
     return true;
 }
@@ -240,13 +240,13 @@ static int32_t checked_dimension_index(VornCfg *cfg, VornInst *bounds, int dim, 
 {
     int64_t record = static_cast<int64_t>(dim) * sizeof(VornArrayBounds);
     VornInst *wide = mini_emit_sext_index_reg(cfg, index);
-    VornInst *lower = import_emit_load(cfg, OP_LOADI4_MEMBASE, bounds->dreg,
+    VornInst *lower = vorn_jit_import_emit_load(cfg, OP_LOADI4_MEMBASE, bounds->dreg,
                                        record + offsetof(VornArrayBounds, lower_bound));
-    VornInst *lower_wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), lower->dreg, -1, 0);
-    VornInst *real = import_emit(cfg, OP_LONG_SUB, vorn_alloc_lreg(cfg), wide->dreg, lower_wide->dreg, 0);
-    VornInst *length = import_emit_load(cfg, OP_LOADU4_MEMBASE, bounds->dreg, record + offsetof(VornArrayBounds, length));
-    import_emit(cfg, OP_COMPARE, -1, length->dreg, real->dreg, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, "IndexOutOfRangeException");
+    VornInst *lower_wide = vorn_jit_import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), lower->dreg, -1, 0);
+    VornInst *real = vorn_jit_import_emit(cfg, OP_LONG_SUB, vorn_alloc_lreg(cfg), wide->dreg, lower_wide->dreg, 0);
+    VornInst *length = vorn_jit_import_emit_load(cfg, OP_LOADU4_MEMBASE, bounds->dreg, record + offsetof(VornArrayBounds, length));
+    vorn_jit_import_emit(cfg, OP_COMPARE, -1, length->dreg, real->dreg, 0);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, "IndexOutOfRangeException");
     return real->dreg;
 }
 
@@ -255,17 +255,17 @@ static VornInst *emit_ldelema_2_ins(VornCfg *cfg, VornClass *eclass, VornInst *a
     int32_t size = vorn_class_array_element_size(eclass);
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, arr->dreg);
-    VornInst *bounds = import_emit_load(cfg, OP_LOAD_MEMBASE, arr->dreg, offsetof(VornArray, bounds));
+    VornInst *bounds = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, arr->dreg, offsetof(VornArray, bounds));
     bounds->flags |= VORN_INST_FAULT;
     int32_t real1 = checked_dimension_index(cfg, bounds, 0, i1);
     int32_t real2 = checked_dimension_index(cfg, bounds, 1, i2);
-    VornInst *len2 = import_emit_load(cfg, OP_LOADU4_MEMBASE, bounds->dreg,
+    VornInst *len2 = vorn_jit_import_emit_load(cfg, OP_LOADU4_MEMBASE, bounds->dreg,
                                       sizeof(VornArrayBounds) + offsetof(VornArrayBounds, length));
-    VornInst *row = import_emit(cfg, OP_LONG_MUL, vorn_alloc_lreg(cfg), real1, len2->dreg, 0);
-    VornInst *index = import_emit(cfg, OP_LONG_ADD, vorn_alloc_lreg(cfg), row->dreg, real2, 0);
-    VornInst *scaled = import_emit(cfg, OP_LONG_MUL_IMM, vorn_alloc_lreg(cfg), index->dreg, -1, size);
-    VornInst *sum = import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled->dreg, 0);
-    VornInst *addr = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
+    VornInst *row = vorn_jit_import_emit(cfg, OP_LONG_MUL, vorn_alloc_lreg(cfg), real1, len2->dreg, 0);
+    VornInst *index = vorn_jit_import_emit(cfg, OP_LONG_ADD, vorn_alloc_lreg(cfg), row->dreg, real2, 0);
+    VornInst *scaled = vorn_jit_import_emit(cfg, OP_LONG_MUL_IMM, vorn_alloc_lreg(cfg), index->dreg, -1, size);
+    VornInst *sum = vorn_jit_import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled->dreg, 0);
+    VornInst *addr = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
     if (cfg->compute_gc_maps)
         vorn_mark_vreg_as_mp(cfg, addr->dreg);
     addr->type = EVAL_STACK_MANAGED_PTR;

@@ -2,7 +2,7 @@
 // branches, switch, and return. Each ends the current block, links it to its successors, spills
 // values left on the stack into the successors' temporaries and tells the main loop how the
 // next block starts (new_block_pending 1: the block at the next offset; 2: the fall-through
-// chosen here). Targets go through import_block_at, so an offset outside the body is invalid IL.
+// chosen here). Targets go through vorn_jit_import_block_at, so an offset outside the body is invalid IL.
 #include <cstring>
 #include <initializer_list>
 
@@ -30,7 +30,7 @@ static_assert(VORN_CEE_BLT_UN - VORN_CEE_BLT_UN_S == SHORT_BRANCH_DELTA);
 // clause rules.
 static VornBasicBlock *block_at_offset(VornImportState *st, int64_t offset)
 {
-    return import_transfer_ok(st, offset) ? import_block_at(st, offset) : nullptr;
+    return vorn_jit_import_transfer_ok(st, offset) ? vorn_jit_import_block_at(st, offset) : nullptr;
 }
 
 static VornBasicBlock *block_at(VornImportState *st, const uint8_t *addr) { return block_at_offset(st, addr - st->start); }
@@ -51,7 +51,7 @@ static VornImportResult op_br(VornImportState *st)
     VornInst *ins = vorn_inst_new(cfg, OP_BR);
     ins->inst_target_bb = target;
     vorn_link_bblock(cfg, cfg->cbb, target);
-    if (!import_spill_stack(st, import_depth(st)))
+    if (!vorn_jit_import_spill_stack(st, import_depth(st)))
         return IMPORT_UNVERIFIED;
     add_ins(cfg->cbb, ins);
     st->inline_cost += 10;
@@ -89,7 +89,7 @@ static VornImportResult op_brtrue_brfalse(VornImportState *st)
     vorn_link_bblock(cfg, cfg->cbb, target);
     vorn_link_bblock(cfg, cfg->cbb, next);
     --st->sp;
-    if (!import_spill_stack(st, import_depth(st)))
+    if (!vorn_jit_import_spill_stack(st, import_depth(st)))
         return IMPORT_UNVERIFIED;
     VornInst *cmp = vorn_inst_new(cfg, OP_ICOMPARE_IMM);
     cmp->sreg1 = cond->dreg;
@@ -130,7 +130,7 @@ static VornImportResult op_compare_branch(VornImportState *st)
     vorn_link_bblock(cfg, cfg->cbb, target);
     vorn_link_bblock(cfg, cfg->cbb, next);
     br->inst_many_bb = block_pair(cfg, target, next);
-    if (!import_spill_stack(st, import_depth(st)))
+    if (!vorn_jit_import_spill_stack(st, import_depth(st)))
         return IMPORT_UNVERIFIED;
     add_ins(cfg->cbb, cmp);
     add_ins(cfg->cbb, br);
@@ -143,14 +143,14 @@ static void emit_switch_dispatch(VornImportState *st, VornInst *selector, VornSw
 {
     VornCfg *cfg = st->cfg;
     int32_t offset = vregs, target = vregs + 1, base = vregs + 2, sum = vregs + 3;
-    import_emit(cfg, OP_SHL_IMM, offset, selector->dreg, -1, 0)->inst_imm = 3;
-    import_emit(cfg, OP_ZEXT_I4, offset, offset, -1, 0);
-    VornInst *t = import_emit(cfg, cfg->aot_mode ? OP_AOTCONST : OP_JUMP_TABLE, base, -1, -1, 0);
+    vorn_jit_import_emit(cfg, OP_SHL_IMM, offset, selector->dreg, -1, 0)->inst_imm = 3;
+    vorn_jit_import_emit(cfg, OP_ZEXT_I4, offset, offset, -1, 0);
+    VornInst *t = vorn_jit_import_emit(cfg, cfg->aot_mode ? OP_AOTCONST : OP_JUMP_TABLE, base, -1, -1, 0);
     t->inst_p0 = table;
     t->inst_c1 = VORN_PATCH_INFO_SWITCH;
-    import_emit(cfg, OP_LONG_ADD, sum, base, offset, 0);
-    import_emit(cfg, OP_LOAD_MEMBASE, target, sum, -1, 0)->inst_offset = 0;
-    import_emit(cfg, OP_BR_REG, -1, target, -1, 0);
+    vorn_jit_import_emit(cfg, OP_LONG_ADD, sum, base, offset, 0);
+    vorn_jit_import_emit(cfg, OP_LOAD_MEMBASE, target, sum, -1, 0)->inst_offset = 0;
+    vorn_jit_import_emit(cfg, OP_BR_REG, -1, target, -1, 0);
 }
 
 static VornImportResult op_switch(VornImportState *st)
@@ -183,20 +183,20 @@ static VornImportResult op_switch(VornImportState *st)
         vorn_link_bblock(cfg, cur, dflt);
         for (uint32_t i = 0; i < n; ++i)
             vorn_link_bblock(cfg, cur, targets[i]);
-        if (!import_spill_stack(st, import_depth(st)))
+        if (!vorn_jit_import_spill_stack(st, import_depth(st)))
             return IMPORT_UNVERIFIED;
         vorn_unlink_bblock(cfg, cur, dflt);
         for (uint32_t i = 0; i < n; ++i)
             vorn_unlink_bblock(cfg, cur, targets[i]);
-    } else if (!import_entry_depth_matches(dflt, 0)) {
+    } else if (!vorn_jit_import_entry_depth_matches(dflt, 0)) {
         return IMPORT_UNVERIFIED;
     } else {
         for (uint32_t i = 0; i < n; ++i)
-            if (!import_entry_depth_matches(targets[i], 0))
+            if (!vorn_jit_import_entry_depth_matches(targets[i], 0))
                 return IMPORT_UNVERIFIED;
     }
-    import_emit(cfg, OP_ICOMPARE_IMM, -1, selector->dreg, -1, 0)->inst_imm = n;
-    VornInst *check = import_emit(cfg, OP_INT_BGE_UN, -1, -1, -1, 0);
+    vorn_jit_import_emit(cfg, OP_ICOMPARE_IMM, -1, selector->dreg, -1, 0)->inst_imm = n;
+    VornInst *check = vorn_jit_import_emit(cfg, OP_INT_BGE_UN, -1, -1, -1, 0);
     check->inst_many_bb = block_pair(cfg, dflt, nullptr);
     vorn_link_bblock(cfg, cur, dflt);
     VornBasicBlock *dispatch = new_bb(cfg);
@@ -238,7 +238,7 @@ static VornImportResult op_ret(VornImportState *st)
         if (!st->inline_return_var || (checked && target_type_is_incompatible(cfg, ret_type, value)))
             return IMPORT_UNVERIFIED;
         if (cfg->cbb->in_count) {
-            import_store_var(cfg, st->inline_return_var, value);
+            vorn_jit_import_store_var(cfg, st->inline_return_var, value);
             cfg->ret_var_set = 1;
         }
     } else if (has_value) {

@@ -191,10 +191,10 @@ static VornInst *emit_method_constant(VornCfg *cfg, const void *method, int patc
 VornInst *emit_get_rgctx_method(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type)
 {
     if (context_used)
-        return emit_rgctx_method_fetch(cfg, context_used, cmethod, rgctx_type);
+        return vorn_jit_emit_rgctx_method_fetch(cfg, context_used, cmethod, rgctx_type);
     switch (rgctx_type) {
     case VORN_RGCTX_INFO_METHOD: return emit_method_constant(cfg, cmethod, VORN_PATCH_INFO_METHODCONST);
-    case VORN_RGCTX_INFO_METHOD_RGCTX: return emit_rgctx_method_fetch(cfg, 0, cmethod, rgctx_type);
+    case VORN_RGCTX_INFO_METHOD_RGCTX: return vorn_jit_emit_rgctx_method_fetch(cfg, 0, cmethod, rgctx_type);
     case VORN_RGCTX_INFO_METHOD_FTNDESC: return emit_method_constant(cfg, cmethod, VORN_PATCH_INFO_METHOD_FTNDESC);
     default: g_assert_not_reached();
     }
@@ -211,7 +211,7 @@ void emit_invalid_program_with_msg(VornCfg *cfg, VornError *error_msg)
     const char *message = vorn_error_get_message(error_msg);
     VornMemManager *mm = cfg->mem_manager ? cfg->mem_manager : m_method_get_mem_manager(cfg->method);
     char *copy = vorn_mem_manager_strdup(mm, message ? message : "");
-    VornInst *args[1] = {import_emit_pconst(cfg, copy)};
+    VornInst *args[1] = {vorn_jit_import_emit_pconst(cfg, copy)};
     vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_invalid_program, args);
 }
 
@@ -311,7 +311,7 @@ static bool skips_access_checks(VornMethod *method)
 }
 
 // Access depends only on the two methods: an allowed pair is remembered on the callee's record.
-void import_check_method_access(VornImportState *st, VornMethod *cmethod)
+void vorn_jit_import_check_method_access(VornImportState *st, VornMethod *cmethod)
 {
     VornMethod *caller = st->method;
     if (skips_access_checks(caller))
@@ -351,12 +351,12 @@ static bool try_tail_recursion(VornImportState *st, VornMethod *cmethod, VornMet
     int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
     if (n > st->num_args)
         return false;
-    if (inlining_non_wrapper(cfg)) {
+    if (vorn_jit_inlining_non_wrapper(cfg)) {
         inline_failure(cfg, "tailcall");
         return true;
     }
     for (int i = 0; i < n; ++i)
-        import_store_var(cfg, cfg->args[i], convert_value(cfg, cfg->args[i]->inst_vtype, args[i]));
+        vorn_jit_import_store_var(cfg, cfg->args[i], convert_value(cfg, cfg->args[i]->inst_vtype, args[i]));
     VornInst *br = vorn_inst_new(cfg, OP_BR);
     br->inst_target_bb = st->start_bb->next_bb;
     add_ins(cfg->cbb, br);
@@ -388,7 +388,7 @@ static VornImportResult finish_call(VornImportState *st, VornInst *ins, VornMeth
         add_ins(cfg->cbb, vorn_inst_new(cfg, OP_NOT_REACHED));
     if (!is_void(fsig->ret)) {
         VornInst *result = widen ? vorn_emit_widen_call_res(cfg, ins, fsig) : ins;
-        if (!import_push(st, result))
+        if (!vorn_jit_import_push(st, result))
             return IMPORT_UNVERIFIED;
     }
     if (st->save_last_error_pending) {
@@ -531,7 +531,7 @@ static VornImportResult finish_inlined_call(VornImportState *st, VornMethodSigna
 {
     st->side_effect_free = empty;
     st->prefix_flags = 0;
-    if (!is_void(fsig->ret) && (!result || !import_push(st, result)))
+    if (!is_void(fsig->ret) && (!result || !vorn_jit_import_push(st, result)))
         return IMPORT_UNVERIFIED;
     return IMPORT_OK;
 }
@@ -541,7 +541,7 @@ static VornImportResult finish_inlined_call(VornImportState *st, VornMethodSigna
 static bool inline_refuses_call(VornImportState *st, VornMethod *cmethod, bool noreturn)
 {
     VornCfg *cfg = st->cfg;
-    if (!inlining_non_wrapper(cfg) || (cfg->opt & VORN_OPT_AGGRESSIVE_INLINING) || is_aggressive(st->method) ||
+    if (!vorn_jit_inlining_non_wrapper(cfg) || (cfg->opt & VORN_OPT_AGGRESSIVE_INLINING) || is_aggressive(st->method) ||
         is_aggressive(cmethod) || noreturn)
         return false;
     inline_failure(cfg, "call");
@@ -551,7 +551,7 @@ static bool inline_refuses_call(VornImportState *st, VornMethod *cmethod, bool n
 // A `tail.` call inside a non-wrapper inlinee aborts the inline.
 static bool inline_refuses_tail_call(VornImportState *st)
 {
-    if (!st->tail_prefix || !inlining_non_wrapper(st->cfg))
+    if (!st->tail_prefix || !vorn_jit_inlining_non_wrapper(st->cfg))
         return false;
     inline_failure(st->cfg, "tailcall");
     return true;
@@ -608,9 +608,9 @@ static bool set_up_shared_call(VornImportState *st, VornMethod *cmethod, VornIns
     sc->rgctx_arg = emit_get_rgctx_method(cfg, sc->context_used, cmethod, VORN_RGCTX_INFO_METHOD_RGCTX);
     if (!sc->rgctx_arg)
         return false;
-    if (devirtualisable_call(cmethod) && !is_delegate_invoke(cmethod)) {
+    if (devirtualisable_call(cmethod) && !vorn_jit_is_delegate_invoke(cmethod)) {
         if (*virtual_)
-            emit_this_check(cfg, args[0]);
+            vorn_jit_emit_this_check(cfg, args[0]);
         *virtual_ = false;
     }
     return true;
@@ -622,7 +622,7 @@ static bool set_up_shared_call(VornImportState *st, VornMethod *cmethod, VornIns
 // of its own.
 static bool calls_through_context(VornMethod *cmethod, const SharedCall &sc, bool virtual_)
 {
-    if (!sc.context_used || sc.imt_arg || mini_class_is_system_array(cmethod->klass) || is_delegate_invoke(cmethod))
+    if (!sc.context_used || sc.imt_arg || mini_class_is_system_array(cmethod->klass) || vorn_jit_is_delegate_invoke(cmethod))
         return false;
     return !virtual_ || devirtualisable_call(cmethod);
 }
@@ -728,7 +728,7 @@ VornMethod *try_prepare_objaddr_callvirt_optimization(VornImportState *st, VornT
     if (!vorn_class_init_internal(klass) || !check_get_virtual_method_assumptions(klass, cmethod))
         return nullptr;
     // A callee that is already final or non-virtual is called directly by the call path itself.
-    VornMethod *target = class_virtual_override(klass, cmethod);
+    VornMethod *target = vorn_jit_class_virtual_override(klass, cmethod);
     if (!target || target == cmethod || !is_final_or_sealed(target))
         return nullptr;
     VornMethodSignature *tsig = vorn_method_signature(target);
@@ -760,9 +760,9 @@ static VornImportResult op_call(VornImportState *st)
     if (constrained && !virtual_ &&
         (!(cmethod->flags & METHOD_ATTRIBUTE_STATIC) || !m_class_is_interface(cmethod->klass)))
         return IMPORT_UNVERIFIED;
-    if (constrained && !import_resolve_constrained(st, &cmethod, &constrained))
+    if (constrained && !vorn_jit_import_resolve_constrained(st, &cmethod, &constrained))
         return IMPORT_EXCEPTION;
-    import_check_method_access(st, cmethod);
+    vorn_jit_import_check_method_access(st, cmethod);
     if (!virtual_ && is_abstract(cmethod)) {
         if (m_class_is_interface(method->klass))
             virtual_ = true;
@@ -789,11 +789,11 @@ static VornImportResult op_call(VornImportState *st)
     VornInst **args = pop_args(st, n);
     // The look-ahead's callee keeps the null check of the callvirt it replaces.
     if (overridden)
-        emit_this_check(cfg, args[0]);
+        vorn_jit_emit_this_check(cfg, args[0]);
     if (virtual_ && is_virtual(cmethod) && !constrained)
         args[0] = checked_virtual_receiver(cfg, cmethod, args[0]);
     if (virtual_) {
-        if (VornMethod *exact = devirtualise_typed_receiver(args[0], cmethod)) {
+        if (VornMethod *exact = vorn_jit_devirtualise_typed_receiver(args[0], cmethod)) {
             cmethod = exact;
             virtual_ = false;
         }
@@ -847,7 +847,7 @@ static VornImportResult op_call(VornImportState *st)
         !(cfg->gsharedvt && mini_is_gsharedvt_signature(fsig))) {
         if (!cmethod->is_inflated && !sc.context_used)
             return IMPORT_UNVERIFIED;
-        if (inlining_non_wrapper(cfg)) {
+        if (vorn_jit_inlining_non_wrapper(cfg)) {
             inline_failure(cfg, "virtual generic call");
             return IMPORT_EXCEPTION;
         }
@@ -873,7 +873,7 @@ static VornImportResult op_call(VornImportState *st)
         st->tail_prefix = false;
         return end_block_after_call(st, true);
     }
-    import_charge_call(st);
+    vorn_jit_import_charge_call(st);
     // A synchronized wrapper calls the body it wraps through the inner wrapper (no second lock).
     if (method->wrapper_type == VORN_WRAPPER_SYNCHRONIZED) {
         VornMethod *wrapped = vorn_marshal_method_from_wrapper(method);
@@ -894,15 +894,15 @@ static VornImportResult op_call(VornImportState *st)
         VornInst *ins = emit_gsharedvt_call(cfg, cmethod, fsig, args, virtual_, &sc);
         if (!ins)
             return IMPORT_EXCEPTION;
-        if (virtual_ && is_delegate_invoke(cmethod))
-            import_emit(cfg, OP_DUMMY_USE, -1, args[0]->dreg, -1, 0);
+        if (virtual_ && vorn_jit_is_delegate_invoke(cmethod))
+            vorn_jit_import_emit(cfg, OP_DUMMY_USE, -1, args[0]->dreg, -1, 0);
         return finish_call(st, ins, fsig, noreturn, true);
     }
     bool extra_arg = m_class_is_interface(cmethod->klass) || sc.rgctx_arg || sc.imt_arg;
     bool tail = tail_call_requested(st, cmethod, fsig, virtual_ && !devirtualisable_call(cmethod), extra_arg);
     if (calls_through_context(cmethod, sc, virtual_)) {
         if (fsig->hasthis)
-            emit_this_check(cfg, args[0]);
+            vorn_jit_emit_this_check(cfg, args[0]);
         VornInst *addr = emit_get_rgctx_method(cfg, sc.context_used, cmethod, VORN_RGCTX_INFO_GENERIC_METHOD_CODE);
         VornInst *ins = mini_emit_calli_full(cfg, fsig, args, addr, nullptr, sc.rgctx_arg, false);
         if (tail)
@@ -963,7 +963,7 @@ static VornImportResult op_calli(VornImportState *st)
     VornMethod *method = st->method;
     if (import_depth(st) < 1)
         return IMPORT_UNVERIFIED;
-    if (inlining_non_wrapper(cfg)) {
+    if (vorn_jit_inlining_non_wrapper(cfg)) {
         inline_failure(cfg, "indirect call");
         return IMPORT_EXCEPTION;
     }
@@ -995,7 +995,7 @@ static VornImportResult op_calli(VornImportState *st)
     bool trusted = method->wrapper_type != VORN_WRAPPER_NONE && !method->dynamic;
     if (!trusted && check_call_signature(cfg, fsig, args))
         return IMPORT_UNVERIFIED;
-    import_charge_call(st);
+    vorn_jit_import_charge_call(st);
     if (st->save_last_error_pending)
         vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_marshal_clear_last_error, nullptr);
     const void *data = nullptr;
@@ -1036,7 +1036,7 @@ static bool same_signature(VornMethodSignature *a, VornMethodSignature *b)
 static VornImportResult op_jmp(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    if (inlining_non_wrapper(cfg)) {
+    if (vorn_jit_inlining_non_wrapper(cfg)) {
         inline_failure(cfg, "jmp");
         return IMPORT_EXCEPTION;
     }
@@ -1060,7 +1060,7 @@ static VornImportResult op_jmp(VornImportState *st)
     int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
     auto **args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * (n + 1)));
     for (int i = 0; i < n; ++i)
-        args[i] = import_load_var(cfg, cfg->args[i]);
+        args[i] = vorn_jit_import_load_var(cfg, cfg->args[i]);
     mini_profiler_emit_tail_call(cfg, cmethod);
     cfg->flags |= CFG_MAKES_CALLS;
     mini_emit_tailcall_parameters(cfg, fsig);

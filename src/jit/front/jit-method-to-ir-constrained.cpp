@@ -106,7 +106,7 @@ VornInst *box_receiver(VornCfg *cfg, VornClass *klass, VornInst *addr)
 
 VornInst *load_reference(VornCfg *cfg, VornInst *addr)
 {
-    VornInst *load = import_emit_load(cfg, OP_LOAD_MEMBASE, addr->dreg, 0);
+    VornInst *load = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, addr->dreg, 0);
     load->dreg = vorn_alloc_ireg_ref(cfg);
     load->type = EVAL_STACK_OBJECT;
     return load;
@@ -155,7 +155,7 @@ VornMethod *get_constrained_method(VornCfg *cfg, VornImage *image, uint32_t toke
     return cmethod;
 }
 
-bool import_resolve_constrained(VornImportState *st, VornMethod **cmethod, VornClass **constrained_class)
+bool vorn_jit_import_resolve_constrained(VornImportState *st, VornMethod **cmethod, VornClass **constrained_class)
 {
     VornCfg *cfg = st->cfg;
     VornMethod *m = st->method;
@@ -250,7 +250,7 @@ VornInst *entry_block(VornCfg *cfg, int32_t size)
 
 void store_word(VornCfg *cfg, int op, VornInst *base, int32_t offset, int32_t sreg)
 {
-    VornInst *store = import_emit(cfg, op, -1, sreg, -1, 0);
+    VornInst *store = vorn_jit_import_emit(cfg, op, -1, sreg, -1, 0);
     store->inst_destbasereg = base->dreg;
     store->inst_offset = offset;
 }
@@ -263,7 +263,7 @@ void emit_helper_args(VornCfg *cfg, VornMethodSignature *fsig, VornInst **params
     bool any_shared = false;
     for (int i = 0; i < n; ++i)
         any_shared |= mini_is_gsharedvt_type(fsig->params[i]);
-    *bytes = any_shared ? entry_block(cfg, n) : import_emit_pconst(cfg, nullptr);
+    *bytes = any_shared ? entry_block(cfg, n) : vorn_jit_import_emit_pconst(cfg, nullptr);
     *slots = entry_block(cfg, n * int32_t(sizeof(void *)));
     for (int i = 0; i < n; ++i) {
         VornType *t = fsig->params[i];
@@ -273,12 +273,12 @@ void emit_helper_args(VornCfg *cfg, VornMethodSignature *fsig, VornInst **params
                                                                     VORN_RGCTX_INFO_CLASS_BOX_TYPE);
             store_word(cfg, OP_STOREI1_MEMBASE_REG, *bytes, i, box_type->dreg);
         } else if (any_shared) {
-            VornInst *zero = import_emit(cfg, OP_STOREI1_MEMBASE_IMM, -1, -1, -1, 0);
+            VornInst *zero = vorn_jit_import_emit(cfg, OP_STOREI1_MEMBASE_IMM, -1, -1, -1, 0);
             zero->inst_destbasereg = (*bytes)->dreg;
             zero->inst_offset = i;
         }
         bool by_address = shared || is_primitive(t) || (vorn_type_is_struct(t) && !t->byref);
-        VornInst *slot = by_address ? import_emit_ldaddr(cfg, import_variable_of(cfg, params[i], t)) : params[i];
+        VornInst *slot = by_address ? vorn_jit_import_emit_ldaddr(cfg, vorn_jit_import_variable_of(cfg, params[i], t)) : params[i];
         store_word(cfg, OP_STORE_MEMBASE_REG, *slots, i * int32_t(sizeof(void *)), slot->dreg);
     }
 }
@@ -335,7 +335,7 @@ VornInst *move_result(VornCfg *cfg, VornMethodSignature *fsig, int32_t dreg, Vor
 {
     if (dreg < 0)
         return value;
-    VornInst *mv = import_emit(cfg, vorn_type_to_regmove(cfg, fsig->ret), dreg, value->dreg, -1, 0);
+    VornInst *mv = vorn_jit_import_emit(cfg, vorn_type_to_regmove(cfg, fsig->ret), dreg, value->dreg, -1, 0);
     mini_type_to_eval_stack_type(cfg, fsig->ret, mv);
     mv->klass = value->klass;
     return mv;
@@ -357,13 +357,13 @@ VornInst *call_code_on(VornCfg *cfg, VornMethodSignature *fsig, VornInst **sp, V
 VornBasicBlock *emit_fast_form(VornCfg *cfg, VornMethodSignature *fsig, VornInst **sp, VornInst *info, int32_t dreg)
 {
     VornInst *receiver = vorn_compile_create_var(cfg, m_class_get_byval_arg(vorn_defaults.int_class), OP_LOCAL);
-    import_store_var(cfg, receiver, import_emit_pconst(cfg, nullptr));
-    VornInst *fast_args[3] = {sp[0], info, import_emit_ldaddr(cfg, receiver)};
+    vorn_jit_import_store_var(cfg, receiver, vorn_jit_import_emit_pconst(cfg, nullptr));
+    VornInst *fast_args[3] = {sp[0], info, vorn_jit_import_emit_ldaddr(cfg, receiver)};
     VornInst *code = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_gsharedvt_constrained_call_fast, fast_args)->inst;
     VornBasicBlock *slow = new_bb(cfg), *end = new_bb(cfg);
-    import_emit(cfg, OP_COMPARE_IMM, -1, code->dreg, -1, 0);
-    import_emit_branch_block(cfg, OP_LONG_BEQ, slow);
-    VornInst *prepared = import_emit_load(cfg, OP_LOAD_MEMBASE, fast_args[2]->dreg, 0);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, code->dreg, -1, 0);
+    vorn_jit_import_emit_branch_block(cfg, OP_LONG_BEQ, slow);
+    VornInst *prepared = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, fast_args[2]->dreg, 0);
     move_result(cfg, fsig, dreg, call_code_on(cfg, fsig, sp, prepared, code));
     goto_block(cfg, end);
     start_bb(cfg, slow);
@@ -389,15 +389,15 @@ VornInst *emit_by_value_constrained_call(VornCfg *cfg, VornMethod *cmethod, Vorn
     VornBasicBlock *end = fast ? emit_fast_form(cfg, fsig, sp, info, dreg) : nullptr;
     VornInst **params = is_static ? sp : sp + 1;
     VornInst *args[6];
-    args[0] = is_static ? import_emit_pconst(cfg, nullptr) : sp[0];
+    args[0] = is_static ? vorn_jit_import_emit_pconst(cfg, nullptr) : sp[0];
     args[1] = emit_get_rgctx_method(cfg, context_used, cmethod, VORN_RGCTX_INFO_METHOD);
     args[2] = mini_emit_get_rgctx_klass(cfg, context_used, constrained_class, VORN_RGCTX_INFO_KLASS);
     args[3] = info;
     if (fsig->param_count) {
         emit_helper_args(cfg, fsig, params, &args[4], &args[5]);
     } else {
-        args[4] = import_emit_pconst(cfg, nullptr);
-        args[5] = import_emit_pconst(cfg, nullptr);
+        args[4] = vorn_jit_import_emit_pconst(cfg, nullptr);
+        args[5] = vorn_jit_import_emit_pconst(cfg, nullptr);
     }
     VornInst *res = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_gsharedvt_constrained_call, args)->inst;
     VornInst *value = helper_result(cfg, fsig->ret, res);
@@ -421,8 +421,8 @@ VornInst *emit_box_by_override(VornCfg *cfg, VornMethod *cmethod, VornMethodSign
         emit_get_rgctx_virt_method(cfg, context_used, klass, cmethod, VORN_RGCTX_INFO_VIRT_METHOD_BOX_TYPE);
     int32_t dreg = result_reg(cfg, fsig);
     VornBasicBlock *boxed_case = new_bb(cfg), *end = new_bb(cfg);
-    import_emit(cfg, OP_COMPARE_IMM, -1, box_type->dreg, -1, VORN_GSHAREDVT_BOX_TYPE_REF);
-    import_emit_branch_block(cfg, OP_LONG_BEQ, boxed_case);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, box_type->dreg, -1, VORN_GSHAREDVT_BOX_TYPE_REF);
+    vorn_jit_import_emit_branch_block(cfg, OP_LONG_BEQ, boxed_case);
     move_result(cfg, fsig, dreg, call_code_on(cfg, fsig, sp, sp[0], code));
     goto_block(cfg, end);
     start_bb(cfg, boxed_case);
@@ -579,7 +579,7 @@ VornInst *handle_call_res_devirt(VornCfg *cfg, VornMethod *cmethod, VornInst *ca
         return call_res;
     // The array-access lowering turns the typed reference back into a move once the call path
     // has used the exact class.
-    VornInst *typed = import_emit(cfg, OP_TYPED_OBJREF, vorn_alloc_ireg_ref(cfg), call_res->dreg, -1, 0);
+    VornInst *typed = vorn_jit_import_emit(cfg, OP_TYPED_OBJREF, vorn_alloc_ireg_ref(cfg), call_res->dreg, -1, 0);
     typed->type = EVAL_STACK_OBJECT;
     typed->klass = klass;
     cfg->flags |= CFG_NEEDS_DECOMPOSE;
@@ -587,7 +587,7 @@ VornInst *handle_call_res_devirt(VornCfg *cfg, VornMethod *cmethod, VornInst *ca
     return typed;
 }
 
-VornMethod *devirtualise_typed_receiver(VornInst *receiver, VornMethod *cmethod)
+VornMethod *vorn_jit_devirtualise_typed_receiver(VornInst *receiver, VornMethod *cmethod)
 {
     if (!receiver || receiver->opcode != OP_TYPED_OBJREF || !receiver->klass)
         return nullptr;
@@ -624,7 +624,7 @@ bool check_get_virtual_method_assumptions(VornClass *klass, VornMethod *method)
     return true;
 }
 
-VornMethod *class_virtual_override(VornClass *klass, VornMethod *method)
+VornMethod *vorn_jit_class_virtual_override(VornClass *klass, VornMethod *method)
 {
     if (!(method->flags & METHOD_ATTRIBUTE_VIRTUAL) || (method->flags & METHOD_ATTRIBUTE_FINAL))
         return method;

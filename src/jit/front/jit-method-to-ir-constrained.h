@@ -20,7 +20,7 @@ VornMethod *get_constrained_method(VornCfg *cfg, VornImage *image, uint32_t toke
 // Steps before the arguments are taken: the resolved target, the ambiguous-implementation throw
 // and the enum GetHashCode redirect. Replaces *cmethod and *constrained_class; false with the
 // unit's exception set.
-bool import_resolve_constrained(VornImportState *st, VornMethod **cmethod, VornClass **constrained_class);
+bool vorn_jit_import_resolve_constrained(VornImportState *st, VornMethod **cmethod, VornClass **constrained_class);
 
 // Makes sp[0] the receiver the call needs and clears *virtual_ for a direct call. Returns the
 // finished call (the helper's, for a constraint shared over value types) or null when the
@@ -37,7 +37,7 @@ VornClass *mini_handle_call_res_devirt(VornMethod *cmethod);
 VornInst *handle_call_res_devirt(VornCfg *cfg, VornMethod *cmethod, VornInst *call_res);
 // The override of cmethod in the exact class of an OP_TYPED_OBJREF receiver; null otherwise
 // (a failed lookup is discarded).
-VornMethod *devirtualise_typed_receiver(VornInst *receiver, VornMethod *cmethod);
+VornMethod *vorn_jit_devirtualise_typed_receiver(VornInst *receiver, VornMethod *cmethod);
 // Whether a callvirt of method on a receiver of class klass may become a direct call of klass's
 // implementation: klass is not abstract and the method is not virtual, is final, or has a vtable
 // slot that klass reaches (through its interface offset for an interface method) and is not
@@ -45,7 +45,7 @@ VornMethod *devirtualise_typed_receiver(VornInst *receiver, VornMethod *cmethod)
 bool check_get_virtual_method_assumptions(VornClass *klass, VornMethod *method);
 // klass's implementation of method once check_get_virtual_method_assumptions holds; null when
 // the slot lies outside klass's vtable.
-VornMethod *class_virtual_override(VornClass *klass, VornMethod *method);
+VornMethod *vorn_jit_class_virtual_override(VornClass *klass, VornMethod *method);
 // String.FastAllocateString as a call of the collector's managed string allocator with (string
 // vtable, length); null when method is another one or no allocator exists (the unit's exception
 // is set when the string vtable fails).

@@ -254,14 +254,14 @@ void emit_push_lmf(VornCfg *cfg)
     ensure_lmf_vars(cfg);
     VornInst *addr_of_current = vorn_create_tls_get(cfg, TLS_KEY_LMF_ADDR);
     g_assert(addr_of_current); // "lmf_ins"
-    import_emit(cfg, OP_MOVE, cfg->lmf_address_var->dreg, addr_of_current->dreg, -1, 0);
-    VornInst *record = import_emit_ldaddr(cfg, cfg->lmf_var);
-    VornInst *previous = import_emit_load(cfg, OP_LOAD_MEMBASE, cfg->lmf_address_var->dreg, 0);
+    vorn_jit_import_emit(cfg, OP_MOVE, cfg->lmf_address_var->dreg, addr_of_current->dreg, -1, 0);
+    VornInst *record = vorn_jit_import_emit_ldaddr(cfg, cfg->lmf_var);
+    VornInst *previous = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, cfg->lmf_address_var->dreg, 0);
     if (cfg->deopt_mode)
-        import_emit(cfg, OP_LONG_OR_IMM, previous->dreg, previous->dreg, -1, LMF_EXTENDED_MARK);
-    VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_REG, record->dreg, previous->dreg, -1, 0);
+        vorn_jit_import_emit(cfg, OP_LONG_OR_IMM, previous->dreg, previous->dreg, -1, LMF_EXTENDED_MARK);
+    VornInst *store = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, record->dreg, previous->dreg, -1, 0);
     store->inst_offset = offsetof(VornLmf, previous_lmf);
-    store = import_emit(cfg, OP_STORE_MEMBASE_REG, cfg->lmf_address_var->dreg, record->dreg, -1, 0);
+    store = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, cfg->lmf_address_var->dreg, record->dreg, -1, 0);
     store->inst_offset = 0;
 }
 
@@ -270,11 +270,11 @@ void emit_pop_lmf(VornCfg *cfg)
     if (!cfg->lmf_ir)
         return;
     ensure_lmf_vars(cfg);
-    VornInst *record = import_emit_ldaddr(cfg, cfg->lmf_var);
-    VornInst *previous = import_emit_load(cfg, OP_LOAD_MEMBASE, record->dreg, offsetof(VornLmf, previous_lmf));
+    VornInst *record = vorn_jit_import_emit_ldaddr(cfg, cfg->lmf_var);
+    VornInst *previous = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, record->dreg, offsetof(VornLmf, previous_lmf));
     if (cfg->deopt_mode)
-        import_emit(cfg, OP_LONG_XOR_IMM, previous->dreg, previous->dreg, -1, LMF_EXTENDED_MARK);
-    VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_REG, cfg->lmf_address_var->dreg, previous->dreg, -1, 0);
+        vorn_jit_import_emit(cfg, OP_LONG_XOR_IMM, previous->dreg, previous->dreg, -1, LMF_EXTENDED_MARK);
+    VornInst *store = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, cfg->lmf_address_var->dreg, previous->dreg, -1, 0);
     store->inst_offset = 0;
 }
 
@@ -325,7 +325,7 @@ static VornImportResult op_rethrow(VornImportState *st)
     VornInst *exvar = vorn_find_exvar_for_offset(cfg, static_cast<int>(found->handler_offset));
     if (!exvar)
         return IMPORT_UNVERIFIED;
-    VornInst *value = import_load_var(cfg, exvar);
+    VornInst *value = vorn_jit_import_load_var(cfg, exvar);
     return end_in_throw(st, OP_RETHROW, value->dreg);
 }
 
@@ -369,7 +369,7 @@ static VornImportResult op_endfilter(VornImportState *st)
     const VornExceptionClause *c = nearest_filter(st->header, after);
     if (!c || c->handler_offset != after)
         return IMPORT_UNVERIFIED;
-    import_emit(cfg, OP_ENDFILTER, -1, value->dreg, -1, 0);
+    vorn_jit_import_emit(cfg, OP_ENDFILTER, -1, value->dreg, -1, 0);
     st->new_block_pending = 1;
     return IMPORT_OK;
 }
@@ -381,9 +381,9 @@ static void emit_pending_abort_check(VornCfg *cfg)
     VornInst *exc = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_thread_get_undeniable_exception, nullptr)->inst;
     VornBasicBlock *cont = new_bb(cfg);
     cont->region = -1;
-    import_emit(cfg, OP_COMPARE_IMM, -1, exc->dreg, -1, 0);
-    import_emit_branch_block(cfg, OP_LONG_BEQ, cont);
-    import_emit(cfg, OP_THROW, -1, exc->dreg, -1, 0);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, exc->dreg, -1, 0);
+    vorn_jit_import_emit_branch_block(cfg, OP_LONG_BEQ, cont);
+    vorn_jit_import_emit(cfg, OP_THROW, -1, exc->dreg, -1, 0);
     start_bb(cfg, cont);
 }
 
@@ -409,7 +409,7 @@ static void emit_finally_call(VornImportState *st, GList *element)
     VornBasicBlock *handler = cfg->block_at_il_offset[rec->clause->handler_offset];
     g_assert(handler && exvar); // "tblock"
     vorn_link_bblock(cfg, cfg->cbb, handler);
-    VornInst *zero = import_emit(cfg, OP_I8CONST, exvar->dreg, -1, -1, 0);
+    VornInst *zero = vorn_jit_import_emit(cfg, OP_I8CONST, exvar->dreg, -1, -1, 0);
     zero->inst_c0 = 0;
     zero->type = EVAL_STACK_NATIVE_INT;
     VornInst *call = vorn_inst_new(cfg, OP_CALL_HANDLER);
@@ -419,8 +419,8 @@ static void emit_finally_call(VornImportState *st, GList *element)
     cfg->cbb->calls_handler = 1;
     VornBasicBlock *cont = new_bb(cfg);
     cont->region = -1;
-    import_emit(cfg, OP_COMPARE_IMM, -1, exvar->dreg, -1, 0);
-    import_emit_branch_block(cfg, OP_LONG_BEQ, cont);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, exvar->dreg, -1, 0);
+    vorn_jit_import_emit_branch_block(cfg, OP_LONG_BEQ, cont);
     vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_ves_icall_thread_finish_async_abort, nullptr);
     cfg->cbb->try_hole_clauses = element;
     start_bb(cfg, cont);
@@ -431,7 +431,7 @@ static VornImportResult op_leave(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     int64_t from = st->ip - st->start, to = st->target - st->start;
-    VornBasicBlock *target = import_block_at(st, to);
+    VornBasicBlock *target = vorn_jit_import_block_at(st, to);
     if (!target || !vorn_il_transfer_allowed(st->header, static_cast<uint32_t>(from), to))
         return IMPORT_UNVERIFIED;
     emit_pending_abort_checks(st);
@@ -449,7 +449,7 @@ static VornImportResult op_leave(VornImportState *st)
     add_ins(cfg->cbb, br);
     vorn_link_bblock(cfg, cfg->cbb, target);
     st->sp = st->stack_start;
-    if (!import_spill_stack(st, 0))
+    if (!vorn_jit_import_spill_stack(st, 0))
         return IMPORT_UNVERIFIED;
     st->new_block_pending = 1;
     st->inline_cost += 10;

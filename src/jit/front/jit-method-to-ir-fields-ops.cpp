@@ -202,7 +202,7 @@ VornImportResult emit_stfld(FieldAccess *a)
 bool address_valuetype_object(FieldAccess *a)
 {
     VornCfg *cfg = a->st->cfg;
-    VornInst *var = import_variable_of(cfg, a->obj, m_class_get_byval_arg(a->klass));
+    VornInst *var = vorn_jit_import_variable_of(cfg, a->obj, m_class_get_byval_arg(a->klass));
     if (!var || var->klass != a->klass)
         return false;
     VornInst *addr = vorn_inst_new(cfg, OP_LDADDR);
@@ -228,7 +228,7 @@ VornImportResult emit_ldflda(FieldAccess *a)
                             a->foffset);
     ins->type = EVAL_STACK_MANAGED_PTR;
     ins->klass = vorn_class_from_vorn_type(a->ftype);
-    return import_push(a->st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(a->st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 VornImportResult emit_ldfld(FieldAccess *a)
@@ -243,7 +243,7 @@ VornImportResult emit_ldfld(FieldAccess *a)
     load->inst_offset = a->foffset;
     add_ins(cfg->cbb, load);
     mark_access(a, load);
-    return import_push(a->st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(a->st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 // An object whose static class is unrelated to the field's class (a string given to another
@@ -276,7 +276,7 @@ VornImportResult emit_gsharedvt_instance(FieldAccess *a)
     addr->type = EVAL_STACK_MANAGED_PTR;
     addr->klass = vorn_class_from_vorn_type(a->ftype);
     if (a->op == VORN_CEE_LDFLDA)
-        return import_push(a->st, addr) ? IMPORT_OK : IMPORT_UNVERIFIED;
+        return vorn_jit_import_push(a->st, addr) ? IMPORT_OK : IMPORT_UNVERIFIED;
     a->obj = addr;
     a->foffset = 0;
     return a->op == VORN_CEE_STFLD ? emit_stfld(a) : emit_ldfld(a);
@@ -561,12 +561,12 @@ VornImportResult emit_static(FieldAccess *a, int context_used)
     VornInst *addr = context_used ? emit_shared_static_address(a, context_used)
                                   : emit_unshared_static_address(a, &constant);
     if (constant)
-        return import_push(st, constant) ? IMPORT_OK : IMPORT_UNVERIFIED;
+        return vorn_jit_import_push(st, constant) ? IMPORT_OK : IMPORT_UNVERIFIED;
     if (!addr)
         return IMPORT_EXCEPTION;
     if (a->op == VORN_CEE_LDSFLDA) {
         addr->klass = vorn_class_from_vorn_type(a->ftype);
-        return import_push(st, addr) ? IMPORT_OK : IMPORT_UNVERIFIED;
+        return vorn_jit_import_push(st, addr) ? IMPORT_OK : IMPORT_UNVERIFIED;
     }
     if (a->op == VORN_CEE_STSFLD) {
         a->value = convert_value(cfg, a->ftype, a->value);
@@ -591,7 +591,7 @@ VornImportResult emit_static(FieldAccess *a, int context_used)
     load->inst_offset = 0;
     load->flags |= static_cast<uint8_t>(st->prefix_flags);
     add_ins(cfg->cbb, load);
-    return import_push(st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 VornImportResult dispatch_field(FieldAccess *a)
@@ -617,7 +617,7 @@ VornImportResult dispatch_field(FieldAccess *a)
     int context_used = cfg->gshared ? mini_class_check_context_used(cfg, a->klass) : 0;
     if (a->op == VORN_CEE_LDSFLD)
         if (VornInst *known = mini_emit_inst_for_field_load(cfg, a->field))
-            return import_push(st, known) ? IMPORT_OK : IMPORT_UNVERIFIED;
+            return vorn_jit_import_push(st, known) ? IMPORT_OK : IMPORT_UNVERIFIED;
     return is_instance_op(a->op) ? emit_instance(a) : emit_static(a, context_used);
 }
 
@@ -652,7 +652,7 @@ VornImportResult op_vorn_tls(VornImportState *st)
     if (!ins)
         return st->cfg->exception_type != VORN_EXCEPTION_NONE ? IMPORT_EXCEPTION : IMPORT_UNVERIFIED;
     ins->type = EVAL_STACK_NATIVE_INT;
-    return import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 } // namespace

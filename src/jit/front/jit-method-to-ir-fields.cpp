@@ -183,7 +183,7 @@ static void emit_inline_class_init(VornCfg *cfg, VornInst *vtable)
     VornBasicBlock *done = new_bb(cfg);
     VornInst *cmp = emit_bialu_imm(cfg, OP_COMPARE_IMM, -1, flag, 0);
     cmp->dreg = -1;
-    import_emit_branch_block(cfg, OP_INT_BNE_UN, done);
+    vorn_jit_import_emit_branch_block(cfg, OP_INT_BNE_UN, done);
     cfg->cbb->out_of_line = 1;
     VornInst *args[1] = {vtable};
     vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_generic_class_init, args);

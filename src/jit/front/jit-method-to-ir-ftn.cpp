@@ -104,7 +104,7 @@ static bool is_instance(VornMethod *m) { return !(m->flags & METHOD_ATTRIBUTE_ST
 
 static void emit_store_field(VornCfg *cfg, int op, VornInst *obj, size_t offset, VornInst *value)
 {
-    VornInst *store = import_emit(cfg, op, -1, value->dreg, -1, 0);
+    VornInst *store = vorn_jit_import_emit(cfg, op, -1, value->dreg, -1, 0);
     store->inst_destbasereg = obj->dreg;
     store->inst_offset = static_cast<int64_t>(offset);
 }
@@ -112,10 +112,10 @@ static void emit_store_field(VornCfg *cfg, int op, VornInst *obj, size_t offset,
 static void emit_store_target(VornCfg *cfg, VornInst *obj, VornInst *target, VornMethod *method)
 {
     if (is_instance(method)) {
-        import_emit(cfg, OP_COMPARE_IMM, -1, target->dreg, -1, 0);
-        import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "NullReferenceException");
+        vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, target->dreg, -1, 0);
+        vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "NullReferenceException");
     }
-    VornInst *addr = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), obj->dreg, -1,
+    VornInst *addr = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), obj->dreg, -1,
                                  static_cast<int64_t>(offsetof(VornDelegate, target)));
     addr->type = EVAL_STACK_MANAGED_PTR;
     mini_emit_storing_write_barrier(cfg, addr, target);
@@ -142,18 +142,18 @@ VornInst *handle_delegate_ctor(VornCfg *cfg, VornClass *klass, VornInst *target,
     if (!is_null_constant(target))
         emit_store_target(cfg, obj, target, method);
     VornDelegateTrampInfo *info = create_info(klass, method, virtual_);
-    VornInst *record = import_emit_pconst(cfg, info);
+    VornInst *record = vorn_jit_import_emit_pconst(cfg, info);
     emit_store_field(cfg, OP_STORE_MEMBASE_REG, obj, offsetof(VornDelegate, invoke_info), record);
     VornInst *m = emit_get_rgctx_method(cfg, 0, method, VORN_RGCTX_INFO_METHOD);
     emit_store_field(cfg, OP_STORE_MEMBASE_REG, obj, offsetof(VornDelegate, method), m);
-    VornInst *impl = import_emit_load(cfg, OP_LOAD_MEMBASE, record->dreg, offsetof(VornDelegateTrampInfo, invoke_impl));
+    VornInst *impl = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, record->dreg, offsetof(VornDelegateTrampInfo, invoke_impl));
     emit_store_field(cfg, OP_STORE_MEMBASE_REG, obj, offsetof(VornDelegate, invoke_impl), impl);
     if (virtual_) {
-        VornInst *flag = import_emit(cfg, OP_STOREI1_MEMBASE_IMM, -1, -1, -1, 1);
+        VornInst *flag = vorn_jit_import_emit(cfg, OP_STOREI1_MEMBASE_IMM, -1, -1, -1, 1);
         flag->inst_destbasereg = obj->dreg;
         flag->inst_offset = offsetof(VornDelegate, method_is_virtual);
     } else {
-        VornInst *code = import_emit_load(cfg, OP_LOAD_MEMBASE, record->dreg, offsetof(VornDelegateTrampInfo, method_ptr));
+        VornInst *code = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, record->dreg, offsetof(VornDelegateTrampInfo, method_ptr));
         emit_store_field(cfg, OP_STORE_MEMBASE_REG, obj, offsetof(VornDelegate, method_ptr), code);
     }
     obj->type = EVAL_STACK_OBJECT;
@@ -220,8 +220,8 @@ static VornImportResult try_delegate_fast_path(VornImportState *st, VornMethod *
     // A closed delegate over an instance method may not have a null target.
     if (!virtual_ && is_instance(cmethod) && vorn_method_signature(cmethod) &&
         vorn_method_signature(cmethod)->param_count == vorn_method_signature(invoke)->param_count) {
-        import_emit(cfg, OP_COMPARE_IMM, -1, target->dreg, -1, 0);
-        import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "ArgumentException");
+        vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, target->dreg, -1, 0);
+        vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "ArgumentException");
     }
     VornInst *delegate = handle_delegate_ctor(cfg, klass, target, cmethod, 0, 0, virtual_ && is_virtual_method(cmethod));
     if (!delegate)
@@ -257,10 +257,10 @@ static VornImportResult op_ldftn(VornImportState *st)
             return IMPORT_UNVERIFIED;
         // Over a type variable of shared code the implementation depends on the instantiation:
         // the method is then compiled unshared, as for a constrained call.
-        if (!import_resolve_constrained(st, &cmethod, &constrained))
+        if (!vorn_jit_import_resolve_constrained(st, &cmethod, &constrained))
             return IMPORT_EXCEPTION;
     }
-    import_check_method_access(st, cmethod);
+    vorn_jit_import_check_method_access(st, cmethod);
     bool unmanaged_only = st->method->wrapper_type == VORN_WRAPPER_NONE && has_unmanaged_callers_only(cmethod);
     if (unmanaged_only && import_depth(st) >= 1 && delegate_newobj(st)) {
         vorn_error_set_not_supported(cfg->error, "Cannot create delegate from method with UnmanagedCallersOnlyAttribute");
@@ -273,10 +273,10 @@ static VornImportResult op_ldftn(VornImportState *st)
         return r;
     if (unmanaged_only && (cmethod->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL)) {
         vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_not_supported, nullptr);
-        import_charge_call(st);
-        VornInst *null_ptr = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
+        vorn_jit_import_charge_call(st);
+        VornInst *null_ptr = vorn_jit_import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
         null_ptr->type = EVAL_STACK_NATIVE_INT;
-        return import_push(st, null_ptr) ? IMPORT_OK : IMPORT_UNVERIFIED;
+        return vorn_jit_import_push(st, null_ptr) ? IMPORT_OK : IMPORT_UNVERIFIED;
     }
     // Native code enters a method marked UnmanagedCallersOnlyAttribute through its reverse
     // wrapper; a method that cannot have one throws when the code runs, not when it compiles.
@@ -287,18 +287,18 @@ static VornImportResult op_ldftn(VornImportState *st)
         if (!wrapper) {
             emit_invalid_program_with_msg(cfg, &error);
             vorn_error_cleanup(&error);
-            import_charge_call(st);
-            VornInst *null_ptr = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
+            vorn_jit_import_charge_call(st);
+            VornInst *null_ptr = vorn_jit_import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
             null_ptr->type = EVAL_STACK_NATIVE_INT;
-            return import_push(st, null_ptr) ? IMPORT_OK : IMPORT_UNVERIFIED;
+            return vorn_jit_import_push(st, null_ptr) ? IMPORT_OK : IMPORT_UNVERIFIED;
         }
         cmethod = wrapper;
     }
     VornInst *args[1] = {emit_get_rgctx_method(cfg, 0, cmethod, VORN_RGCTX_INFO_METHOD)};
     VornInst *ftn = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_ldftn, args)->inst;
     ftn->type = EVAL_STACK_NATIVE_INT;
-    import_charge_call(st);
-    return import_push(st, ftn) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    vorn_jit_import_charge_call(st);
+    return vorn_jit_import_push(st, ftn) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 static VornImportResult op_ldvirtftn(VornImportState *st)
@@ -320,8 +320,8 @@ static VornImportResult op_ldvirtftn(VornImportState *st)
     VornInst *args[2] = {obj, emit_get_rgctx_method(cfg, 0, cmethod, VORN_RGCTX_INFO_METHOD)};
     VornInst *ftn = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_ldvirtfn, args)->inst;
     ftn->type = EVAL_STACK_NATIVE_INT;
-    import_charge_call(st);
-    return import_push(st, ftn) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    vorn_jit_import_charge_call(st);
+    return vorn_jit_import_push(st, ftn) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 // --- internal opcodes of delegate wrappers ------------------------------------------------------------
@@ -333,7 +333,7 @@ static VornImportResult op_ld_delegate_method_ptr(VornImportState *st)
     VornInst *delegate = st->sp[-1];
     if (delegate->type != EVAL_STACK_OBJECT)
         return IMPORT_UNVERIFIED;
-    VornInst *ptr = import_emit_load(st->cfg, OP_LOAD_MEMBASE, delegate->dreg, offsetof(VornDelegate, method_ptr));
+    VornInst *ptr = vorn_jit_import_emit_load(st->cfg, OP_LOAD_MEMBASE, delegate->dreg, offsetof(VornDelegate, method_ptr));
     ptr->type = EVAL_STACK_NATIVE_INT;
     st->sp[-1] = ptr;
     return IMPORT_OK;

@@ -154,7 +154,7 @@ static void emit_stloc_ir(VornImportState *st, VornInst *value, int n)
     if (!cfg->deopt_mode && vorn_type_to_regmove(cfg, type) == OP_MOVE && value == cfg->cbb->last_ins && is_const)
         value->dreg = var->dreg;
     else
-        import_store_var(cfg, var, value);
+        vorn_jit_import_store_var(cfg, var, value);
 }
 
 static bool is_addressable_valuetype_load(VornImportState *st, VornType *type)
@@ -173,14 +173,14 @@ static bool local_in_range(VornImportState *st) { return st->n >= 0 && st->n < s
 
 static VornImportResult push_or_fail(VornImportState *st, VornInst *ins)
 {
-    return import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 static VornImportResult load_var(VornImportState *st, VornInst *var, VornType *type)
 {
     if (is_addressable_valuetype_load(st, type))
-        return push_or_fail(st, import_emit_ldaddr(st->cfg, var));
-    return push_or_fail(st, import_load_var(st->cfg, var));
+        return push_or_fail(st, vorn_jit_import_emit_ldaddr(st->cfg, var));
+    return push_or_fail(st, vorn_jit_import_load_var(st->cfg, var));
 }
 
 // The receiver of a reference class's method is held in a variable of its by-reference type but
@@ -199,7 +199,7 @@ static VornImportResult op_ldarg(VornImportState *st)
     VornCfg *cfg = st->cfg;
     VornImportResult result;
     if (is_object_receiver(st)) {
-        VornInst *ins = import_load_var(cfg, cfg->args[0]);
+        VornInst *ins = vorn_jit_import_load_var(cfg, cfg->args[0]);
         ins->type = EVAL_STACK_OBJECT;
         ins->klass = cfg->method->klass;
         result = push_or_fail(st, ins);
@@ -265,7 +265,7 @@ static VornImportResult op_starg(VornImportState *st)
     --st->sp;
     VornInst *var = cfg->args[st->n];
     value = coerce_for_store(cfg, type, value, var, "Found existing coercing is enough for starg");
-    import_store_var(cfg, var, value);
+    vorn_jit_import_store_var(cfg, var, value);
     return IMPORT_OK;
 }
 
@@ -273,7 +273,7 @@ static VornImportResult op_ldarga(VornImportState *st)
 {
     if (!arg_in_range(st))
         return IMPORT_UNVERIFIED;
-    return push_or_fail(st, import_emit_ldaddr(st->cfg, st->cfg->args[st->n]));
+    return push_or_fail(st, vorn_jit_import_emit_ldaddr(st->cfg, st->cfg->args[st->n]));
 }
 
 // Folds "ldloca n; initobj T" into a zero definition of local n; returns the address after the
@@ -313,7 +313,7 @@ static VornImportResult op_ldloca(VornImportState *st)
         return IMPORT_OK;
     }
     st->side_effect_free = true;
-    return push_or_fail(st, import_emit_ldaddr(st->cfg, st->cfg->locals[st->n]));
+    return push_or_fail(st, vorn_jit_import_emit_ldaddr(st->cfg, st->cfg->locals[st->n]));
 }
 
 // --- constants ---------------------------------------------------------------------------------
@@ -369,11 +369,11 @@ static VornImportResult op_dup(VornImportState *st)
     VornInst *temp = vorn_compile_create_var(cfg, type_from_stack_type(value), OP_LOCAL);
     if (!temp)
         return IMPORT_EXCEPTION;
-    import_store_var(cfg, temp, value);
+    vorn_jit_import_store_var(cfg, temp, value);
     for (int i = 0; i < 2; ++i) {
-        VornInst *load = import_load_var(cfg, temp);
+        VornInst *load = vorn_jit_import_load_var(cfg, temp);
         load->klass = value->klass;
-        if (!import_push(st, load))
+        if (!vorn_jit_import_push(st, load))
             return IMPORT_UNVERIFIED;
     }
     st->inline_cost += 2;
@@ -466,7 +466,7 @@ static VornImportResult op_ldptr_runtime(VornImportState *st)
     VornInst *ins = mini_emit_runtime_constant(st->cfg, ldptr_patch_kind(st->opcode), nullptr);
     if (!ins)
         return IMPORT_ERROR;
-    import_charge_call(st);
+    vorn_jit_import_charge_call(st);
     return push_or_fail(st, ins);
 }
 
@@ -479,7 +479,7 @@ static VornImportResult op_save_last_error(VornImportState *st)
 static VornImportResult op_get_sp(VornImportState *st)
 {
     VornInst *temp = vorn_compile_create_var(st->cfg, m_class_get_byval_arg(vorn_defaults.int_class), OP_LOCAL);
-    return push_or_fail(st, import_emit_ldaddr(st->cfg, temp));
+    return push_or_fail(st, vorn_jit_import_emit_ldaddr(st->cfg, temp));
 }
 
 // vorn_get_rgctx_arg: the word the caller passed in the generic-context register, which the
@@ -487,7 +487,7 @@ static VornImportResult op_get_sp(VornImportState *st)
 static VornImportResult op_get_rgctx_arg(VornImportState *st)
 {
     VornInst *var = vorn_create_rgctx_var(st->cfg);
-    VornInst *ins = import_emit(st->cfg, OP_MOVE, vorn_alloc_preg(st->cfg), var->dreg, -1, 0);
+    VornInst *ins = vorn_jit_import_emit(st->cfg, OP_MOVE, vorn_alloc_preg(st->cfg), var->dreg, -1, 0);
     ins->type = EVAL_STACK_NATIVE_INT;
     return push_or_fail(st, ins);
 }

@@ -77,7 +77,7 @@ void handle_ctor_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fs
             return;
         }
     }
-    if (inlining_non_wrapper(cfg) && !(cfg->current_method->iflags & METHOD_IMPL_ATTRIBUTE_AGGRESSIVE_INLINING) &&
+    if (vorn_jit_inlining_non_wrapper(cfg) && !(cfg->current_method->iflags & METHOD_IMPL_ATTRIBUTE_AGGRESSIVE_INLINING) &&
         !(cmethod->iflags & METHOD_IMPL_ATTRIBUTE_AGGRESSIVE_INLINING)) {
         inline_failure(cfg, "ctor call");
         return;
@@ -138,7 +138,7 @@ static VornImportResult push_new(VornImportState *st, VornInst *value)
     st->inline_cost += NEWOBJ_COST;
     if (!value)
         return st->cfg->exception_type != VORN_EXCEPTION_NONE ? IMPORT_EXCEPTION : IMPORT_UNVERIFIED;
-    return import_push(st, value) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(st, value) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 // The method's shared argument buffer of array constructors, in the set-up block, at least size
@@ -189,7 +189,7 @@ static VornInst *emit_array_new(VornImportState *st, VornMethod *cmethod, VornMe
     addr->dreg = vorn_alloc_preg(cfg);
     addr->type = EVAL_STACK_NATIVE_INT;
     add_ins(cfg->cbb, addr);
-    VornInst *args[3] = {ctor, import_emit_iconst(cfg, n), addr};
+    VornInst *args[3] = {ctor, vorn_jit_import_emit_iconst(cfg, n), addr};
     return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_array_new_n_icall, args)->inst;
 }
 
@@ -244,7 +244,7 @@ static VornImportResult newobj_exception(VornImportState *st, VornClass *klass, 
     int n = fsig->param_count;
     st->sp -= n;
     VornInst *args[CORLIB_EXCEPTION_MAX_ARGS + 1];
-    args[0] = import_emit_iconst(cfg, static_cast<int32_t>(klass->type_token));
+    args[0] = vorn_jit_import_emit_iconst(cfg, static_cast<int32_t>(klass->type_token));
     for (int i = 0; i < n; ++i)
         args[i + 1] = st->sp[i];
     auto id = static_cast<VornJitICallId>(VORN_JIT_ICALL_vorn_create_corlib_exception_0 + n);
@@ -332,7 +332,7 @@ static VornImportResult op_newobj(VornImportState *st)
     st->inline_cost += cost;
     if (cfg->exception_type != VORN_EXCEPTION_NONE)
         return IMPORT_EXCEPTION;
-    return push_new(st, local ? import_load_var(cfg, local) : obj);
+    return push_new(st, local ? vorn_jit_import_load_var(cfg, local) : obj);
 }
 
 // --- wrapper call opcodes ------------------------------------------------------------------------------------
@@ -350,9 +350,9 @@ static VornImportResult op_vorn_icall(VornImportState *st)
         return IMPORT_UNVERIFIED;
     st->sp -= n;
     VornInst *ins = &vorn_emit_jit_icall_id(cfg, id, st->sp)->inst;
-    if (!(sig->ret->type == VORN_TYPE_VOID && !sig->ret->byref) && !import_push(st, ins))
+    if (!(sig->ret->type == VORN_TYPE_VOID && !sig->ret->byref) && !vorn_jit_import_push(st, ins))
         return IMPORT_UNVERIFIED;
-    import_charge_call(st);
+    vorn_jit_import_charge_call(st);
     return IMPORT_OK;
 }
 
@@ -362,10 +362,10 @@ static VornImportResult op_vorn_newobj(VornImportState *st)
     g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
     auto *klass = static_cast<VornClass *>(vorn_method_get_wrapper_data(st->method, st->token));
     vorn_class_init_internal(klass);
-    VornInst *args[1] = {import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass)};
+    VornInst *args[1] = {vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass)};
     VornInst *obj = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_ves_icall_object_new, args)->inst;
-    import_charge_call(st);
-    return import_push(st, obj) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    vorn_jit_import_charge_call(st);
+    return vorn_jit_import_push(st, obj) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 static VornImportResult op_vorn_icall_addr(VornImportState *st)
@@ -375,13 +375,13 @@ static VornImportResult op_vorn_icall_addr(VornImportState *st)
     auto *cmethod = static_cast<VornMethod *>(vorn_method_get_wrapper_data(st->method, st->token));
     VornInst *ins;
     if (cfg->aot_mode) {
-        ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_ICALL_ADDR, cmethod, nullptr);
+        ins = vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_ICALL_ADDR, cmethod, nullptr);
     } else {
         void *ptr = vorn_lookup_internal_call(cmethod);
         g_assert(ptr);
-        ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_ICALL_ADDR, cmethod, ptr);
+        ins = vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_ICALL_ADDR, cmethod, ptr);
     }
-    return import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 static VornImportResult op_vorn_dyn_call(VornImportState *st)
@@ -406,7 +406,7 @@ static VornImportResult op_vorn_dyn_call(VornImportState *st)
     add_ins(cfg->cbb, &call->inst);
     cfg->flags |= CFG_USES_ALLOCA | CFG_MAKES_CALLS;
     cfg->has_calls = 1;
-    import_charge_call(st);
+    vorn_jit_import_charge_call(st);
     return IMPORT_OK;
 }
 
@@ -416,10 +416,10 @@ static VornImportResult op_vorn_jit_icall_addr(VornImportState *st)
     g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
     g_assert(st->token < VORN_JIT_ICALL_count);
     VornJitICallInfo *info = vorn_find_jit_icall_info(st->token);
-    VornInst *ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_JIT_ICALL_ADDR,
+    VornInst *ins = vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_JIT_ICALL_ADDR,
                                           reinterpret_cast<void *>(static_cast<uintptr_t>(st->token)), info->func);
-    import_charge_call(st);
-    return import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    vorn_jit_import_charge_call(st);
+    return vorn_jit_import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 static VornImportResult op_vorn_pinvoke_addr_cache(VornImportState *st)
@@ -428,8 +428,8 @@ static VornImportResult op_vorn_pinvoke_addr_cache(VornImportState *st)
     g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
     auto *cmethod = static_cast<VornMethod *>(vorn_method_get_wrapper_data(st->method, st->token));
     void *slot = cfg->aot_mode ? nullptr : vorn_mem_manager_alloc0(vorn_jit_mem_manager(cfg->method), sizeof(void *));
-    VornInst *ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_METHOD_PINVOKE_ADDR_CACHE, cmethod, slot);
-    return import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    VornInst *ins = vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_METHOD_PINVOKE_ADDR_CACHE, cmethod, slot);
+    return vorn_jit_import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 static VornImportResult op_vorn_calli_extra_arg(VornImportState *st)
@@ -454,7 +454,7 @@ static VornImportResult op_vorn_calli_extra_arg(VornImportState *st)
     if (!ins)
         return IMPORT_UNVERIFIED;
     if (!(fsig->ret->type == VORN_TYPE_VOID && !fsig->ret->byref) &&
-        !import_push(st, vorn_emit_widen_call_res(cfg, ins, fsig)))
+        !vorn_jit_import_push(st, vorn_emit_widen_call_res(cfg, ins, fsig)))
         return IMPORT_UNVERIFIED;
     return cfg->exception_type != VORN_EXCEPTION_NONE ? IMPORT_EXCEPTION : IMPORT_OK;
 }

@@ -69,10 +69,10 @@ static BoxTypeCases branch_on_box_type(VornCfg *cfg, VornClass *klass)
 {
     BoxTypeCases cases = {new_bb(cfg), new_bb(cfg), new_bb(cfg)};
     VornInst *box_type = mini_emit_get_gsharedvt_info_klass(cfg, klass, VORN_RGCTX_INFO_CLASS_BOX_TYPE);
-    import_emit(cfg, OP_COMPARE_IMM, -1, box_type->dreg, -1, VORN_GSHAREDVT_BOX_TYPE_REF);
-    import_emit_branch_block(cfg, OP_LONG_BEQ, cases.reference);
-    import_emit(cfg, OP_COMPARE_IMM, -1, box_type->dreg, -1, VORN_GSHAREDVT_BOX_TYPE_NULLABLE);
-    import_emit_branch_block(cfg, OP_LONG_BEQ, cases.nullable);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, box_type->dreg, -1, VORN_GSHAREDVT_BOX_TYPE_REF);
+    vorn_jit_import_emit_branch_block(cfg, OP_LONG_BEQ, cases.reference);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, box_type->dreg, -1, VORN_GSHAREDVT_BOX_TYPE_NULLABLE);
+    vorn_jit_import_emit_branch_block(cfg, OP_LONG_BEQ, cases.nullable);
     return cases;
 }
 
@@ -86,7 +86,7 @@ static void goto_block(VornCfg *cfg, VornBasicBlock *target)
 
 static VornInst *move_to(VornCfg *cfg, int32_t dreg, VornInst *from, VornStackType type)
 {
-    VornInst *mv = import_emit(cfg, OP_MOVE, dreg, from->dreg, -1, 0);
+    VornInst *mv = vorn_jit_import_emit(cfg, OP_MOVE, dreg, from->dreg, -1, 0);
     mv->type = type;
     return mv;
 }
@@ -139,8 +139,8 @@ static VornInst *emit_box_gsharedvt(VornCfg *cfg, VornInst *val, VornClass *klas
 
     // A reference: the value is the reference itself.
     start_bb(cfg, cases.reference);
-    VornInst *addr = import_emit_ldaddr(cfg, import_variable_of(cfg, val, m_class_get_byval_arg(klass)));
-    VornInst *ref = import_emit(cfg, OP_LOAD_MEMBASE, dreg, addr->dreg, -1, 0);
+    VornInst *addr = vorn_jit_import_emit_ldaddr(cfg, vorn_jit_import_variable_of(cfg, val, m_class_get_byval_arg(klass)));
+    VornInst *ref = vorn_jit_import_emit(cfg, OP_LOAD_MEMBASE, dreg, addr->dreg, -1, 0);
     ref->inst_basereg = addr->dreg;
     ref->inst_offset = 0;
     ref->type = EVAL_STACK_OBJECT;
@@ -163,14 +163,14 @@ VornInst *handle_unbox_gsharedvt(VornCfg *cfg, VornClass *klass, VornInst *obj)
     VornInst *checked = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_object_castclass_unbox, args)->inst;
     BoxTypeCases cases = branch_on_box_type(cfg, klass);
     int32_t addr_reg = vorn_alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR);
-    import_emit(cfg, OP_ADD_IMM, addr_reg, checked->dreg, -1, VORN_OBJECT_HEADER_SIZE);
+    vorn_jit_import_emit(cfg, OP_ADD_IMM, addr_reg, checked->dreg, -1, VORN_OBJECT_HEADER_SIZE);
     goto_block(cfg, cases.end);
 
     // A reference: a temporary of the class's type holds it, and is what is loaded.
     start_bb(cfg, cases.reference);
     VornInst *temp = vorn_compile_create_var(cfg, m_class_get_byval_arg(klass), OP_LOCAL);
-    move_to(cfg, addr_reg, import_emit_ldaddr(cfg, temp), EVAL_STACK_MANAGED_PTR);
-    VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_REG, -1, checked->dreg, -1, 0);
+    move_to(cfg, addr_reg, vorn_jit_import_emit_ldaddr(cfg, temp), EVAL_STACK_MANAGED_PTR);
+    VornInst *store = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, -1, checked->dreg, -1, 0);
     store->inst_destbasereg = addr_reg;
     store->inst_offset = 0;
     goto_block(cfg, cases.end);
@@ -179,7 +179,7 @@ VornInst *handle_unbox_gsharedvt(VornCfg *cfg, VornClass *klass, VornInst *obj)
     VornInst *value = call_nullable_routine(cfg, klass, VORN_RGCTX_INFO_NULLABLE_CLASS_UNBOX,
                                             m_class_get_byval_arg(klass),
                                             m_class_get_byval_arg(vorn_defaults.object_class), checked);
-    move_to(cfg, addr_reg, import_emit_ldaddr(cfg, import_variable_of(cfg, value, m_class_get_byval_arg(klass))), EVAL_STACK_MANAGED_PTR);
+    move_to(cfg, addr_reg, vorn_jit_import_emit_ldaddr(cfg, vorn_jit_import_variable_of(cfg, value, m_class_get_byval_arg(klass))), EVAL_STACK_MANAGED_PTR);
     goto_block(cfg, cases.end);
 
     start_bb(cfg, cases.end);
@@ -239,22 +239,22 @@ void mini_save_cast_details(VornCfg *cfg, VornClass *klass, int obj_reg, bool nu
     VornBasicBlock *skip = nullptr;
     if (null_check) {
         skip = new_bb(cfg);
-        import_emit(cfg, OP_COMPARE_IMM, -1, obj_reg, -1, 0);
-        import_emit_branch_block(cfg, OP_LONG_BEQ, skip);
+        vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, obj_reg, -1, 0);
+        vorn_jit_import_emit_branch_block(cfg, OP_LONG_BEQ, skip);
     }
     VornInst *tls = vorn_create_tls_get(cfg, TLS_KEY_JIT_TLS);
     if (!tls) {
         fprintf(stderr, "error: --debug=casts not supported on this platform.\n.");
         exit(1);
     }
-    VornInst *vtable = import_emit_load(cfg, OP_LOAD_MEMBASE, obj_reg, 0);
-    VornInst *from = import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
-    VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_REG, -1, from->dreg, -1, 0);
+    VornInst *vtable = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, obj_reg, 0);
+    VornInst *from = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
+    VornInst *store = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, -1, from->dreg, -1, 0);
     store->inst_destbasereg = tls->dreg;
     store->inst_offset = offsetof(VornJitTls, class_cast_from);
-    VornInst *to = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
+    VornInst *to = vorn_jit_import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
     to->inst_c0 = reinterpret_cast<intptr_t>(klass);
-    VornInst *store_to = import_emit(cfg, OP_STORE_MEMBASE_REG, -1, to->dreg, -1, 0);
+    VornInst *store_to = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, -1, to->dreg, -1, 0);
     store_to->inst_destbasereg = tls->dreg;
     store_to->inst_offset = offsetof(VornJitTls, class_cast_to);
     if (skip)
@@ -268,7 +268,7 @@ void mini_reset_cast_details(VornCfg *cfg)
     VornInst *tls = vorn_create_tls_get(cfg, TLS_KEY_JIT_TLS);
     if (!tls)
         return;
-    VornInst *clear = import_emit(cfg, OP_STORE_MEMBASE_IMM, -1, -1, -1, 0);
+    VornInst *clear = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_IMM, -1, -1, -1, 0);
     clear->inst_destbasereg = tls->dreg;
     clear->inst_offset = offsetof(VornJitTls, class_cast_from);
 }
@@ -281,8 +281,8 @@ static void emit_unbox_class_check(VornCfg *cfg, VornClass *klass, VornInst *val
 {
     if (context_used) {
         VornInst *wanted = mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_ELEMENT_KLASS);
-        import_emit(cfg, OP_COMPARE, -1, eclass->dreg, wanted->dreg, 0);
-        import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
+        vorn_jit_import_emit(cfg, OP_COMPARE, -1, eclass->dreg, wanted->dreg, 0);
+        vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
         return;
     }
     mini_save_cast_details(cfg, klass->element_class, val->dreg, false);
@@ -295,15 +295,15 @@ VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int c
     g_assert(klass->rank == 0);
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, val->dreg);
-    VornInst *vtable = import_emit_load(cfg, OP_LOAD_MEMBASE, val->dreg, 0);
+    VornInst *vtable = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, val->dreg, 0);
     vtable->flags |= VORN_INST_FAULT;
-    VornInst *rank = import_emit_load(cfg, OP_LOADU1_MEMBASE, vtable->dreg, offsetof(VornVtable, rank));
-    import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
-    VornInst *oklass = import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
-    VornInst *eclass = import_emit_load(cfg, OP_LOAD_MEMBASE, oklass->dreg, offsetof(VornClass, element_class));
+    VornInst *rank = vorn_jit_import_emit_load(cfg, OP_LOADU1_MEMBASE, vtable->dreg, offsetof(VornVtable, rank));
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, 0);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
+    VornInst *oklass = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
+    VornInst *eclass = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, oklass->dreg, offsetof(VornClass, element_class));
     emit_unbox_class_check(cfg, klass, val, eclass, context_used);
-    VornInst *addr = import_emit(cfg, OP_ADD_IMM, vorn_alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR), val->dreg, -1,
+    VornInst *addr = vorn_jit_import_emit(cfg, OP_ADD_IMM, vorn_alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR), val->dreg, -1,
                              VORN_OBJECT_HEADER_SIZE);
     addr->type = EVAL_STACK_MANAGED_PTR;
     addr->klass = klass;
@@ -339,14 +339,14 @@ VornInst *mini_handle_enum_has_flag(VornCfg *cfg, VornClass *klass, VornInst *en
     bool wide = is_64bit_enum(klass);
     if (enum_this) {
         VornType *base = vorn_class_enum_basetype_internal(klass);
-        VornInst *load = import_emit_load(cfg, vorn_type_to_load_membase(cfg, base), enum_this->dreg, 0);
+        VornInst *load = vorn_jit_import_emit_load(cfg, vorn_type_to_load_membase(cfg, base), enum_this->dreg, 0);
         enum_val_reg = load->dreg;
     }
     g_assert(enum_val_reg != -1);
     int32_t and_reg = wide ? vorn_alloc_lreg(cfg) : vorn_alloc_ireg(cfg);
-    import_emit(cfg, wide ? OP_LONG_AND : OP_INT_AND, and_reg, enum_val_reg, enum_flag->dreg, 0);
-    import_emit(cfg, wide ? OP_LCOMPARE : OP_ICOMPARE, -1, and_reg, enum_flag->dreg, 0);
-    VornInst *ceq = import_emit(cfg, wide ? OP_LONG_CEQ : OP_INT_CEQ, vorn_alloc_ireg(cfg), -1, -1, 0);
+    vorn_jit_import_emit(cfg, wide ? OP_LONG_AND : OP_INT_AND, and_reg, enum_val_reg, enum_flag->dreg, 0);
+    vorn_jit_import_emit(cfg, wide ? OP_LCOMPARE : OP_ICOMPARE, -1, and_reg, enum_flag->dreg, 0);
+    VornInst *ceq = vorn_jit_import_emit(cfg, wide ? OP_LONG_CEQ : OP_INT_CEQ, vorn_alloc_ireg(cfg), -1, -1, 0);
     ceq->type = EVAL_STACK_INT32;
     return ceq;
 }

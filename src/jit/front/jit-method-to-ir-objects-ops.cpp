@@ -79,10 +79,10 @@ VornInst *emit_typed_load(VornCfg *cfg, VornClass *klass, VornInst *addr)
 // The address of the variable that holds ins's value (created when there is none).
 VornInst *address_of_value(VornCfg *cfg, VornInst *ins, VornClass *klass)
 {
-    VornInst *var = import_variable_of(cfg, ins, m_class_get_byval_arg(klass));
+    VornInst *var = vorn_jit_import_variable_of(cfg, ins, m_class_get_byval_arg(klass));
     if (!var)
         return nullptr;
-    return import_emit_ldaddr(cfg, var);
+    return vorn_jit_import_emit_ldaddr(cfg, var);
 }
 
 // --- castclass, isinst ---------------------------------------------------------------------------
@@ -219,14 +219,14 @@ VornImportResult fold_box_branch(VornImportState *st, const uint8_t *branch_ip)
     if (cfg->verbose >= 4)
         vorneg_g_print("<box+brtrue opt>\n");
     int64_t target_offset = after + delta - st->start, next_offset = after - st->start;
-    VornBasicBlock *target = import_transfer_ok(st, target_offset) ? import_block_at(st, target_offset) : nullptr;
-    VornBasicBlock *next = import_transfer_ok(st, next_offset) ? import_block_at(st, next_offset) : nullptr;
+    VornBasicBlock *target = vorn_jit_import_transfer_ok(st, target_offset) ? vorn_jit_import_block_at(st, target_offset) : nullptr;
+    VornBasicBlock *next = vorn_jit_import_transfer_ok(st, next_offset) ? vorn_jit_import_block_at(st, next_offset) : nullptr;
     if (!target || !next)
         return IMPORT_UNVERIFIED;
     vorn_link_bblock(cfg, cfg->cbb, target);
     vorn_link_bblock(cfg, cfg->cbb, next);
     --st->sp;
-    if (!import_spill_stack(st, import_depth(st)))
+    if (!vorn_jit_import_spill_stack(st, import_depth(st)))
         return IMPORT_UNVERIFIED;
     VornInst *br = vorn_inst_new(cfg, OP_BR);
     br->inst_target_bb = op == VORN_CEE_BRTRUE || op == VORN_CEE_BRTRUE_S ? target : next;
@@ -262,7 +262,7 @@ const uint8_t *null_compare(VornImportState *st, const uint8_t *ip, bool *is_cgt
 // Replaces the value on the stack with a constant and consumes the IL up to after.
 VornImportResult replace_with_constant(VornImportState *st, int32_t value, const uint8_t *after)
 {
-    st->sp[-1] = import_emit_iconst(st->cfg, value);
+    st->sp[-1] = vorn_jit_import_emit_iconst(st->cfg, value);
     st->next_ip = after;
     return IMPORT_OK;
 }
@@ -284,7 +284,7 @@ VornImportResult fold_box_isinst(VornImportState *st, VornClass *klass, VornInst
     bool assignable = vorn_class_is_assignable_from_internal(target, klass);
     if (conditional_branch(st, after_isinst)) {
         *matched = true;
-        st->sp[-1] = import_emit_iconst(st->cfg, assignable);
+        st->sp[-1] = vorn_jit_import_emit_iconst(st->cfg, assignable);
         st->next_ip = after_isinst;
         return IMPORT_OK;
     }
@@ -389,7 +389,7 @@ VornImportResult fold_box_get_type(VornImportState *st, VornClass *klass, bool *
     VornInst *ins;
     if (cfg->aot_mode) {
         VornJumpInfoToken *target = vorn_jump_info_token_new2(cfg->mempool, klass->image, klass->type_token, nullptr);
-        ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_TYPE_FROM_HANDLE, target, nullptr);
+        ins = vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_TYPE_FROM_HANDLE, target, nullptr);
     } else {
         error_init(&error);
         VornObject *obj = vorn_type_get_object_checked(m_class_get_byval_arg(klass), &error);
@@ -399,7 +399,7 @@ VornImportResult fold_box_get_type(VornImportState *st, VornClass *klass, bool *
             vorn_cfg_set_exception(cfg, obj ? VORN_EXCEPTION_ERROR_RECORD : VORN_EXCEPTION_TYPE_LOAD);
             return IMPORT_EXCEPTION;
         }
-        ins = import_emit_pconst(cfg, obj);
+        ins = vorn_jit_import_emit_pconst(cfg, obj);
     }
     *matched = true;
     ins->type = EVAL_STACK_OBJECT;

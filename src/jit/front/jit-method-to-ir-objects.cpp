@@ -38,7 +38,7 @@ static VornInst *call_allocator(VornCfg *cfg, VornMethod *allocator, VornClass *
 {
     if (klass->instance_size < VORN_OBJECT_HEADER_SIZE)
         vorneg_g_error_noreturn("Invalid size %d for class %s", klass->instance_size, klass->name);
-    VornInst *args[2] = {vtable, import_emit_iconst(cfg, static_cast<int32_t>(klass->instance_size))};
+    VornInst *args[2] = {vtable, vorn_jit_import_emit_iconst(cfg, static_cast<int32_t>(klass->instance_size))};
     return vorn_emit_method_call(cfg, allocator, args, nullptr);
 }
 
@@ -73,7 +73,7 @@ VornInst *handle_alloc(VornCfg *cfg, VornClass *klass, bool for_box, int context
     if (context_used)
         return alloc_shared(cfg, klass, for_box, context_used);
     if (uses_corlib_token_helper(cfg, klass)) {
-        VornInst *args[1] = {import_emit_iconst(cfg, static_cast<int32_t>(klass->type_token & 0xffffff))};
+        VornInst *args[1] = {vorn_jit_import_emit_iconst(cfg, static_cast<int32_t>(klass->type_token & 0xffffff))};
         return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_helper_newobj_mscorlib, args)->inst;
     }
     VornError error;

@@ -64,7 +64,7 @@ static VornImportResult push_typed(VornImportState *st, VornInst *ins, uint8_t t
 {
     ins->type = type;
     ins->klass = klass;
-    return import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 static VornGenericContext *method_context(VornMethod *m)
@@ -78,12 +78,12 @@ static VornInst *ldstr_in_cold_block(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     VornImage *image = st->method->klass->image;
-    VornInst *index = import_emit_iconst(cfg, static_cast<int32_t>(row_index(st->token)));
+    VornInst *index = vorn_jit_import_emit_iconst(cfg, static_cast<int32_t>(row_index(st->token)));
     if (image == vorn_get_corlib()) {
         VornInst *args[1] = {index};
         return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_helper_ldstr_mscorlib, args)->inst;
     }
-    VornInst *args[2] = {import_emit_object_constant(cfg, VORN_PATCH_INFO_IMAGE, image, image), index};
+    VornInst *args[2] = {vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_IMAGE, image, image), index};
     return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_helper_ldstr, args)->inst;
 }
 
@@ -94,8 +94,8 @@ static VornImportResult ldstr_in_wrapper(VornImportState *st)
     if (!datum)
         return IMPORT_UNVERIFIED;
     if (st->method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD)
-        return push_typed(st, import_emit_pconst(cfg, datum), EVAL_STACK_OBJECT, vorn_defaults.string_class);
-    VornInst *args[1] = {import_emit_object_constant(cfg, VORN_PATCH_INFO_LDSTR_LIT, datum, datum)};
+        return push_typed(st, vorn_jit_import_emit_pconst(cfg, datum), EVAL_STACK_OBJECT, vorn_defaults.string_class);
+    VornInst *args[1] = {vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_LDSTR_LIT, datum, datum)};
     VornInst *str = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_string_new_wrapper_internal, args)->inst;
     return push_typed(st, str, EVAL_STACK_OBJECT, vorn_defaults.string_class);
 }
@@ -227,7 +227,7 @@ static VornImportResult fold_type_from_handle(VornImportState *st, const TokenHa
         return type_load_exit(cfg);
     if (type_call_at(st, after_get, "get_IsValueType", false, &after_is_vt) && class_is_fixed_size(cfg, klass)) {
         st->next_ip = after_is_vt;
-        return push_typed(st, import_emit_iconst(cfg, m_class_is_valuetype(klass) ? 1 : 0), EVAL_STACK_INT32,
+        return push_typed(st, vorn_jit_import_emit_iconst(cfg, m_class_is_valuetype(klass) ? 1 : 0), EVAL_STACK_INT32,
                           nullptr);
     }
     st->next_ip = after_get;
@@ -237,7 +237,7 @@ static VornImportResult fold_type_from_handle(VornImportState *st, const TokenHa
     if (cfg->aot_mode) {
         VornJumpInfoToken *target = vorn_jump_info_token_new2(cfg->mempool, st->method->klass->image, st->token,
                                                               method_context(st->method));
-        VornInst *ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_TYPE_FROM_HANDLE, target, nullptr);
+        VornInst *ins = vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_TYPE_FROM_HANDLE, target, nullptr);
         return push_typed(st, ins, EVAL_STACK_OBJECT, vorn_defaults.runtimetype_class);
     }
     VornError error;
@@ -247,7 +247,7 @@ static VornImportResult fold_type_from_handle(VornImportState *st, const TokenHa
         return error_exit(cfg, &error);
     if (!obj)
         return type_load_exit(cfg);
-    return push_typed(st, import_emit_pconst(cfg, obj), EVAL_STACK_OBJECT, vorn_defaults.runtimetype_class);
+    return push_typed(st, vorn_jit_import_emit_pconst(cfg, obj), EVAL_STACK_OBJECT, vorn_defaults.runtimetype_class);
 }
 
 // Shared code: the instantiation's handle from the generic context.
@@ -273,14 +273,14 @@ static VornImportResult push_handle_struct(VornImportState *st, const TokenHandl
     } else if (cfg->aot_mode) {
         VornJumpInfoToken *target = vorn_jump_info_token_new2(cfg->mempool, st->method->klass->image, st->token,
                                                               method_context(st->method));
-        value = import_emit_object_constant(cfg, VORN_PATCH_INFO_LDTOKEN, target, nullptr);
+        value = vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_LDTOKEN, target, nullptr);
     } else {
-        value = import_emit_pconst(cfg, h.handle);
+        value = vorn_jit_import_emit_pconst(cfg, h.handle);
     }
-    VornInst *addr = import_emit_ldaddr(cfg, local);
-    VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_REG, addr->dreg, value->dreg, -1, 0);
+    VornInst *addr = vorn_jit_import_emit_ldaddr(cfg, local);
+    VornInst *store = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, addr->dreg, value->dreg, -1, 0);
     store->inst_offset = 0;
-    VornInst *load = import_load_var(cfg, local);
+    VornInst *load = vorn_jit_import_load_var(cfg, local);
     if (h.handle_class == vorn_defaults.fieldhandle_class) {
         // The handle of a field keeps naming its field, for the span-over-static-data expansion;
         // the value-type decomposition turns it back into the move it is.
@@ -290,7 +290,7 @@ static VornImportResult push_handle_struct(VornImportState *st, const TokenHandl
         cfg->flags |= CFG_NEEDS_DECOMPOSE;
         cfg->cbb->has_array_access = 1;
     }
-    return import_push(st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 static VornImportResult op_ldtoken(VornImportState *st)
@@ -325,20 +325,20 @@ static void emit_localloc_room_check(VornCfg *cfg, int32_t size_reg)
     VornInst *thread = vorn_create_tls_get(cfg, TLS_KEY_SGEN_THREAD_INFO);
     if (!thread)
         return;
-    VornInst *low = import_emit_load(cfg, OP_LOAD_MEMBASE, thread->dreg, offsetof(VornThreadInfo, stack_start_limit));
-    VornInst *sp = import_emit(cfg, OP_GET_SP, vorn_alloc_preg(cfg), -1, -1, 0);
-    VornInst *room = import_emit(cfg, OP_LONG_SUB, vorn_alloc_lreg(cfg), sp->dreg, low->dreg, 0);
-    import_emit(cfg, OP_LCOMPARE_IMM, -1, room->dreg, -1, localloc_stack_reserve);
-    import_emit_cond_exc(cfg, OP_COND_EXC_LT_UN, "StackOverflowException");
-    VornInst *usable = import_emit(cfg, OP_LONG_SUB_IMM, vorn_alloc_lreg(cfg), room->dreg, -1, localloc_stack_reserve);
-    import_emit(cfg, OP_LCOMPARE, -1, size_reg, usable->dreg, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_GT_UN, "StackOverflowException");
+    VornInst *low = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, thread->dreg, offsetof(VornThreadInfo, stack_start_limit));
+    VornInst *sp = vorn_jit_import_emit(cfg, OP_GET_SP, vorn_alloc_preg(cfg), -1, -1, 0);
+    VornInst *room = vorn_jit_import_emit(cfg, OP_LONG_SUB, vorn_alloc_lreg(cfg), sp->dreg, low->dreg, 0);
+    vorn_jit_import_emit(cfg, OP_LCOMPARE_IMM, -1, room->dreg, -1, localloc_stack_reserve);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_LT_UN, "StackOverflowException");
+    VornInst *usable = vorn_jit_import_emit(cfg, OP_LONG_SUB_IMM, vorn_alloc_lreg(cfg), room->dreg, -1, localloc_stack_reserve);
+    vorn_jit_import_emit(cfg, OP_LCOMPARE, -1, size_reg, usable->dreg, 0);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_GT_UN, "StackOverflowException");
 }
 
 static VornImportResult op_localloc(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    if (inlining_non_wrapper(cfg)) {
+    if (vorn_jit_inlining_non_wrapper(cfg)) {
         inline_failure(cfg, "localloc");
         return IMPORT_EXCEPTION;
     }
@@ -351,25 +351,25 @@ static VornImportResult op_localloc(VornImportState *st)
     int32_t size_reg = size->dreg;
     // Sizes are unsigned: an int32 size is zero-extended, never taken as negative.
     if (size->type == EVAL_STACK_INT32)
-        size_reg = import_emit(cfg, OP_ZEXT_I4, vorn_alloc_lreg(cfg), size->dreg, -1, 0)->dreg;
+        size_reg = vorn_jit_import_emit(cfg, OP_ZEXT_I4, vorn_alloc_lreg(cfg), size->dreg, -1, 0)->dreg;
     VornBasicBlock *nonzero = new_bb(cfg), *done = new_bb(cfg);
     nonzero->region = done->region = -1;
-    import_emit(cfg, OP_COMPARE_IMM, -1, size_reg, -1, 0);
-    import_emit_branch_block(cfg, OP_LONG_BNE_UN, nonzero);
-    import_emit(cfg, OP_I8CONST, result, -1, -1, 0)->inst_c0 = 0;
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, size_reg, -1, 0);
+    vorn_jit_import_emit_branch_block(cfg, OP_LONG_BNE_UN, nonzero);
+    vorn_jit_import_emit(cfg, OP_I8CONST, result, -1, -1, 0)->inst_c0 = 0;
     VornInst *br = vorn_inst_new(cfg, OP_BR);
     br->inst_target_bb = done;
     add_ins(cfg->cbb, br);
     vorn_link_bblock(cfg, cfg->cbb, done);
     start_bb(cfg, nonzero);
     emit_localloc_room_check(cfg, size_reg);
-    VornInst *alloc = import_emit(cfg, OP_LOCALLOC, result, size_reg, -1, 0);
+    VornInst *alloc = vorn_jit_import_emit(cfg, OP_LOCALLOC, result, size_reg, -1, 0);
     alloc->type = EVAL_STACK_NATIVE_INT;
     if (st->header->init_locals)
         alloc->flags |= VORN_INST_INIT;
     cfg->flags |= CFG_USES_ALLOCA;
     start_bb(cfg, done);
-    VornInst *move = import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), result, -1, 0);
+    VornInst *move = vorn_jit_import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), result, -1, 0);
     return push_typed(st, move, EVAL_STACK_NATIVE_INT, nullptr);
 }
 
@@ -384,9 +384,9 @@ static VornImportResult op_arglist(VornImportState *st)
         return IMPORT_UNVERIFIED;
     VornClass *klass = vorn_defaults.argumenthandle_class;
     VornInst *handle = vorn_compile_create_var(cfg, m_class_get_byval_arg(klass), OP_LOCAL);
-    VornInst *addr = import_emit_ldaddr(cfg, handle);
-    import_emit(cfg, OP_ARGLIST, -1, addr->dreg, -1, 0);
-    VornInst *value = import_load_var(cfg, handle);
+    VornInst *addr = vorn_jit_import_emit_ldaddr(cfg, handle);
+    vorn_jit_import_emit(cfg, OP_ARGLIST, -1, addr->dreg, -1, 0);
+    VornInst *value = vorn_jit_import_load_var(cfg, handle);
     return push_typed(st, value, EVAL_STACK_VALUETYPE, klass);
 }
 
@@ -396,7 +396,7 @@ static VornImportResult op_objaddr(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     VornInst *obj = *--st->sp;
-    VornInst *move = import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), obj->dreg, -1, 0);
+    VornInst *move = vorn_jit_import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), obj->dreg, -1, 0);
     if (cfg->compute_gc_maps)
         vorn_mark_vreg_as_mp(cfg, move->dreg);
     // Only an object value carries its class; any other operand gives a pointer of unknown target.
@@ -410,8 +410,8 @@ static VornImportResult op_ldptr(VornImportState *st)
     if (cfg->verbose > 1)
         vorneg_g_print("AOT disabled: %s:%d\n", __FILE__, __LINE__);
     cfg->disable_aot = 1;
-    import_charge_call(st);
-    return push_typed(st, import_emit_pconst(cfg, datum), EVAL_STACK_NATIVE_INT, nullptr);
+    vorn_jit_import_charge_call(st);
+    return push_typed(st, vorn_jit_import_emit_pconst(cfg, datum), EVAL_STACK_NATIVE_INT, nullptr);
 }
 
 static VornImportResult op_vtaddr(VornImportState *st)
@@ -422,7 +422,7 @@ static VornImportResult op_vtaddr(VornImportState *st)
                                                                              : nullptr;
     if (!var)
         return IMPORT_UNVERIFIED;
-    st->sp[-1] = import_emit_ldaddr(cfg, var);
+    st->sp[-1] = vorn_jit_import_emit_ldaddr(cfg, var);
     return IMPORT_OK;
 }
 
@@ -434,7 +434,7 @@ static VornImportResult op_runtime_constant(VornImportState *st)
         return IMPORT_UNVERIFIED;
     bool is_class = st->opcode == VORN_CEE_VORN_CLASSCONST;
     int kind = is_class ? VORN_PATCH_INFO_CLASS : VORN_PATCH_INFO_METHODCONST;
-    return push_typed(st, import_emit_object_constant(cfg, kind, datum, datum), EVAL_STACK_NATIVE_INT, nullptr);
+    return push_typed(st, vorn_jit_import_emit_object_constant(cfg, kind, datum, datum), EVAL_STACK_NATIVE_INT, nullptr);
 }
 
 // The class a wrapper's class operand names (trusted: wrappers are built by the runtime).
@@ -457,11 +457,11 @@ static VornImportResult op_retobj(VornImportState *st)
     VornInst *src = *--st->sp;
     VornInst *dest;
     if (cfg->vret_addr) {
-        dest = import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), cfg->vret_addr->dreg, -1, 0);
+        dest = vorn_jit_import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), cfg->vret_addr->dreg, -1, 0);
         dest->type = EVAL_STACK_MANAGED_PTR;
     } else {
         g_assert(cfg->ret_var_is_local);
-        dest = import_emit_ldaddr(cfg, cfg->ret);
+        dest = vorn_jit_import_emit_ldaddr(cfg, cfg->ret);
     }
     mini_emit_memory_copy(cfg, dest, src, klass, true, 0);
     VornInst *br = vorn_inst_new(cfg, OP_BR);
@@ -483,9 +483,9 @@ static VornImportResult op_ldnativeobj(VornImportState *st)
     VornInst *src = st->sp[-1];
     VornInst *local = vorn_compile_create_var(cfg, m_class_get_byval_arg(klass), OP_LOCAL);
     local->flags |= VORN_INST_NATIVE_LAYOUT;
-    VornInst *dest = import_emit_ldaddr(cfg, local);
+    VornInst *dest = vorn_jit_import_emit_ldaddr(cfg, local);
     mini_emit_memory_copy(cfg, dest, src, klass, true, 0);
-    VornInst *value = import_load_var(cfg, local);
+    VornInst *value = vorn_jit_import_load_var(cfg, local);
     value->type = EVAL_STACK_VALUETYPE;
     value->klass = klass;
     st->sp[-1] = value;

@@ -78,7 +78,7 @@ VornImportResult op_sizeof(VornImportState *st)
             vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
             return IMPORT_EXCEPTION;
         }
-        return import_push(st, size_constant(cfg, type)) ? IMPORT_OK : IMPORT_UNVERIFIED;
+        return vorn_jit_import_push(st, size_constant(cfg, type)) ? IMPORT_OK : IMPORT_UNVERIFIED;
     }
     VornClass *klass = mini_get_class(m, st->token, context);
     if (!klass || vorn_class_has_failure(klass) || !vorn_class_init_internal(klass) || vorn_class_has_failure(klass)) {
@@ -89,13 +89,13 @@ VornImportResult op_sizeof(VornImportState *st)
     if (cfg->gsharedvt && mini_is_gsharedvt_klass(klass)) {
         VornInst *size = mini_emit_get_gsharedvt_info_klass(cfg, klass, VORN_RGCTX_INFO_CLASS_SIZEOF);
         size->type = EVAL_STACK_INT32;
-        return import_push(st, size) ? IMPORT_OK : IMPORT_UNVERIFIED;
+        return vorn_jit_import_push(st, size) ? IMPORT_OK : IMPORT_UNVERIFIED;
     }
     if (cfg->gshared && mini_class_check_context_used(cfg, klass)) {
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
         return IMPORT_EXCEPTION;
     }
-    return import_push(st, size_constant(cfg, m_class_get_byval_arg(klass))) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(st, size_constant(cfg, m_class_get_byval_arg(klass))) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 // --- initobj --------------------------------------------------------------------------------------
@@ -133,7 +133,7 @@ VornInst *class_instruction(VornCfg *cfg, VornClass *klass)
     int context_used = cfg->gshared ? mini_class_check_context_used(cfg, klass) : 0;
     if (context_used)
         return mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_KLASS);
-    return import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass);
+    return vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass);
 }
 
 VornImportResult op_initobj(VornImportState *st)
@@ -148,7 +148,7 @@ VornImportResult op_initobj(VornImportState *st)
     // A type variable of shared code is a reference or clears as the value type it stands for.
     bool variable_size = cfg->gsharedvt && mini_is_gsharedvt_klass(klass);
     if (!variable_size && mini_type_is_reference(m_class_get_byval_arg(klass))) {
-        VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_IMM, addr->dreg, -1, -1, 0);
+        VornInst *store = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_IMM, addr->dreg, -1, -1, 0);
         store->inst_offset = 0;
     } else {
         mini_emit_initobj(cfg, addr, st->ip, klass);
@@ -355,23 +355,23 @@ VornImportResult op_mkrefany(VornImportState *st)
         return IMPORT_UNVERIFIED;
     VornInst *local =
         vorn_compile_create_var(cfg, m_class_get_byval_arg(vorn_defaults.typed_reference_class), OP_LOCAL);
-    VornInst *addr = import_emit_ldaddr(cfg, local);
+    VornInst *addr = vorn_jit_import_emit_ldaddr(cfg, local);
     VornInst *klass_ins = class_instruction(cfg, klass);
-    import_emit(cfg, OP_STOREI8_MEMBASE_REG, addr->dreg, klass_ins->dreg, -1, 0)->inst_offset =
+    vorn_jit_import_emit(cfg, OP_STOREI8_MEMBASE_REG, addr->dreg, klass_ins->dreg, -1, 0)->inst_offset =
         offsetof(VornTypedRef, klass);
-    VornInst *type = import_emit(cfg, OP_ADD_IMM, vorn_alloc_preg(cfg), klass_ins->dreg, -1,
+    VornInst *type = vorn_jit_import_emit(cfg, OP_ADD_IMM, vorn_alloc_preg(cfg), klass_ins->dreg, -1,
                                  offsetof(VornClass, byval_arg));
-    import_emit(cfg, OP_STOREI8_MEMBASE_REG, addr->dreg, type->dreg, -1, 0)->inst_offset = offsetof(VornTypedRef, type);
-    import_emit(cfg, OP_STOREI8_MEMBASE_REG, addr->dreg, value->dreg, -1, 0)->inst_offset =
+    vorn_jit_import_emit(cfg, OP_STOREI8_MEMBASE_REG, addr->dreg, type->dreg, -1, 0)->inst_offset = offsetof(VornTypedRef, type);
+    vorn_jit_import_emit(cfg, OP_STOREI8_MEMBASE_REG, addr->dreg, value->dreg, -1, 0)->inst_offset =
         offsetof(VornTypedRef, value);
-    return import_push(st, import_load_var(cfg, local)) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    return vorn_jit_import_push(st, vorn_jit_import_load_var(cfg, local)) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
 // The address of the variable holding the typed reference on top of the stack.
 VornInst *typed_reference_address(VornCfg *cfg, VornInst *tref)
 {
-    return import_emit_ldaddr(
-        cfg, import_variable_of(cfg, tref, m_class_get_byval_arg(vorn_defaults.typed_reference_class)));
+    return vorn_jit_import_emit_ldaddr(
+        cfg, vorn_jit_import_variable_of(cfg, tref, m_class_get_byval_arg(vorn_defaults.typed_reference_class)));
 }
 
 VornImportResult op_refanyval(VornImportState *st)
@@ -385,11 +385,11 @@ VornImportResult op_refanyval(VornImportState *st)
     if (!is_typed_reference(st->sp[-1]))
         return IMPORT_UNVERIFIED;
     VornInst *addr = typed_reference_address(cfg, st->sp[-1]);
-    VornInst *held = import_emit_load(cfg, OP_LOAD_MEMBASE, addr->dreg, offsetof(VornTypedRef, klass));
+    VornInst *held = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, addr->dreg, offsetof(VornTypedRef, klass));
     VornInst *wanted = class_instruction(cfg, klass);
-    import_emit(cfg, OP_COMPARE, -1, held->dreg, wanted->dreg, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
-    VornInst *value = import_emit_load(cfg, OP_LOAD_MEMBASE, addr->dreg, offsetof(VornTypedRef, value));
+    vorn_jit_import_emit(cfg, OP_COMPARE, -1, held->dreg, wanted->dreg, 0);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
+    VornInst *value = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, addr->dreg, offsetof(VornTypedRef, value));
     value->type = EVAL_STACK_MANAGED_PTR;
     value->klass = klass;
     st->sp[-1] = value;
@@ -441,7 +441,7 @@ void mini_emit_initobj(VornCfg *cfg, VornInst *dest, const uint8_t *, VornClass 
         mini_emit_memset(cfg, dest->dreg, 0, size, 0, align ? static_cast<int>(align) : 1);
         return;
     }
-    VornInst *args[3] = {dest, import_emit_iconst(cfg, 0), import_emit_iconst(cfg, size)};
+    VornInst *args[3] = {dest, vorn_jit_import_emit_iconst(cfg, 0), vorn_jit_import_emit_iconst(cfg, size)};
     vorn_emit_method_call(cfg, mini_get_memset_method(), args, nullptr);
 }
 

@@ -33,12 +33,12 @@ bool skipped_wrapper(VornCfg *cfg)
 
 VornInst *emit_method_const(VornCfg *cfg, VornMethod *method)
 {
-    return import_emit_object_constant(cfg, VORN_PATCH_INFO_METHODCONST, method, method);
+    return vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_METHODCONST, method, method);
 }
 
 void store_pointer(VornCfg *cfg, VornInst *base, int32_t offset, VornInst *value)
 {
-    import_emit(cfg, OP_STORE_MEMBASE_REG, base->dreg, value->dreg, -1, 0)->inst_offset = offset;
+    vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, base->dreg, value->dreg, -1, 0)->inst_offset = offset;
 }
 
 // The frame registers that locate the method's locals: rbp holds the frame (a method with a
@@ -47,19 +47,19 @@ void store_frame_registers(VornCfg *cfg, VornInst *record)
 {
     for (int reg : {VORN_AMD64_RBP, VORN_AMD64_RSP}) {
         int32_t offset = static_cast<int32_t>(offsetof(VornProfilerCallContext, context) + reg * sizeof(uint64_t));
-        import_emit(cfg, OP_STORE_MEMBASE_REG, record->dreg, reg, -1, 0)->inst_offset = offset;
+        vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, record->dreg, reg, -1, 0)->inst_offset = offset;
     }
 }
 
 void store_argument_addresses(VornCfg *cfg, VornInst *record, int32_t count)
 {
-    VornInst *array = import_emit(cfg, OP_LOCALLOC_IMM, vorn_alloc_preg(cfg), -1, -1, 0);
+    VornInst *array = vorn_jit_import_emit(cfg, OP_LOCALLOC_IMM, vorn_alloc_preg(cfg), -1, -1, 0);
     array->inst_imm = 8 * (count ? count : 1);
     array->flags |= VORN_INST_INIT;
     array->type = EVAL_STACK_NATIVE_INT;
     store_pointer(cfg, record, offsetof(VornProfilerCallContext, args), array);
     for (int32_t i = 0; i < count; i++)
-        store_pointer(cfg, array, 8 * i, import_emit_ldaddr(cfg, cfg->args[i]));
+        store_pointer(cfg, array, 8 * i, vorn_jit_import_emit_ldaddr(cfg, cfg->args[i]));
 }
 
 void store_return_value(VornCfg *cfg, VornInst *record, VornInst *ret)
@@ -71,7 +71,7 @@ void store_return_value(VornCfg *cfg, VornInst *record, VornInst *ret)
     move->sreg1 = ret->dreg;
     move->klass = copy->klass;
     add_ins(cfg->cbb, move);
-    store_pointer(cfg, record, offsetof(VornProfilerCallContext, return_value), import_emit_ldaddr(cfg, copy));
+    store_pointer(cfg, record, offsetof(VornProfilerCallContext, return_value), vorn_jit_import_emit_ldaddr(cfg, copy));
 }
 
 // The printers take (method, JIT info, value); the profiler's raise functions take (method,
@@ -80,7 +80,7 @@ void emit_event(VornCfg *cfg, VornJitICallId traced, VornJitICallId raised, Vorn
 {
     VornInst *method = emit_method_const(cfg, cfg->method);
     if (mini_profiler_method_traced(cfg)) {
-        VornInst *args[3] = {method, import_emit_pconst(cfg, nullptr), value};
+        VornInst *args[3] = {method, vorn_jit_import_emit_pconst(cfg, nullptr), value};
         vorn_emit_jit_icall_id(cfg, traced, args);
     } else {
         VornInst *args[2] = {method, value};
@@ -98,8 +98,8 @@ bool mini_profiler_method_traced(VornCfg *cfg)
 VornInst *emit_fill_call_ctx(VornCfg *cfg, VornInst *method, VornInst *ret)
 {
     cfg->flags |= CFG_USES_ALLOCA;
-    VornInst *size = import_emit_iconst(cfg, sizeof(VornProfilerCallContext));
-    VornInst *record = import_emit(cfg, OP_LOCALLOC, vorn_alloc_preg(cfg), size->dreg, -1, 0);
+    VornInst *size = vorn_jit_import_emit_iconst(cfg, sizeof(VornProfilerCallContext));
+    VornInst *record = vorn_jit_import_emit(cfg, OP_LOCALLOC, vorn_alloc_preg(cfg), size->dreg, -1, 0);
     record->flags |= VORN_INST_INIT;
     record->type = EVAL_STACK_NATIVE_INT;
     VornMethodSignature *sig = vorn_method_signature(cfg->method);
@@ -120,7 +120,7 @@ void mini_profiler_emit_enter(VornCfg *cfg)
         return;
     VornInst *context = (cfg->profiler_call_flags & VORN_PROFILER_CALL_ENTER_CONTEXT)
                             ? emit_fill_call_ctx(cfg, emit_method_const(cfg, cfg->method), nullptr)
-                            : import_emit_pconst(cfg, nullptr);
+                            : vorn_jit_import_emit_pconst(cfg, nullptr);
     emit_event(cfg, VORN_JIT_ICALL_vorn_trace_enter_method, VORN_JIT_ICALL_vorn_profiler_raise_method_enter, context);
 }
 
@@ -131,7 +131,7 @@ void mini_profiler_emit_leave(VornCfg *cfg, VornInst *ret)
         return;
     VornInst *context = (cfg->profiler_call_flags & VORN_PROFILER_CALL_LEAVE_CONTEXT)
                             ? emit_fill_call_ctx(cfg, emit_method_const(cfg, cfg->method), ret)
-                            : import_emit_pconst(cfg, nullptr);
+                            : vorn_jit_import_emit_pconst(cfg, nullptr);
     emit_event(cfg, VORN_JIT_ICALL_vorn_trace_leave_method, VORN_JIT_ICALL_vorn_profiler_raise_method_leave, context);
 }
 
@@ -141,7 +141,7 @@ void mini_profiler_emit_tail_call(VornCfg *cfg, VornMethod *target)
     if (!(cfg->profiler_call_flags & VORN_PROFILER_CALL_TAIL) && !traced)
         return;
     g_assert(cfg->current_method == cfg->method);
-    VornInst *callee = target ? emit_method_const(cfg, target) : import_emit_pconst(cfg, nullptr);
+    VornInst *callee = target ? emit_method_const(cfg, target) : vorn_jit_import_emit_pconst(cfg, nullptr);
     emit_event(cfg, VORN_JIT_ICALL_vorn_trace_tail_method, VORN_JIT_ICALL_vorn_profiler_raise_method_tail_call, callee);
 }
 
@@ -167,13 +167,13 @@ VornInst *leave_exception(VornCfg *cfg, VornMethodHeader *header, int64_t il_off
         if (il_offset < start || il_offset + length > end)
             continue;
         VornInst *exvar = vorn_find_exvar_for_offset(cfg, static_cast<int>(c->handler_offset));
-        VornInst *move = import_emit(cfg, OP_MOVE, vorn_alloc_dreg(cfg, static_cast<VornStackType>(exvar->type)),
+        VornInst *move = vorn_jit_import_emit(cfg, OP_MOVE, vorn_alloc_dreg(cfg, static_cast<VornStackType>(exvar->type)),
                                      exvar->dreg, -1, 0);
         move->type = exvar->type;
         move->klass = exvar->klass;
         return move;
     }
-    return import_emit_pconst(cfg, nullptr);
+    return vorn_jit_import_emit_pconst(cfg, nullptr);
 }
 
 }  // namespace
@@ -185,13 +185,13 @@ void mini_profiler_emit_call_finally(VornCfg *cfg, VornMethodHeader *header, con
     dont_throw_bb->region = -1;
     VornInst *counter = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_PROFILER_CLAUSE_COUNT, nullptr);
     VornInst *count = mini_emit_memory_load(cfg, m_class_get_byval_arg(vorn_defaults.uint32_class), counter, 0, 0);
-    import_emit(cfg, OP_ICOMPARE_IMM, -1, count->dreg, -1, 0)->flags |= CLAUSE_GUARD_COMPARE;
-    import_emit_branch_block(cfg, OP_INT_BEQ, dont_throw_bb);
+    vorn_jit_import_emit(cfg, OP_ICOMPARE_IMM, -1, count->dreg, -1, 0)->flags |= CLAUSE_GUARD_COMPARE;
+    vorn_jit_import_emit_branch_block(cfg, OP_INT_BEQ, dont_throw_bb);
     int64_t il_offset = ip - header->code;
     int64_t length = vorn_opcode_size(ip, header->code + header->code_size); // 5 for leave, 2 for leave.s
     VornInst *args[4] = {emit_method_const(cfg, cfg->current_method),
-                         import_emit_iconst(cfg, static_cast<int32_t>(clause_index)),
-                         import_emit_iconst(cfg, static_cast<int32_t>(clause->flags)),
+                         vorn_jit_import_emit_iconst(cfg, static_cast<int32_t>(clause_index)),
+                         vorn_jit_import_emit_iconst(cfg, static_cast<int32_t>(clause->flags)),
                          leave_exception(cfg, header, il_offset, length)};
     vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_profiler_raise_exception_clause, args);
     start_bb(cfg, dont_throw_bb);

@@ -31,14 +31,14 @@ constexpr int32_t kFirstEntryWord = offsetof(VornMethodRuntimeGenericContext, in
 
 VornInst *copy_to_new_reg(VornCfg *cfg, VornInst *var)
 {
-    VornInst *ins = import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), var->dreg, -1, 0);
+    VornInst *ins = vorn_jit_import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), var->dreg, -1, 0);
     ins->type = EVAL_STACK_NATIVE_INT;
     return ins;
 }
 
 VornInst *load_word(VornCfg *cfg, VornInst *base, int32_t offset)
 {
-    VornInst *ins = import_emit_load(cfg, OP_LOAD_MEMBASE, base->dreg, offset);
+    VornInst *ins = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, base->dreg, offset);
     ins->type = EVAL_STACK_NATIVE_INT;
     return ins;
 }
@@ -191,7 +191,7 @@ VornInst *emit_get_rgctx(VornCfg *cfg, int context_used)
     }
     if (cfg->rgctx_access == VORN_RGCTX_ACCESS_MRGCTX)
         return load_word(cfg, copy_to_new_reg(cfg, vorn_create_rgctx_var(cfg)), 0);
-    VornInst *self = import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), cfg->args[0]->dreg, -1, 0);
+    VornInst *self = vorn_jit_import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), cfg->args[0]->dreg, -1, 0);
     self->type = EVAL_STACK_OBJECT;
     return load_word(cfg, self, 0);
 }
@@ -239,7 +239,7 @@ VornInst *mini_emit_get_rgctx_klass(VornCfg *cfg, int context_used, VornClass *k
         return emit_rgctx_fetch(cfg, context_used, new_entry(cfg, true, VORN_PATCH_INFO_CLASS, klass, rgctx_type));
     switch (rgctx_type) {
     case VORN_RGCTX_INFO_KLASS:
-        return import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass);
+        return vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass);
     case VORN_RGCTX_INFO_VTABLE:
         // A class whose vtable cannot be made fails the compile with its error (null).
         return mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE, klass);
@@ -248,7 +248,7 @@ VornInst *mini_emit_get_rgctx_klass(VornCfg *cfg, int context_used, VornClass *k
     }
 }
 
-VornInst *emit_rgctx_method_fetch(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type)
+VornInst *vorn_jit_emit_rgctx_method_fetch(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type)
 {
     if (context_used == -1)
         context_used = mini_method_check_context_used(cfg, cmethod);
@@ -299,7 +299,7 @@ void mini_emit_init_method_rgctx(VornCfg *cfg)
     cfg->gshared_info = info;
     VornInst *var = vorn_create_rgctx_var(cfg);
     VornInst *info_ins = cfg->aot_mode ? mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_GSHARED_METHOD_INFO, info)
-                                       : import_emit_pconst(cfg, info);
+                                       : vorn_jit_import_emit_pconst(cfg, info);
     VornInst *ctx = copy_to_new_reg(cfg, var);
     VornInst *args[2] = {ctx, info_ins};
     cfg->init_method_rgctx_ins = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_mini_init_method_rgctx, args)->inst;
@@ -315,12 +315,12 @@ void mini_emit_init_gsharedvt_info(VornCfg *cfg)
         cfg, context_used,
         new_entry(cfg, context_used != 0, VORN_PATCH_INFO_GSHAREDVT_METHOD, info, VORN_RGCTX_INFO_METHOD_GSHAREDVT_INFO));
     cfg->gsharedvt_info_var = new_native_int_var(cfg);
-    import_emit(cfg, OP_MOVE, cfg->gsharedvt_info_var->dreg, runtime_info->dreg, -1, 0)->type = EVAL_STACK_NATIVE_INT;
+    vorn_jit_import_emit(cfg, OP_MOVE, cfg->gsharedvt_info_var->dreg, runtime_info->dreg, -1, 0)->type = EVAL_STACK_NATIVE_INT;
     cfg->gsharedvt_locals_var = new_native_int_var(cfg);
-    VornInst *size = import_emit_load(cfg, OP_LOADI4_MEMBASE, cfg->gsharedvt_info_var->dreg, 0);
+    VornInst *size = vorn_jit_import_emit_load(cfg, OP_LOADI4_MEMBASE, cfg->gsharedvt_info_var->dreg, 0);
     size->type = EVAL_STACK_INT32;
     cfg->gsharedvt_locals_size_ins = size;
-    VornInst *area = import_emit(cfg, OP_LOCALLOC, cfg->gsharedvt_locals_var->dreg, size->dreg, -1, 0);
+    VornInst *area = vorn_jit_import_emit(cfg, OP_LOCALLOC, cfg->gsharedvt_locals_var->dreg, size->dreg, -1, 0);
     area->type = EVAL_STACK_NATIVE_INT;
     cfg->gsharedvt_locals_var_ins = area;
     cfg->flags |= CFG_USES_ALLOCA;

@@ -36,7 +36,7 @@ VornInst *emit_rgctx_fetch(VornCfg *cfg, int context_used, VornRgctxEntry *entry
 // Typed fetches; with context_used 0 the constant forms (null with the unit's error set when a
 // vtable cannot be made).
 VornInst *mini_emit_get_rgctx_klass(VornCfg *cfg, int context_used, VornClass *klass, int rgctx_type);
-VornInst *emit_rgctx_method_fetch(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type);
+VornInst *vorn_jit_emit_rgctx_method_fetch(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type);
 VornInst *emit_get_rgctx_field(VornCfg *cfg, int context_used, VornClassField *field, int rgctx_type);
 VornInst *emit_get_rgctx_sig(VornCfg *cfg, int context_used, VornMethodSignature *sig, int rgctx_type);
 VornInst *emit_get_rgctx_gsharedvt_call(VornCfg *cfg, int context_used, VornMethodSignature *sig,

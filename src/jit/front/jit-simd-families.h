@@ -12,19 +12,19 @@ struct VornMethod;
 struct VornMethodSignature;
 
 // Binary search of a strcmp-sorted name list.
-bool simd_name_listed(const char *const *names, size_t count, const char *name);
+bool vorn_jit_simd_name_listed(const char *const *names, size_t count, const char *name);
 // "  SIMD intrinsic <full name>" when the unit is verbose.
-void simd_trace(VornCfg *cfg, VornMethod *cmethod);
+void vorn_jit_simd_trace(VornCfg *cfg, VornMethod *cmethod);
 // An int32 constant (support answers, counts).
-VornInst *simd_iconst(VornCfg *cfg, int value);
-int simd_element_size(VornClass *klass);
+VornInst *vorn_jit_simd_iconst(VornCfg *cfg, int value);
+int vorn_jit_simd_element_size(VornClass *klass);
 // Sixteen bytes with one in every lane of the element type.
-void simd_one_image(int type, uint8_t bytes[16]);
+void vorn_jit_simd_one_image(int type, uint8_t bytes[16]);
 // No parameters, returning int32 (the shape of Count).
-bool simd_returns_int32(VornMethodSignature *fsig);
+bool vorn_jit_simd_returns_int32(VornMethodSignature *fsig);
 
 // System.Numerics Vector (static) and Vector`1 (jit-simd-numerics.cpp).
-VornInst *emit_numerics_vector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
-VornInst *emit_numerics_vector_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
+VornInst *vorn_jit_emit_numerics_vector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
+VornInst *vorn_jit_emit_numerics_vector_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
 // The instruction-set classes of System.Runtime.Intrinsics.X86 (jit-simd-x86.cpp).
 VornInst *emit_x86_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);

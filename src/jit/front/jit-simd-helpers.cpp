@@ -73,13 +73,13 @@ int type_to_insert_op(int type) { return element_ops(type).insert; }
 int type_to_extract_op(int type) { return element_ops(type).extract; }
 int type_to_width_log2(int type) { return element_ops(type).width_log2; }
 
-bool is_vector_primitive_code(int type)
+bool vorn_jit_is_vector_primitive_code(int type)
 {
     return (type >= VORN_TYPE_I1 && type <= VORN_TYPE_R8) || type == VORN_TYPE_I || type == VORN_TYPE_U;
 }
 
-bool simd_type_is_unsigned(int type) { return is_unsigned(type); }
-bool simd_type_is_float(int type) { return is_float(type); }
+bool vorn_jit_simd_type_is_unsigned(int type) { return is_unsigned(type); }
+bool vorn_jit_simd_type_is_float(int type) { return is_float(type); }
 
 VornInst *emit_simd_ins(VornCfg *cfg, VornClass *klass, int opcode, int sreg1, int sreg2)
 {
@@ -116,11 +116,11 @@ VornInst *emit_simd_ins_for_sig(VornCfg *cfg, VornClass *klass, int opcode, int 
 }
 
 // A float32 scalar is a double in registers unless the unit keeps singles: lanes take singles.
-int simd_scalar_reg(VornCfg *cfg, int type, VornInst *scalar)
+int vorn_jit_simd_scalar_reg(VornCfg *cfg, int type, VornInst *scalar)
 {
     if (type != VORN_TYPE_R4 || cfg->float32_kept || scalar->type != EVAL_STACK_FLOAT64)
         return scalar->dreg;
-    VornInst *conv = import_emit(cfg, OP_FLOAT_CONV_TO_R4, alloc_dreg(cfg, EVAL_STACK_FLOAT64), scalar->dreg, -1, 0);
+    VornInst *conv = vorn_jit_import_emit(cfg, OP_FLOAT_CONV_TO_R4, alloc_dreg(cfg, EVAL_STACK_FLOAT64), scalar->dreg, -1, 0);
     conv->type = EVAL_STACK_FLOAT64;
     return conv->dreg;
 }
@@ -143,10 +143,10 @@ VornInst *emit_simd_ins_for_binary_op(VornCfg *cfg, VornClass *klass, VornMethod
         case SIMD_MAX: sub = OP_FMAX; break;
         case SIMD_MUL:
             if (!second_vec)
-                return handle_mul_div_by_scalar(cfg, klass, type, simd_scalar_reg(cfg, type, args[1]), args[0]->dreg,
+                return handle_mul_div_by_scalar(cfg, klass, type, vorn_jit_simd_scalar_reg(cfg, type, args[1]), args[0]->dreg,
                                                 OP_FLOAT_MUL);
             if (!first_vec)
-                return handle_mul_div_by_scalar(cfg, klass, type, simd_scalar_reg(cfg, type, args[0]), args[1]->dreg,
+                return handle_mul_div_by_scalar(cfg, klass, type, vorn_jit_simd_scalar_reg(cfg, type, args[0]), args[1]->dreg,
                                                 OP_FLOAT_MUL);
             sub = OP_FLOAT_MUL;
             break;
@@ -154,7 +154,7 @@ VornInst *emit_simd_ins_for_binary_op(VornCfg *cfg, VornClass *klass, VornMethod
             if (!first_vec)
                 return nullptr;
             if (!second_vec)
-                return handle_mul_div_by_scalar(cfg, klass, type, simd_scalar_reg(cfg, type, args[1]), args[0]->dreg,
+                return handle_mul_div_by_scalar(cfg, klass, type, vorn_jit_simd_scalar_reg(cfg, type, args[1]), args[0]->dreg,
                                                 OP_FLOAT_DIV);
             sub = OP_FLOAT_DIV;
             break;
@@ -224,7 +224,7 @@ VornInst *emit_xcompare_for_intrinsic(VornCfg *cfg, VornClass *klass, SimdCompar
     return ins;
 }
 
-VornInst *emit_xcompare_eq(VornCfg *cfg, VornClass *klass, int type, int sreg1, int sreg2)
+VornInst *vorn_jit_emit_xcompare_eq(VornCfg *cfg, VornClass *klass, int type, int sreg1, int sreg2)
 {
     VornInst *ins = emit_simd_ins(cfg, klass, is_float(type) ? OP_XCOMPARE_FP : OP_XCOMPARE, sreg1, sreg2);
     ins->inst_c0 = CMP_EQ;
@@ -242,9 +242,9 @@ VornInst *emit_xequal(VornCfg *cfg, VornClass *klass, int sreg1, int sreg2)
 VornInst *emit_not_xequal(VornCfg *cfg, VornClass *klass, int sreg1, int sreg2)
 {
     VornInst *eq = emit_xequal(cfg, klass, sreg1, sreg2);
-    VornInst *cmp = import_emit(cfg, OP_COMPARE_IMM, -1, eq->dreg, -1, 0);
+    VornInst *cmp = vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, eq->dreg, -1, 0);
     cmp->inst_imm = 0;
-    VornInst *ceq = import_emit(cfg, OP_CEQ, alloc_dreg(cfg, EVAL_STACK_INT32), -1, -1, 0);
+    VornInst *ceq = vorn_jit_import_emit(cfg, OP_CEQ, alloc_dreg(cfg, EVAL_STACK_INT32), -1, -1, 0);
     ceq->type = EVAL_STACK_INT32;
     return ceq;
 }
@@ -254,17 +254,17 @@ VornInst *extract_first_element(VornCfg *cfg, VornClass *klass, int type, int sr
     VornInst *ins = emit_simd_ins(cfg, klass, type_to_extract_op(type), sreg, -1);
     ins->inst_c0 = 0;
     ins->inst_c1 = type;
-    return simd_finish_r8_lane(cfg, type, ins);
+    return vorn_jit_simd_finish_r8_lane(cfg, type, ins);
 }
 
 // Double lanes are read through an integer register, bit for bit: the lane extract of the back
 // end works on the double bank, vectors live on the vector bank.
-VornInst *simd_finish_r8_lane(VornCfg *cfg, int type, VornInst *extract)
+VornInst *vorn_jit_simd_finish_r8_lane(VornCfg *cfg, int type, VornInst *extract)
 {
     if (type != VORN_TYPE_R8)
         return extract;
     extract->inst_c1 = VORN_TYPE_I8;
-    VornInst *move = import_emit(cfg, OP_MOVE_I8_TO_F, alloc_dreg(cfg, EVAL_STACK_FLOAT64), extract->dreg, -1, 0);
+    VornInst *move = vorn_jit_import_emit(cfg, OP_MOVE_I8_TO_F, alloc_dreg(cfg, EVAL_STACK_FLOAT64), extract->dreg, -1, 0);
     move->type = EVAL_STACK_FLOAT64;
     return move;
 }
@@ -312,7 +312,7 @@ VornInst *emit_vector_create_elementwise(VornCfg *cfg, VornMethodSignature *fsig
     VornClass *klass = vorn_class_from_vorn_type(vector_type);
     VornInst *ins = emit_simd_ins(cfg, klass, OP_XZERO, -1, -1);
     for (int i = 0; i < fsig->param_count; i++) {
-        ins = emit_simd_ins(cfg, klass, type_to_insert_op(type), ins->dreg, simd_scalar_reg(cfg, type, args[i]));
+        ins = emit_simd_ins(cfg, klass, type_to_insert_op(type), ins->dreg, vorn_jit_simd_scalar_reg(cfg, type, args[i]));
         ins->inst_c0 = i;
         ins->inst_c1 = type;
     }
@@ -321,7 +321,7 @@ VornInst *emit_vector_create_elementwise(VornCfg *cfg, VornMethodSignature *fsig
 
 bool is_elementwise_create_overload(VornMethodSignature *fsig, VornType *element)
 {
-    if (fsig->param_count < 1 || !is_vector_primitive_code(fsig->params[0]->type) ||
+    if (fsig->param_count < 1 || !vorn_jit_is_vector_primitive_code(fsig->params[0]->type) ||
         fsig->params[0]->type != element->type)
         return false;
     for (int i = 1; i < fsig->param_count; i++)
@@ -360,7 +360,7 @@ bool is_element_type_primitive(VornType *vector_type)
 {
     if (vector_type->type == VORN_TYPE_GENERICINST) {
         VornType *e = get_vector_t_elem_type(vorn_class_from_vorn_type(vector_type));
-        return !e->byref && is_vector_primitive_code(e->type);
+        return !e->byref && vorn_jit_is_vector_primitive_code(e->type);
     }
     // A scalar in first place (Vector128.Multiply(T, Vector128<T>)) is no vector: the caller declines.
     VornClass *klass = vorn_class_from_vorn_type(vector_type);
@@ -389,7 +389,7 @@ int load_simd_vreg(VornCfg *cfg, VornClass *klass, VornInst *src)
     g_assert_not_reached();
 }
 
-void simd_emit_array_bounds_check(VornCfg *cfg, int array_reg, int index_reg)
+void vorn_jit_simd_emit_array_bounds_check(VornCfg *cfg, int array_reg, int index_reg)
 {
     mini_emit_bounds_check_offset(cfg, array_reg, 24, index_reg, "ArgumentOutOfRangeException", true);
 }

@@ -35,14 +35,14 @@ void vorn_simd_intrinsics_init(void)
     vorn_simd_register_size = 16;
 }
 
-bool simd_name_listed(const char *const *names, size_t count, const char *name)
+bool vorn_jit_simd_name_listed(const char *const *names, size_t count, const char *name)
 {
     const char *const *end = names + count;
     const char *const *it = std::lower_bound(names, end, name, [](const char *a, const char *b) { return strcmp(a, b) < 0; });
     return it != end && strcmp(*it, name) == 0;
 }
 
-void simd_trace(VornCfg *cfg, VornMethod *cmethod)
+void vorn_jit_simd_trace(VornCfg *cfg, VornMethod *cmethod)
 {
     if (cfg->verbose <= 1)
         return;
@@ -51,21 +51,21 @@ void simd_trace(VornCfg *cfg, VornMethod *cmethod)
     vorneg_g_free(name);
 }
 
-VornInst *simd_iconst(VornCfg *cfg, int value)
+VornInst *vorn_jit_simd_iconst(VornCfg *cfg, int value)
 {
-    VornInst *ins = import_emit_iconst(cfg, value);
+    VornInst *ins = vorn_jit_import_emit_iconst(cfg, value);
     ins->type = EVAL_STACK_INT32;
     return ins;
 }
 
 // Element size and lane count of a vector class (value sizes of the class and of its element).
-int simd_element_size(VornClass *klass)
+int vorn_jit_simd_element_size(VornClass *klass)
 {
     return vorn_class_value_size(vorn_class_from_vorn_type(get_vector_t_elem_type(klass)), nullptr);
 }
 
 // Sixteen bytes holding one in every lane of the element type.
-void simd_one_image(int type, uint8_t bytes[16])
+void vorn_jit_simd_one_image(int type, uint8_t bytes[16])
 {
     memset(bytes, 0, 16);
     int log2 = type_to_width_log2(type);
@@ -84,7 +84,7 @@ void simd_one_image(int type, uint8_t bytes[16])
     }
 }
 
-bool simd_returns_int32(VornMethodSignature *fsig)
+bool vorn_jit_simd_returns_int32(VornMethodSignature *fsig)
 {
     return fsig->param_count == 0 && fsig->ret->type == VORN_TYPE_I4;
 }
@@ -187,15 +187,15 @@ int element_lanes(VornType *vector_type, int *type)
         return 4;
     }
     VornClass *klass = vorn_class_from_vorn_type(vector_type);
-    return vorn_class_value_size(klass, nullptr) / simd_element_size(klass);
+    return vorn_class_value_size(klass, nullptr) / vorn_jit_simd_element_size(klass);
 }
 
 // The range check of a lane index: a constant inside the range needs none.
 void check_lane_index(VornCfg *cfg, VornInst *index, int lanes)
 {
-    VornInst *cmp = import_emit(cfg, OP_COMPARE_IMM, -1, index->dreg, -1, 0);
+    VornInst *cmp = vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, index->dreg, -1, 0);
     cmp->inst_imm = lanes;
-    import_emit_cond_exc(cfg, OP_COND_EXC_GE_UN, "ArgumentOutOfRangeException");
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_GE_UN, "ArgumentOutOfRangeException");
 }
 
 bool constant_out_of_range(VornInst *index, int lanes)
@@ -207,8 +207,8 @@ bool constant_out_of_range(VornInst *index, int lanes)
 VornInst *spill_vector(VornCfg *cfg, VornType *vector_type, VornClass *klass, int vreg)
 {
     VornInst *var = vorn_compile_create_var(cfg, vector_type, OP_LOCAL);
-    VornInst *addr = import_emit_ldaddr(cfg, var);
-    VornInst *store = import_emit(cfg, OP_STOREX_MEMBASE, addr->dreg, vreg, -1, 0);
+    VornInst *addr = vorn_jit_import_emit_ldaddr(cfg, var);
+    VornInst *store = vorn_jit_import_emit(cfg, OP_STOREX_MEMBASE, addr->dreg, vreg, -1, 0);
     store->inst_offset = 0;
     store->klass = klass;
     return addr;
@@ -216,18 +216,18 @@ VornInst *spill_vector(VornCfg *cfg, VornType *vector_type, VornClass *klass, in
 
 VornInst *lane_address(VornCfg *cfg, VornInst *base, VornInst *index, int type)
 {
-    VornInst *wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_preg(cfg), index->dreg, -1, 0);
+    VornInst *wide = vorn_jit_import_emit(cfg, OP_SEXT_I4, vorn_alloc_preg(cfg), index->dreg, -1, 0);
     wide->type = EVAL_STACK_NATIVE_INT;
-    VornInst *offset = import_emit(cfg, OP_SHL_IMM, vorn_alloc_preg(cfg), wide->dreg, -1, type_to_width_log2(type));
+    VornInst *offset = vorn_jit_import_emit(cfg, OP_SHL_IMM, vorn_alloc_preg(cfg), wide->dreg, -1, type_to_width_log2(type));
     offset->type = EVAL_STACK_NATIVE_INT;
-    VornInst *addr = import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), base->dreg, offset->dreg, 0);
+    VornInst *addr = vorn_jit_import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), base->dreg, offset->dreg, 0);
     addr->type = EVAL_STACK_MANAGED_PTR;
     return addr;
 }
 
 VornInst *load_from(VornCfg *cfg, VornType *type, VornInst *addr)
 {
-    VornInst *load = import_emit(cfg, vorn_type_to_load_membase(cfg, type), alloc_dreg(cfg, EVAL_STACK_INT32),
+    VornInst *load = vorn_jit_import_emit(cfg, vorn_type_to_load_membase(cfg, type), alloc_dreg(cfg, EVAL_STACK_INT32),
                                  addr->dreg, -1, 0);
     load->inst_offset = 0;
     mini_type_to_eval_stack_type(cfg, type, load);
@@ -243,12 +243,12 @@ VornInst *emit_get_element(VornCfg *cfg, VornMethodSignature *fsig, VornClass *k
     if (index->opcode == OP_ICONST) {
         if (constant_out_of_range(index, lanes)) {
             check_lane_index(cfg, index, lanes);
-            return simd_iconst(cfg, 0);  // never reached at run time
+            return vorn_jit_simd_iconst(cfg, 0);  // never reached at run time
         }
         VornInst *ins = emit_simd_ins(cfg, klass, type_to_extract_op(type), args[0]->dreg, -1);
         ins->inst_c0 = index->inst_c0;
         ins->inst_c1 = fsig->ret->type;
-        return simd_finish_r8_lane(cfg, type, ins);
+        return vorn_jit_simd_finish_r8_lane(cfg, type, ins);
     }
     check_lane_index(cfg, index, lanes);
     VornInst *base = spill_vector(cfg, fsig->params[0], klass, args[0]->dreg);
@@ -266,7 +266,7 @@ VornInst *emit_with_element(VornCfg *cfg, VornMethodSignature *fsig, VornClass *
             return emit_simd_ins(cfg, klass, OP_XMOVE, args[0]->dreg, -1);  // never reached at run time
         }
         int insert = type == VORN_TYPE_R4 && !has_sse41(cfg) ? OP_INSERTX_R4_SLOW : type_to_insert_op(type);
-        VornInst *ins = emit_simd_ins(cfg, klass, insert, args[0]->dreg, simd_scalar_reg(cfg, type, args[2]));
+        VornInst *ins = emit_simd_ins(cfg, klass, insert, args[0]->dreg, vorn_jit_simd_scalar_reg(cfg, type, args[2]));
         ins->inst_c0 = index->inst_c0;
         ins->inst_c1 = type;
         return ins;
@@ -276,7 +276,7 @@ VornInst *emit_with_element(VornCfg *cfg, VornMethodSignature *fsig, VornClass *
     check_lane_index(cfg, index, lanes);
     VornInst *base = spill_vector(cfg, fsig->params[0], klass, args[0]->dreg);
     VornInst *lane = lane_address(cfg, base, index, type);
-    VornInst *store = import_emit(cfg, vorn_type_to_store_membase(cfg, fsig->params[2]), lane->dreg, args[2]->dreg, -1, 0);
+    VornInst *store = vorn_jit_import_emit(cfg, vorn_type_to_store_membase(cfg, fsig->params[2]), lane->dreg, args[2]->dreg, -1, 0);
     store->inst_offset = 0;
     VornInst *load = emit_simd_ins(cfg, klass, OP_LOADX_MEMBASE, base->dreg, -1);
     load->inst_offset = 0;
@@ -319,10 +319,10 @@ VornInst *emit_create(VornCfg *cfg, VornMethodSignature *fsig, VornInst **args, 
     VornType *ret = fsig->ret;
     VornClass *klass = vorn_class_from_vorn_type(ret);
     VornType *e = get_vector_t_elem_type(klass);
-    if (e->byref || !is_vector_primitive_code(e->type))
+    if (e->byref || !vorn_jit_is_vector_primitive_code(e->type))
         return nullptr;
     if (fsig->param_count == 1 && fsig->params[0]->type == e->type) {
-        VornInst *ins = emit_simd_ins(cfg, klass, type_to_expand_op(type), simd_scalar_reg(cfg, type, args[0]), -1);
+        VornInst *ins = emit_simd_ins(cfg, klass, type_to_expand_op(type), vorn_jit_simd_scalar_reg(cfg, type, args[0]), -1);
         ins->inst_c1 = type;
         return ins;
     }
@@ -340,7 +340,7 @@ bool first_param_primitive(VornMethodSignature *fsig)
 
 VornInst *emit_abs(VornCfg *cfg, VornMethodSignature *fsig, VornInst **args, int type)
 {
-    if (!simd_type_is_float(type))
+    if (!vorn_jit_simd_type_is_float(type))
         return nullptr;
     VornClass *klass = vorn_class_from_vorn_type(fsig->params[0]);
     VornInst *z = emit_simd_ins(cfg, klass, OP_XZERO, -1, -1);
@@ -364,24 +364,24 @@ VornInst *emit_static_compare(VornCfg *cfg, VornMethodSignature *fsig, VornInst 
 
 VornInst *emit_sri_vector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
 {
-    if (!has_sse41(cfg) || !simd_name_listed(sri_vector_methods, std::size(sri_vector_methods), cmethod->name))
+    if (!has_sse41(cfg) || !vorn_jit_simd_name_listed(sri_vector_methods, std::size(sri_vector_methods), cmethod->name))
         return nullptr;
     int type = fsig->param_count ? get_underlying_type(fsig->params[0]) : VORN_TYPE_VOID;
     VornClass *value_class = fsig->param_count ? args[0]->klass : cmethod->klass;
     const char *name = cmethod->name;
-    simd_trace(cfg, cmethod);
+    vorn_jit_simd_trace(cfg, cmethod);
     if (named(cmethod, "get_IsHardwareAccelerated"))
-        return simd_iconst(cfg, 1);
+        return vorn_jit_simd_iconst(cfg, 1);
     if (named(cmethod, "Create"))
         return emit_create(cfg, fsig, args, get_underlying_type(fsig->ret));
     if (named(cmethod, "CreateScalar") || named(cmethod, "CreateScalarUnsafe")) {
         VornClass *klass = vorn_class_from_vorn_type(fsig->ret);
         VornType *e = get_vector_t_elem_type(klass);
-        if (e->byref || !is_vector_primitive_code(e->type) || fsig->param_count != 1)
+        if (e->byref || !vorn_jit_is_vector_primitive_code(e->type) || fsig->param_count != 1)
             return nullptr;
         int t = e->type;
         VornInst *z = emit_simd_ins(cfg, klass, OP_XZERO, -1, -1);
-        VornInst *ins = emit_simd_ins(cfg, klass, type_to_insert_op(t), z->dreg, simd_scalar_reg(cfg, t, args[0]));
+        VornInst *ins = emit_simd_ins(cfg, klass, type_to_insert_op(t), z->dreg, vorn_jit_simd_scalar_reg(cfg, t, args[0]));
         ins->inst_c0 = 0;
         ins->inst_c1 = t;
         return ins;
@@ -404,19 +404,19 @@ VornInst *emit_sri_vector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature
     if (named(cmethod, "Abs"))
         return emit_abs(cfg, fsig, args, type);
     if (named(cmethod, "Sqrt")) {
-        if (!simd_type_is_float(type))
+        if (!vorn_jit_simd_type_is_float(type))
             return nullptr;
         int sub = type == VORN_TYPE_R4 ? SIMD_OP_SSE_SQRTPS : SIMD_OP_SSE2_SQRTPD;
         return emit_simd_ins_for_sig(cfg, value_class, OP_XOP_X_X, sub, type, fsig, args);
     }
     if (named(cmethod, "Ceiling") || named(cmethod, "Floor")) {
-        if (!simd_type_is_float(type))
+        if (!vorn_jit_simd_type_is_float(type))
             return nullptr;
         int mode = named(cmethod, "Ceiling") ? kRoundCeiling : kRoundFloor;
         return emit_simd_ins_for_sig(cfg, value_class, OP_ROUNDP, mode, type, fsig, args);
     }
     if (named(cmethod, "Dot")) {
-        if (!simd_type_is_float(type))
+        if (!vorn_jit_simd_type_is_float(type))
             return nullptr;
         bool r4 = type == VORN_TYPE_R4;
         VornInst *dot = emit_simd_ins(cfg, value_class, r4 ? OP_SSE41_DPPS_IMM : OP_SSE41_DPPD_IMM, args[0]->dreg,
@@ -427,9 +427,9 @@ VornInst *emit_sri_vector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature
     if (named(cmethod, "Sum"))
         return emit_sum_vector(cfg, fsig->params[0], type, args[0]);
     if (named(cmethod, "Equals"))
-        return emit_xcompare_eq(cfg, value_class, type, args[0]->dreg, args[1]->dreg);
+        return vorn_jit_emit_xcompare_eq(cfg, value_class, type, args[0]->dreg, args[1]->dreg);
     if (named(cmethod, "EqualsAll") || named(cmethod, "EqualsAny")) {
-        VornInst *mask = emit_xcompare_eq(cfg, first_class, type, args[0]->dreg, args[1]->dreg);
+        VornInst *mask = vorn_jit_emit_xcompare_eq(cfg, first_class, type, args[0]->dreg, args[1]->dreg);
         return reduce_mask(cfg, mask, named(cmethod, "EqualsAll") ? SIMD_EXTR_ARE_ALL_SET : SIMD_EXTR_IS_ANY_SET);
     }
     if (named(cmethod, "ConditionalSelect")) {
@@ -477,21 +477,21 @@ const char *const vector_256_t_methods[] = {"get_Count", "get_IsSupported"};
 VornType *vector_element(VornClass *klass)
 {
     VornType *e = get_vector_t_elem_type(klass);
-    return !e->byref && is_vector_primitive_code(e->type) ? e : nullptr;
+    return !e->byref && vorn_jit_is_vector_primitive_code(e->type) ? e : nullptr;
 }
 
 VornInst *emit_vector128_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
 {
     VornClass *klass = cmethod->klass;
-    if (!simd_name_listed(vector64_vector128_t_methods, std::size(vector64_vector128_t_methods), cmethod->name))
+    if (!vorn_jit_simd_name_listed(vector64_vector128_t_methods, std::size(vector64_vector128_t_methods), cmethod->name))
         return nullptr;
     VornType *e = vector_element(klass);
     if (!e)
         return nullptr;
-    simd_trace(cfg, cmethod);
+    vorn_jit_simd_trace(cfg, cmethod);
     if (named(cmethod, "get_IsSupported"))
-        return simd_iconst(cfg, 1);
-    int size = vorn_class_value_size(klass, nullptr), esize = simd_element_size(klass);
+        return vorn_jit_simd_iconst(cfg, 1);
+    int size = vorn_class_value_size(klass, nullptr), esize = vorn_jit_simd_element_size(klass);
     g_assert(size > 0 && "size > 0");
     g_assert(esize > 0 && "esize > 0");
     if (size != 16)
@@ -499,12 +499,12 @@ VornInst *emit_vector128_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignatur
     int etype = mini_get_underlying_type(e)->type;
     int type = fsig->param_count ? get_underlying_type(fsig->params[0]) : VORN_TYPE_VOID;
     if (named(cmethod, "get_Count"))
-        return simd_returns_int32(fsig) ? simd_iconst(cfg, size / esize) : nullptr;
+        return vorn_jit_simd_returns_int32(fsig) ? vorn_jit_simd_iconst(cfg, size / esize) : nullptr;
     if (named(cmethod, "get_AllBitsSet") || named(cmethod, "get_Zero"))
         return emit_simd_ins(cfg, klass, named(cmethod, "get_Zero") ? OP_XZERO : OP_XONES, -1, -1);
     if (named(cmethod, "get_One")) {
         uint8_t image[16];
-        simd_one_image(etype, image);
+        vorn_jit_simd_one_image(etype, image);
         VornInst *ins = emit_xconst_v128(cfg, klass, image);
         ins->klass = klass;
         return ins;
@@ -528,14 +528,14 @@ VornInst *emit_vector128_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignatur
 VornInst *emit_vector256_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig)
 {
     VornClass *klass = cmethod->klass;
-    if (!simd_name_listed(vector_256_t_methods, std::size(vector_256_t_methods), cmethod->name) || !vector_element(klass))
+    if (!vorn_jit_simd_name_listed(vector_256_t_methods, std::size(vector_256_t_methods), cmethod->name) || !vector_element(klass))
         return nullptr;
-    int esize = simd_element_size(klass);
+    int esize = vorn_jit_simd_element_size(klass);
     g_assert(esize > 0 && "size");
-    simd_trace(cfg, cmethod);
+    vorn_jit_simd_trace(cfg, cmethod);
     if (named(cmethod, "get_IsSupported"))
-        return simd_iconst(cfg, 1);
-    return simd_returns_int32(fsig) ? simd_iconst(cfg, 32 / esize) : nullptr;
+        return vorn_jit_simd_iconst(cfg, 1);
+    return vorn_jit_simd_returns_int32(fsig) ? vorn_jit_simd_iconst(cfg, 32 / esize) : nullptr;
 }
 
 bool is(const char *a, const char *b) { return strcmp(a, b) == 0; }
@@ -557,9 +557,9 @@ VornInst *arch_emit_simd_intrinsics(const char *ns, const char *name, VornCfg *c
     if (is(ns, sri) && is(name, "Vector256`1"))
         return emit_vector256_t(cfg, cmethod, fsig);
     if (is(ns, numerics) && is(name, "Vector"))
-        return emit_numerics_vector(cfg, cmethod, fsig, args);
+        return vorn_jit_emit_numerics_vector(cfg, cmethod, fsig, args);
     if (is(ns, numerics) && is(name, "Vector`1"))
-        return emit_numerics_vector_t(cfg, cmethod, fsig, args);
+        return vorn_jit_emit_numerics_vector_t(cfg, cmethod, fsig, args);
     return nullptr;
 }
 

@@ -51,7 +51,7 @@ constexpr VectorOp vector_ops[] = {
 
 bool is_vector_type(VornType *t, VornClass *klass) { return !t->byref && vorn_class_from_vorn_type(t) == klass; }
 
-VornInst *int_const(VornCfg *cfg, int value) { return simd_iconst(cfg, value); }
+VornInst *int_const(VornCfg *cfg, int value) { return vorn_jit_simd_iconst(cfg, value); }
 
 // new Vector<E>(array[, index]) into the receiver's own variable.
 VornInst *emit_ctor_from_array(VornCfg *cfg, VornClass *klass, VornMethodSignature *fsig, VornInst **args, int len)
@@ -60,14 +60,14 @@ VornInst *emit_ctor_from_array(VornCfg *cfg, VornClass *klass, VornMethodSignatu
         return nullptr;
     VornInst *array = args[1];
     VornInst *index = fsig->param_count == 2 ? args[2] : int_const(cfg, 0);
-    simd_emit_array_bounds_check(cfg, array->dreg, index->dreg);
-    VornInst *end = import_emit(cfg, OP_INT_ADD_IMM, alloc_dreg(cfg, EVAL_STACK_INT32), index->dreg, -1, len - 1);
+    vorn_jit_simd_emit_array_bounds_check(cfg, array->dreg, index->dreg);
+    VornInst *end = vorn_jit_import_emit(cfg, OP_INT_ADD_IMM, alloc_dreg(cfg, EVAL_STACK_INT32), index->dreg, -1, len - 1);
     end->type = EVAL_STACK_INT32;
-    simd_emit_array_bounds_check(cfg, array->dreg, end->dreg);
+    vorn_jit_simd_emit_array_bounds_check(cfg, array->dreg, end->dreg);
     VornClass *eklass = vorn_class_from_vorn_type(get_vector_t_elem_type(klass));
     VornInst *addr = mini_emit_ldelema_1_ins(cfg, eklass, array, index, false, false);
     auto *var = static_cast<VornInst *>(args[0]->inst_p0);
-    VornInst *load = import_emit(cfg, OP_LOADX_MEMBASE, var->dreg, addr->dreg, -1, 0);
+    VornInst *load = vorn_jit_import_emit(cfg, OP_LOADX_MEMBASE, var->dreg, addr->dreg, -1, 0);
     load->inst_offset = 0;
     load->klass = klass;
     load->type = EVAL_STACK_VALUETYPE;
@@ -79,18 +79,18 @@ VornInst *emit_copy_to(VornCfg *cfg, VornClass *klass, VornMethodSignature *fsig
     int v = load_simd_vreg(cfg, klass, args[0]);
     VornInst *array = args[1];
     VornInst *index = fsig->param_count == 2 ? args[2] : int_const(cfg, 0);
-    simd_emit_array_bounds_check(cfg, array->dreg, index->dreg);
-    VornInst *length = import_emit(cfg, OP_LOADI4_MEMBASE, alloc_dreg(cfg, EVAL_STACK_INT32), array->dreg, -1, 0);
+    vorn_jit_simd_emit_array_bounds_check(cfg, array->dreg, index->dreg);
+    VornInst *length = vorn_jit_import_emit(cfg, OP_LOADI4_MEMBASE, alloc_dreg(cfg, EVAL_STACK_INT32), array->dreg, -1, 0);
     length->inst_offset = 24;
     length->type = EVAL_STACK_INT32;
-    VornInst *rest = import_emit(cfg, OP_INT_SUB, alloc_dreg(cfg, EVAL_STACK_INT32), length->dreg, index->dreg, 0);
+    VornInst *rest = vorn_jit_import_emit(cfg, OP_INT_SUB, alloc_dreg(cfg, EVAL_STACK_INT32), length->dreg, index->dreg, 0);
     rest->type = EVAL_STACK_INT32;
-    VornInst *cmp = import_emit(cfg, OP_COMPARE_IMM, -1, rest->dreg, -1, 0);
+    VornInst *cmp = vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, rest->dreg, -1, 0);
     cmp->inst_imm = len;
-    import_emit_cond_exc(cfg, OP_COND_EXC_LT, "ArgumentException");
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_LT, "ArgumentException");
     VornClass *eklass = vorn_class_from_vorn_type(get_vector_t_elem_type(klass));
     VornInst *addr = mini_emit_ldelema_1_ins(cfg, eklass, array, index, false, false);
-    VornInst *store = import_emit(cfg, OP_STOREX_MEMBASE, addr->dreg, v, -1, 0);
+    VornInst *store = vorn_jit_import_emit(cfg, OP_STOREX_MEMBASE, addr->dreg, v, -1, 0);
     store->inst_offset = 0;
     store->klass = klass;
     return store;
@@ -104,7 +104,7 @@ VornInst *emit_vector_op(VornCfg *cfg, VornClass *klass, VornMethodSignature *fs
         return nullptr;
     VornInst *ins = emit_simd_ins(cfg, klass, OP_XBINOP, args[0]->dreg, args[1]->dreg);
     ins->inst_c1 = etype;
-    int sub = simd_type_is_float(etype) ? op.float_op : op.int_op;
+    int sub = vorn_jit_simd_type_is_float(etype) ? op.float_op : op.int_op;
     if (sub < 0) {
         ins->opcode = OP_NOP;
         ins->dreg = ins->sreg1 = ins->sreg2 = ins->sreg3 = -1;
@@ -132,7 +132,7 @@ VornInst *emit_ctor(VornCfg *cfg, VornClass *klass, VornType *e, VornMethodSigna
 {
     int etype = mini_get_underlying_type(e)->type;
     if (fsig->param_count == 1 && fsig->params[0]->type == e->type) {
-        VornInst *ins = emit_simd_ins(cfg, klass, type_to_expand_op(etype), simd_scalar_reg(cfg, etype, args[1]), -1);
+        VornInst *ins = emit_simd_ins(cfg, klass, type_to_expand_op(etype), vorn_jit_simd_scalar_reg(cfg, etype, args[1]), -1);
         ins->inst_c1 = etype;
         if (!receiver_is_pointer(args[0])) {
             ins->dreg = load_simd_vreg(cfg, klass, args[0]);
@@ -140,7 +140,7 @@ VornInst *emit_ctor(VornCfg *cfg, VornClass *klass, VornType *e, VornMethodSigna
         }
         // A receiver reached through a pointer (a by-reference argument, a field, an element)
         // gets the value stored there: a register loaded from it would take the write alone.
-        VornInst *store = import_emit(cfg, OP_STOREX_MEMBASE, args[0]->dreg, ins->dreg, -1, 0);
+        VornInst *store = vorn_jit_import_emit(cfg, OP_STOREX_MEMBASE, args[0]->dreg, ins->dreg, -1, 0);
         store->inst_offset = 0;
         store->klass = klass;
         return store;
@@ -152,19 +152,19 @@ VornInst *emit_ctor(VornCfg *cfg, VornClass *klass, VornType *e, VornMethodSigna
 
 }  // namespace
 
-VornInst *emit_numerics_vector_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
+VornInst *vorn_jit_emit_numerics_vector_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
 {
     VornClass *klass = cmethod->klass;
-    if (!simd_name_listed(vector_t_methods, std::size(vector_t_methods), cmethod->name))
+    if (!vorn_jit_simd_name_listed(vector_t_methods, std::size(vector_t_methods), cmethod->name))
         return nullptr;
     VornType *e = get_vector_t_elem_type(klass);
-    if (e->byref || !is_vector_primitive_code(e->type))
+    if (e->byref || !vorn_jit_is_vector_primitive_code(e->type))
         return nullptr;
-    int esize = simd_element_size(klass);
+    int esize = vorn_jit_simd_element_size(klass);
     g_assert(esize > 0 && "size");
     int len = register_size / esize;
     int etype = mini_get_underlying_type(e)->type;
-    simd_trace(cfg, cmethod);
+    vorn_jit_simd_trace(cfg, cmethod);
     const char *name = cmethod->name;
     if (named(cmethod, ".ctor"))
         return emit_ctor(cfg, klass, e, fsig, args, len);
@@ -173,9 +173,9 @@ VornInst *emit_numerics_vector_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSi
         return shape ? emit_copy_to(cfg, klass, fsig, args, len) : nullptr;
     }
     if (named(cmethod, "get_Count"))
-        return simd_returns_int32(fsig) ? simd_iconst(cfg, len) : nullptr;
+        return vorn_jit_simd_returns_int32(fsig) ? vorn_jit_simd_iconst(cfg, len) : nullptr;
     if (named(cmethod, "get_IsSupported"))
-        return simd_iconst(cfg, 1);
+        return vorn_jit_simd_iconst(cfg, 1);
     if (named(cmethod, "get_AllBitsSet"))
         return emit_simd_ins(cfg, klass, OP_XONES, -1, -1);
     if (named(cmethod, "get_Zero") || named(cmethod, "get_One")) {
@@ -184,7 +184,7 @@ VornInst *emit_numerics_vector_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSi
             return emit_simd_ins(cfg, klass, OP_XZERO, -1, -1);
         g_assert(register_size == 16 && "register_size == 16");
         uint8_t image[16];
-        simd_one_image(etype, image);
+        vorn_jit_simd_one_image(etype, image);
         VornInst *ins = emit_xconst_v128(cfg, klass, image);
         ins->klass = klass;
         return ins;
@@ -212,13 +212,13 @@ VornInst *emit_numerics_vector_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSi
     return nullptr;  // get_Item
 }
 
-VornInst *emit_numerics_vector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
+VornInst *vorn_jit_emit_numerics_vector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
 {
-    if (!simd_name_listed(vector_methods, std::size(vector_methods), cmethod->name))
+    if (!vorn_jit_simd_name_listed(vector_methods, std::size(vector_methods), cmethod->name))
         return nullptr;
-    simd_trace(cfg, cmethod);
+    vorn_jit_simd_trace(cfg, cmethod);
     if (named(cmethod, "get_IsHardwareAccelerated"))
-        return simd_iconst(cfg, 1);
+        return vorn_jit_simd_iconst(cfg, 1);
     if (fsig->param_count != 1 || fsig->params[0]->type != VORN_TYPE_GENERICINST)
         return nullptr;
     int etype = get_vector_t_elem_type(vorn_class_from_vorn_type(fsig->params[0]))->type;

@@ -144,7 +144,7 @@ VornInst *emit_x86_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSigna
     if (info && !strcmp(cmethod->name, "get_IsSupported")) {
         if (cfg->verbose > 1)
             vorneg_g_print("\t-> %s\n", supported ? "true" : " false");
-        return simd_iconst(cfg, supported ? 1 : 0);
+        return vorn_jit_simd_iconst(cfg, supported ? 1 : 0);
     }
     if (!supported) {
         if (cfg->method == cmethod) {
@@ -154,10 +154,10 @@ VornInst *emit_x86_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSigna
         return nullptr;
     }
     uint16_t op = info->default_op, c0 = info->default_instc0;
-    if (simd_type_is_unsigned(type) && info->unsigned_op) {
+    if (vorn_jit_simd_type_is_unsigned(type) && info->unsigned_op) {
         op = info->unsigned_op;
         c0 = info->unsigned_instc0;
-    } else if (simd_type_is_float(type) && info->floating_op) {
+    } else if (vorn_jit_simd_type_is_float(type) && info->floating_op) {
         op = info->floating_op;
         c0 = info->floating_instc0;
     }

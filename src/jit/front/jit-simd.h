@@ -24,9 +24,9 @@ int type_to_insert_op(int type);
 int type_to_extract_op(int type);
 int type_to_width_log2(int type);
 // I1 ... R8, I and U: the element types a vector may hold.
-bool is_vector_primitive_code(int type);
-bool simd_type_is_unsigned(int type);
-bool simd_type_is_float(int type);
+bool vorn_jit_is_vector_primitive_code(int type);
+bool vorn_jit_simd_type_is_unsigned(int type);
+bool vorn_jit_simd_type_is_float(int type);
 
 enum SimdBinaryOp { SIMD_ADD, SIMD_SUB, SIMD_MUL, SIMD_DIV, SIMD_MIN, SIMD_MAX, SIMD_AND, SIMD_OR, SIMD_XOR };
 enum SimdCompare { SIMD_GT, SIMD_GE, SIMD_LT, SIMD_LE };
@@ -45,16 +45,16 @@ VornInst *handle_mul_div_by_scalar(VornCfg *cfg, VornClass *klass, int type, int
                                    int scalar_op);
 VornInst *emit_xconst_v128(VornCfg *cfg, VornClass *klass, const uint8_t bytes[16]);
 VornInst *emit_xcompare_for_intrinsic(VornCfg *cfg, VornClass *klass, SimdCompare rel, int type, int sreg1, int sreg2);
-VornInst *emit_xcompare_eq(VornCfg *cfg, VornClass *klass, int type, int sreg1, int sreg2);
+VornInst *vorn_jit_emit_xcompare_eq(VornCfg *cfg, VornClass *klass, int type, int sreg1, int sreg2);
 VornInst *emit_xequal(VornCfg *cfg, VornClass *klass, int sreg1, int sreg2);
 VornInst *emit_not_xequal(VornCfg *cfg, VornClass *klass, int sreg1, int sreg2);
 // Null when the sum does not expand (byte lanes, or SSE3 / SSSE3 missing).
 VornInst *emit_sum_vector(VornCfg *cfg, VornType *vector_type, int type, VornInst *arg);
 VornInst *extract_first_element(VornCfg *cfg, VornClass *klass, int type, int sreg);
 // A double lane extract goes through a 64-bit integer register into the double bank.
-VornInst *simd_finish_r8_lane(VornCfg *cfg, int type, VornInst *extract);
+VornInst *vorn_jit_simd_finish_r8_lane(VornCfg *cfg, int type, VornInst *extract);
 // The scalar register a lane of `type` takes (float32 narrowed when the unit widens singles).
-int simd_scalar_reg(VornCfg *cfg, int type, VornInst *scalar);
+int vorn_jit_simd_scalar_reg(VornCfg *cfg, int type, VornInst *scalar);
 VornInst *emit_vector_create_elementwise(VornCfg *cfg, VornMethodSignature *fsig, VornType *vector_type, int type,
                                          VornInst **args);
 bool is_elementwise_create_overload(VornMethodSignature *fsig, VornType *element);
@@ -64,7 +64,7 @@ int get_underlying_type(VornType *type);
 bool is_element_type_primitive(VornType *vector_type);
 int load_simd_vreg(VornCfg *cfg, VornClass *klass, VornInst *src);
 // ArgumentOutOfRangeException unless index_reg is below the array's length.
-void simd_emit_array_bounds_check(VornCfg *cfg, int array_reg, int index_reg);
+void vorn_jit_simd_emit_array_bounds_check(VornCfg *cfg, int array_reg, int index_reg);
 
 // The router, after the core-library test: by namespace and class name to a family.
 VornInst *arch_emit_simd_intrinsics(const char *name_space, const char *class_name, VornCfg *cfg, VornMethod *cmethod,

@@ -57,12 +57,12 @@ void vorn_ir_set_engine_print_hooks(const VornEnginePrintHooks *hooks)
     engine_hooks = hooks ? *hooks : VornEnginePrintHooks{};
 }
 
-bool ins_is_inst_imm(int opcode, int imm_opcode, int64_t imm)
+bool vorn_jit_ins_is_inst_imm(int opcode, int imm_opcode, int64_t imm)
 {
     return backend_info.is_inst_imm && backend_info.is_inst_imm(opcode, imm_opcode, imm);
 }
 
-const char *ins_get_desc(int op)
+const char *vorn_jit_ins_get_desc(int op)
 {
     if (!backend_info.desc || op < OP_LOAD || op >= OP_LAST)
         return nullptr;
@@ -185,7 +185,7 @@ GString *vorn_print_ins_index_strbuf(int i, VornInst *ins)
         vorneg_g_string_append_printf(s, " %s", name);
     else
         vorneg_g_string_append_printf(s, "\t%-2d %s", i, name);
-    const char *desc = ins_get_desc(ins->opcode);
+    const char *desc = vorn_jit_ins_get_desc(ins->opcode);
     print_registers(s, ins, desc);
     vorn_print_ins_suffix(s, ins);
     if (desc && desc[VORN_INST_CLOB])

@@ -31,9 +31,9 @@ struct VornBackendInfo {
 };
 void vorn_ir_set_backend_info(const VornBackendInfo *info);
 // The back end's immediate test; without a back end no constant becomes an immediate.
-bool ins_is_inst_imm(int opcode, int imm_opcode, int64_t imm);
+bool vorn_jit_ins_is_inst_imm(int opcode, int imm_opcode, int64_t imm);
 // The description row of an opcode, or null when it has none.
-const char *ins_get_desc(int op);
+const char *vorn_jit_ins_get_desc(int op);
 
 struct VornEnginePrintHooks {
     const char *(*jit_icall_name)(int32_t id); // null for an id below the count with no entry

@@ -43,7 +43,7 @@ constexpr uint16_t GPARAM_VARIANCE = 0x0003;
 
 VornInst *load(VornCfg *cfg, int op, int32_t base, size_t offset)
 {
-    return import_emit_load(cfg, op, base, static_cast<int64_t>(offset));
+    return vorn_jit_import_emit_load(cfg, op, base, static_cast<int64_t>(offset));
 }
 
 VornInst *vtable_of(VornCfg *cfg, int32_t obj_reg)
@@ -58,7 +58,7 @@ VornInst *class_of_vtable(VornCfg *cfg, int32_t vtable_reg)
     return load(cfg, OP_LOAD_MEMBASE, vtable_reg, offsetof(VornVtable, klass));
 }
 
-void branch_to(VornCfg *cfg, int op, VornBasicBlock *target) { import_emit_branch_block(cfg, op, target); }
+void branch_to(VornCfg *cfg, int op, VornBasicBlock *target) { vorn_jit_import_emit_branch_block(cfg, op, target); }
 
 void goto_block(VornCfg *cfg, VornBasicBlock *target)
 {
@@ -72,22 +72,22 @@ void goto_block(VornCfg *cfg, VornBasicBlock *target)
 // immediates instead.
 VornInst *aot_constant(VornCfg *cfg, int patch_type, const void *target)
 {
-    return import_emit_object_constant(cfg, patch_type, target, target);
+    return vorn_jit_import_emit_object_constant(cfg, patch_type, target, target);
 }
 
 void compare_with_class(VornCfg *cfg, int32_t reg, VornClass *klass)
 {
     if (cfg->aot_mode) {
         VornInst *c = aot_constant(cfg, VORN_PATCH_INFO_CLASS, klass);
-        import_emit(cfg, OP_COMPARE, -1, reg, c->dreg, 0);
+        vorn_jit_import_emit(cfg, OP_COMPARE, -1, reg, c->dreg, 0);
         return;
     }
-    import_emit(cfg, OP_COMPARE_IMM, -1, reg, -1, reinterpret_cast<intptr_t>(klass));
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, reg, -1, reinterpret_cast<intptr_t>(klass));
 }
 
 VornInst *class_constant(VornCfg *cfg, VornClass *klass)
 {
-    return import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass);
+    return vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass);
 }
 
 bool is_sealed(VornClass *klass) { return vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_SEALED; }
@@ -99,11 +99,11 @@ VornClass *valuetype_class() { return vorn_defaults.enum_class->parent; }
 void emit_vector_bounds_test(VornCfg *cfg, int32_t obj_reg, VornBasicBlock *false_target)
 {
     VornInst *bounds = load(cfg, OP_LOAD_MEMBASE, obj_reg, offsetof(VornArray, bounds));
-    import_emit(cfg, OP_COMPARE_IMM, -1, bounds->dreg, -1, 0);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, bounds->dreg, -1, 0);
     if (false_target)
         branch_to(cfg, OP_LONG_BNE_UN, false_target);
     else
-        import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, CAST_EXCEPTION);
+        vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, CAST_EXCEPTION);
 }
 
 // The supertypes entry of klass's depth, read from the class in klass_reg; with a false block
@@ -114,11 +114,11 @@ VornInst *supertype_at_depth(VornCfg *cfg, int32_t klass_reg, VornClass *klass, 
     uint16_t depth = klass->idepth;
     if (depth > UNCHECKED_DEPTH) {
         VornInst *idepth = load(cfg, OP_LOADU2_MEMBASE, klass_reg, offsetof(VornClass, idepth));
-        import_emit(cfg, OP_COMPARE_IMM, -1, idepth->dreg, -1, depth);
+        vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, idepth->dreg, -1, depth);
         if (false_target)
             branch_to(cfg, OP_LONG_BLT_UN, false_target);
         else
-            import_emit_cond_exc(cfg, OP_COND_EXC_LT_UN, CAST_EXCEPTION);
+            vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_LT_UN, CAST_EXCEPTION);
     }
     VornInst *table = load(cfg, OP_LOAD_MEMBASE, klass_reg, offsetof(VornClass, supertypes));
     return load(cfg, OP_LOAD_MEMBASE, table->dreg, (depth - 1) * sizeof(VornClass *));
@@ -131,11 +131,11 @@ void iface_cast(VornCfg *cfg, int32_t base_reg, size_t max_iid_at, size_t bitmap
     mini_emit_max_iid_check(cfg, max_iid->dreg, klass, false_target);
     int32_t bit = vorn_alloc_preg(cfg);
     mini_emit_interface_bitmap_check(cfg, bit, base_reg, static_cast<int32_t>(bitmap_at), klass);
-    import_emit(cfg, OP_COMPARE_IMM, -1, bit, -1, 0);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, bit, -1, 0);
     if (true_target)
         branch_to(cfg, OP_LONG_BNE_UN, true_target);
     else
-        import_emit_cond_exc(cfg, OP_COND_EXC_EQ, CAST_EXCEPTION);
+        vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_EQ, CAST_EXCEPTION);
 }
 
 // --- the caching wrappers ------------------------------------------------------------------------
@@ -182,7 +182,7 @@ VornInst *fetch_class(VornCfg *cfg, VornClass *klass, int context_used)
 
 void move_into(VornCfg *cfg, int32_t dreg, VornInst *from)
 {
-    VornInst *mv = import_emit(cfg, OP_MOVE, dreg, from->dreg, -1, 0);
+    VornInst *mv = vorn_jit_import_emit(cfg, OP_MOVE, dreg, from->dreg, -1, 0);
     mv->type = EVAL_STACK_OBJECT;
 }
 
@@ -206,9 +206,9 @@ void isinst_element(VornCfg *cfg, VornInst *obj, int32_t eclass, VornClass *cast
         mini_emit_class_check_branch(cfg, eclass, enum_class(), OP_LONG_BEQ, is_null);
         goto_block(cfg, false_bb);
         start_bb(cfg, pointer_check);
-        import_emit(cfg, OP_COMPARE_IMM, -1, parent->dreg, -1, 0);
+        vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, parent->dreg, -1, 0);
         branch_to(cfg, OP_LONG_BNE_UN, is_null);
-        import_emit(cfg, OP_COMPARE_IMM, -1, kind->dreg, -1, VORN_CLASS_POINTER);
+        vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, kind->dreg, -1, VORN_CLASS_POINTER);
         branch_to(cfg, OP_LONG_BEQ, false_bb);
         goto_block(cfg, is_null);
     } else if (cast == valuetype_class()) {
@@ -233,7 +233,7 @@ void isinst_array(VornCfg *cfg, VornInst *obj, int32_t vtable, VornClass *klass,
     if (is_vector(klass))
         emit_vector_bounds_test(cfg, obj->dreg, false_bb);
     VornInst *rank = load(cfg, OP_LOADU1_MEMBASE, vtable, offsetof(VornVtable, rank));
-    import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, klass->rank);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, klass->rank);
     branch_to(cfg, OP_LONG_BNE_UN, false_bb);
     VornInst *oklass = class_of_vtable(cfg, vtable);
     VornInst *eclass = load(cfg, OP_LOAD_MEMBASE, oklass->dreg, offsetof(VornClass, cast_class));
@@ -249,7 +249,7 @@ void isinst_interface(VornCfg *cfg, VornInst *obj, int32_t vtable, VornClass *kl
     start_bb(cfg, fail);
     if (klass->is_array_special_interface) {
         VornInst *rank = load(cfg, OP_LOADU1_MEMBASE, vtable, offsetof(VornVtable, rank));
-        import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, 1);
+        vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, 1);
         branch_to(cfg, OP_INT_BNE_UN, false_bb);
         VornInst *call = call_cache_wrapper(cfg, false, obj, klass, 0);
         if (!call)
@@ -267,7 +267,7 @@ void isinst_interface(VornCfg *cfg, VornInst *obj, int32_t vtable, VornClass *kl
 void castclass_element(VornCfg *cfg, int32_t obj_reg, int32_t eclass, VornClass *cast, VornBasicBlock *success)
 {
     if (cast->is_array_special_interface) {
-        VornInst *obj = import_emit(cfg, OP_MOVE, vorn_alloc_ireg_ref(cfg), obj_reg, -1, 0);
+        VornInst *obj = vorn_jit_import_emit(cfg, OP_MOVE, vorn_alloc_ireg_ref(cfg), obj_reg, -1, 0);
         obj->type = EVAL_STACK_OBJECT;
         call_cache_wrapper(cfg, true, obj, cast, 0);
     } else if (cast == vorn_defaults.object_class) {
@@ -293,8 +293,8 @@ void castclass_reject_pointer_elements(VornCfg *cfg, int32_t eclass, VornClass *
     if (klass->cast_class != vorn_defaults.object_class)
         return;
     VornInst *kind = load(cfg, OP_LOADU1_MEMBASE, eclass, offsetof(VornClass, class_kind));
-    import_emit(cfg, OP_COMPARE_IMM, -1, kind->dreg, -1, VORN_CLASS_POINTER);
-    import_emit_cond_exc(cfg, OP_COND_EXC_EQ, CAST_EXCEPTION);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, kind->dreg, -1, VORN_CLASS_POINTER);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_EQ, CAST_EXCEPTION);
 }
 
 VornInst *handle_castclass(VornCfg *cfg, VornClass *klass, VornInst *src, int context_used)
@@ -310,7 +310,7 @@ VornInst *handle_castclass(VornCfg *cfg, VornClass *klass, VornInst *src, int co
     VornInst *klass_inst = context_used ? fetch_class(cfg, klass, context_used) : nullptr;
     int32_t obj_reg = src->dreg;
     VornBasicBlock *is_null = new_bb(cfg);
-    import_emit(cfg, OP_COMPARE_IMM, -1, obj_reg, -1, 0);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, obj_reg, -1, 0);
     branch_to(cfg, OP_LONG_BEQ, is_null);
     mini_save_cast_details(cfg, klass, obj_reg, false);
     if (m_class_is_interface(klass)) {
@@ -321,8 +321,8 @@ VornInst *handle_castclass(VornCfg *cfg, VornClass *klass, VornInst *src, int co
             goto_block(cfg, fail);
             start_bb(cfg, fail);
             VornInst *rank = load(cfg, OP_LOADU1_MEMBASE, vtable->dreg, offsetof(VornVtable, rank));
-            import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, 1);
-            import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, CAST_EXCEPTION);
+            vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, 1);
+            vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, CAST_EXCEPTION);
             if (!call_cache_wrapper(cfg, true, src, klass, context_used))
                 return nullptr;
         } else {
@@ -385,7 +385,7 @@ bool decompose_one(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, bool *same_b
     VornInst *result = expand(cfg, ins, source, context_used);
     if (!result || cfg->exception_type != VORN_EXCEPTION_NONE)
         return false;
-    VornInst *mv = import_emit(cfg, OP_MOVE, ins->dreg, result->dreg, -1, 0);
+    VornInst *mv = vorn_jit_import_emit(cfg, OP_MOVE, ins->dreg, result->dreg, -1, 0);
     mv->type = EVAL_STACK_OBJECT;
     g_assert(cfg->cbb->code || first_bb->code);
     *same_block = cfg->cbb == first_bb;
@@ -401,8 +401,8 @@ void mini_emit_class_check_inst(VornCfg *cfg, int32_t klass_reg, VornClass *klas
 {
     if (!klass_inst)
         klass_inst = class_constant(cfg, klass);
-    import_emit(cfg, OP_COMPARE, -1, klass_reg, klass_inst->dreg, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, CAST_EXCEPTION);
+    vorn_jit_import_emit(cfg, OP_COMPARE, -1, klass_reg, klass_inst->dreg, 0);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, CAST_EXCEPTION);
 }
 
 void mini_emit_class_check(VornCfg *cfg, int32_t klass_reg, VornClass *klass)
@@ -421,14 +421,14 @@ void mini_emit_max_iid_check(VornCfg *cfg, int32_t max_iid_reg, VornClass *klass
 {
     if (cfg->aot_mode) {
         VornInst *iid = aot_constant(cfg, VORN_PATCH_INFO_IID, klass);
-        import_emit(cfg, OP_COMPARE, -1, max_iid_reg, iid->dreg, 0);
+        vorn_jit_import_emit(cfg, OP_COMPARE, -1, max_iid_reg, iid->dreg, 0);
     } else {
-        import_emit(cfg, OP_COMPARE_IMM, -1, max_iid_reg, -1, klass->interface_id);
+        vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, max_iid_reg, -1, klass->interface_id);
     }
     if (false_target)
         branch_to(cfg, OP_LONG_BLT_UN, false_target);
     else
-        import_emit_cond_exc(cfg, OP_COND_EXC_LT_UN, CAST_EXCEPTION);
+        vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_LT_UN, CAST_EXCEPTION);
 }
 
 void mini_emit_interface_bitmap_check(VornCfg *cfg, int32_t intf_bit_reg, int32_t base_reg, int32_t offset,
@@ -438,17 +438,17 @@ void mini_emit_interface_bitmap_check(VornCfg *cfg, int32_t intf_bit_reg, int32_
     if (!cfg->aot_mode) {
         uint32_t id = klass->interface_id;
         VornInst *byte = load(cfg, OP_LOADI1_MEMBASE, bitmap->dreg, id >> 3);
-        import_emit(cfg, OP_AND_IMM, intf_bit_reg, byte->dreg, -1, 1 << (id & 7));
+        vorn_jit_import_emit(cfg, OP_AND_IMM, intf_bit_reg, byte->dreg, -1, 1 << (id & 7));
         return;
     }
     VornInst *iid = aot_constant(cfg, VORN_PATCH_INFO_IID, klass);
-    VornInst *index = import_emit(cfg, OP_SHR_UN_IMM, vorn_alloc_preg(cfg), iid->dreg, -1, 3);
-    VornInst *addr = import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), bitmap->dreg, index->dreg, 0);
+    VornInst *index = vorn_jit_import_emit(cfg, OP_SHR_UN_IMM, vorn_alloc_preg(cfg), iid->dreg, -1, 3);
+    VornInst *addr = vorn_jit_import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), bitmap->dreg, index->dreg, 0);
     VornInst *byte = load(cfg, OP_LOADU1_MEMBASE, addr->dreg, 0);
-    VornInst *low = import_emit(cfg, OP_INT_AND_IMM, vorn_alloc_ireg(cfg), iid->dreg, -1, 7);
-    VornInst *one = import_emit_iconst(cfg, 1);
-    VornInst *mask = import_emit(cfg, OP_INT_SHL, vorn_alloc_ireg(cfg), one->dreg, low->dreg, 0);
-    import_emit(cfg, OP_INT_AND, intf_bit_reg, byte->dreg, mask->dreg, 0);
+    VornInst *low = vorn_jit_import_emit(cfg, OP_INT_AND_IMM, vorn_alloc_ireg(cfg), iid->dreg, -1, 7);
+    VornInst *one = vorn_jit_import_emit_iconst(cfg, 1);
+    VornInst *mask = vorn_jit_import_emit(cfg, OP_INT_SHL, vorn_alloc_ireg(cfg), one->dreg, low->dreg, 0);
+    vorn_jit_import_emit(cfg, OP_INT_AND, intf_bit_reg, byte->dreg, mask->dreg, 0);
 }
 
 void mini_emit_iface_cast(VornCfg *cfg, int32_t vtable_reg, VornClass *klass, VornBasicBlock *false_target,
@@ -470,7 +470,7 @@ void mini_emit_isninst_cast_inst(VornCfg *cfg, int32_t klass_reg, VornClass *kla
 {
     VornInst *super = supertype_at_depth(cfg, klass_reg, klass, false_target);
     if (klass_ins)
-        import_emit(cfg, OP_COMPARE, -1, super->dreg, klass_ins->dreg, 0);
+        vorn_jit_import_emit(cfg, OP_COMPARE, -1, super->dreg, klass_ins->dreg, 0);
     else
         compare_with_class(cfg, super->dreg, klass);
     branch_to(cfg, OP_LONG_BEQ, true_target);
@@ -486,8 +486,8 @@ void mini_emit_castclass_inst(VornCfg *cfg, int32_t obj_reg, int32_t klass_reg, 
     }
     g_assert(!klass_inst);
     VornInst *rank = load(cfg, OP_LOADU1_MEMBASE, klass_reg, offsetof(VornClass, rank));
-    import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, klass->rank);
-    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, CAST_EXCEPTION);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, klass->rank);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, CAST_EXCEPTION);
     VornInst *eclass = load(cfg, OP_LOAD_MEMBASE, klass_reg, offsetof(VornClass, cast_class));
     castclass_reject_pointer_elements(cfg, eclass->dreg, klass);
     VornBasicBlock *success = new_bb(cfg);
@@ -506,10 +506,10 @@ VornInst *handle_isinst(VornCfg *cfg, VornClass *klass, VornInst *src, int conte
     VornInst *klass_inst = context_used ? fetch_class(cfg, klass, context_used) : nullptr;
     int32_t result = vorn_alloc_ireg_ref(cfg);
     VornBasicBlock *is_null = new_bb(cfg), *false_bb = new_bb(cfg), *end = new_bb(cfg);
-    VornInst *moved = import_emit(cfg, OP_MOVE, result, src->dreg, -1, 0);
+    VornInst *moved = vorn_jit_import_emit(cfg, OP_MOVE, result, src->dreg, -1, 0);
     moved->type = EVAL_STACK_OBJECT;
     moved->klass = klass;
-    import_emit(cfg, OP_COMPARE_IMM, -1, src->dreg, -1, 0);
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, src->dreg, -1, 0);
     branch_to(cfg, OP_INT_BEQ, is_null);
     int32_t vtable = vtable_of(cfg, src->dreg)->dreg;
     if (m_class_is_interface(klass)) {
@@ -532,7 +532,7 @@ VornInst *handle_isinst(VornCfg *cfg, VornClass *klass, VornInst *src, int conte
     if (cfg->exception_type != VORN_EXCEPTION_NONE)
         return nullptr;
     start_bb(cfg, false_bb);
-    VornInst *null = import_emit(cfg, OP_I8CONST, result, -1, -1, 0);
+    VornInst *null = vorn_jit_import_emit(cfg, OP_I8CONST, result, -1, -1, 0);
     null->inst_c0 = 0;
     null->type = EVAL_STACK_OBJECT;
     goto_block(cfg, end);

@@ -62,22 +62,22 @@ VornInst *var_of_class(VornCfg *cfg, int32_t vreg, VornClass *klass)
     return var_of(cfg, vreg, m_class_get_byval_arg(klass));
 }
 
-VornInst *address_of(VornCfg *cfg, VornInst *var) { return import_emit_ldaddr(cfg, var); }
+VornInst *address_of(VornCfg *cfg, VornInst *var) { return vorn_jit_import_emit_ldaddr(cfg, var); }
 
 // A variable holding its class's native layout is copied (and sized) natively.
 bool has_native_layout(const VornInst *var) { return (var->flags & VORN_INST_NATIVE_LAYOUT) != 0; }
 
 VornInst *offset_address(VornCfg *cfg, int32_t base, int64_t offset)
 {
-    VornInst *addr = import_emit(cfg, OP_ADD_IMM, vorn_alloc_preg(cfg), base, -1, offset);
+    VornInst *addr = vorn_jit_import_emit(cfg, OP_ADD_IMM, vorn_alloc_preg(cfg), base, -1, offset);
     addr->type = EVAL_STACK_MANAGED_PTR;
     return addr;
 }
 
 void null_check(VornCfg *cfg, int32_t reg)
 {
-    import_emit(cfg, OP_COMPARE_IMM, -1, reg, -1, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "NullReferenceException");
+    vorn_jit_import_emit(cfg, OP_COMPARE_IMM, -1, reg, -1, 0);
+    vorn_jit_import_emit_cond_exc(cfg, OP_COND_EXC_EQ, "NullReferenceException");
 }
 
 // --- value types ----------------------------------------------------------------------------------
@@ -100,7 +100,7 @@ void lower_vzero(VornCfg *cfg, VornInst *ins)
     VornInst *dest = var_of_class(cfg, ins->dreg, ins->klass);
     mini_emit_initobj(cfg, address_of(cfg, dest), nullptr, ins->klass);
     if (cfg->compute_gc_maps) {
-        VornInst *def = import_emit(cfg, OP_GC_LIVENESS_DEF, -1, -1, -1, 0);
+        VornInst *def = vorn_jit_import_emit(cfg, OP_GC_LIVENESS_DEF, -1, -1, -1, 0);
         def->inst_c1 = ins->dreg;
     }
 }
@@ -136,7 +136,7 @@ void lower_outarg_vtretaddr(VornCfg *cfg, VornInst *ins)
 {
     auto *call = static_cast<VornCallInst *>(ins->inst_p1);
     VornInst *var = var_of(cfg, call->inst.dreg, call->signature->ret);
-    VornInst *addr = import_emit_ldaddr(cfg, var);
+    VornInst *addr = vorn_jit_import_emit_ldaddr(cfg, var);
     addr->dreg = ins->dreg;
 }
 
@@ -183,7 +183,7 @@ void lower_vcall(VornCfg *cfg, VornInst *ins)
     VornClass *ret_class = vorn_class_from_vorn_type(call->signature->ret);
     int32_t size = has_native_layout(var) ? vorn_class_native_size(ret_class, &align)
                                           : vorn_class_value_size(ret_class, &align);
-    VornInst *store = import_emit(cfg, store_for_size(size), -1, copy->inst.dreg, -1, 0);
+    VornInst *store = vorn_jit_import_emit(cfg, store_for_size(size), -1, copy->inst.dreg, -1, 0);
     store->inst_destbasereg = addr->dreg;
     store->inst_offset = 0;
 }
@@ -198,14 +198,14 @@ Outcome lower_box(VornCfg *cfg, VornInst *ins)
         src->klass = ins->klass;
         src->dreg = ins->sreg1;
     } else {
-        src = import_emit_iconst(cfg, static_cast<int32_t>(ins->inst_c0));
+        src = vorn_jit_import_emit_iconst(cfg, static_cast<int32_t>(ins->inst_c0));
         src->klass = ins->klass;
     }
     int context_used = cfg->gshared ? mini_class_check_context_used(cfg, ins->klass) : 0;
     VornInst *boxed = mini_emit_box(cfg, src, ins->klass, context_used);
     if (!boxed)
         return FAILED;
-    VornInst *mv = import_emit(cfg, OP_MOVE, ins->dreg, boxed->dreg, -1, 0);
+    VornInst *mv = vorn_jit_import_emit(cfg, OP_MOVE, ins->dreg, boxed->dreg, -1, 0);
     mv->type = EVAL_STACK_OBJECT;
     return RESTART;
 }
@@ -236,7 +236,7 @@ void lower_strlen(VornCfg *cfg, VornInst *ins)
 {
     if ((ins->flags & VORN_INST_FAULT) && cfg->explicit_null_checks)
         null_check(cfg, ins->sreg1);
-    VornInst *load = import_emit(cfg, OP_LOADI4_MEMBASE, ins->dreg, ins->sreg1, -1, 0);
+    VornInst *load = vorn_jit_import_emit(cfg, OP_LOADI4_MEMBASE, ins->dreg, ins->sreg1, -1, 0);
     load->inst_offset = offsetof(VornString, length);
     load->type = EVAL_STACK_INT32;
     load->flags = ins->flags;
@@ -246,7 +246,7 @@ void lower_ldlen(VornCfg *cfg, VornInst *ins)
 {
     if ((ins->flags & VORN_INST_FAULT) && (cfg->explicit_null_checks || ins->inst_imm > TARGET_PAGESIZE))
         null_check(cfg, ins->sreg1);
-    VornInst *load = import_emit(cfg, OP_LOADI4_MEMBASE, ins->dreg, ins->sreg1, -1, 0);
+    VornInst *load = vorn_jit_import_emit(cfg, OP_LOADI4_MEMBASE, ins->dreg, ins->sreg1, -1, 0);
     load->inst_offset = ins->inst_imm;
     load->type = EVAL_STACK_INT32;
     load->flags = ins->flags;
@@ -282,7 +282,7 @@ bool lower_newarr(VornCfg *cfg, VornInst *ins)
         VornInst *call = vorn_emit_method_call(cfg, allocator, args, nullptr);
         if (!call)
             return false;
-        import_emit(cfg, OP_MOVE, ins->dreg, call->dreg, -1, 0)->type = EVAL_STACK_OBJECT;
+        vorn_jit_import_emit(cfg, OP_MOVE, ins->dreg, call->dreg, -1, 0)->type = EVAL_STACK_OBJECT;
         return true;
     }
     VornCallInst *call = vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_ves_icall_array_new_specific, args);

@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "engine/jit-helpers.h"
+#include "icall/registry/icall-signature-check.h"
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/opt/jit-emulation.h"
@@ -20,31 +21,28 @@ struct EmulationRow {
     const char *symbol;
 };
 
+float fmodf_helper(float a, float b) { return fmodf(a, b); }
+
+// One row: the helper's C++ type is checked against its signature, as the engine's helper rows are.
+#define EMULATION(opcode, id, func, symbol, sig)                                                                  \
+    {opcode, VORN_JIT_ICALL___emul_##id, "__emul_" #id, &vorn_icall_sig_##sig,                                 \
+     vorn_icall_check::checked_func<vorn_icall_check::Codes_##sig>(func), symbol}
+
 // The conversions and remainders the x86-64 back end leaves to helpers, in registration order.
 const EmulationRow emulation_rows[] = {
-    {OP_FLOAT_CONV_TO_U8, VORN_JIT_ICALL___emul_fconv_to_u8, "__emul_fconv_to_u8", &vorn_icall_sig_ulong_double,
-     (void *)vorn_fconv_u8, "vorn_fconv_u8"},
-    {OP_R4_CONV_TO_U8, VORN_JIT_ICALL___emul_rconv_to_u8, "__emul_rconv_to_u8", &vorn_icall_sig_ulong_float,
-     (void *)vorn_rconv_u8, "vorn_rconv_u8"},
-    {OP_FLOAT_CONV_TO_U4, VORN_JIT_ICALL___emul_fconv_to_u4, "__emul_fconv_to_u4", &vorn_icall_sig_uint32_double,
-     (void *)vorn_fconv_u4, "vorn_fconv_u4"},
-    {OP_R4_CONV_TO_U4, VORN_JIT_ICALL___emul_rconv_to_u4, "__emul_rconv_to_u4", &vorn_icall_sig_uint32_float,
-     (void *)vorn_rconv_u4, "vorn_rconv_u4"},
-    {OP_FLOAT_CONV_TO_OVF_I8, VORN_JIT_ICALL___emul_fconv_to_ovf_i8, "__emul_fconv_to_ovf_i8",
-     &vorn_icall_sig_long_double, (void *)vorn_fconv_ovf_i8, "vorn_fconv_ovf_i8"},
-    {OP_FLOAT_CONV_TO_OVF_U8, VORN_JIT_ICALL___emul_fconv_to_ovf_u8, "__emul_fconv_to_ovf_u8",
-     &vorn_icall_sig_ulong_double, (void *)vorn_fconv_ovf_u8, "vorn_fconv_ovf_u8"},
-    {OP_R4_CONV_TO_OVF_I8, VORN_JIT_ICALL___emul_rconv_to_ovf_i8, "__emul_rconv_to_ovf_i8",
-     &vorn_icall_sig_long_float, (void *)vorn_rconv_ovf_i8, "vorn_rconv_ovf_i8"},
-    {OP_R4_CONV_TO_OVF_U8, VORN_JIT_ICALL___emul_rconv_to_ovf_u8, "__emul_rconv_to_ovf_u8",
-     &vorn_icall_sig_ulong_float, (void *)vorn_rconv_ovf_u8, "vorn_rconv_ovf_u8"},
-    {OP_INT_CONV_TO_R_UN, VORN_JIT_ICALL___emul_iconv_to_r_un, "__emul_iconv_to_r_un", &vorn_icall_sig_double_int32,
-     (void *)vorn_conv_to_r8_un, "vorn_conv_to_r8_un"},
-    {OP_FLOAT_REM, VORN_JIT_ICALL___emul_frem, "__emul_frem", &vorn_icall_sig_double_double_double,
-     (void *)vorn_fmod, "vorn_fmod"},
-    {OP_R4_REM, VORN_JIT_ICALL___emul_rrem, "__emul_rrem", &vorn_icall_sig_float_float_float, (void *)&::fmodf,
-     "fmodf"},
+    EMULATION(OP_FLOAT_CONV_TO_U8, fconv_to_u8, vorn_fconv_u8, "vorn_fconv_u8", ulong_double),
+    EMULATION(OP_R4_CONV_TO_U8, rconv_to_u8, vorn_rconv_u8, "vorn_rconv_u8", ulong_float),
+    EMULATION(OP_FLOAT_CONV_TO_U4, fconv_to_u4, vorn_fconv_u4, "vorn_fconv_u4", uint32_double),
+    EMULATION(OP_R4_CONV_TO_U4, rconv_to_u4, vorn_rconv_u4, "vorn_rconv_u4", uint32_float),
+    EMULATION(OP_FLOAT_CONV_TO_OVF_I8, fconv_to_ovf_i8, vorn_fconv_ovf_i8, "vorn_fconv_ovf_i8", long_double),
+    EMULATION(OP_FLOAT_CONV_TO_OVF_U8, fconv_to_ovf_u8, vorn_fconv_ovf_u8, "vorn_fconv_ovf_u8", ulong_double),
+    EMULATION(OP_R4_CONV_TO_OVF_I8, rconv_to_ovf_i8, vorn_rconv_ovf_i8, "vorn_rconv_ovf_i8", long_float),
+    EMULATION(OP_R4_CONV_TO_OVF_U8, rconv_to_ovf_u8, vorn_rconv_ovf_u8, "vorn_rconv_ovf_u8", ulong_float),
+    EMULATION(OP_INT_CONV_TO_R_UN, iconv_to_r_un, vorn_conv_to_r8_un, "vorn_conv_to_r8_un", double_int32),
+    EMULATION(OP_FLOAT_REM, frem, vorn_fmod, "vorn_fmod", double_double_double),
+    EMULATION(OP_R4_REM, rrem, fmodf_helper, "fmodf", float_float_float),
 };
+#undef EMULATION
 
 } // namespace
 

@@ -187,7 +187,7 @@ static bool propagate_constant(Cprop *st, VornInst *ins, int pos, VornInst *def)
         vorn_constant_fold_ins(cfg, ins, d1, nullptr, true);
     }
     int imm_op = vorn_op_to_op_imm(ins->opcode);
-    if (imm_op != -1 && ins_is_inst_imm(ins->opcode, imm_op, def->inst_c0) && (pos == 1 || ins->sreg2 == -1)) {
+    if (imm_op != -1 && vorn_jit_ins_is_inst_imm(ins->opcode, imm_op, def->inst_c0) && (pos == 1 || ins->sreg2 == -1)) {
         ins->opcode = static_cast<uint16_t>(imm_op);
         ins->inst_imm = def->inst_c0;
         *sreg_slot(ins, pos) = -1;
@@ -201,7 +201,7 @@ static bool propagate_constant(Cprop *st, VornInst *ins, int pos, VornInst *def)
         ins->sreg2 = -1;
     }
     int mem_op = pos == 0 ? vorn_load_membase_to_load_mem(ins->opcode) : -1;
-    if (mem_op != -1 && ins_is_inst_imm(ins->opcode, mem_op, def->inst_c0)) {
+    if (mem_op != -1 && vorn_jit_ins_is_inst_imm(ins->opcode, mem_op, def->inst_c0)) {
         ins->opcode = static_cast<uint16_t>(mem_op);
         ins->inst_imm = ins->inst_offset + def->inst_c0;
         ins->sreg1 = -1;

@@ -70,7 +70,7 @@ struct VisitedSet {
 
 void make_volatile(VornCfg *cfg, int32_t vreg)
 {
-    if (VornInst *var = liveness_var_of_vreg(cfg, vreg))
+    if (VornInst *var = vorn_jit_liveness_var_of_vreg(cfg, vreg))
         var->flags |= VORN_INST_VOLATILE;
 }
 

@@ -79,7 +79,7 @@ bool handle_dest(BlockWalk &w, VornInst *ins, int32_t pos)
     VornCfg *cfg = w.cfg;
     if (ins_get_spec(ins->opcode)[0] == VORN_KIND_NONE)
         return false;
-    VornInst *var = liveness_var_of_vreg(cfg, ins->dreg);
+    VornInst *var = vorn_jit_liveness_var_of_vreg(cfg, ins->dreg);
     if (!var)
         return false;
     int32_t &last = w.last_use[(size_t)var->inst_c0];
@@ -106,7 +106,7 @@ void handle_sources(BlockWalk &w, VornInst *ins, int32_t pos)
     const char *op_kinds = ins_get_spec(ins->opcode);
     const int32_t sregs[3] = {ins->sreg1, ins->sreg2, ins->sreg3};
     for (int i = 0; i < 3; i++) {
-        VornInst *var = op_kinds[1 + i] != VORN_KIND_NONE ? liveness_var_of_vreg(w.cfg, sregs[i]) : nullptr;
+        VornInst *var = op_kinds[1 + i] != VORN_KIND_NONE ? vorn_jit_liveness_var_of_vreg(w.cfg, sregs[i]) : nullptr;
         if (!var || w.last_use[(size_t)var->inst_c0] != 0)
             continue;
         w.last_use[(size_t)var->inst_c0] = pos;
@@ -155,7 +155,7 @@ void process_block(BlockWalk &w, uint32_t b)
 
 } // namespace
 
-void liveness_compute_intervals(VornCfg *cfg)
+void vorn_jit_liveness_compute_intervals(VornCfg *cfg)
 {
     if (!within_limits(cfg))
         return;

@@ -21,6 +21,28 @@
 
 namespace {
 
+// Lowers first_use / raises last_use to pos (unsigned).
+void liveness_update_range(VornMethodVar *v, uint32_t pos)
+{
+    if (pos < v->range.first_use)
+        v->range.first_use = pos;
+    if (pos > v->range.last_use)
+        v->range.last_use = pos;
+}
+
+// Whether bb is the block of the unit's depth-first array at its dfn.
+bool liveness_in_block_array(VornCfg *cfg, const VornBasicBlock *bb)
+{
+    return bb->dfn >= 0 && (uint32_t)bb->dfn < cfg->num_bblocks && cfg->bblocks_by_dfn[bb->dfn] == bb;
+}
+
+// An empty set of one bit per variable, in the unit's pool.
+VornBitSet *liveness_new_set(VornCfg *cfg)
+{
+    uint32_t bytes = vorn_bitset_alloc_size(cfg->num_vars, 0);
+    return vorn_bitset_mem_new(vorn_mempool_alloc0(cfg->mempool, bytes), cfg->num_vars, 0);
+}
+
 void reset_vars(VornCfg *cfg)
 {
     for (uint32_t i = 0; i < cfg->num_vars; i++) {
@@ -63,7 +85,7 @@ void note_write(VornCfg *cfg, VornBasicBlock *bb, uint32_t idx, uint32_t pos)
 
 void note_vreg_read(VornCfg *cfg, VornBasicBlock *bb, int32_t vreg, uint32_t pos)
 {
-    VornInst *var = liveness_var_of_vreg(cfg, vreg);
+    VornInst *var = vorn_jit_liveness_var_of_vreg(cfg, vreg);
     if (!var)
         return;
     if (cfg->verbose > 1)
@@ -93,7 +115,7 @@ void visit_ins(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint32_t pos)
         note_vreg_read(cfg, bb, ins->dreg, pos);
         return;
     }
-    VornInst *var = liveness_var_of_vreg(cfg, ins->dreg);
+    VornInst *var = vorn_jit_liveness_var_of_vreg(cfg, ins->dreg);
     if (!var)
         return;
     if (cfg->verbose > 1)
@@ -296,7 +318,7 @@ std::vector<uint8_t> vregs_read_in(VornCfg *cfg, VornBasicBlock *bb)
 
 bool removable_init(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, const std::vector<uint8_t> &read)
 {
-    VornInst *var = liveness_var_of_vreg(cfg, ins->dreg);
+    VornInst *var = vorn_jit_liveness_var_of_vreg(cfg, ins->dreg);
     if (!var || !is_const_opcode(ins->opcode) || read[(size_t)ins->dreg])
         return false;
     if (vorn_bitset_test(bb->live_out_set, (uint32_t)var->inst_c0) || var == cfg->ret)
@@ -318,7 +340,7 @@ void remove_dead_init_stores(VornCfg *cfg)
             continue;
         if (!removable_init(cfg, bb, ins, read))
             continue;
-        VornMethodVar *v = &cfg->var_records[liveness_var_of_vreg(cfg, ins->dreg)->inst_c0];
+        VornMethodVar *v = &cfg->var_records[vorn_jit_liveness_var_of_vreg(cfg, ins->dreg)->inst_c0];
         vorn_nullify_ins(ins);
         v->spill_cost--;
     }
@@ -326,28 +348,9 @@ void remove_dead_init_stores(VornCfg *cfg)
 
 } // namespace
 
-VornInst *liveness_var_of_vreg(VornCfg *cfg, int32_t vreg)
+VornInst *vorn_jit_liveness_var_of_vreg(VornCfg *cfg, int32_t vreg)
 {
     return vreg >= 0 && vreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[vreg] : nullptr;
-}
-
-void liveness_update_range(VornMethodVar *v, uint32_t pos)
-{
-    if (pos < v->range.first_use)
-        v->range.first_use = pos;
-    if (pos > v->range.last_use)
-        v->range.last_use = pos;
-}
-
-bool liveness_in_block_array(VornCfg *cfg, const VornBasicBlock *bb)
-{
-    return bb->dfn >= 0 && (uint32_t)bb->dfn < cfg->num_bblocks && cfg->bblocks_by_dfn[bb->dfn] == bb;
-}
-
-VornBitSet *liveness_new_set(VornCfg *cfg)
-{
-    uint32_t bytes = vorn_bitset_alloc_size(cfg->num_vars, 0);
-    return vorn_bitset_mem_new(vorn_mempool_alloc0(cfg->mempool, bytes), cfg->num_vars, 0);
 }
 
 void vorn_bitset_print(const VornBitSet *set)
@@ -378,5 +381,5 @@ void vorn_analyze_liveness(VornCfg *cfg)
         print_results(cfg);
     remove_dead_init_stores(cfg);
     if (cfg->compile_aot)
-        liveness_compute_intervals(cfg);
+        vorn_jit_liveness_compute_intervals(cfg);
 }

@@ -14,7 +14,7 @@ extern const int32_t regbank_spill_var_size[VORN_NUM_REGBANKS];
 extern int8_t desc_to_fixed_reg[256];
 
 // The bank sharing banks 1 and 4's registers, -1 for the others.
-int mirror_bank(int bank);
-uint64_t &bank_free(VornRegState *rs, int bank);
+int vorn_jit_mirror_bank(int bank);
+uint64_t &vorn_jit_bank_free(VornRegState *rs, int bank);
 // Sets or clears the register's free bit, mirrored.
-void regstate_set_free(VornRegState *rs, int hreg, int bank, bool free);
+void vorn_jit_regstate_set_free(VornRegState *rs, int hreg, int bank, bool free);

@@ -21,9 +21,9 @@ const uint16_t regbank_store_ops[VORN_NUM_REGBANKS] = {OP_STORE_MEMBASE_REG, OP_
                                                        OP_STORE_MEMBASE_REG, OP_STORE_MEMBASE_REG, OP_STOREX_MEMBASE};
 const int32_t regbank_spill_var_size[VORN_NUM_REGBANKS] = {8, 8, 8, 8, 16};
 
-int mirror_bank(int bank) { return bank == VORN_REG_DOUBLE ? VORN_REG_XMM : bank == VORN_REG_XMM ? VORN_REG_DOUBLE : -1; }
+int vorn_jit_mirror_bank(int bank) { return bank == VORN_REG_DOUBLE ? VORN_REG_XMM : bank == VORN_REG_XMM ? VORN_REG_DOUBLE : -1; }
 
-uint64_t &bank_free(VornRegState *rs, int bank) { return bank == VORN_REG_INT ? rs->int_free_mask : rs->bank_free_mask[bank]; }
+uint64_t &vorn_jit_bank_free(VornRegState *rs, int bank) { return bank == VORN_REG_INT ? rs->int_free_mask : rs->bank_free_mask[bank]; }
 
 VornRegState *vorn_regstate_new(void)
 {
@@ -40,22 +40,22 @@ void vorn_regstate_free(VornRegState *rs)
     vorneg_g_free(rs);
 }
 
-void regstate_set_free(VornRegState *rs, int hreg, int bank, bool free)
+void vorn_jit_regstate_set_free(VornRegState *rs, int hreg, int bank, bool free)
 {
     uint64_t bit = uint64_t(1) << hreg;
-    uint64_t &mask = bank_free(rs, bank);
+    uint64_t &mask = vorn_jit_bank_free(rs, bank);
     mask = free ? mask | bit : mask & ~bit;
-    int m = mirror_bank(bank);
+    int m = vorn_jit_mirror_bank(bank);
     if (m != -1)
-        bank_free(rs, m) = mask;
+        vorn_jit_bank_free(rs, m) = mask;
 }
 
 int vorn_regstate_alloc_general(VornRegState *rs, uint64_t allow, int bank)
 {
-    uint64_t usable = allow & bank_free(rs, bank);
+    uint64_t usable = allow & vorn_jit_bank_free(rs, bank);
     for (int i = 0; i < VORN_REGBANK_SIZE; i++) {
         if (usable & (uint64_t(1) << i)) {
-            regstate_set_free(rs, i, bank, false);
+            vorn_jit_regstate_set_free(rs, i, bank, false);
             return i;
         }
     }
@@ -66,10 +66,10 @@ void vorn_regstate_free_general(VornRegState *rs, int hreg, int bank)
 {
     if (hreg < 0)
         return;
-    regstate_set_free(rs, hreg, bank, true);
+    vorn_jit_regstate_set_free(rs, hreg, bank, true);
     if (rs->bank_hreg_owner[bank])
         rs->bank_hreg_owner[bank][hreg] = 0;
-    int m = mirror_bank(bank);
+    int m = vorn_jit_mirror_bank(bank);
     if (m != -1 && rs->bank_hreg_owner[m])
         rs->bank_hreg_owner[m][hreg] = 0;
 }

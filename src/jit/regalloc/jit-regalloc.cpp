@@ -125,8 +125,8 @@ void assign_reg(Alloc &a, int vreg, int hreg, int bank)
         vorn_assertion_message(__FILE__, __LINE__, "! is_global_ireg (hreg)");
     a.rs->vreg_to_hreg[vreg] = hreg;
     owners(a.rs, bank)[hreg] = vreg;
-    regstate_set_free(a.rs, hreg, bank, false);
-    int m = mirror_bank(bank);
+    vorn_jit_regstate_set_free(a.rs, hreg, bank, false);
+    int m = vorn_jit_mirror_bank(bank);
     if (m != -1)
         owners(a.rs, m)[hreg] = VORN_REG_MIRRORED;
 }
@@ -144,7 +144,7 @@ int spill_bank_of(VornCfg *cfg, int vreg, int bank)
 int owning_bank(Alloc &a, int hreg, int bank)
 {
     if (bank != VORN_REG_INT && owners(a.rs, bank)[hreg] == VORN_REG_MIRRORED)
-        return mirror_bank(bank);
+        return vorn_jit_mirror_bank(bank);
     return bank;
 }
 
@@ -171,7 +171,7 @@ void spill_vreg(Alloc &a, int vreg, int bank)
 
 void free_up_hreg(Alloc &a, int hreg, int bank)
 {
-    if (bank_free(a.rs, bank) & bit(hreg))
+    if (vorn_jit_bank_free(a.rs, bank) & bit(hreg))
         return;
     bank = owning_bank(a, hreg, bank);
     int owner = owners(a.rs, bank)[hreg];
@@ -218,7 +218,7 @@ int get_register_spilling(Alloc &a, uint64_t mask, int vreg, int bank)
         spill_vreg(a, owner, owner_bank);
     else
         release(a, sel, owner_bank);
-    regstate_set_free(a.rs, sel, bank, false);
+    vorn_jit_regstate_set_free(a.rs, sel, bank, false);
     return sel;
 }
 
@@ -229,7 +229,7 @@ int alloc_int_reg(Alloc &a, uint64_t mask, int vreg)
     uint64_t usable = preferred ? preferred : mask & a.rs->int_free_mask;
     if (usable) {
         int r = __builtin_ctzll(usable);
-        regstate_set_free(a.rs, r, VORN_REG_INT, false);
+        vorn_jit_regstate_set_free(a.rs, r, VORN_REG_INT, false);
         return r;
     }
     return get_register_spilling(a, mask, vreg, VORN_REG_INT);
@@ -540,10 +540,10 @@ int step_dest(Alloc &a)
 
 void clobber_bank(Alloc &a, int bank, int keep)
 {
-    if (bank_free(a.rs, bank) == regbank_callee_regs[bank])
+    if (vorn_jit_bank_free(a.rs, bank) == regbank_callee_regs[bank])
         return;
     for (int j = 0; j < VORN_REGBANK_SIZE; j++) {
-        if (!(regbank_callee_regs[bank] & bit(j)) || (bank_free(a.rs, bank) & bit(j)))
+        if (!(regbank_callee_regs[bank] & bit(j)) || (vorn_jit_bank_free(a.rs, bank) & bit(j)))
             continue;
         if (bank == VORN_REG_INT && j == a.ins->sreg1)
             continue;
@@ -604,7 +604,7 @@ void step_first_source(Alloc &a)
     if (f1 >= 0) {
         a.src_mask[0] = bit(f1);
         bool holds = is_soft(s) ? a.rs->vreg_to_hreg[s] == f1 : s == f1;
-        if (!holds && !(bank_free(a.rs, bank) & bit(f1)))
+        if (!holds && !(vorn_jit_bank_free(a.rs, bank) & bit(f1)))
             free_up_hreg(a, f1, bank);
         if (is_unowned_ireg(s)) {
             // The copy fills f1 above the instruction: no other source may be given f1, or

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "utils/vorn-error.h"
-#include "vm/domain/components.h"
+#include "metadata/hooks/component-interfaces.h"
 
 struct VornClass;
 struct VornClassField;
@@ -19,9 +19,6 @@ struct VornProperty;
 struct VornTableInfo;
 struct VornType;
 struct VornStreamHeader;
-
-// The component tables and the registry's pointers (filled at start-up) are the runtime
-// core's: vm/components.h.
 
 // Non-zero once the component has applied any update; tested before every row decode.
 extern uint32_t vorn_metadata_update_data_private;

@@ -7,7 +7,7 @@
 #include "sgen/spaces/sgen-alloc.h"
 #include "sgen/core/sgen-client-thread.h"
 #include "sgen/collection/sgen-roots.h"
-#include "vm/objects/object-layout.h"
+#include "sgen/core/sgen-object-layout.h"
 
 GCObject *vorn_gc_alloc_obj(GCVTable *vtable, size_t size) { return sgen_alloc_obj(vtable, size); }
 GCObject *vorn_gc_alloc_pinned_obj(GCVTable *vtable, size_t size) { return sgen_alloc_obj_pinned(vtable, size); }

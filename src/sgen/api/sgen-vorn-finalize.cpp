@@ -10,8 +10,6 @@
 #include "sgen/collection/sgen-gchandles.h"
 #include "sgen/core/sgen-internal.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "vm/objects/object-layout.h"
-#include "vm/domain/root-domain.h"
 
 static VornGCFinalizerCallbacks fin_callbacks;
 
@@ -90,8 +88,7 @@ bool vorn_gc_ephemeron_array_add(GCObject *array)
 
 static GCObject *tombstone_of(GCObject *array)
 {
-    VornDomain *domain = SGEN_LOAD_VTABLE(array)->domain;
-    return domain ? domain->ephemeron_tombstone : nullptr;
+    return SGEN_LOAD_VTABLE(array)->domain ? sgen_client().ephemeron_tombstone() : nullptr;
 }
 
 // The pairs of an array, from its own length; an array too short for a pair has none.

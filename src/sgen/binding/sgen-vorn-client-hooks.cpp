@@ -6,6 +6,7 @@
 #include "sgen/binding/sgen-finalizer-thread.h"
 #include "sgen/binding/sgen-vorn-init.h"
 #include "sgen/binding/sgen-vorn-threads.h"
+#include "vm/domain/root-domain.h"
 
 const SgenClientHooks *sgen_vorn_client_hooks(void)
 {
@@ -41,6 +42,7 @@ const SgenClientHooks *sgen_vorn_client_hooks(void)
         .bridge_vtable_bits = sgen_client_bridge_vtable_bits,
         .run_finalize = sgen_client_run_finalize,
         .finalize_notify = sgen_client_finalize_notify,
+        .ephemeron_tombstone = vorn_get_ephemeron_tombstone,
         .collecting_minor_report_roots = sgen_client_collecting_minor_report_roots,
         .collecting_major_report_roots = sgen_client_collecting_major_report_roots,
     };

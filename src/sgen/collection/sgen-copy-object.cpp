@@ -20,7 +20,7 @@
 #include "utils/vorn-gc-memfuncs.h"
 #include "utils/vorn-os-mutex.h"
 #include "sgen/core/gc-profiler-hooks.h"
-#include "vm/objects/object-layout.h"
+#include "sgen/core/sgen-object-layout.h"
 
 // Objects kept in place by workers, for the collecting thread; rare, so one lock serves.
 static SgenPointerQueue objects_kept_by_workers = {nullptr, 0, 0, INTERNAL_MEM_PIN_QUEUE};

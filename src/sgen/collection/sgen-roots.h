@@ -13,6 +13,19 @@
 #include "sgen/core/sgen-descriptor.h"
 #include "sgen/core/sgen-gray.h"
 
+// Root sources the runtime files its roots under, and those of the roots without an
+// address reported to a profiler (finalizer queues, ephemerons, toggle references).
+constexpr VornGCRootSource VORN_ROOT_SOURCE_FINALIZER_QUEUE = 2;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_EPHEMERON = 15;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_TOGGLEREF = 16;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_STATIC = 3;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_THREAD_STATIC = 4;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_THREADING = 8;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_DOMAIN = 9;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_REFLECTION_TYPE = 10;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_STACK = 1;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_HANDLE = 14;
+
 enum RootKind : int {
     ROOT_TYPE_NORMAL = 0,
     ROOT_TYPE_PINNED = 1,

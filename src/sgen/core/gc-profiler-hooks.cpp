@@ -8,7 +8,7 @@
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-counters.h"
-#include "vm/tables/gc-services.h"
+#include "sgen/collection/sgen-roots.h"
 #include "metadata/profiler/profiler.h"
 #include "metadata/profiler/profiler-gc-events.h"
 

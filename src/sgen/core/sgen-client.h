@@ -81,6 +81,8 @@ struct SgenClientHooks {
     // thread.
     void (*run_finalize)(GCObject *obj);
     void (*finalize_notify)(void);
+    // The domain's tombstone, which replaces the key of an ephemeron pair whose key died.
+    GCObject *(*ephemeron_tombstone)(void);
 
     // The profiler's root report at the end of a nursery or major collection, with the two
     // finalizer queues.

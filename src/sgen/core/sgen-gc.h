@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "vm/objects/object-layout.h"
+#include "sgen/core/sgen-object-layout.h"
 
 typedef uintptr_t mword;
 typedef VornObject GCObject;

@@ -1,14 +1,15 @@
 // The component registry: five rows (debugger, hot reload, event pipe, diagnostics server,
 // marshalling IL generation), each with its init function and the global interface pointer
-// every user dereferences. The init functions live in higher layers (the engine's stubs and
-// the marshalling IL component), so engine start-up hands them over with
+// every user dereferences (declared with the interfaces in metadata/hooks/component-interfaces.h,
+// since the metadata layer reads them too). The init functions live in higher layers (the
+// engine's stubs and the marshalling IL component), so engine start-up hands them over with
 // vorn_components_install_inits before vorn_components_init runs; after that the pointers are
 // fixed. Also the two event-pipe start-up timestamps.
 #pragma once
 
 #include <cstdint>
 
-#include "vm/domain/component-interfaces.h"
+#include "metadata/hooks/component-interfaces.h"
 
 typedef VornComponent *(*VornComponentInitFunc)(void);
 
@@ -29,23 +30,6 @@ struct VornComponentEntry {
     void *lib;
 };
 constexpr int VORN_COMPONENT_ROWS = 5;
-
-// The interface pointers, one definition for every user (inline variables: layers below the
-// runtime core read them without linking it).
-inline VornComponentDebugger *vorn_component_debugger_private_ptr;
-inline VornComponentHotReload *vorn_component_hot_reload_private_ptr;
-inline VornComponentEventPipe *vorn_component_event_pipe_private_ptr;
-inline VornComponentDiagnosticsServer *vorn_component_diagnostics_server_private_ptr;
-inline VornComponentMarshalIlgen *vorn_component_marshal_ilgen_private_ptr;
-
-inline VornComponentDebugger *vorn_component_debugger(void) { return vorn_component_debugger_private_ptr; }
-inline VornComponentHotReload *vorn_component_hot_reload(void) { return vorn_component_hot_reload_private_ptr; }
-inline VornComponentEventPipe *vorn_component_event_pipe(void) { return vorn_component_event_pipe_private_ptr; }
-inline VornComponentDiagnosticsServer *vorn_component_diagnostics_server(void)
-{
-    return vorn_component_diagnostics_server_private_ptr;
-}
-inline VornComponentMarshalIlgen *vorn_component_marshal_ilgen(void) { return vorn_component_marshal_ilgen_private_ptr; }
 
 void vorn_components_install_inits(const VornComponentInits *inits);
 // The registry rows, in order (for diagnostics and tests).

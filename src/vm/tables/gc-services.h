@@ -1,6 +1,6 @@
-// What the runtime core takes from the collector: root sources, mark callbacks and the engine's
+// What the runtime core takes from the collector: mark callbacks and the engine's
 // callback table here, and the collector's own headers (allocation, barriers, roots, finalization,
-// GC handles) at the end. Allocation answers null on failure and fresh memory is zero.
+// GC handles, root sources) at the end. Allocation answers null on failure and fresh memory is zero.
 #pragma once
 
 #include <cstddef>
@@ -15,19 +15,6 @@ struct VornMethod;
 struct VornObject;
 struct VornString;
 struct VornVtable;
-
-// Root sources the runtime core files its roots under, and those of the roots without an
-// address reported to a profiler (finalizer queues, ephemerons, toggle references).
-constexpr VornGCRootSource VORN_ROOT_SOURCE_FINALIZER_QUEUE = 2;
-constexpr VornGCRootSource VORN_ROOT_SOURCE_EPHEMERON = 15;
-constexpr VornGCRootSource VORN_ROOT_SOURCE_TOGGLEREF = 16;
-constexpr VornGCRootSource VORN_ROOT_SOURCE_STATIC = 3;
-constexpr VornGCRootSource VORN_ROOT_SOURCE_THREAD_STATIC = 4;
-constexpr VornGCRootSource VORN_ROOT_SOURCE_THREADING = 8;
-constexpr VornGCRootSource VORN_ROOT_SOURCE_DOMAIN = 9;
-constexpr VornGCRootSource VORN_ROOT_SOURCE_REFLECTION_TYPE = 10;
-constexpr VornGCRootSource VORN_ROOT_SOURCE_STACK = 1;
-constexpr VornGCRootSource VORN_ROOT_SOURCE_HANDLE = 14;
 
 // The collector's side of a thread record, reached from the thread layer's callbacks
 // (vorn_thread_callbacks_init): attach, detach, the in-allocation flag and the lock around a
@@ -65,6 +52,7 @@ VornGCCallbacks *vorn_gc_get_gc_callbacks(void);
 
 // What this header's users also call, declared once beside the code that defines it.
 #include "sgen/core/sgen-descriptor.h"
+#include "sgen/collection/sgen-roots.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/api/sgen-vorn-alloc.h"
 #include "sgen/api/sgen-vorn-barriers.h"

@@ -1,7 +1,7 @@
 // Start-up's helper-call registrations: each registered id has its own name, its function, a
 // signature and a wrapper word that is the function itself exactly for helpers compiled code
-// calls directly; the throw trampolines carry no symbol; the eleven opcode emulations go, in
-// order, to the JIT front end's registration with their opcodes and entries; start-up's
+// calls directly; the throw trampolines carry no symbol; the eleven opcode emulations are mapped
+// once each, to their entries, by the JIT's own registration; start-up's
 // interpreter forwarding is registered as the two transition helpers; the helpers not
 // registered here are listed; no reserved id is touched. The registry is process-wide, so the
 // registration runs in a fresh child process.
@@ -32,6 +32,7 @@
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/ir/jit-ir.h"
+#include "jit/opt/jit-emulation.h"
 
 namespace {
 
@@ -183,24 +184,6 @@ const Emulation emulations[] = {
 
 int failures;
 
-// The JIT front end's registration as start-up installs it: the entry is filled, the opcode
-// mapped; here the map is a record in registration order.
-struct Mapped {
-    int opcode;
-    VornJitICallInfo *info;
-    bool no_wrapper;
-};
-Mapped mapped[32];
-int mapped_count;
-
-void record_emulation(int opcode, VornJitICallInfo *info, const char *name, VornMethodSignature *sig, void *func,
-                      const char *symbol, bool no_wrapper)
-{
-    vorn_register_jit_icall_info(info, func, name, sig, no_wrapper, symbol);
-    if (mapped_count < 32)
-        mapped[mapped_count++] = {opcode, info, no_wrapper};
-}
-
 void check(bool ok, const char *what, uint32_t id)
 {
     if (!ok) {
@@ -226,7 +209,6 @@ int run_registrations()
     tramp_test::start_runtime();
     vorn_create_icall_signatures();
     vorn_exceptions_init();
-    vorn_jit_install_register_opcode_emulation(record_emulation);
     mini_register_jit_icalls();
     for (const Expect &e : registered_entries) {
         check_entry(e.id, e.no_wrapper, e.has_symbol);
@@ -241,12 +223,12 @@ int run_registrations()
     VornJitICallInfo *range_copy = vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy);
     check(range_copy->func == vorn_gc_get_range_copy_func() && range_copy->sig == vorn_icall_sig_void_ptr_ptr_int,
           "range copy function and signature", VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy);
-    check(mapped_count == 11, "eleven emulations", (uint32_t)mapped_count);
-    for (int i = 0; i < 11 && i < mapped_count; i++) {
-        const Emulation &e = emulations[i];
+    // Start-up registered the emulations once, through the JIT's own registration; the engine's
+    // helper registration, run again above, adds none.
+    check(vorn_emul_opcode_count() == 11, "eleven emulations", (uint32_t)vorn_emul_opcode_count());
+    for (const Emulation &e : emulations) {
         check_entry(e.id, false, true);
-        check(mapped[i].opcode == e.opcode && mapped[i].info == vorn_find_jit_icall_info(e.id) && !mapped[i].no_wrapper,
-              "emulation order, opcode and wrapper", e.id);
+        check(vorn_find_jit_opcode_emulation(e.opcode) == vorn_find_jit_icall_info(e.id), "emulation opcode", e.id);
         if (e.func)
             check(vorn_find_jit_icall_info(e.id)->func == e.func, "emulation func", e.id);
     }

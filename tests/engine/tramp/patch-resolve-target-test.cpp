@@ -86,15 +86,7 @@ TEST(PatchResolveTarget, DataWordKindsReturnTheWordAndOverflowKindsNull)
 TEST(PatchResolveTarget, CodePositionsAreOffsetsFromTheCodeStart)
 {
     uint8_t code[64] = {};
-    VornBasicBlock bb{};
-    bb.native_offset = 24;
-    VornJumpInfo ji = request(VORN_PATCH_INFO_BB, &bb);
-    EXPECT_EQ(resolve(&ji, code).target, code + 24);
-    VornInst label{};
-    label.inst_c0 = 40;
-    ji = request(VORN_PATCH_INFO_LABEL, &label);
-    EXPECT_EQ(resolve(&ji, code).target, code + 40);
-    ji = request(VORN_PATCH_INFO_IP, nullptr);
+    VornJumpInfo ji = request(VORN_PATCH_INFO_IP, nullptr);
     ji.ip.i = 13;
     EXPECT_EQ(resolve(&ji, code).target, code + 13);
 }

@@ -104,8 +104,8 @@ TEST(Amd64Desc, CheckRefusesATableWithoutTheSentinel)
 TEST(Amd64Desc, InitHandsTheDescriptionToThePrinter)
 {
     vorn_amd64_desc_init();
-    EXPECT_EQ(ins_get_desc(OP_BR), vorn_amd64_ins_spec(OP_BR));
-    EXPECT_EQ(ins_get_desc(OP_SWITCH), nullptr);
+    EXPECT_EQ(vorn_jit_ins_get_desc(OP_BR), vorn_amd64_ins_spec(OP_BR));
+    EXPECT_EQ(vorn_jit_ins_get_desc(OP_SWITCH), nullptr);
     vorn_ir_set_backend_info(nullptr);
 }
 

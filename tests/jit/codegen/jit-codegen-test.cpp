@@ -271,6 +271,30 @@ TEST(Codegen, SwitchTableHoldsTargetOffsetsInCodeMemory)
     EXPECT_EQ(resolved[3], code + (uint64_t)b->native_offset);
 }
 
+TEST(Codegen, BranchTargetsAreOffsetsFromTheCodeStartAndOtherKindsGoToTheEngine)
+{
+    uint8_t code[64] = {};
+    VornBasicBlock bb{};
+    bb.native_offset = 24;
+    VornInst label{};
+    label.inst_c0 = 40;
+    struct Case {
+        VornJumpInfoType type;
+        void *data;
+        uint8_t *target;
+    };
+    const Case cases[] = {{VORN_PATCH_INFO_BB, &bb, code + 24},
+                          {VORN_PATCH_INFO_LABEL, &label, code + 40},
+                          {VORN_PATCH_INFO_IP, nullptr, nullptr},
+                          {VORN_PATCH_INFO_ABS, &bb, nullptr}};
+    for (const Case &c : cases) {
+        VornJumpInfo ji{};
+        ji.type = c.type;
+        ji.data.target = c.data;
+        EXPECT_EQ(vorn_codegen_branch_target(code, &ji), c.target) << vorn_patch_info_name(c.type);
+    }
+}
+
 TEST(Codegen, AbsolutePatchTakesTheRegisteredKind)
 {
     CodegenUnit u;

@@ -1,7 +1,8 @@
 // The interface tables of the optional runtime components: each begins with the VornComponent
 // header (interface version, then `available`) and continues with the component's operations
-// in a fixed order. Users call through the table pointers the component registry keeps
-// (vm/components.h); the tables themselves are static and never change after start-up.
+// in a fixed order. Users call through the table pointers at the end of this file, which the
+// component registry (vm/domain/components.h) fills at start-up; the tables themselves are static
+// and never change after that.
 #pragma once
 
 #include <cstdint>
@@ -190,3 +191,20 @@ struct VornComponentMarshalIlgen {
     void (*install_callbacks_vorn)(IlgenCallbacksToVorn *callbacks);
 };
 static_assert(sizeof(VornComponentMarshalIlgen) == 5 * sizeof(void *));
+
+// The interface pointers, one definition for every user (inline variables: the metadata layer
+// reads them without linking the registry).
+inline VornComponentDebugger *vorn_component_debugger_private_ptr;
+inline VornComponentHotReload *vorn_component_hot_reload_private_ptr;
+inline VornComponentEventPipe *vorn_component_event_pipe_private_ptr;
+inline VornComponentDiagnosticsServer *vorn_component_diagnostics_server_private_ptr;
+inline VornComponentMarshalIlgen *vorn_component_marshal_ilgen_private_ptr;
+
+inline VornComponentDebugger *vorn_component_debugger(void) { return vorn_component_debugger_private_ptr; }
+inline VornComponentHotReload *vorn_component_hot_reload(void) { return vorn_component_hot_reload_private_ptr; }
+inline VornComponentEventPipe *vorn_component_event_pipe(void) { return vorn_component_event_pipe_private_ptr; }
+inline VornComponentDiagnosticsServer *vorn_component_diagnostics_server(void)
+{
+    return vorn_component_diagnostics_server_private_ptr;
+}
+inline VornComponentMarshalIlgen *vorn_component_marshal_ilgen(void) { return vorn_component_marshal_ilgen_private_ptr; }
