@@ -53,8 +53,8 @@ TEST_F(ClassInitThreadDeath, AThreadDyingInsideAConstructorFailsItsWaitersWithou
                   },
                   vt),
               0);
-    while (!running.load())
-        test_wait::poll_and_yield();
+    // Bounded: a constructor that already failed (a repeated run in one process) never runs again.
+    ASSERT_TRUE(test_wait::polling_wait_bounded([&] { return running.load(); }, std::chrono::seconds(30)));
     waiter_blocked = true;
     Error error;
     EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
