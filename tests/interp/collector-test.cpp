@@ -19,6 +19,7 @@
 #include "support/host-start.h"
 #include "support/interpreter-on.h"
 #include "vm/threads/threads.h"
+#include "support/polling-wait.h"
 
 using namespace interp_test;
 
@@ -62,7 +63,7 @@ TEST(InterpCollector, ObjectsInInterpreterSlotsSurviveForcedCollections)
             test_host_start::enter_managed_thread();
             ready++;
             while (!go.load())
-                std::this_thread::yield();
+                test_wait::poll_and_yield();
             for (int round = 0; round < ROUNDS; ++round)
                 intact += run_chain(method, CHAIN) == 1;
             interp_free_context(get_context());

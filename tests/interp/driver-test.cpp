@@ -16,6 +16,7 @@
 #include "utils/vorn-threads.h"
 #include "vm/tables/jit-info.h"
 #include "vm/threads/threads.h"
+#include "support/polling-wait.h"
 
 using namespace interp_test;
 
@@ -53,7 +54,7 @@ TEST(InterpDriver, RacingThreadsPublishOnce)
             test_host_start::enter_managed_thread();
             ready++;
             while (!go.load())
-                std::this_thread::yield();
+                test_wait::poll_and_yield();
             VornError error;
             vorn_interp_transform_method(imethod, nullptr, &error);
             if (!is_ok(&error)) {

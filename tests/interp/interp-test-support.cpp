@@ -24,6 +24,7 @@
 #include "support/host-start.h"
 #include "vm/tables/jit-info.h"
 #include "vm/threads/threads.h"
+#include "support/polling-wait.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {
@@ -297,7 +298,7 @@ void run_racing(int count, const std::function<void(int)> &body)
             test_host_start::enter_managed_thread();
             ready++;
             while (!go.load())
-                std::this_thread::yield();
+                test_wait::poll_and_yield();
             body(i);
             test_host_start::leave_managed_thread();
         });

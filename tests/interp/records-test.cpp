@@ -28,6 +28,7 @@
 #include "support/host-start.h"
 #include "utils/vorn-threads.h"
 #include "vm/threads/threads.h"
+#include "support/polling-wait.h"
 
 using namespace interp_test;
 
@@ -293,7 +294,7 @@ TEST(InterpRecords, JitInfoForeachSeesRecordsAddedWhileItWaits)
             &walk);
     });
     while (!walk.started.load())
-        std::this_thread::yield();
+        test_wait::poll_and_yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (VornMethod *m : fresh)
         vorn_interp_get_imethod(m);

@@ -1,5 +1,6 @@
 // Waiting for a condition another thread makes true, bounded in time so that a fault shows as a
-// failed check instead of a hung test. The waiter yields between polls.
+// failed check instead of a hung test. The waiter yields between polls; a thread the engine may
+// know as a running managed thread waits through support/polling-wait.h instead.
 #pragma once
 
 #include <chrono>
@@ -9,17 +10,25 @@
 
 namespace test_wait {
 
-// True once done() holds; false when it still does not after the limit.
-template <typename Done>
-bool wait_bounded(Done &&done, std::chrono::seconds limit = std::chrono::seconds(60))
+// True once done() holds; false when it still does not after the limit. pause() runs between
+// two tries.
+template <typename Done, typename Pause>
+bool wait_bounded_pausing(Done &&done, Pause &&pause, std::chrono::seconds limit)
 {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        std::this_thread::yield();
+        pause();
     }
     return true;
+}
+
+// The same, yielding between tries.
+template <typename Done>
+bool wait_bounded(Done &&done, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    return wait_bounded_pausing(done, [] { std::this_thread::yield(); }, limit);
 }
 
 // The same, for waits whose failure leaves nothing sensible to check: ends the process.

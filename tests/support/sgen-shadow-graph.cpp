@@ -20,6 +20,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 #include "vm/objects/object-layout.h"
+#include "support/polling-wait.h"
 
 namespace sgen_test {
 
@@ -420,7 +421,7 @@ ShadowGraphMutators::ShadowGraphMutators(int count, uint32_t first_seed, int reg
             vorn_thread_info_detach();
         });
     while (attached < count)
-        std::this_thread::yield();
+        test_wait::poll_and_yield();
 }
 
 ShadowGraphMutators::~ShadowGraphMutators()
@@ -442,8 +443,7 @@ void ShadowGraphMutators::mutate(size_t index)
             graphs[index]->grow(8);
         graphs[index]->cut(4);
         locks[index]->unlock();
-        vorn_threads_safepoint();
-        std::this_thread::yield();
+        test_wait::poll_and_yield();
     }
 }
 

@@ -44,6 +44,7 @@
 #include "vm/exceptions/exception.h"
 #include "vm/tables/jit-info.h"
 #include "vm/icalls/thread-icall-entries.h"
+#include "support/polling-wait.h"
 
 namespace {
 
@@ -401,7 +402,7 @@ bool settles_in(std::atomic<VornThreadInfo *> &info, VornThreadState state,
         } else {
             since = std::chrono::steady_clock::time_point::max();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        test_wait::poll_and_sleep(std::chrono::milliseconds(1));
     }
     return false;
 }
@@ -439,7 +440,7 @@ TEST_F(CompileOnDemand, AThreadWaitingForTheTableLockStaysStoppable)
         start_thread();
         icall_info = vorn_thread_info_current_unchecked();
         while (!go)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            test_wait::poll_and_sleep(std::chrono::milliseconds(1));
         VornError err;
         compile(icall, &err);
         icall_done = true;

@@ -11,6 +11,7 @@
 #include "platform/mach-thread.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
+#include "support/polling-wait.h"
 
 namespace {
 
@@ -90,13 +91,13 @@ struct ParkedThread {
             stack_marker = reinterpret_cast<uintptr_t>(&marker);
             info = self;
             while (!leave)
-                std::this_thread::yield();
+                test_wait::poll_and_yield();
             self->tls[TLS_KEY_DOMAIN] = nullptr;
             vorn_jit_tls_free(jit_tls);
             detach_thread();
         });
         while (!info)
-            std::this_thread::yield();
+            test_wait::poll_and_yield();
     }
     ~ParkedThread()
     {

@@ -31,6 +31,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-time.h"
+#include "support/polling-wait.h"
 
 using namespace sgen_collect;
 
@@ -130,10 +131,8 @@ TEST(StopTheWorld, ThousandStopsOfBusyAndBlockedThreads)
         threads.emplace_back(run_worker, &workers[i], vt);
     }
     for (Worker &w : workers)
-        while (!w.started) {
-            vorn_threads_safepoint();
-            std::this_thread::yield();
-        }
+        while (!w.started)
+            test_wait::poll_and_yield();
     SgenClientThreadInfo *self = sgen_thread_info_current();
     for (int i = 0; i < 1000; ++i) {
         sgen_gc_lock();
@@ -208,7 +207,7 @@ TEST(StopTheWorld, OnlyAnEndedThreadCountsAsTerminated)
         test_host_start::leave_managed_thread();
     });
     while (!other)
-        std::this_thread::yield();
+        test_wait::poll_and_yield();
     EXPECT_FALSE(sgen_thread_has_terminated(other));
     SgenClientThreadInfo ended = *other.load();
     release = true;

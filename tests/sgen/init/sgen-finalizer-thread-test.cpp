@@ -23,6 +23,7 @@
 #include "support/host-start.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"
+#include "support/polling-wait.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void finalize(VornObject *)
     }
     seen.blocked = true;
     while (seen.block)
-        sched_yield();
+        test_wait::poll_and_yield();
     seen.finalized++;
 }
 

@@ -23,6 +23,7 @@
 #include "sgen/collection/sgen-gchandles.h"
 #include "sgen/core/sgen-workers.h"
 #include "sgen/spaces/sgen-marksweep.h"
+#include "support/polling-wait.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ void start_concurrent_marking(void)
     sgen_perform_collection(0, GENERATION_OLD, "test", false, true);
     sgen_gc_unlock();
     for (int i = 0; i < 10000 && !sgen_workers_all_done(); ++i)
-        usleep(1000);
+        test_wait::poll_and_sleep(std::chrono::milliseconds(1));
 }
 
 // The two checks of the concurrent collector: a store between old objects made during marking

@@ -221,18 +221,6 @@ VornObject *take_pending()
     return exc;
 }
 
-void poll_and_yield()
-{
-    vorn_threads_safepoint();
-    std::this_thread::yield();
-}
-
-void poll_and_sleep(std::chrono::microseconds pause)
-{
-    vorn_threads_safepoint();
-    std::this_thread::sleep_for(pause);
-}
-
 void join_gc_safe(std::thread &t)
 {
     if (test_host_start::thread_left_gc_safe)

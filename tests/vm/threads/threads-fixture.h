@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "support/bounded-wait.h"
+#include "support/polling-wait.h"
 #include "utils/vorn-error.h"
 #include "vm/objects/object-layout.h"
 #include "vm/threads/threads.h"
@@ -58,20 +58,15 @@ struct Error {
 void join_gc_safe(std::thread &t);
 void join_gc_safe(std::thread &&t);
 
-// One turn of a wait loop on an attached thread: answers a pending suspend request first, then
-// gives the core away. A running thread that spins without polling holds up every stop-the-world,
-// which deadlocks when the thread it waits for is the one collecting.
-void poll_and_yield();
-void poll_and_sleep(std::chrono::microseconds pause);
+// Wait loops of attached threads poll for a suspend request (support/polling-wait.h).
+using test_wait::poll_and_sleep;
+using test_wait::poll_and_yield;
 
-// Waits until done() holds, at most 60 s (false then), polling as poll_and_yield does.
+// Waits until done() holds, at most 60 s (false then), polling between tries.
 template <typename Done>
 bool wait_bounded(Done &&done, std::chrono::seconds limit = std::chrono::seconds(60))
 {
-    return test_wait::wait_bounded([&] {
-        poll_and_yield();
-        return done();
-    }, limit);
+    return test_wait::polling_wait_bounded(done, limit);
 }
 
 // A fresh System.Object.

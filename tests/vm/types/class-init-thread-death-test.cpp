@@ -19,6 +19,7 @@
 #include "invoke-standins.h"
 #include "support/host-start.h"
 #include "vm/types/vtable.h"
+#include "support/polling-wait.h"
 
 namespace vm_test {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(ClassInitThreadDeath, AThreadDyingInsideAConstructorFailsItsWaitersWithou
     invoke_standins::register_method(vorn_class_get_cctor(vt->klass), [&](void *, void **, VornObject **, VornError *) -> VornObject * {
         running = true;
         while (!waiter_blocked.load())
-            std::this_thread::yield();
+            test_wait::poll_and_yield();
         // Give the waiter time to block on the lock, then die as a detaching thread does.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         vorn_release_type_locks_for(vorn_native_thread_id_get());
@@ -52,8 +53,8 @@ TEST_F(ClassInitThreadDeath, AThreadDyingInsideAConstructorFailsItsWaitersWithou
                   },
                   vt),
               0);
-    while (!running.load())
-        std::this_thread::yield();
+    // Bounded: a constructor that already failed (a repeated run in one process) never runs again.
+    ASSERT_TRUE(test_wait::polling_wait_bounded([&] { return running.load(); }, std::chrono::seconds(30)));
     waiter_blocked = true;
     Error error;
     EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));

@@ -10,6 +10,7 @@
 #include "support/host-start.h"
 #include "vm/threads/w32event.h"
 #include "vm/threads/w32handle.h"
+#include "support/polling-wait.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int released_waiters(void *event, int n, void (*signal)(void *))
         });
     }
     while (started.load() < n)
-        std::this_thread::yield();
+        test_wait::poll_and_yield();
     // Waiters that have not reached their wait yet still see the signalled state.
     signal(event);
     join_all(waiters);
