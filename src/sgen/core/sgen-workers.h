@@ -12,6 +12,10 @@
 #include "sgen/core/sgen-thread-pool.h"
 
 constexpr int SGEN_MAX_WORKERS = 8;
+// A worker keeps what it promotes and allocates in its own tally and adds it to the shared
+// totals when it stops working, or sooner once the tally passes this bound: an atomic add per
+// object would make every parallel promotion contend for one cache line.
+constexpr uint64_t WORKER_TALLY_FLUSH_BYTES = 256 * 1024;
 
 enum WorkerState : int32_t {
     STATE_NOT_WORKING = 0,

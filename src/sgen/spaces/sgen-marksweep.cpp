@@ -333,12 +333,9 @@ static MarkSweepBlock *take_block_for_worker(MarkSweepBlock *volatile *global, i
     }
 }
 
-// What this worker allocated and has not yet added to sgen_total_allocated_major: an atomic
-// add per object would make every parallel promotion contend for one cache line. The worker
-// adds its tally when it stops working, before the collecting thread reads the total, and
-// whenever the tally passes a bound, which limits what a running concurrent worker holds back.
+// What this worker allocated and has not yet added to sgen_total_allocated_major (see
+// WORKER_TALLY_FLUSH_BYTES); the bound limits what a running concurrent worker holds back.
 static thread_local uint64_t worker_allocated_bytes;
-constexpr uint64_t WORKER_TALLY_FLUSH_BYTES = 256 * 1024;
 
 void major_flush_worker_tally(void)
 {

@@ -23,12 +23,9 @@ static GCObject *alloc_for_promotion(GCVTable *vtable, GCObject *, size_t objsiz
     return sgen_major_collector.alloc_object(vtable, objsize, has_references);
 }
 
-// What this worker promoted and has not yet added to the shared total: an atomic add per object
-// would make every parallel promotion contend for one cache line. The worker adds its tally
-// when it stops working, before the collecting thread reads the total, and whenever the tally
-// passes a bound, so no byte is lost and none is held back long.
+// What this worker promoted and has not yet added to the shared total (see
+// WORKER_TALLY_FLUSH_BYTES); it is added before the collecting thread reads the total.
 static thread_local uint64_t worker_promoted_bytes;
-constexpr uint64_t WORKER_TALLY_FLUSH_BYTES = 256 * 1024;
 
 void sgen_simple_nursery_flush_worker_tally(void)
 {

@@ -49,12 +49,7 @@ void start()
     ASSERT_NE(fixture, nullptr);
 }
 
-VornClass *fixture_class(const char *name)
-{
-    VornClass *k = vorn_class_from_name(fixture, "", name);
-    EXPECT_NE(k, nullptr) << name;
-    return k;
-}
+VornClass *fixture_class(const char *name) { return gsharedvt_test::fixture_class_of(fixture, name); }
 
 VornType *byval(VornClass *k) { return m_class_get_byval_arg(k); }
 VornType *i1() { return byval(vorn_defaults.sbyte_class); }

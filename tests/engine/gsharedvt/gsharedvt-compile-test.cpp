@@ -78,16 +78,7 @@ VornMethod *definition(const char *name, int params, const char *klass = "Shared
     return m;
 }
 
-VornMethod *instantiation(VornMethod *def, VornType *arg)
-{
-    VornType *args[] = {arg};
-    VornGenericContext ctx = {};
-    ctx.method_inst = vorn_metadata_get_generic_inst(1, args);
-    VornError error;
-    VornMethod *m = vorn_class_inflate_generic_method_checked(def, &ctx, &error);
-    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
-    return m;
-}
+using gsharedvt_test::instantiation;
 
 VornMethod *gsharedvt_form(VornMethod *m)
 {

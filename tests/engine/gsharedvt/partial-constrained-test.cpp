@@ -38,12 +38,7 @@ constexpr uint32_t AOT_OPTS = VORN_OPT_BUILTIN_DEFAULT | VORN_OPT_GSHARED;
 
 VornImage *image;
 
-VornClass *fixture_class(const char *name)
-{
-    VornClass *k = vorn_class_from_name(image, "", name);
-    EXPECT_NE(k, nullptr) << name;
-    return k;
-}
+VornClass *fixture_class(const char *name) { return gsharedvt_test::fixture_class_of(image, name); }
 
 VornType *wrap_of_string()
 {
@@ -62,13 +57,7 @@ VornMethod *instantiation(const char *klass, const char *name, VornType *arg)
     int params = strcmp(klass, "PartialCaller") == 0 ? 3 : 2;
     VornMethod *def = vorn_class_get_method_from_name(fixture_class(klass), name, params);
     EXPECT_NE(def, nullptr) << name;
-    VornType *args[] = {arg};
-    VornGenericContext ctx = {};
-    ctx.method_inst = vorn_metadata_get_generic_inst(1, args);
-    VornError error;
-    VornMethod *m = vorn_class_inflate_generic_method_checked(def, &ctx, &error);
-    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
-    return m;
+    return gsharedvt_test::instantiation(def, arg);
 }
 
 // Partial sharing is on only while the shared form is made and compiled: the other tests of this

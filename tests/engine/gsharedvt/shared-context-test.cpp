@@ -40,12 +40,7 @@ namespace {
 
 VornImage *image;
 
-VornClass *fixture_class(const char *name)
-{
-    VornClass *k = vorn_class_from_name(image, "", name);
-    EXPECT_NE(k, nullptr) << name;
-    return k;
-}
+VornClass *fixture_class(const char *name) { return gsharedvt_test::fixture_class_of(image, name); }
 
 VornGenericContext context_of(VornClass *arg, bool method)
 {
