@@ -14,6 +14,7 @@
 // unwind description is the frame's again.
 #include "engine/gsharedvt-trampolines-amd64.h"
 
+#include <cstring>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -60,7 +61,12 @@ void patch_rel8(uint8_t *disp_byte, const uint8_t *target)
     *disp_byte = (uint8_t)(int8_t)disp;
 }
 
-void patch_rel32(uint8_t *disp, const uint8_t *target) { *reinterpret_cast<int32_t *>(disp) = (int32_t)(target - (disp + 4)); }
+// Code bytes carry no alignment: the displacement is copied in, not stored through an int32 pointer.
+void patch_rel32(uint8_t *disp, const uint8_t *target)
+{
+    int32_t value = (int32_t)(target - (disp + 4));
+    memcpy(disp, &value, sizeof value);
+}
 
 // A short forward branch, patched once its target is emitted.
 uint8_t *branch8_forward(uint8_t *&code, X86CondCode cc, bool is_signed)
