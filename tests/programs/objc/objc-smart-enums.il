@@ -5,7 +5,7 @@
 // string no member stands for and a type that is no enumeration raise their errors. Then
 // messages sent to a registered class whose exported method takes and answers the enumeration:
 // the constant (or an equal string) arrives as the member, and the member answered comes back
-// as its constant.
+// as its constant; an export taking the enumeration by reference is refused (4104).
 // Returns 100 when every check passes (1 + the number of the first failed check otherwise).
 .assembly extern System.Private.CoreLib {}
 .assembly extern 'Halvergen.MacCatalyst' {}
@@ -25,6 +25,16 @@
 
 // Registered as ModeSwitcher: otherMode: answers the other of Default and Common and keeps the
 // member it received.
+// A smart enum passed by reference has no encoding: registering ByReference is refused.
+.class public auto ansi beforefieldinit Modes.ByReference extends [Halvergen.MacCatalyst]Foundation.NSObject
+{
+  .method public hidebysig instance void Take(valuetype Modes.RunLoopMode& mode) cil managed
+  {
+    .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 05 74 61 6B 65 3A 00 00 )
+    ret
+  }
+}
+
 .class public auto ansi beforefieldinit Modes.Switcher extends [Halvergen.MacCatalyst]Foundation.NSObject
 {
   .custom instance void [Halvergen.MacCatalyst]Foundation.RegisterAttribute::.ctor(string) = ( 01 00 0C 4D 6F 64 65 53 77 69 74 63 68 65 72 00 00 )
@@ -207,6 +217,31 @@
     ret
   }
 
+  // The code registering the type raised, its message printed; 0 when it registered.
+  .method private hidebysig static int32 RegistrationCode(class [System.Private.CoreLib]System.Type 'type') cil managed
+  {
+    .locals init (int32 code)
+    .try
+    {
+      ldarg.0
+      call native int [Halvergen.MacCatalyst]ObjCRuntime.Registrar::RegisterType(class [System.Private.CoreLib]System.Type)
+      pop
+      leave.s Done
+    }
+    catch [Halvergen.MacCatalyst]ObjCRuntime.RuntimeException
+    {
+      dup
+      callvirt instance string [System.Private.CoreLib]System.Exception::get_Message()
+      call void [System.Private.CoreLib]System.Console::WriteLine(string)
+      callvirt instance int32 [Halvergen.MacCatalyst]ObjCRuntime.RuntimeException::get_Code()
+      stloc.0
+      leave.s Done
+    }
+  Done:
+    ldloc.0
+    ret
+  }
+
   .method public hidebysig static int32 Main() cil managed
   {
     .entrypoint
@@ -357,6 +392,14 @@
     ldstr "an equal string made apart from NSRunLoopCommonModes arrived as Common"
     call bool Program::Report(bool, string)
     brfalse Failed8
+    ldtoken Modes.ByReference
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call int32 Program::RegistrationCode(class [System.Private.CoreLib]System.Type)
+    ldc.i4 4104
+    ceq
+    ldstr "an export taking a smart enum by reference is refused with 4104"
+    call bool Program::Report(bool, string)
+    brfalse Failed9
     ldc.i4.s 100
     ret
   Failed1:
@@ -382,6 +425,9 @@
     ret
   Failed8:
     ldc.i4.s 9
+    ret
+  Failed9:
+    ldc.i4.s 10
     ret
   }
 }
