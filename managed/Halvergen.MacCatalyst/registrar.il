@@ -988,7 +988,7 @@
   }
 
   // The Objective-C encoding of a parameter or result type: the table's, "@" for an NSObject
-  // type, "^v" for a delegate (it crosses as a block: the bridge converts a pointer of a
+  // type or a smart enum passed by value, "^v" for a delegate (it crosses as a block: the bridge converts a pointer of a
   // delegate type both ways, and this platform's runtime parses no block encoding "@?"), "^@"
   // for a string or NSObject passed by reference.
   .method private hidebysig static string TypeEncoding(class [System.Private.CoreLib]System.Type 'type',
@@ -998,6 +998,10 @@
     ldarg.0
     callvirt instance bool [System.Private.CoreLib]System.Type::get_IsByRef()
     brfalse Direct
+    ldarg.0
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetElementType()
+    call bool ObjCRuntime.SmartEnums::IsSmartEnum(class [System.Private.CoreLib]System.Type)
+    brtrue Unsupported
     ldarg.0
     callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetElementType()
     call string ObjCRuntime.Registrar::DirectEncoding(class [System.Private.CoreLib]System.Type)
@@ -1077,6 +1081,12 @@
     ldstr "@"
     ret
   None:
+    ldarg.0
+    call bool ObjCRuntime.SmartEnums::IsSmartEnum(class [System.Private.CoreLib]System.Type)
+    brfalse Unencoded
+    ldstr "@"
+    ret
+  Unencoded:
     ldnull
     ret
   }
@@ -1211,7 +1221,8 @@
   }
 
   // Fills the bridge's method description for the selector: the method's handle at offset 0,
-  // the semantic (none) at 8. Raises when no export answers the selector.
+  // the semantic (none) at 8, the bind-as types of smart enums. Raises when no export answers
+  // the selector.
   .method assembly hidebysig static class [System.Private.CoreLib]System.Reflection.MethodBase Describe(native int cls, native int selector, bool is_static, native int description) cil managed
   {
     .locals init (class ObjCRuntime.ExportedMethod export)
@@ -1246,6 +1257,89 @@
     stind.i4
     ldloc.0
     ldfld class [System.Private.CoreLib]System.Reflection.MethodBase ObjCRuntime.ExportedMethod::'method'
+    ldarg.3
+    call void ObjCRuntime.Registrar::BindSmartEnums(class [System.Private.CoreLib]System.Reflection.MethodBase, native int)
+    ldloc.0
+    ldfld class [System.Private.CoreLib]System.Reflection.MethodBase ObjCRuntime.ExportedMethod::'method'
+    ret
+  }
+
+  // Smart enums travel as NSString: their slots of the description's bind-as handles (count at
+  // offset 12, handles from 16: slot 0 the result, n+1 parameter n) get the NSString type. The
+  // bridge sized the slots by the selector's arguments, receiver and selector included.
+  .method private hidebysig static void BindSmartEnums(class [System.Private.CoreLib]System.Reflection.MethodBase 'method', native int description) cil managed
+  {
+    .locals init (int32 count, class [System.Private.CoreLib]System.Reflection.ParameterInfo[] parameters, int32 i)
+    ldarg.1
+    ldc.i4.s 12
+    add
+    ldind.i4
+    stloc.0
+    ldarg.0
+    isinst [System.Private.CoreLib]System.Reflection.MethodInfo
+    brfalse Parameters
+    ldloc.0
+    ldc.i4.1
+    blt Parameters
+    ldarg.0
+    castclass [System.Private.CoreLib]System.Reflection.MethodInfo
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Reflection.MethodInfo::get_ReturnType()
+    call bool ObjCRuntime.SmartEnums::IsSmartEnum(class [System.Private.CoreLib]System.Type)
+    brfalse Parameters
+    ldarg.1
+    ldc.i4.0
+    call void ObjCRuntime.Registrar::BindAsNSString(native int, int32)
+  Parameters:
+    ldarg.0
+    callvirt instance class [System.Private.CoreLib]System.Reflection.ParameterInfo[] [System.Private.CoreLib]System.Reflection.MethodBase::GetParameters()
+    stloc.1
+  Next:
+    ldloc.2
+    ldloc.1
+    ldlen
+    conv.i4
+    bge Done
+    ldloc.2
+    ldc.i4.2
+    add
+    ldloc.0
+    bge Done
+    ldloc.1
+    ldloc.2
+    ldelem.ref
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Reflection.ParameterInfo::get_ParameterType()
+    call bool ObjCRuntime.SmartEnums::IsSmartEnum(class [System.Private.CoreLib]System.Type)
+    brfalse Other
+    ldarg.1
+    ldloc.2
+    ldc.i4.1
+    add
+    call void ObjCRuntime.Registrar::BindAsNSString(native int, int32)
+  Other:
+    ldloc.2
+    ldc.i4.1
+    add
+    stloc.2
+    br Next
+  Done:
+    ret
+  }
+
+  // Bind-as slot `slot` of the description: a new handle to the NSString type.
+  .method private hidebysig static void BindAsNSString(native int description, int32 slot) cil managed
+  {
+    ldarg.0
+    ldc.i4.s 16
+    add
+    ldarg.1
+    ldc.i4.8
+    mul
+    conv.i
+    add
+    ldtoken Foundation.NSString
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call native int ObjCRuntime.Runtime::AllocHandle(object)
+    stind.i
     ret
   }
 

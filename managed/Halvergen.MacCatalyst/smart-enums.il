@@ -1,7 +1,8 @@
 // Smart enums: enumerations whose members stand for NSString constants of the frameworks. A
 // member carries NSStringConstantAttribute with the symbol under which a loaded library exports
 // the constant (an `NSString *` variable); a value converts to that constant itself, and an
-// NSString converts to the member whose constant it equals (isEqualToString:).
+// NSString converts to the member whose constant it equals (isEqualToString:). An exported
+// method's smart-enum parameters and result travel as NSString (the registrar binds them so).
 // Errors are RuntimeExceptions: 4108 a type that is not an enumeration, 4109 a value or string
 // that stands for no member.
 
@@ -69,6 +70,48 @@
   None:
     ldc.i4.0
     conv.i
+    ret
+  }
+
+  // Whether the type is an enumeration with a member naming an NSString constant: such a type
+  // crosses to Objective-C as that NSString.
+  .method assembly hidebysig static bool IsSmartEnum(class [System.Private.CoreLib]System.Type 'type') cil managed
+  {
+    .locals init (class [System.Private.CoreLib]System.Reflection.FieldInfo[] members, int32 i)
+    ldarg.0
+    brfalse.s No
+    ldarg.0
+    callvirt instance bool [System.Private.CoreLib]System.Type::get_IsEnum()
+    brfalse.s No
+    ldarg.0
+    ldc.i4.s 24
+    callvirt instance class [System.Private.CoreLib]System.Reflection.FieldInfo[] [System.Private.CoreLib]System.Type::GetFields(valuetype [System.Private.CoreLib]System.Reflection.BindingFlags)
+    stloc.0
+  Next:
+    ldloc.1
+    ldloc.0
+    ldlen
+    conv.i4
+    bge.s No
+    ldloc.0
+    ldloc.1
+    ldelem.ref
+    ldtoken ObjCRuntime.NSStringConstantAttribute
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    ldc.i4.0
+    callvirt instance object[] [System.Private.CoreLib]System.Reflection.MemberInfo::GetCustomAttributes(class [System.Private.CoreLib]System.Type, bool)
+    ldlen
+    brtrue.s Yes
+    ldloc.1
+    ldc.i4.1
+    add
+    stloc.1
+    br.s Next
+  Yes:
+    ldc.i4.1
+    ret
+  No:
+    ldc.i4.0
     ret
   }
 

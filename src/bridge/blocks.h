@@ -44,6 +44,7 @@ void quorvex_block_descriptor_release(struct QuorvexBlockDescriptor *descriptor)
 struct VornObject *quorvex_get_delegate_for_block_parameter(struct VornMethod *method, uint32_t token,
                                                             int32_t parameter, void *block,
                                                             GCHandle *exception_gchandle);
+// A heap block calling the delegate, with one reference the caller owns and must release.
 void *quorvex_get_block_for_delegate(struct VornMethod *method, struct VornObject *delegate, const void *descriptor,
                                      uint32_t token, GCHandle *exception_gchandle);
 

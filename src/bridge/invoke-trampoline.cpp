@@ -35,6 +35,7 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/types/method-signature.h"
+#include "platform/objc/block-autorelease.h"
 #include "platform/objc/objc-refcount.h"
 #include "reflection/reflection-objects.h"
 #include "vm/domain/root-domain.h"
@@ -648,6 +649,14 @@ void *object_result(VornObject *value, bool retain, VornMethod *method, MethodDe
                               vorn_class_get_namespace(klass), vorn_class_get_name(klass), quorvex_issue_tracker);
 }
 
+// The block for a returned delegate. Its one reference is the caller's when the method returns
+// retained; otherwise the current autorelease pool takes it, as for any returned object.
+void *block_result(VornMethod *method, VornObject *value, bool retain, GCHandle *error)
+{
+    void *block = quorvex_get_block_for_delegate(method, value, nullptr, NO_TOKEN, error);
+    return retain || *error ? block : vorn_block_autorelease(block);
+}
+
 void *native_result(VornType *return_type, const char *type, VornObject *value, bool retain, VornMethod *method,
                     MethodDescription *desc, GCHandle *error)
 {
@@ -662,7 +671,7 @@ void *native_result(VornType *return_type, const char *type, VornObject *value, 
         break;
     case '^':
         if (vorn_class_is_delegate(vorn_class_from_vorn_type(return_type)))
-            return quorvex_get_block_for_delegate(method, value, nullptr, NO_TOKEN, error);
+            return block_result(method, value, retain, error);
         break;
     case '@':
         return object_result(value, retain, method, desc, error);

@@ -11,7 +11,10 @@
 #include "bridge/blocks.h"
 #include "bridge/delegates.h"
 #include "bridge/gchandles.h"
+#include "bridge/invoke-trampoline.h"
+#include "bridge/objc-send.h"
 #include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"
 #include "vm/tables/gc-handles-public.h"
 
@@ -31,6 +34,7 @@ struct Calls {
     GCHandle block_delegate = 0;
     const void *block_descriptor = nullptr;
     uint32_t block_token = 0;
+    struct ManagedBlock *block_original = nullptr;  // set: slot 11 answers a heap copy of it
 };
 Calls calls;
 GCHandle creator_object;
@@ -66,7 +70,7 @@ void *create_block_for_delegate(GCHandle method, GCHandle delegate, const void *
     calls.block_delegate = vorn_gchandle_new(vorn_gchandle_get_target(delegate), false);
     calls.block_descriptor = descriptor;
     calls.block_token = token;
-    return &calls;
+    return calls.block_original ? _Block_copy(calls.block_original) : &calls;
 }
 
 void invoke_nothing(void) {}
@@ -238,6 +242,35 @@ TEST_F(Blocks, BlockForDelegateHandsMethodDelegateAndToken)
     EXPECT_EQ(vorn_gchandle_get_target(calls.block_delegate), vorn_gchandle_get_target(delegate_));
     EXPECT_EQ(calls.block_descriptor, nullptr);
     EXPECT_EQ(calls.block_token, QUORVEX_INVALID_TOKEN);
+}
+
+TEST_F(Blocks, AReturnedDelegatesBlockIsThePoolsUnlessTheMethodReturnsItRetained)
+{
+    VornType *action = vorn_class_get_type(bridge_test::corlib_class("System", "Action"));
+    for (bool retain : {false, true}) {
+        auto *original = new ManagedBlock(delegate_);
+        QuorvexBlockDescriptor *descriptor = original->literal.descriptor;
+        calls.block_original = original;
+        id pool = objc_send(objc_send(QUORVEX_CLASS("NSAutoreleasePool"), QUORVEX_SELECTOR("alloc")),
+                            QUORVEX_SELECTOR("init"));
+        GCHandle exception = 0;
+        void *block = quorvex_marshal_return_value(QUORVEX_SELECTOR("visitor"), action, "^v",
+                                                   vorn_gchandle_get_target(delegate_), retain, method(".ctor"),
+                                                   nullptr, &exception);
+        EXPECT_EQ(exception, 0u);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(descriptor->ref_count, 2) << retain;  // the original and the one live copy
+        objc_send<void>(pool, QUORVEX_SELECTOR("drain"));
+        // The pool released the copy exactly once (a second release would free it twice); a
+        // retained result is still the caller's to release.
+        EXPECT_EQ(descriptor->ref_count, retain ? 2 : 1) << retain;
+        if (retain)
+            _Block_release(block);
+        EXPECT_EQ(descriptor->ref_count, 1) << retain;
+        calls.block_original = nullptr;
+        delete original;
+    }
+    EXPECT_EQ(calls.create_block, 2);
 }
 
 }  // namespace

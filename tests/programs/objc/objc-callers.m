@@ -161,12 +161,15 @@ __attribute__((visibility("default"))) const char *callers_each(id<VisitorOwner>
 // Sends each: with nil.
 __attribute__((visibility("default"))) void callers_each_nil(id<VisitorOwner> target) { [target each:nil]; }
 
-// Calls the block the target's visitor method answers, for "from C" at indexes 3 and 4, and
-// releases it; answers whether the block was one the bridge made (the managed side records
-// the calls itself).
+// Calls the block the target's visitor method answers, for "from C" at indexes 3 and 4. The
+// answer is autoreleased, as a method's result is: the copy taken before its pool drains keeps
+// it, and is released after the calls. Answers whether there was a block (the managed side
+// records the calls itself).
 __attribute__((visibility("default"))) int callers_call_visitor(id<VisitorOwner> target)
 {
-    CallersBlock *block = (CallersBlock *)[target visitor];
+    NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
+    CallersBlock *block = (CallersBlock *)_Block_copy([target visitor]);
+    [pool drain];
     if (!block)
         return 0;
     BOOL stop = NO;

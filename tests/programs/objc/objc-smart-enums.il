@@ -2,7 +2,10 @@
 // (a GC handle in, the exception slot last): members whose NSStringConstantAttribute names a
 // constant GNUstep Base exports convert to that very constant and back (from an equal string
 // made apart from it); a member without the attribute, one whose symbol nothing exports, a
-// string no member stands for and a type that is no enumeration raise their errors.
+// string no member stands for and a type that is no enumeration raise their errors. Then
+// messages sent to a registered class whose exported method takes and answers the enumeration:
+// the constant (or an equal string) arrives as the member, and the member answered comes back
+// as its constant; an export taking the enumeration by reference is refused (4104).
 // Returns 100 when every check passes (1 + the number of the first failed check otherwise).
 .assembly extern System.Private.CoreLib {}
 .assembly extern 'Halvergen.MacCatalyst' {}
@@ -18,6 +21,47 @@
   .field public static literal valuetype Modes.RunLoopMode Unbound = int32(2)
   .field public static literal valuetype Modes.RunLoopMode Unexported = int32(3)
   .custom instance void [Halvergen.MacCatalyst]ObjCRuntime.NSStringConstantAttribute::.ctor(string) = ( 01 00 16 4E 6F 53 75 63 68 43 6F 6E 73 74 61 6E 74 41 6E 79 77 68 65 72 65 00 00 )
+}
+
+// Registered as ModeSwitcher: otherMode: answers the other of Default and Common and keeps the
+// member it received.
+// A smart enum passed by reference has no encoding: registering ByReference is refused.
+.class public auto ansi beforefieldinit Modes.ByReference extends [Halvergen.MacCatalyst]Foundation.NSObject
+{
+  .method public hidebysig instance void Take(valuetype Modes.RunLoopMode& mode) cil managed
+  {
+    .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 05 74 61 6B 65 3A 00 00 )
+    ret
+  }
+}
+
+.class public auto ansi beforefieldinit Modes.Switcher extends [Halvergen.MacCatalyst]Foundation.NSObject
+{
+  .custom instance void [Halvergen.MacCatalyst]Foundation.RegisterAttribute::.ctor(string) = ( 01 00 0C 4D 6F 64 65 53 77 69 74 63 68 65 72 00 00 )
+  .field public valuetype Modes.RunLoopMode received
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0
+    call instance void [Halvergen.MacCatalyst]Foundation.NSObject::.ctor()
+    ldarg.0
+    ldc.i4.m1
+    stfld valuetype Modes.RunLoopMode Modes.Switcher::received
+    ret
+  }
+  .method public hidebysig instance valuetype Modes.RunLoopMode Other(valuetype Modes.RunLoopMode mode) cil managed
+  {
+    .custom instance void [Halvergen.MacCatalyst]Foundation.ExportAttribute::.ctor(string) = ( 01 00 0A 6F 74 68 65 72 4D 6F 64 65 3A 00 00 )
+    ldarg.0
+    ldarg.1
+    stfld valuetype Modes.RunLoopMode Modes.Switcher::received
+    ldarg.1
+    brtrue.s Common
+    ldc.i4.1
+    ret
+  Common:
+    ldc.i4.0
+    ret
+  }
 }
 
 .class public auto ansi abstract sealed Program extends [System.Private.CoreLib]System.Object
@@ -173,10 +217,35 @@
     ret
   }
 
+  // The code registering the type raised, its message printed; 0 when it registered.
+  .method private hidebysig static int32 RegistrationCode(class [System.Private.CoreLib]System.Type 'type') cil managed
+  {
+    .locals init (int32 code)
+    .try
+    {
+      ldarg.0
+      call native int [Halvergen.MacCatalyst]ObjCRuntime.Registrar::RegisterType(class [System.Private.CoreLib]System.Type)
+      pop
+      leave.s Done
+    }
+    catch [Halvergen.MacCatalyst]ObjCRuntime.RuntimeException
+    {
+      dup
+      callvirt instance string [System.Private.CoreLib]System.Exception::get_Message()
+      call void [System.Private.CoreLib]System.Console::WriteLine(string)
+      callvirt instance int32 [Halvergen.MacCatalyst]ObjCRuntime.RuntimeException::get_Code()
+      stloc.0
+      leave.s Done
+    }
+  Done:
+    ldloc.0
+    ret
+  }
+
   .method public hidebysig static int32 Main() cil managed
   {
     .entrypoint
-    .locals init (int32 code, object member, native int copy)
+    .locals init (int32 code, object member, native int copy, class Modes.Switcher switcher)
     ldc.i4.1
     box Modes.RunLoopMode
     ldloca.s code
@@ -286,6 +355,51 @@
     ldstr "a type that is no enumeration raises 4108"
     call bool Program::Report(bool, string)
     brfalse Failed6
+    newobj instance void Modes.Switcher::.ctor()
+    stloc.3
+    ldloc.3
+    callvirt instance native int [Halvergen.MacCatalyst]Foundation.NSObject::get_Handle()
+    ldstr "otherMode:"
+    ldstr "NSDefaultRunLoopMode"
+    call native int Program::Constant(string)
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Send(native int, string, native int)
+    ldstr "NSRunLoopCommonModes"
+    call native int Program::Constant(string)
+    ceq
+    ldloc.3
+    ldfld valuetype Modes.RunLoopMode Modes.Switcher::received
+    ldc.i4.0
+    ceq
+    and
+    ldstr "[switcher otherMode:NSDefaultRunLoopMode] received Default and answered NSRunLoopCommonModes"
+    call bool Program::Report(bool, string)
+    brfalse Failed7
+    ldloc.3
+    callvirt instance native int [Halvergen.MacCatalyst]Foundation.NSObject::get_Handle()
+    ldstr "otherMode:"
+    ldstr "NSRunLoopCommonModes"
+    call native int Program::Constant(string)
+    call native int Program::CopyOf(native int)
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Send(native int, string, native int)
+    ldstr "NSDefaultRunLoopMode"
+    call native int Program::Constant(string)
+    ceq
+    ldloc.3
+    ldfld valuetype Modes.RunLoopMode Modes.Switcher::received
+    ldc.i4.1
+    ceq
+    and
+    ldstr "an equal string made apart from NSRunLoopCommonModes arrived as Common"
+    call bool Program::Report(bool, string)
+    brfalse Failed8
+    ldtoken Modes.ByReference
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call int32 Program::RegistrationCode(class [System.Private.CoreLib]System.Type)
+    ldc.i4 4104
+    ceq
+    ldstr "an export taking a smart enum by reference is refused with 4104"
+    call bool Program::Report(bool, string)
+    brfalse Failed9
     ldc.i4.s 100
     ret
   Failed1:
@@ -305,6 +419,15 @@
     ret
   Failed6:
     ldc.i4.7
+    ret
+  Failed7:
+    ldc.i4.8
+    ret
+  Failed8:
+    ldc.i4.s 9
+    ret
+  Failed9:
+    ldc.i4.s 10
     ret
   }
 }

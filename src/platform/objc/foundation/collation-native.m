@@ -1,15 +1,19 @@
 // Comparison, search and casing answered by NSString, NSLocale and NSRegularExpression. Texts
 // arrive as UTF-16 with lengths (a null text or a length of 0 or less is the empty text);
 // comparison options outside ignore case, ignore non-spacing marks, ignore width and 0x20000000
-// give -2 before anything is compared. This platform's NSString lacks the locale-aware casing
-// methods, and its uppercaseString and lowercaseString map one UTF-16 unit at a time (a
-// supplementary letter keeps its case), so both case changes ask ICU's full case mapping for
-// each code point: for the locale, or for the root locale where the invariant mapping is asked.
+// give -2 before anything is compared. NSString here ignores non-spacing marks and width in the
+// literal comparisons these functions ask for, so where those options are set the texts are
+// folded first (comparison-folding.h) and index results map back to the source's units. This
+// platform's NSString lacks the locale-aware casing methods, and its uppercaseString and
+// lowercaseString map one UTF-16 unit at a time (a supplementary letter keeps its case), so both
+// case changes ask ICU's full case mapping for each code point: for the locale, or for the root
+// locale where the invariant mapping is asked.
 // Every function pushes an autorelease pool and pops it before returning.
 #import "platform/objc/foundation/globalization-foundation.h"
 
 #include <unicode/ustring.h>
 
+#include "platform/objc/foundation/comparison-folding.h"
 #include "platform/objc/foundation/foundation-entries.h"
 
 enum {
@@ -73,8 +77,8 @@ static int32_t Compare(const uint16_t *localeName, int32_t localeNameLength, NSS
                        int32_t options)
 {
     NativeLocale locale = GetCurrentLocale(localeName, localeNameLength);
-    NSString *composedFirst = [first precomposedStringWithCanonicalMapping];
-    NSString *composedSecond = [second precomposedStringWithCanonicalMapping];
+    NSString *composedFirst = ComparisonFolded([first precomposedStringWithCanonicalMapping], options);
+    NSString *composedSecond = ComparisonFolded([second precomposedStringWithCanonicalMapping], options);
     NSComparisonResult order = [composedFirst compare:composedSecond
                                               options:FoundationCompareOptions(options)
                                                 range:WholeOf(composedFirst)
@@ -121,27 +125,34 @@ static BOOL IsPreferred(int64_t x, int64_t y, BOOL backwards)
 
 // Where the target, as written, composed or decomposed, lies in the weightless-free source.
 static GlobalizationRange Locate(NSString *source, NSString *target, NSString *composedTarget,
-                                 NSStringCompareOptions compareOptions, NSLocale *locale, BOOL ignoreCase)
+                                 NSStringCompareOptions compareOptions, NSLocale *locale, int32_t options)
 {
     BOOL backwards = (compareOptions & NSBackwardsSearch) != 0;
-    NSRange a = [source rangeOfString:target options:compareOptions range:WholeOf(source) locale:locale];
-    NSRange b = [source rangeOfString:composedTarget options:compareOptions range:WholeOf(source) locale:locale];
+    NSRange a = ComparisonRangeOf(source, target, compareOptions, locale, options);
+    NSRange b = ComparisonRangeOf(source, composedTarget, compareOptions, locale, options);
     NSString *decomposedTarget = [target decomposedStringWithCanonicalMapping];
-    if (!ignoreCase) {
+    if (!(options & kIgnoreCase)) {
         if (a.location != NSNotFound)
             return Found(a);
         if (b.location != NSNotFound)
             return Found(b);
-        return Found([source rangeOfString:decomposedTarget options:compareOptions range:WholeOf(source) locale:locale]);
+        return Found(ComparisonRangeOf(source, decomposedTarget, compareOptions, locale, options));
     }
     BOOL foundA = a.location != NSNotFound, foundB = b.location != NSNotFound;
     if (foundA && foundB && IsPreferred((int64_t)a.location, (int64_t)b.location, backwards))
         return Found(a);
     GlobalizationRange best = foundB ? Found(b) : foundA ? Found(a) : RangeOf(kNotLocatable, 0);
-    NSRange c = [source rangeOfString:decomposedTarget options:compareOptions range:WholeOf(source) locale:locale];
+    NSRange c = ComparisonRangeOf(source, decomposedTarget, compareOptions, locale, options);
     if (c.location != NSNotFound && !IsPreferred(best.location, (int64_t)c.location, backwards))
         return Found(c);
     return best;
+}
+
+// Whether nothing of the weightless-free text is left to compare: it is empty, or only marks
+// the options ignore.
+static BOOL IsWeightless(NSString *bareText, int32_t options)
+{
+    return [bareText length] == 0 || [ComparisonFolded(bareText, options) length] == 0;
 }
 
 static GlobalizationRange IndexOf(const uint16_t *localeName, int32_t localeNameLength, NSString *target,
@@ -149,19 +160,16 @@ static GlobalizationRange IndexOf(const uint16_t *localeName, int32_t localeName
 {
     NSString *bareTarget = RemoveWeightlessCharacters(target);
     NSString *bareSource = RemoveWeightlessCharacters(source);
-    if ([bareTarget length] == 0 || [bareSource length] == 0)
+    if (IsWeightless(bareTarget, options) || IsWeightless(bareSource, options))
         return RangeOf(fromBeginning ? 0 : (sourceLength > 0 ? sourceLength : 0), 0);
     NativeLocale locale = GetCurrentLocale(localeName, localeNameLength);
     NSStringCompareOptions compareOptions = FoundationCompareOptions(options) | (fromBeginning ? 0 : NSBackwardsSearch);
     NSString *composedTarget = [bareTarget precomposedStringWithCanonicalMapping];
     NSString *composedSource = [bareSource precomposedStringWithCanonicalMapping];
-    NSRange inComposed = [composedSource rangeOfString:composedTarget
-                                               options:compareOptions
-                                                 range:WholeOf(composedSource)
-                                                locale:locale.locale];
+    NSRange inComposed = ComparisonRangeOf(composedSource, composedTarget, compareOptions, locale.locale, options);
     if (inComposed.location == NSNotFound)
         return RangeOf(kNotFound, 0);
-    return Locate(bareSource, bareTarget, composedTarget, compareOptions, locale.locale, (options & kIgnoreCase) != 0);
+    return Locate(bareSource, bareTarget, composedTarget, compareOptions, locale.locale, options);
 }
 
 GlobalizationRange GlobalizationNative_IndexOfNative(const uint16_t *localeName, int32_t lNameLength,
@@ -185,17 +193,17 @@ GlobalizationRange GlobalizationNative_IndexOfNative(const uint16_t *localeName,
 
 // --- Prefix and suffix ---------------------------------------------------------------------
 
-static NSString *Comparable(NSString *text)
+static NSString *Comparable(NSString *text, int32_t options)
 {
-    return RemoveWeightlessCharacters([text precomposedStringWithCanonicalMapping]);
+    return ComparisonFolded(RemoveWeightlessCharacters([text precomposedStringWithCanonicalMapping]), options);
 }
 
 static BOOL HasAffix(const uint16_t *localeName, int32_t localeNameLength, NSString *affix, NSString *source,
                      int32_t options, BOOL atEnd)
 {
     NativeLocale locale = GetCurrentLocale(localeName, localeNameLength);
-    NSString *comparableAffix = Comparable(affix);
-    NSString *comparableSource = Comparable(source);
+    NSString *comparableAffix = Comparable(affix, options);
+    NSString *comparableSource = Comparable(source, options);
     NSUInteger affixLength = [comparableAffix length], sourceLength = [comparableSource length];
     NSRange range;
     if (!atEnd)

@@ -1,5 +1,6 @@
 // Comparison, search and casing over Foundation: option checks, composed and decomposed
-// texts, weightless characters, prefixes and suffixes, and case changes code point by code point.
+// texts, weightless characters, prefixes and suffixes, marks and width ignored alone and with
+// case, and case changes code point by code point.
 #include <gtest/gtest.h>
 
 #include "native-text.h"
@@ -121,6 +122,94 @@ TEST(FoundationCollation, PrefixesAndSuffixes)
     for (const Case& c : cases) {
         EXPECT_EQ(StartsWith(c.affix, c.source, c.options), c.startsWith) << Utf8(reinterpret_cast<const UChar*>(c.affix.c_str()));
         EXPECT_EQ(EndsWith(c.affix, c.source, c.options), c.endsWith) << Utf8(reinterpret_cast<const UChar*>(c.affix.c_str()));
+    }
+}
+
+// Ignoring non-spacing marks (2) and width (16), alone and with case (1): the platform's literal
+// comparison ignores neither by itself.
+TEST(FoundationCollation, CompareIgnoresMarksAndWidthWhenAsked)
+{
+    struct Case {
+        std::u16string a, b;
+        int32_t options;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {u"r\u00E9sum\u00E9", u"resume", 2, 0},
+        {u"re\u0301sume\u0301", u"resume", 2, 0},   // decomposed marks
+        {u"r\u00E9sum\u00E9", u"resume", 0, 1},     // U+00E9 sorts after 'e' when marks count
+        {u"r\u00E9sum\u00E9", u"resume", 16, 1},    // width does not drop marks
+        {u"R\u00E9sum\u00E9", u"resume", 2, -1},    // case still counts
+        {u"R\u00E9sum\u00E9", u"resume", 1 | 2, 0},
+        {u"\u00F8", u"o", 2, 1},                       // a letter of its own, not a mark
+        {u"\uFF21\uFF22\uFF23", u"ABC", 16, 0},      // full-width against half-width
+        {u"\uFF21\uFF22\uFF23", u"ABC", 0, 1},
+        {u"\uFF21\uFF22\uFF23", u"ABC", 2, 1},      // marks do not fold width
+        {u"\uFF21\uFF22\uFF23", u"abc", 16, -1},
+        {u"\uFF21\uFF22\uFF23", u"abc", 1 | 16, 0},
+        {u"a\u3000b", u"a b", 16, 0},                  // ideographic space
+        {u"\uFF76", u"\u30AB", 16, 0},                // half-width katakana
+        {u"\uFF76\uFF9E", u"\u30AC", 16, 0},         // with its voiced mark: one composed letter
+        {u"\uFF76\uFF9E", u"\u30AB", 16, 1},
+        {u"\uFF76\uFF9E", u"\u30AB", 2 | 16, 0},
+        {u"\uFF45\u0301", u"E", 1 | 2 | 16, 0},      // full-width letter with a mark, any case
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Compare(c.a, c.b, c.options), c.expected)
+            << Utf8(reinterpret_cast<const UChar*>(c.a.c_str())) << " options " << c.options;
+}
+
+TEST(FoundationCollation, IndexSearchIgnoringMarksAndWidthAnswersTheSourceUnits)
+{
+    struct Case {
+        std::u16string target, source;
+        int32_t options;
+        bool forwards;
+        int32_t location, length;
+    };
+    const Case cases[] = {
+        {u"e", u"caf\u00E9!", 2, true, 3, 1},
+        {u"e", u"cafe\u0301!", 2, true, 3, 2},        // the dropped mark belongs to the match
+        {u"e", u"e\u0301te\u0301", 2, false, 3, 2},
+        {u"\u00E9t\u00E9", u"ete", 2, true, 0, 3},
+        {u"e", u"caf\u00E9!", 0, true, -1, 0},        // marks count without the option
+        {u"ABC", u"x\uFF21\uFF22\uFF23y", 16, true, 1, 3},
+        {u"abc", u"x\uFF21\uFF22\uFF23y", 16, true, -1, 0},
+        {u"abc", u"x\uFF21\uFF22\uFF23y", 1 | 16, true, 1, 3},
+        {u"\u30AC", u"x\uFF76\uFF9Ey", 16, true, 1, 2},  // both half-width units
+        {u"\uFF76\uFF9E", u"x\u30ACy", 16, true, 1, 1},
+        {u"\u30AB", u"x\u30ACy", 2, true, 1, 1},
+        {u"\u0301", u"abc", 2, true, 0, 0},          // only ignored marks: as a zero-width target
+        {u"\u0301", u"abc", 2, false, 3, 0},
+    };
+    for (const Case& c : cases) {
+        GlobalizationRange range = IndexOf(c.target, c.source, c.options, c.forwards);
+        std::string label = Utf8(reinterpret_cast<const UChar*>(c.source.c_str())) + " options " + std::to_string(c.options);
+        EXPECT_EQ(range.location, c.location) << label;
+        EXPECT_EQ(range.length, c.length) << label;
+    }
+}
+
+TEST(FoundationCollation, PrefixesAndSuffixesIgnoringMarksAndWidth)
+{
+    struct Case {
+        std::u16string affix, source;
+        int32_t options;
+        int32_t startsWith, endsWith;
+    };
+    const Case cases[] = {
+        {u"re", u"r\u00E9sum\u00E9", 2, 1, 0},
+        {u"re", u"r\u00E9sum\u00E9", 0, 0, 0},
+        {u"ume\u0301", u"resume", 2, 0, 1},
+        {u"\uFF41\uFF42", u"abcab", 16, 1, 1},
+        {u"\uFF21\uFF22", u"abcab", 16, 0, 0},
+        {u"\uFF21\uFF22", u"abcab", 1 | 16, 1, 1},
+        {u"\u00C9", u"eclair", 1 | 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        std::string label = Utf8(reinterpret_cast<const UChar*>(c.affix.c_str())) + " options " + std::to_string(c.options);
+        EXPECT_EQ(StartsWith(c.affix, c.source, c.options), c.startsWith) << label;
+        EXPECT_EQ(EndsWith(c.affix, c.source, c.options), c.endsWith) << label;
     }
 }
 
