@@ -2081,20 +2081,23 @@
       ret
     }
 
-    // Invokes through InternalInvoke after checking the target, the argument count, each value and
-    // open generics; argument pointers live on this frame's stack, which pins what they point into.
-    // Up to four arguments without a by-ref keep their pointers and the references they point at
-    // in the words of this frame, so such a call allocates nothing before the callee runs. A by-ref
-    // argument works on a copy of the caller's value (a box handed in is never changed) kept in an
-    // array whose final value goes back into the caller's array; the callee's exception comes
-    // wrapped in TargetInvocationException.
+    // Invokes after checking the target, the argument count, each value and open generics;
+    // argument pointers live on this frame's stack, which pins what they point into. Up to four
+    // arguments without a by-ref keep their pointers and the references they point at in the words
+    // of this frame, so such a call allocates nothing before the callee runs. A by-ref argument
+    // works on a copy of the caller's value (a box handed in is never changed) kept in an array
+    // whose final value goes back into the caller's array; the callee's exception comes wrapped in
+    // TargetInvocationException. A method's first invocations go through InternalInvoke; after
+    // one returns, its plan asks for the method's runtime-invoke wrapper (InvokePlan::FindEntry),
+    // and later calls with a target the plan allows call that wrapper directly, a reference passed
+    // by value being then its own argument word, not a pointer to it.
     .method assembly hidebysig instance object InvokeWithPlan(class System.Reflection.InvokePlan plan, object obj,
                                                              object[] parameters, bool isCtor) cil managed
     {
       .maxstack 8
       .locals init (int32 n, object[] vals, native int args, int32 i, class System.Type t, class System.Exception exc,
                     object result, object v, native int slot, valuetype System.Reflection.InvokeWords words,
-                    native int held)
+                    native int held, bool direct, int32 targets)
       ldarg.1 ldfld class System.Type[] System.Reflection.InvokePlan::types ldlen conv.i4 stloc n
       ldarg.3
       brfalse.s NoArgs
@@ -2136,6 +2139,19 @@
       newobj instance void System.Reflection.TargetException::.ctor(string)
       throw
     TargetOk:
+      ldarg.s isCtor
+      brtrue.s Decided
+      ldarg.1 volatile. ldfld int32 System.Reflection.InvokePlan::entryTargets stloc targets
+      ldloc targets ldc.i4.1
+      beq.s Direct
+      ldloc targets ldc.i4.2
+      bne.un.s Decided
+      ldarg.2 callvirt instance class System.Type System.Object::GetType()
+      ldarg.1 ldfld class System.Type System.Reflection.InvokePlan::declaring
+      bne.un.s Decided
+    Direct:
+      ldc.i4.1 stloc direct
+    Decided:
       ldloc n
       ldc.i4.4
       bgt.s Many
@@ -2188,6 +2204,15 @@
       ldloc args
       ldloc i conv.i sizeof native int mul add
       stloc slot
+      ldloc direct
+      brfalse.s Pointers
+      ldarg.1 ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      brtrue.s Pointers
+      ldloc slot
+      ldloca.s v ldind.i
+      stind.i
+      br Advance
+    Pointers:
       ldloc vals
       brtrue.s InArray
       // The word at held[i] keeps the value's reference; the argument pointer is the payload of a
@@ -2242,6 +2267,21 @@
       ldloc i ldc.i4.1 add stloc i
       br Convert
     Call:
+      ldloc direct
+      brfalse.s Internal
+      ldarg.2
+      ldloc args
+      ldloca.s exc conv.u
+      ldarg.1 ldfld native int System.Reflection.InvokePlan::entryCode
+      ldarg.1 ldfld native int System.Reflection.InvokePlan::entry
+      calli object(object, native int, native int, native int)
+      stloc result
+      ldloc exc
+      brfalse.s WriteBack
+      ldloc exc
+      newobj instance void System.Reflection.TargetInvocationException::.ctor(class System.Exception)
+      throw
+    Internal:
       .try
       {
         ldarg.0
@@ -2270,9 +2310,18 @@
       }
     Invoked:
       ldloc exc
-      brfalse.s WriteBack
+      brfalse.s Learn
       ldloc exc
       throw
+    Learn:
+      // The method has run once the ordinary way (its class is initialised): its plan may now
+      // keep the wrapper for the calls that follow.
+      ldarg.s isCtor
+      brtrue.s WriteBack
+      ldloc targets
+      brtrue.s WriteBack
+      ldarg.1 ldarg.0 call instance native int System.Reflection.MethodBase::get_Handle()
+      call instance int32 System.Reflection.InvokePlan::FindEntry(native int) pop
     WriteBack:
       ldarg.1 ldfld bool System.Reflection.InvokePlan::anyByRef
       brfalse.s Done
@@ -2314,7 +2363,10 @@
 
   // What invoking a method needs of it, read once: each parameter's type with any by-ref removed
   // and its kind (bit 1 a value type, bit 2 passed by reference), whether any is by reference,
-  // the declaring type, staticness, and whether the method or its type is still open.
+  // the declaring type, staticness, and whether the method or its type is still open. A method's
+  // plan also keeps its runtime-invoke wrapper and target code once the runtime hands them out,
+  // with the targets they may be called with (entryTargets: 0 not asked yet, 1 any target,
+  // 2 a target of exactly the declaring type, -1 never); entryTargets is written last.
   .class assembly auto ansi sealed beforefieldinit InvokePlan extends System.Object
   {
     .field assembly class System.Type[] types
@@ -2323,6 +2375,29 @@
     .field assembly class System.Type declaring
     .field assembly bool isStatic
     .field assembly bool open
+    .field assembly native int entry
+    .field assembly native int entryCode
+    .field assembly int32 entryTargets
+
+    // Asks the runtime for the method's wrapper and keeps the answer, except "not yet" (its class
+    // is still being initialised, by a class constructor that invokes its own methods), which is
+    // asked again after the next ordinary invoke.
+    .method assembly hidebysig instance int32 FindEntry(native int 'method') cil managed
+    {
+      .maxstack 8
+      .locals init (native int wrapper, native int code, int32 targets)
+      ldarg.1 ldloca.s wrapper ldloca.s code
+      call int32 System.Reflection.RuntimeMethodInfo::GetInvokeEntry(native int, native int&, native int&)
+      stloc targets
+      ldloc targets ldc.i4.0
+      ble.s Keep
+      ldarg.0 ldloc wrapper stfld native int System.Reflection.InvokePlan::entry
+      ldarg.0 ldloc code stfld native int System.Reflection.InvokePlan::entryCode
+    Keep:
+      ldarg.0 ldloc targets volatile. stfld int32 System.Reflection.InvokePlan::entryTargets
+      ldloc targets
+      ret
+    }
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor(class System.Reflection.MethodBase m) cil managed
     {
@@ -3512,6 +3587,13 @@
     }
 
     .method assembly hidebysig instance object InternalInvoke(object obj, native int args, class System.Exception& exc)
+        cil managed internalcall
+    {
+    }
+
+    // The method's runtime-invoke wrapper and target code, and the targets they may be called with
+    // (see InvokePlan).
+    .method assembly hidebysig static int32 GetInvokeEntry(native int 'method', native int& wrapper, native int& code)
         cil managed internalcall
     {
     }

@@ -3,7 +3,9 @@
 // its memory manager's runtime_invoke_hash: read without a lock, inserted under the manager's
 // lock, first insert wins; each thread also keeps the records it used last (emptied whenever a
 // record may be freed). The wrapper is called as wrapper(obj, params, exc slot, target code)
-// and stores a thrown exception in the slot; a record never changes once published. With the
+// and stores a thrown exception in the slot; a record never changes once published, so the wrapper
+// and target of one that lives as long as its method are also handed to reflection's invoke,
+// which calls the wrapper from managed code (vorn_jit_runtime_invoke_entry). With the
 // debug option "dyn-runtime-invoke" a record holds a dynamic-call descriptor instead of a wrapper
 // of its own: the arguments are packed into a flat buffer that one wrapper for every signature,
 // compiled once per process, passes to the target.
@@ -385,6 +387,39 @@ VornObject *vorn_jit_runtime_invoke(VornMethod *method, void *obj, void **params
         return nullptr;
     }
     return result;
+}
+
+namespace {
+
+// A record that may be freed while its method's reflection object lives (a dynamic method's, or
+// one in a collectible memory manager), or a method the wrapper has no compiled target for.
+bool record_may_go(VornMethod *method)
+{
+    return method->dynamic || method->wrapper_type != VORN_WRAPPER_NONE || is_array_accessor(method) ||
+           is_string_ctor(method) || m_method_get_mem_manager(method)->collectible;
+}
+
+}  // namespace
+
+VornRuntimeInvokeEntryState vorn_jit_runtime_invoke_entry(VornMethod *method, void **wrapper, void **target)
+{
+    if (vorn_use_interpreter || vorn_runtime_get_no_exec() || record_may_go(method))
+        return VORN_RUNTIME_INVOKE_ENTRY_NEVER;
+    VornError error;
+    error_init(&error);
+    VornRuntimeInvokeInfo *info = runtime_invoke_info(method, &error);
+    if (!info) {
+        // The native path reports the failure on each invoke.
+        vorn_error_cleanup(&error);
+        return VORN_RUNTIME_INVOKE_ENTRY_NEVER;
+    }
+    if (info->dyn_call_info || !info->runtime_invoke)
+        return VORN_RUNTIME_INVOKE_ENTRY_NEVER;
+    if (!info->vtable->initialized)
+        return VORN_RUNTIME_INVOKE_ENTRY_NOT_YET;
+    *wrapper = info->runtime_invoke;
+    *target = info->compiled_method;
+    return VORN_RUNTIME_INVOKE_ENTRY_READY;
 }
 
 namespace {

@@ -38,6 +38,21 @@ struct VornDynCallServices {
 };
 void vorn_runtime_invoke_install_dyn_call(const VornDynCallServices *services);
 
+// What vorn_jit_runtime_invoke_entry answers: the wrapper may be called directly from now on, not
+// yet (the method's class is still to be initialised by an ordinary invoke), or never (the method
+// or this engine's mode needs the native path every time).
+enum VornRuntimeInvokeEntryState : int32_t {
+    VORN_RUNTIME_INVOKE_ENTRY_NEVER = -1,
+    VORN_RUNTIME_INVOKE_ENTRY_NOT_YET = 0,
+    VORN_RUNTIME_INVOKE_ENTRY_READY = 1,
+};
+// The compiled runtime-invoke wrapper of a method and the target code it calls, for managed code
+// that calls the wrapper itself as wrapper(this, argument words, exception slot, target) with a
+// managed call. Only records that live as long as the method's reflection object are handed out:
+// never those of dynamic methods or collectible memory managers, never while methods may run in
+// the interpreter, and never for a dynamic-call record, which has no wrapper of its own.
+VornRuntimeInvokeEntryState vorn_jit_runtime_invoke_entry(VornMethod *method, void **wrapper, void **target);
+
 // Empties every thread's cache of runtime-invoke records; called before any record is freed.
 void vorn_runtime_invoke_forget_cached(void);
 // The value destructor of runtime_invoke_hash: the descriptor, then the record.

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine/runtime-invoke.h"
 #include "icall/registry/icall-wrappers.h"
 #include "reflection/reflection-objects.h"
 #include "icall/reflection-params.h"
 #include "icall/reflection-support.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-constructed.h"
+#include "metadata/class/class-create.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
@@ -141,9 +143,85 @@ bool is_array_ctor(VornMethod *m)
     return m->name[0] == '.' && !strcmp(m->name, ".ctor") && m_class_get_rank(m->klass);
 }
 
+// Whether the core library builds this parameter's argument word itself: a reference passed by
+// value is the reference, a value or anything by reference is a pointer to it. A pointer or
+// function-pointer value, a typed reference, a nullable (whose null stands for a made default)
+// and an open generic parameter keep the native path.
+bool is_word_parameter(VornType *type)
+{
+    switch (type->type) {
+    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1:
+    case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4:
+    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R4: case VORN_TYPE_R8:
+    case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_VALUETYPE:
+    case VORN_TYPE_STRING: case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_OBJECT:
+    case VORN_TYPE_SZARRAY:
+        return true;
+    case VORN_TYPE_GENERICINST:
+        return !vorn_class_is_corlib_type(type->data.generic_class->container_class, "System", "Nullable`1");
+    default:
+        return false;
+    }
+}
+
+// Whether the result needs no conversion after the wrapper boxed it: a pointer result becomes a
+// System.Reflection.Pointer on the native path.
+bool is_word_result(VornType *type) { return type->type != VORN_TYPE_PTR && type->type != VORN_TYPE_FNPTR; }
+
+bool takes_argument_words(VornMethodSignature *sig)
+{
+    if (!sig || sig->call_convention == kVarargConvention || !is_word_result(sig->ret))
+        return false;
+    for (uint16_t i = 0; i < sig->param_count; i++)
+        if (!is_word_parameter(sig->params[i]))
+            return false;
+    return true;
+}
+
+// A virtual method that is its own class's implementation in its slot: called on a target of
+// exactly that class, it is the method a virtual lookup would find.
+bool implements_own_slot(VornMethod *m)
+{
+    VornClass *klass = m->klass;
+    bool generic_virtual = m->is_inflated && reinterpret_cast<VornMethodInflated *>(m)->context.method_inst;
+    return !generic_virtual && klass->vtable && m->slot >= 0 && m->slot < klass->vtable_size &&
+           klass->vtable[m->slot] == m;
+}
+
+// Which targets the managed caller may hand the wrapper without a virtual lookup: any (a static
+// method, a non-virtual or final method of a class), one of exactly the method's class, or none.
+int32_t direct_targets(VornMethod *m)
+{
+    if (m->flags & METHOD_ATTRIBUTE_STATIC)
+        return VORN_INVOKE_TARGETS_ANY;
+    if (m_class_is_valuetype(m->klass) || m_class_is_interface(m->klass) ||
+        (m->flags & METHOD_ATTRIBUTE_ABSTRACT) || m->name[0] == '.')
+        return VORN_INVOKE_TARGETS_NONE;
+    if (!(m->flags & METHOD_ATTRIBUTE_VIRTUAL) || (m->flags & METHOD_ATTRIBUTE_FINAL))
+        return VORN_INVOKE_TARGETS_ANY;
+    return implements_own_slot(m) ? VORN_INVOKE_TARGETS_EXACT_CLASS : VORN_INVOKE_TARGETS_NONE;
+}
+
 } // namespace
 
 int32_t ves_icall_get_method_attributes(VornMethod *method) { return method->flags; }
+
+int32_t ves_icall_RuntimeMethodInfo_GetInvokeEntry(VornMethod *method, void **wrapper, void **target)
+{
+    if (!method || !wrapper || !target || m_class_get_rank(method->klass))
+        return VORN_INVOKE_TARGETS_NONE;
+    int32_t targets = direct_targets(method);
+    if (targets == VORN_INVOKE_TARGETS_NONE || !takes_argument_words(vorn_method_signature(method)))
+        return VORN_INVOKE_TARGETS_NONE;
+    switch (vorn_jit_runtime_invoke_entry(method, wrapper, target)) {
+    case VORN_RUNTIME_INVOKE_ENTRY_READY:
+        return targets;
+    case VORN_RUNTIME_INVOKE_ENTRY_NOT_YET:
+        return VORN_INVOKE_TARGETS_NOT_YET;
+    default:
+        return VORN_INVOKE_TARGETS_NONE;
+    }
+}
 
 void ves_icall_get_method_info(VornMethod *method, VornMethodInfoRecord *info, VornError *error)
 {

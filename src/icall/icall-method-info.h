@@ -1,9 +1,11 @@
 // Internal calls of RuntimeMethodInfo, RuntimeConstructorInfo, VornMethodInfo and MethodBase:
 // a method's name, descriptive record, parameters, generic arguments and definition, generic
 // instantiation, base method, body, platform-invoke data, lookup from a handle in a type, and
-// invocation (methods and array constructors). Handle-style bodies (error record last) and the
-// `_raw` wrappers the static table holds. Method handles come from the runtime's own objects;
-// the values managed code passes (targets, argument pointers, type arrays) are checked.
+// invocation (methods and array constructors, and the runtime-invoke wrapper the core library
+// calls itself for methods whose argument words it can build). Handle-style bodies (error record
+// last) and the `_raw` wrappers the static table holds. Method handles come from the runtime's
+// own objects; the values managed code passes (targets, argument pointers, type arrays) are
+// checked.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,20 @@ VornObject **ves_icall_System_Reflection_RuntimeMethodInfo_GetMethodFromHandleIn
     VornMethod *method, void *type, bool generic_check, VornError *error);
 VornObject **ves_icall_InternalInvoke(VornObject **method, VornObject **target, void **args, VornObject **exc,
                                       VornError *error);
+
+// What GetInvokeEntry answers the core library: the targets with which it may call the method's
+// runtime-invoke wrapper itself (any the managed checks let through, or only one whose class is
+// exactly the method's class), not yet (ask again after an ordinary invoke), or none (every
+// invoke takes InternalInvoke). The core library's InvokePlan keeps these values.
+enum VornInvokeTargets : int32_t {
+    VORN_INVOKE_TARGETS_NONE = -1,
+    VORN_INVOKE_TARGETS_NOT_YET = 0,
+    VORN_INVOKE_TARGETS_ANY = 1,
+    VORN_INVOKE_TARGETS_EXACT_CLASS = 2,
+};
+// The wrapper and target code of a method whose arguments the core library can pass as the
+// wrapper's words; a direct call (no handles, no error record).
+int32_t ves_icall_RuntimeMethodInfo_GetInvokeEntry(VornMethod *method, void **wrapper, void **target);
 
 // The method of the innermost managed frame (its generic definition when inflated).
 VornObject **ves_icall_System_Reflection_MethodBase_GetCurrentMethod(VornError *error);

@@ -208,6 +208,7 @@
     ICALL("System.Reflection.RuntimeFieldInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericArguments", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetGenericArguments_raw) \
     ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetGenericMethodDefinition_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetInvokeEntry", 0, ves_icall_RuntimeMethodInfo_GetInvokeEntry) \
     ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodBodyInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetMethodBodyInternal_raw) \
     ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodFromHandleInternalType_native", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeMethodInfo_GetMethodFromHandleInternalType_native_raw) \
     ICALL("System.Reflection.RuntimeMethodInfo", "GetPInvoke", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetPInvoke_raw) \

@@ -184,8 +184,8 @@ constexpr bool list_sorted()
 }
 
 static_assert(kClassCount == 62, "the table has 62 classes");
-static_assert(kMethodCount == 382, "the table has 382 methods");
-static_assert(count_flag(0) == 113 && count_flag(VORN_ICALL_TAKES_HANDLES) == 218 &&
+static_assert(kMethodCount == 383, "the table has 383 methods");
+static_assert(count_flag(0) == 114 && count_flag(VORN_ICALL_TAKES_HANDLES) == 218 &&
               count_flag(VORN_ICALL_NEVER_RAISES) == 51, "flag counts");
 static_assert(list_sorted(), "classes and each class's methods sort by strcmp");
 static_assert(class_names_size() <= 0x10000 && method_names_size() <= 0x10000, "16-bit offsets");

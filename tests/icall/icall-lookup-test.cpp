@@ -28,6 +28,8 @@ using namespace icall_test;
 namespace {
 
 constexpr uint16_t kInternalCall = 0x1000;
+// The methods the class library's table lists.
+constexpr int kTableMethods = 383;
 
 std::string built_name(VornMethod *method)
 {
@@ -114,11 +116,11 @@ TEST_F(IcallLookup, TheTableHasItsCountsAndOrder)
 {
     const VornIcallStaticTable *table = vorn_icall_static_table();
     ASSERT_EQ(table->class_count, 62);
-    EXPECT_EQ(table->type_descs[62], 382);
+    EXPECT_EQ(table->type_descs[62], kTableMethods);
     int by_flag[64] = {};
-    for (int i = 0; i < 382; i++)
+    for (int i = 0; i < kTableMethods; i++)
         by_flag[table->flags[i] & 63]++;
-    EXPECT_EQ(by_flag[0], 113);
+    EXPECT_EQ(by_flag[0], 114);
     EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 218);
     EXPECT_EQ(by_flag[VORN_ICALL_NEVER_RAISES], 51);
     std::string out;
@@ -207,21 +209,21 @@ TEST(IcallList, EntriesStillEmptyAreExactlyTheReviewedOnes)
 // A copy of the class library's table whose every entry has a distinct marker address, so a
 // lookup tells which entry answered.
 struct MarkedTable {
-    char markers[382];
-    VornIcallFunc functions[382];
+    char markers[kTableMethods];
+    VornIcallFunc functions[kTableMethods];
     VornIcallStaticTable table;
 
     MarkedTable()
     {
         table = *vorn_icall_static_table();
-        for (int i = 0; i < 382; i++)
+        for (int i = 0; i < kTableMethods; i++)
             functions[i] = reinterpret_cast<VornIcallFunc>(&markers[i]);
         table.functions = functions;
     }
     int index_of(void *func) const
     {
         auto *p = static_cast<char *>(func);
-        return p >= markers && p < markers + 382 ? static_cast<int>(p - markers) : -1;
+        return p >= markers && p < markers + kTableMethods ? static_cast<int>(p - markers) : -1;
     }
 };
 

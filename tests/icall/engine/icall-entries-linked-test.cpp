@@ -27,7 +27,7 @@ TEST(IcallEntriesLinked, EveryNamedFunctionIsLinkedIntoTheEngine)
 {
     ASSERT_TRUE(icall_engine_test::engine_started());
     const VornIcallStaticTable *table = vorn_icall_static_table();
-    ASSERT_EQ(std::size(kNamed), 382u);
+    ASSERT_EQ(std::size(kNamed), 383u);
     std::vector<std::string> unlinked;
     int named = 0;
     for (size_t i = 0; i < std::size(kNamed); i++) {

@@ -145,3 +145,32 @@
   .method public hidebysig specialname instance void set_X(int32 v) cil managed { .maxstack 1 ret }
   .property instance int32 X() { .get instance int32 Tests.EmitAttr::get_X() .set instance void Tests.EmitAttr::set_X(int32) }
 }
+
+// Methods of every shape a reflection invoke may call through its runtime-invoke wrapper directly
+// or must not: by staticness, virtualness, the class kind, parameter and result types.
+.class public auto ansi beforefieldinit Tests.Invoked extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  { ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public static int32 Add(int32 a, int32 b) cil managed { ldarg.0 ldarg.1 add ret }
+  .method public static void Refs(int32& a, string& s, object o, valuetype Tests.Point p, int32[] arr) cil managed { ret }
+  .method public static int32 Nullable(valuetype [System.Private.CoreLib]System.Nullable`1<int32> v) cil managed { ldc.i4.0 ret }
+  .method public static int32* Pointer() cil managed { ldc.i4.0 conv.u ret }
+  .method public static void TakesPointer(int32* p) cil managed { ret }
+  .method public static vararg void Varargs() cil managed { ret }
+  .method public static !!T Echo<T>(!!T v) cil managed { ldarg.0 ret }
+  .method public hidebysig instance int32 Plain() cil managed { ldc.i4.0 ret }
+  .method public hidebysig newslot virtual instance int32 Virt() cil managed { ldc.i4.0 ret }
+  .method public hidebysig newslot virtual final instance int32 Final() cil managed { ldc.i4.0 ret }
+  .method public hidebysig newslot virtual instance !!T GenericVirt<T>(!!T v) cil managed { ldarg.1 ret }
+}
+.class public abstract auto ansi beforefieldinit Tests.AbstractInvoked extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig newslot abstract virtual instance int32 Abstract() cil managed {}
+}
+.class public sequential ansi sealed beforefieldinit Tests.InvokedStruct extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 X
+  .method public hidebysig instance int32 Get() cil managed { ldarg.0 ldfld int32 Tests.InvokedStruct::X ret }
+  .method public static int32 Make() cil managed { ldc.i4.0 ret }
+}
