@@ -1,6 +1,7 @@
 // GC handles made from, compared with and stored through handles; pinned addresses of array
 // elements, string characters and boxed data; reference copies between arrays and element reads
-// into handles; and the checks of their arguments. Every case runs in a handle frame of its own.
+// into handles; the handle forms of string and array creation; and the checks of their
+// arguments. Every case runs in a handle frame of its own.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -143,6 +144,39 @@ TEST_F(HandlePin, ReferencesCopyBetweenArraysAndIntoHandles)
     VornObject **read = vorn_new_null();
     vorn_handle_array_getref(read, source, 3);
     EXPECT_EQ(*read, *element_slot(source, 3));
+}
+
+// The creations that answer in a handle push their result, a failed one as a handle on nothing.
+TEST_F(HandlePin, CreationsAnswerInAHandle)
+{
+    VornHandleFrame frame;
+    VornString *text = reinterpret_cast<VornString *>(*new_string("h\xc3\xa9"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->length, 2);
+    EXPECT_EQ(text->chars[1], 0xe9);
+
+    uintptr_t lengths[] = {2, 3};
+    intptr_t lower_bounds[] = {1, -4};
+    VornError error;
+    error_init(&error);
+    VornArray **matrix = reinterpret_cast<VornArray **>(vorn_array_new_full_handle(
+        vorn_class_create_array(vorn_defaults.int32_class, 2), lengths, lower_bounds, &error));
+    EXPECT_TRUE(is_ok(&error));
+    ASSERT_FALSE(VORN_HANDLE_IS_NULL(reinterpret_cast<VornObject **>(matrix)));
+    ASSERT_NE((*matrix)->bounds, nullptr);
+    EXPECT_EQ((*matrix)->max_length, 6u);
+    EXPECT_EQ((*matrix)->bounds[0].length, 2u);
+    EXPECT_EQ((*matrix)->bounds[0].lower_bound, 1);
+    EXPECT_EQ((*matrix)->bounds[1].length, 3u);
+    EXPECT_EQ((*matrix)->bounds[1].lower_bound, -4);
+
+    uintptr_t too_long[] = {0x80000000u, 2};
+    VornObject **refused = vorn_array_new_full_handle(vorn_class_create_array(vorn_defaults.int32_class, 2),
+                                                      too_long, nullptr, &error);
+    EXPECT_FALSE(is_ok(&error));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(*refused, nullptr);
+    vorn_error_cleanup(&error);
 }
 
 TEST_F(HandlePin, BrokenArgumentsAreFatal)
