@@ -72,7 +72,7 @@ static char *take_run(LOSFreeRun **link, size_t bytes)
     LOSSectionHeader *section = section_of(start);
     size_t first = chunk_index(start), count = bytes >> LOS_CHUNK_BITS;
     for (size_t i = first; i < first + count; ++i) {
-        g_assert(section->free_chunk_map[i]);
+        g_assert(section->free_chunk_map [i]);
         section->free_chunk_map[i] = 0;
     }
     section->num_free_chunks -= count;
@@ -125,17 +125,17 @@ static bool add_section(void)
     return true;
 }
 
-static LOSObject *alloc_in_section(size_t alloc_size)
+static LOSObject *alloc_in_section(size_t size)
 {
-    size_t bytes = align_up(alloc_size, LOS_CHUNK_SIZE);
-    g_assert(alloc_size > 0 && alloc_size - sizeof(LOSObject) <= LOS_SECTION_OBJECT_LIMIT);
+    size_t bytes = align_up(size, LOS_CHUNK_SIZE);
+    g_assert(size > 0 && size - sizeof (LOSObject) <= LOS_SECTION_OBJECT_LIMIT);
     char *run;
     while (!(run = find_free_run(bytes))) {
         if (!add_section())
             return nullptr;
     }
-    LOSObject *obj = (LOSObject *)(run + placement_offset(run, bytes - alloc_size));
-    memset(obj, 0, alloc_size);
+    LOSObject *obj = (LOSObject *)(run + placement_offset(run, bytes - size));
+    memset(obj, 0, size);
     return obj;
 }
 
@@ -201,7 +201,7 @@ void sgen_los_free_object(LOSObject *obj)
     g_assert(section->num_free_chunks <= LOS_SECTION_NUM_CHUNKS);
     size_t first = chunk_index(obj);
     for (size_t i = first; i < first + chunks; ++i) {
-        g_assert(!section->free_chunk_map[i]);
+        g_assert(!section->free_chunk_map [i]);
         section->free_chunk_map[i] = 1;
     }
     push_free_run((char *)((mword)obj & ~(LOS_CHUNK_SIZE - 1)), chunks << LOS_CHUNK_BITS);

@@ -485,7 +485,14 @@ void major_print_gc_param_usage(void)
                     "  (no-)concurrent-sweep\n");
 }
 
-static void post_param_init(SgenMajorCollector *collector) { collector->sweeps_lazily = lazy_sweep; }
+// The sweep context is made once the options are read: "no-concurrent-sweep" leaves the pool
+// without it (and, with serial collectors, without any thread).
+static void post_param_init(SgenMajorCollector *collector)
+{
+    collector->sweeps_lazily = lazy_sweep;
+    if (concurrent_sweep && sweep_pool_context < 0)
+        sweep_pool_context = sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
 
 void sgen_init_block_free_lists(void **list_p)
 {
@@ -548,8 +555,6 @@ void sgen_marksweep_init_internal(SgenMajorCollector *collector, bool is_concurr
     g_assert((ms_block_size % (8 * CARD_SIZE_IN_BYTES)) == 0);
     if (is_concurrent)
         sgen_workers_create_context(GENERATION_OLD, is_parallel ? vorn_cpu_count() : 1);
-    if (concurrent_sweep)
-        sweep_pool_context = sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void sgen_marksweep_init_with_page_size(SgenMajorCollector *collector, size_t page_size)

@@ -39,24 +39,34 @@ void vorn_gchandle_set_target_handle(VornGCHandle gchandle, VornObject **obj)
     vorn_gchandle_set_target(gchandle, target_of(obj));
 }
 
+// The failed checks print as the runtime's messages name them.
+static void assert_gchandle_out(VornGCHandle *gchandle)
+{
+    if (G_UNLIKELY(!gchandle))
+        vorn_assertion_message(__FILE__, __LINE__, "gchandle != NULL");
+}
+
 void *vorn_array_handle_pin_with_size(VornArray **array, int size, uintptr_t idx, VornGCHandle *gchandle)
 {
-    g_assert(gchandle != nullptr);
+    assert_gchandle_out(gchandle);
     *gchandle = vorn_gchandle_new_internal(reinterpret_cast<VornObject *>(*array), true);
     return vorn_array_addr_with_size(*array, size, idx);
 }
 
 uint16_t *vorn_string_handle_pin_chars(VornString **s, VornGCHandle *gchandle)
 {
-    g_assert(gchandle != nullptr);
+    assert_gchandle_out(gchandle);
     *gchandle = vorn_gchandle_new_internal(reinterpret_cast<VornObject *>(*s), true);
     return (*s)->chars;
 }
 
 void *vorn_object_handle_pin_unbox(VornObject **obj, VornGCHandle *gchandle)
 {
-    g_assert(!VORN_HANDLE_IS_NULL(obj));
-    g_assert(m_class_is_valuetype(vorn_object_get_class(*obj)));
+    if (G_UNLIKELY(VORN_HANDLE_IS_NULL(obj)))
+        vorn_assertion_message(__FILE__, __LINE__, "!VORN_HANDLE_IS_NULL (obj)");
+    VornClass *klass = vorn_object_get_class(*obj);
+    if (G_UNLIKELY(!m_class_is_valuetype(klass)))
+        vorn_assertion_message(__FILE__, __LINE__, "m_class_is_valuetype (klass)");
     *gchandle = vorn_gchandle_new_internal(*obj, true);
     return vorn_object_unbox_internal(*obj);
 }
@@ -70,7 +80,8 @@ void vorn_array_handle_memcpy_refs(VornArray **dest, uintptr_t dest_idx, VornArr
 
 void vorn_handle_array_getref(VornObject **dest, VornArray **array, uintptr_t index)
 {
-    g_assert(dest);
+    if (G_UNLIKELY(!dest))
+        vorn_assertion_message(__FILE__, __LINE__, "dest.__raw");
     auto **slot = reinterpret_cast<VornObject **>(vorn_array_addr_with_size(*array, sizeof(void *), index));
     vorn_gc_wbarrier_generic_store_internal(dest, *slot);
 }

@@ -187,8 +187,10 @@ static void resize_if_needed(VornConcGHashTable *hash)
 
 void *vorn_conc_g_hash_table_insert(VornConcGHashTable *hash, void *key, void *value)
 {
-    g_assert(key != nullptr);
-    g_assert(value != nullptr);
+    if (G_UNLIKELY(!key))
+        vorn_assertion_message(__FILE__, __LINE__, "key != NULL");
+    if (G_UNLIKELY(!value))
+        vorn_assertion_message(__FILE__, __LINE__, "value != NULL");
     resize_if_needed(hash);
     VornConcGHashBuckets *table = hash->table;
     void *dead = tombstone(hash->gc_type);

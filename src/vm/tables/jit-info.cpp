@@ -99,7 +99,7 @@ int entry_index(VornJitInfoTableChunk *chunk, VornThreadHazardPointers *hp, cons
     return left;
 }
 
-VornJitInfo *table_find(VornJitInfoTable *table, VornThreadHazardPointers *hp, uint8_t *addr)
+VornJitInfo *jit_info_table_find(VornJitInfoTable *table, VornThreadHazardPointers *hp, uint8_t *addr)
 {
     int chunk_pos = chunk_index(table, addr);
     g_assert(chunk_pos < table->num_chunks);
@@ -236,7 +236,7 @@ VornJitInfoTable *table_overflow(VornJitInfoTable *table, VornJitInfoTableChunk 
     return table_purge(table, chunk);
 }
 
-void table_free(VornJitInfoTable *table, bool duplicate)
+void jit_info_table_free(VornJitInfoTable *table, bool duplicate)
 {
     vorn_os_mutex_lock(&jit_info_mutex);
     if (duplicate && --num_jit_info_table_duplicates == 0) {
@@ -262,11 +262,11 @@ void table_free(VornJitInfoTable *table, bool duplicate)
 
 void jit_info_table_free_duplicate(void *table)
 {
-    table_free(static_cast<VornJitInfoTable *>(table), true);
+    jit_info_table_free(static_cast<VornJitInfoTable *>(table), true);
 }
 
 // Inserts under the mutex into the table *table_ptr, replacing it when the target chunk is full.
-void table_add(VornJitInfoTable *volatile *table_ptr, VornJitInfo *ji)
+void jit_info_table_add(VornJitInfoTable *volatile *table_ptr, VornJitInfo *ji)
 {
     uint8_t *key = code_end(ji);
     for (;;) {
@@ -304,7 +304,7 @@ void table_add(VornJitInfoTable *volatile *table_ptr, VornJitInfo *ji)
 VornJitInfo *find_in_protected(VornJitInfoTable *volatile *table_ptr, VornThreadHazardPointers *hp, uint8_t *addr)
 {
     auto *table = static_cast<VornJitInfoTable *>(vorn_get_hazardous_pointer((void *volatile *)table_ptr, hp, 0));
-    VornJitInfo *ji = table ? table_find(table, hp, addr) : nullptr;
+    VornJitInfo *ji = table ? jit_info_table_find(table, hp, addr) : nullptr;
     vorn_hazard_pointer_clear(hp, 0);
     return ji;
 }
@@ -418,12 +418,13 @@ void vorn_jit_info_set_listener(const VornJitInfoListener *new_listener) { liste
 
 void vorn_jit_info_table_add(VornJitInfo *ji)
 {
-    g_assert(ji->d.method != nullptr);
+    if (G_UNLIKELY(ji->d.method == nullptr))
+        vorn_assertion_message(__FILE__, __LINE__, "ji->d.method != NULL");
     if (listener.added)
         listener.added(ji);
     vorn_os_mutex_lock(&jit_info_mutex);
     stat_inserts++;
-    table_add(&jit_info_table, ji);
+    jit_info_table_add(&jit_info_table, ji);
     vorn_os_mutex_unlock(&jit_info_mutex);
 }
 
@@ -436,7 +437,7 @@ void vorn_jit_info_add_aot_module(VornImage *image, void *start, void *end)
     ji->d.image = image;
     ji->code_start = start;
     ji->code_size = (int32_t)(static_cast<uint8_t *>(end) - static_cast<uint8_t *>(start));
-    table_add(&aot_modules, ji);
+    jit_info_table_add(&aot_modules, ji);
     vorn_os_mutex_unlock(&jit_info_mutex);
 }
 
@@ -471,8 +472,12 @@ void vorn_jit_info_table_remove(VornJitInfo *ji)
                 vorn_os_mutex_unlock(&jit_info_mutex);
                 return;
             }
-            g_assert(IS_JIT_INFO_TOMBSTONE(here));
-            g_assert(code_end(here) <= code_end(ji));
+            if (G_UNLIKELY(!IS_JIT_INFO_TOMBSTONE(here)))
+                vorn_assertion_message(__FILE__, __LINE__, "IS_JIT_INFO_TOMBSTONE (chunk->data [pos])");
+            if (G_UNLIKELY(code_end(here) > code_end(ji)))
+                vorn_assertion_message(__FILE__, __LINE__,
+                                       "(guint8*)chunk->data [pos]->code_start + chunk->data [pos]->code_size <= "
+                                       "(guint8*)ji->code_start + ji->code_size");
         }
     }
 }
@@ -488,7 +493,7 @@ VornJitInfo *vorn_jit_info_table_find_internal(void *addr, bool try_aot, bool al
     if (!try_aot || !aot_modules || !find_aot_func)
         return nullptr;
     auto *table = static_cast<VornJitInfoTable *>(vorn_get_hazardous_pointer((void *volatile *)&aot_modules, hp, 0));
-    VornJitInfo *module = table_find(table, hp, address);
+    VornJitInfo *module = jit_info_table_find(table, hp, address);
     VornJitInfo *found = module ? find_aot_func(module->d.image, addr) : nullptr;
     vorn_hazard_pointer_clear(hp, 0);
     return apply_trampoline_rule(found, allow_trampolines);

@@ -28,13 +28,13 @@ void event_handle_signal(VornW32Handle *h)
 
 bool event_handle_own(VornW32Handle *h, bool *abandoned)
 {
-    VornW32HandleEvent *event = event_of(h);
+    VornW32HandleEvent *event_handle = event_of(h);
     *abandoned = false;
     vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_IO_LAYER_EVENT, "%s: owning %s handle %p", __func__,
                vorn_w32handle_get_typename(h->type), (void *)h);
-    if (!event->manual) {
-        g_assert(event->set_count > 0);
-        if (--event->set_count == 0)
+    if (!event_handle->manual) {
+        g_assert(event_handle->set_count > 0);
+        if (--event_handle->set_count == 0)
             vorn_w32handle_set_signal_state(h, false, false);
     }
     return true;

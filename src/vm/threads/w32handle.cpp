@@ -85,17 +85,17 @@ VornW32Handle *find_free_locked(void)
     return find_free_from(slot, 0);
 }
 
-void destroy(VornW32Handle *h)
+void destroy(VornW32Handle *handle_data)
 {
-    g_assert(!h->in_use);
-    VornW32Type type = h->type;
-    void *specific = h->specific;
+    g_assert(!handle_data->in_use);
+    VornW32Type type = handle_data->type;
+    void *specific = handle_data->specific;
     vorn_os_mutex_lock(&scan_mutex);
-    vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_W32HANDLE, "%s: destroy %s handle %p", __func__, type_name_of(h),
-               (void *)h);
-    vorn_coop_mutex_destroy(&h->signal_mutex);
-    vorn_coop_cond_destroy(&h->signal_cond);
-    memset(h, 0, sizeof(*h));
+    vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_W32HANDLE, "%s: destroy %s handle %p", __func__, type_name_of(handle_data),
+               (void *)handle_data);
+    vorn_coop_mutex_destroy(&handle_data->signal_mutex);
+    vorn_coop_cond_destroy(&handle_data->signal_cond);
+    memset(handle_data, 0, sizeof(*handle_data));
     vorn_os_mutex_unlock(&scan_mutex);
     const VornW32HandleOps *ops = handle_ops[type];
     if (specific) {
@@ -150,22 +150,24 @@ void *vorn_w32handle_new(VornW32Type type, void *handle_specific)
 {
     vorn_w32handle_init();
     vorn_os_mutex_lock(&scan_mutex);
-    VornW32Handle *h = find_free_locked();
-    g_assert(h->ref == 0);
-    h->type = type;
-    h->signalled = false;
-    h->ref = 1;
-    vorn_coop_cond_init(&h->signal_cond);
-    vorn_coop_mutex_init(&h->signal_mutex);
+    VornW32Handle *handle_data = find_free_locked();
+    g_assert(handle_data->ref == 0);
+    handle_data->type = type;
+    handle_data->signalled = false;
+    handle_data->ref = 1;
+    vorn_coop_cond_init(&handle_data->signal_cond);
+    vorn_coop_mutex_init(&handle_data->signal_mutex);
     if (handle_specific) {
-        g_assert(handle_ops[type] && handle_ops[type]->typesize);
+        if (G_UNLIKELY(type >= VORN_W32TYPE_COUNT || !handle_ops[type] || !handle_ops[type]->typesize))
+            vorn_assertion_message(__FILE__, __LINE__, "handle_ops [type]->typesize");
         size_t size = handle_ops[type]->typesize();
-        h->specific = vorneg_malloc(size);
-        memcpy(h->specific, handle_specific, size);
+        handle_data->specific = vorneg_malloc(size);
+        memcpy(handle_data->specific, handle_specific, size);
     }
     vorn_os_mutex_unlock(&scan_mutex);
-    vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_W32HANDLE, "%s: create %s handle %p", __func__, type_name_of(h), (void *)h);
-    return h;
+    vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_W32HANDLE, "%s: create %s handle %p", __func__, type_name_of(handle_data),
+               (void *)handle_data);
+    return handle_data;
 }
 
 void *vorn_w32handle_duplicate(VornW32Handle *h)
@@ -257,8 +259,10 @@ void vorn_w32handle_set_signal_state(VornW32Handle *h, bool state, bool broadcas
 
 const char *vorn_w32handle_get_typename(VornW32Type type)
 {
-    g_assert(handle_ops[type]);
-    g_assert(handle_ops[type]->type_name);
+    if (G_UNLIKELY(type >= VORN_W32TYPE_COUNT || !handle_ops[type]))
+        vorn_assertion_message(__FILE__, __LINE__, "handle_ops [type]");
+    if (G_UNLIKELY(!handle_ops[type]->type_name))
+        vorn_assertion_message(__FILE__, __LINE__, "handle_ops [type]->type_name");
     return handle_ops[type]->type_name();
 }
 

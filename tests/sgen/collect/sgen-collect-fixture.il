@@ -1,8 +1,9 @@
 // Classes the collection tests allocate on the whole engine, each of a chosen size: PlainN objects
 // of N bytes without references, RefN objects of N bytes with one reference at word 2, a holder
 // whose words 2 and 3 are the tests' weak fields (plain words to the descriptor) and whose word 4
-// is a reference, classes named as the pinning report prints them, and objects whose finalizer is
-// an internal call the tests bind to a recorder (one of them a critical finalizer).
+// is a reference, classes named as the pinning report prints them, objects whose finalizer is
+// an internal call the tests bind to a recorder (one of them a critical finalizer), and a class
+// with the 32-bit field the test toggle-reference callback answers from.
 .assembly extern System.Private.CoreLib { .ver 1:0:0:0 }
 .assembly SgenCollectFix { .ver 1:0:0:0 }
 .module SgenCollectFix.dll
@@ -117,4 +118,10 @@
   .field public int64 id
   .field public int64 b
   .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
+}
+
+.class public sequential ansi beforefieldinit Test.ToggleTest extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 __test
+  .field public int32 pad
 }

@@ -1,6 +1,6 @@
 // What the collection tests share on the whole engine: running a step on another managed thread
 // (so that no word of the test thread's stack names what it made), running a check in a child
-// whose engine starts with other collector options, the collections recorded from the
+// whose engine starts with other collector options (and counting its failed checks), the collections recorded from the
 // collector's GC trace in a child, a profiler's record of collector events, and zeroing dead
 // stack below a frame.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -112,6 +113,15 @@ void expect_child_passes(const char *params, const char *debug, Body body)
     ScopedEnv debug_env("VORN_GC_DEBUG", debug);
     EXPECT_EXIT(exit(body()), ::testing::ExitedWithCode(0), "");
 }
+
+// A failed check inside such a child: printed, and counted into the body's failure count.
+#define CHILD_CHECK(failures, cond)                                                                 \
+    do {                                                                                            \
+        if (!(cond)) {                                                                              \
+            fprintf(stderr, "line %d: check failed: %s\n", __LINE__, #cond);                       \
+            ++(failures);                                                                           \
+        }                                                                                           \
+    } while (0)
 
 // Collections recorded from the GC trace (fresh processes only).
 using sgen_engine::CollectionRecord;

@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <sched.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "metadata/class/class-constructed.h"
@@ -205,6 +209,44 @@ TEST_F(FinalizationTest, The1025thRegistrationAppliesTheStagedEntriesItself)
     sgen_process_fin_stage_entries();
     sgen_gc_unlock();
     EXPECT_FALSE(sgen_finalizable_table_contains(GENERATION_OLD, objects[0]));
+}
+
+// Finalizing everything (at shutdown) applies the staged registrations, empties both tables and
+// queues every object but those the bridge marked, critical ones on their own queue. It runs in a
+// child, whose finalizer thread is never woken for the queues: the engine's own finalizable
+// objects, still in use, are queued too.
+TEST_F(FinalizationTest, FinalizeAllQueuesEveryRegisteredObjectButTheBridgesMarkedOnes)
+{
+    expect_child_passes(nullptr, nullptr, [] {
+        int failures = 0;
+        finalizable(finalizable_vt, 201, &roots[0]);
+        finalizable(critical_vt, 202, &roots[1]);
+        sgen_gc_collect(GENERATION_NURSERY); // both now in the old table
+        finalizable(finalizable_vt, 203, &roots[2]);
+        finalizable(finalizable_vt, 204, &roots[3]);
+        sgen_gc_lock();
+        sgen_process_fin_stage_entries();
+        sgen_mark_bridge_object(roots[3]);
+        sgen_gc_unlock();
+        finalizable(finalizable_vt, 205); // still staged
+        CHILD_CHECK(failures, sgen_finalizable_table_contains(GENERATION_OLD, roots[0]));
+        CHILD_CHECK(failures, sgen_finalizable_table_contains(GENERATION_NURSERY, roots[2]));
+        sgen_finalize_all();
+        sgen_gc_lock();
+        for (GCObject *obj : roots)
+            for (int generation : {GENERATION_NURSERY, GENERATION_OLD})
+                CHILD_CHECK(failures, !sgen_finalizable_table_contains(generation, obj));
+        for (uint64_t id : {201, 203, 205})
+            CHILD_CHECK(failures, queued_with_id(&fin_ready_queue, id).size() == 1);
+        CHILD_CHECK(failures, queued_with_id(&critical_fin_queue, 202).size() == 1);
+        for (SgenPointerQueue *queue : {&fin_ready_queue, &critical_fin_queue})
+            CHILD_CHECK(failures, queued_with_id(queue, 204).empty());
+        sgen_gc_unlock();
+        // Out at once: the clean-up of a normal exit would meet the engine's objects queued.
+        fflush(stderr);
+        _exit(failures);
+        return failures;
+    });
 }
 
 TEST_F(FinalizationTest, RegisterThenDeregisterLeavesItOutAndSurvivorsMoveToTheOldTable)
@@ -446,7 +488,9 @@ TEST_F(FinalizationTest, ToggleRefsWithoutACallbackAreIgnoredAndDropAllKeepsTheC
     expect_child_passes(nullptr, nullptr, drop_all_case);
 }
 
-int weak_and_strong_case()
+// A weakly held object that nothing else holds has its entry cleared by the collection and
+// dropped at the next one without a call; a strongly held one survives, moved out of the nursery.
+int weak_and_strong_case(int generation)
 {
     vorn_gc_toggleref_register_callback(status_from_word);
     GCVTable *vt = vtable("Plain32");
@@ -459,14 +503,14 @@ int weak_and_strong_case()
         vorn_gc_toggleref_add(strong, false);
     });
     int failures = 0;
-    sgen_gc_collect(GENERATION_NURSERY);
+    sgen_gc_collect(generation);
     int32_t size = 0, capacity = 0;
     VornToggleRefEntry *entries = sgen_toggleref_entries(&size, &capacity);
     failures += toggleref_calls != 2 || size != 2;
     failures += 2 * (entries[0].strong_ref || entries[0].weak_ref); // the weak one died
     GCObject *kept = entries[1].strong_ref;
     failures += 4 * (!kept || sgen_ptr_in_nursery(kept) || word(kept, 3) != 1234);
-    sgen_gc_collect(GENERATION_NURSERY);
+    sgen_gc_collect(generation);
     sgen_toggleref_entries(&size, &capacity);
     failures += 8 * (toggleref_calls != 3 || size != 1); // the dead entry left without a call
     return failures;
@@ -474,7 +518,109 @@ int weak_and_strong_case()
 
 TEST_F(FinalizationTest, WeakToggleRefsDieWithTheirObjectsAndStrongOnesKeepThem)
 {
-    expect_child_passes(nullptr, nullptr, weak_and_strong_case);
+    for (int generation : {GENERATION_NURSERY, GENERATION_OLD}) {
+        SCOPED_TRACE(generation == GENERATION_NURSERY ? "nursery collection" : "major collection");
+        // A major collection needs the sweep state the fixture hides from nursery collections.
+        expect_child_passes(nullptr, nullptr, [this, generation] {
+            if (generation == GENERATION_OLD)
+                sgen_major_collector.have_swept = saved_have_swept;
+            return weak_and_strong_case(generation);
+        });
+    }
+}
+
+// Output of the test callback: standard output goes to a file while the child collects.
+std::string stdout_of(void (*action)())
+{
+    char path[] = "/tmp/toggleref-test-XXXXXX";
+    int fd = mkstemp(path);
+    fflush(stdout);
+    int saved = dup(1);
+    dup2(fd, 1);
+    action();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::string text;
+    char buffer[256];
+    ssize_t got;
+    lseek(fd, 0, SEEK_SET);
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, (size_t)got);
+    close(fd);
+    unlink(path);
+    return text;
+}
+
+GCObject *toggle_test_object(int32_t status)
+{
+    GCObject *obj = sgen_alloc_obj_mature(vtable("ToggleTest"), instance_size(vtable("ToggleTest")));
+    memcpy((char *)obj + 2 * sizeof(uint64_t), &status, sizeof status);
+    return obj;
+}
+
+// The option "toggleref-test" installs a callback that prints and answers each object's
+// "__test" field: a strong answer keeps the object held, a weak one lets it go.
+TEST_F(FinalizationTest, TheTestCallbackAnswersFromTheObjectsTestField)
+{
+    struct Case {
+        int32_t status;
+        const char *printed;
+        int32_t kept_strong;
+    } cases[] = {
+        {VORN_TOGGLE_REF_STRONG, "toggleref-cb obj 1\n", 1},
+        {VORN_TOGGLE_REF_WEAK, "toggleref-cb obj 2\n", 0},
+        {VORN_TOGGLE_REF_DROP, "toggleref-cb obj 0\n", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.printed);
+        expect_child_passes("major=marksweep,toggleref-test", nullptr, [&] {
+            static int32_t status;
+            status = c.status;
+            vorn_gc_toggleref_add(toggle_test_object(status), true);
+            std::string printed = stdout_of([] { sgen_gc_collect(GENERATION_NURSERY); });
+            int32_t size = 0, capacity = 0;
+            VornToggleRefEntry *entries = sgen_toggleref_entries(&size, &capacity);
+            int strong = 0;
+            for (int32_t i = 0; i < size; ++i)
+                strong += entries[i].strong_ref != nullptr;
+            int failures = printed != c.printed;
+            failures += 2 * (strong != c.kept_strong);
+            failures += 4 * (size != (c.status == VORN_TOGGLE_REF_DROP ? 0 : 1));
+            if (failures)
+                fprintf(stderr, "printed \"%s\", %d entries, %d strong\n", printed.c_str(), size, strong);
+            return failures;
+        });
+    }
+}
+
+VornToggleRefStatus unknown_answer(GCObject *) { return (VornToggleRefStatus)3; }
+
+TEST_F(FinalizationTest, ABrokenToggleRefAnswerIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char *what;
+        void (*action)();
+        const char *message;
+    } cases[] = {
+        {"an answer outside drop, strong and weak",
+         [] {
+             vorn_gc_toggleref_register_callback(unknown_answer);
+             vorn_gc_toggleref_add(sgen_alloc_obj_mature(vtable("Plain32"), 32), true);
+             sgen_gc_collect(GENERATION_NURSERY);
+         },
+         "should not be reached"},
+        {"the test callback on a class without the test field",
+         [] {
+             sgen_register_test_toggleref_callback();
+             vorn_gc_toggleref_add(sgen_alloc_obj_mature(vtable("Plain32"), 32), true);
+             sgen_gc_collect(GENERATION_NURSERY);
+         },
+         "vorn_toggleref_test_field"},
+    };
+    for (const Case &c : cases)
+        EXPECT_DEATH(c.action(), c.message) << c.what;
 }
 
 } // namespace

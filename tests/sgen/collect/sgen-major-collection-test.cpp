@@ -3,9 +3,10 @@
 // test_sgen_stress): the sweep's effects (dead slots zeroed, empty blocks freed, a full block
 // left off the free lists), the evacuation decision and free lists, evacuation in place and out
 // of space, excessive pinning, the release of runs of empty blocks, the collecting thread's
-// take-over of a concurrent sweep's checks, and the sweep's fatal checks of its own invariants. Each case that collects or changes the major heap runs in a child of its
-// own, whose engine sweeps lazily on the collecting thread (no concurrent sweep), so block counts
-// and sweep results are read when the collection returns.
+// take-over of a concurrent sweep's checks, the background whole-heap sweep, and the sweep's
+// fatal checks of its own invariants. Each case that collects or changes the major heap runs in a
+// child of its own, whose engine mostly sweeps lazily on the collecting thread (no concurrent
+// sweep), so block counts and sweep results are read when the collection returns.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -35,15 +36,6 @@ using namespace sgen_collect;
 namespace {
 
 constexpr char MAJOR_PARAMS[] = "major=marksweep,nursery-size=4m,no-concurrent-sweep";
-
-// A failed check inside a child: printed, and counted into the child's exit status.
-#define CHILD_CHECK(failures, cond)                                                                 \
-    do {                                                                                            \
-        if (!(cond)) {                                                                              \
-            fprintf(stderr, "line %d: check failed: %s\n", __LINE__, #cond);                       \
-            ++(failures);                                                                           \
-        }                                                                                           \
-    } while (0)
 
 void collect_major() { sgen_gc_collect(GENERATION_OLD); }
 
@@ -377,13 +369,17 @@ void hold_sweep_thread(void *, SgenThreadPoolJob *)
         usleep(100);
 }
 
-bool blocks_checked(const ClassFill &fill)
+bool blocks_in_state(const ClassFill &fill, int32_t state)
 {
     for (GCObject *obj : fill.objects)
-        if (MS_BLOCK_FOR_OBJ(obj)->state == BLOCK_STATE_MARKING)
+        if (MS_BLOCK_FOR_OBJ(obj)->state != state)
             return false;
     return true;
 }
+
+// Whether this collection checked every block of the fill: each keeps live objects, so its check
+// leaves it needing a sweep (before the collection they are swept, during marking marked).
+bool blocks_checked(const ClassFill &fill) { return blocks_in_state(fill, BLOCK_STATE_NEED_SWEEPING); }
 
 // With concurrent sweeping the collecting thread takes over the checks the sweep job has not
 // reached and then waits for the job (a forced collection does so before the governor reads the
@@ -414,6 +410,113 @@ TEST(MajorCollectionTest, TheCollectingThreadChecksTheBlocksTheSweepJobHasNotRea
         releaser.join();
         CHILD_CHECK(failures, checked_while_held);
         CHILD_CHECK(failures, MS_BLOCK_FOR_OBJ(fill.objects[0])->live_slots == 3);
+        CHILD_CHECK(failures, major_have_swept());
+        return failures;
+    });
+}
+
+// --- the background whole-heap sweep ---
+
+bool dead_slots_zeroed(const ClassFill &fill, int live_per_block)
+{
+    for (size_t i = 0; i < fill.objects.size(); ++i)
+        if ((int)(i % (size_t)fill.slots) >= live_per_block && word(fill.objects[i], 2) != 0)
+            return false;
+    return true;
+}
+
+// After a major collection the blocks that kept live objects need sweeping. Only concurrent
+// lazy sweeping queues the background job, which sweeps every one of them (dead slots zeroed)
+// and clears itself; without concurrent sweeping they stay for the allocator, and without lazy
+// sweeping the checks swept them at once.
+TEST(MajorCollectionTest, TheBackgroundSweepJobSweepsEveryBlockOnlyUnderConcurrentLazySweeping)
+{
+    struct Case {
+        const char *params;
+        int32_t block_state;
+        bool zeroed;
+    } cases[] = {
+        {"major=marksweep,nursery-size=4m", BLOCK_STATE_SWEPT, true},
+        {"major=marksweep,nursery-size=4m,no-concurrent-sweep", BLOCK_STATE_NEED_SWEEPING, false},
+        {"major=marksweep,nursery-size=4m,no-lazy-sweep", BLOCK_STATE_SWEPT, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.params);
+        expect_child_passes(c.params, nullptr, [&] {
+            int failures = 0;
+            hold_from_root(64);
+            collect_major();
+            ClassFill fill;
+            fill_blocks(fill, vtable("Plain1336"), 3, 2);
+            memset(evacuate_block_obj_sizes, 0, sizeof(int32_t) * (size_t)num_block_obj_sizes);
+            collect_major();
+            if (concurrent_sweep)
+                sgen_thread_pool_wait_for_all_jobs(sweep_pool_context);
+            CHILD_CHECK(failures, __atomic_load_n(&sweep_blocks_job, __ATOMIC_ACQUIRE) == nullptr);
+            CHILD_CHECK(failures, blocks_in_state(fill, c.block_state));
+            CHILD_CHECK(failures, dead_slots_zeroed(fill, 2) == c.zeroed);
+            CHILD_CHECK(failures, major_have_swept());
+            return failures;
+        });
+    }
+}
+
+std::atomic<bool> second_hold;
+
+void hold_sweep_thread_again(void *, SgenThreadPoolJob *)
+{
+    while (second_hold.load())
+        usleep(100);
+}
+
+bool wait_until(bool (*ready)())
+{
+    for (int i = 0; i < 20000; ++i) {
+        if (ready())
+            return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+// A background sweep still queued when the next major collection starts is waited for: the
+// collection's start needs every block swept. A first job held on the sweep thread lets the
+// collecting thread check the blocks; a second one, queued by a thread outside the runtime
+// before it lets the first go, holds the background sweep (queued by the sweep job behind it)
+// until the next collection has stopped the world.
+TEST(MajorCollectionTest, TheNextMajorCollectionWaitsForAQueuedBackgroundSweep)
+{
+    expect_child_passes("major=marksweep,nursery-size=4m", nullptr, [] {
+        int failures = 0;
+        CHILD_CHECK(failures, concurrent_sweep && lazy_sweep);
+        hold_from_root(64);
+        collect_major();
+        static ClassFill fill;
+        fill_blocks(fill, vtable("Plain1336"), 3, 2);
+        memset(evacuate_block_obj_sizes, 0, sizeof(int32_t) * (size_t)num_block_obj_sizes);
+        SgenThreadPoolJob *second = sgen_thread_pool_job_alloc("hold", hold_sweep_thread_again, sizeof(SgenThreadPoolJob));
+        sweep_thread_held = true;
+        second_hold = true;
+        sgen_thread_pool_job_enqueue(sweep_pool_context,
+                                     sgen_thread_pool_job_alloc("hold", hold_sweep_thread, sizeof(SgenThreadPoolJob)));
+        std::thread first_releaser([&] {
+            wait_until([] { return blocks_checked(fill); });
+            sgen_thread_pool_job_enqueue(sweep_pool_context, second);
+            sweep_thread_held = false;
+        });
+        collect_major();
+        first_releaser.join();
+        CHILD_CHECK(failures, __atomic_load_n(&sweep_blocks_job, __ATOMIC_ACQUIRE) != nullptr);
+        CHILD_CHECK(failures, blocks_in_state(fill, BLOCK_STATE_NEED_SWEEPING));
+        bool held_into_the_pause = false;
+        std::thread second_releaser([&] {
+            held_into_the_pause = wait_until([] { return __atomic_load_n(&world_is_stopped, __ATOMIC_ACQUIRE) != 0; });
+            second_hold = false;
+        });
+        collect_major();
+        second_releaser.join();
+        CHILD_CHECK(failures, held_into_the_pause);
+        CHILD_CHECK(failures, dead_slots_zeroed(fill, 2));
         CHILD_CHECK(failures, major_have_swept());
         return failures;
     });

@@ -243,4 +243,34 @@ TEST_F(LosTest, AbsurdSizesFailQuietly)
     EXPECT_DEATH(sgen_los_alloc_large_inner(vt, 8003), "\\(size & 1\\) == 0");
 }
 
+// Broken invariants of the space's own state are fatal: a large object with the pinned tag on
+// its vtable word at the sweep, and an object freed twice (its chunks are free already).
+TEST_F(LosTest, BrokenInvariantsAreFatal)
+{
+    SGEN_HEAP_FRESH_PROCESS();
+    struct Case {
+        const char *what;
+        void (*action)();
+        const char *message;
+    } cases[] = {
+        {"a pinned tag on a large object's vtable word",
+         [] {
+             GCObject *obj = alloc(20000);
+             SGEN_PIN_OBJECT(obj);
+             sgen_los_sweep();
+         },
+         "Who pinned a LOS object\\?"},
+        {"freeing a section object twice",
+         [] {
+             GCObject *obj = alloc(20000);
+             alloc(20000); // keeps the section in use
+             sgen_los_free_object(sgen_los_header_for_object(obj));
+             sgen_los_free_object(sgen_los_header_for_object(obj));
+         },
+         "!section->free_chunk_map \\[i\\]"},
+    };
+    for (const Case &c : cases)
+        EXPECT_DEATH(c.action(), c.message) << c.what;
+}
+
 } // namespace

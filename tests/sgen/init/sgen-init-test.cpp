@@ -120,6 +120,17 @@ TEST(SgenInit, CollectorChoicesStartTheirCollectors)
     }
 }
 
+// Serial collectors without concurrent sweeping make no pool context, so the pool starts no thread.
+TEST(SgenInit, WithoutAConcurrentSweepThePoolStartsNoThread)
+{
+    ChildResult r = run_child("major=marksweep,no-concurrent-sweep", nullptr, [] {
+        start_collector_base();
+        _exit(sgen_thread_pool_threads_num() == 0 ? 0 : 1);
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
 TEST(SgenInit, NoCementingTurnsCementingOff)
 {
     ChildResult r = run_child("major=marksweep,no-cementing", nullptr, [] {

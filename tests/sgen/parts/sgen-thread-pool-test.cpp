@@ -165,6 +165,77 @@ TEST_F(ThreadPoolTest, IdleWorkRunsUntilItsContinueFunctionSaysNo)
             sgen_thread_pool_idle_signal(ctx);
         },
         "Why are we signaling idle without an idle function\\?");
+    EXPECT_DEATH(
+        {
+            int ctx = sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
+            sgen_thread_pool_idle_wait(ctx, keep_waiting);
+        },
+        "Why are we waiting for idle without an idle function\\?");
+}
+
+// Waits for a job's run count to reach one, for at most about 20 s.
+bool ran_once(int i)
+{
+    for (int wait = 0; wait < 20000 && job_runs[i].load() == 0; ++wait)
+        usleep(1000);
+    return job_runs[i].load() == 1;
+}
+
+std::atomic<bool> endless_idle;
+void endless_idle_func(void *) { usleep(100); }
+bool continue_endless_idle(void *, int) { return endless_idle.load(); }
+bool while_endless_idle(int ctx, int *threads_context) { return endless_idle.load() || threads_context[0] == ctx; }
+
+// Idle work of a context gives way to a job of a lower context and to a job of its own; the
+// thread goes back to the idle work afterwards, until its continue function says no.
+TEST_F(ThreadPoolTest, IdleWorkGivesWayToQueuedJobs)
+{
+    EXPECT_EXIT(
+        {
+            int lower = sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
+            int idle = sgen_thread_pool_create_context(1, nullptr, endless_idle_func, continue_endless_idle,
+                                                       nullptr, nullptr);
+            endless_idle = true;
+            sgen_thread_pool_idle_signal(idle);
+            sgen_thread_pool_job_enqueue(lower, &counting_job(0)->job);
+            CHILD_EXPECT(ran_once(0));
+            sgen_thread_pool_job_enqueue(idle, &counting_job(1)->job);
+            CHILD_EXPECT(ran_once(1));
+            sgen_thread_pool_job_enqueue(0, &counting_job(2)->job);
+            CHILD_EXPECT(ran_once(2));
+            endless_idle = false;
+            sgen_thread_pool_idle_wait(idle, while_endless_idle);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+std::atomic<bool> blocked_may_work;
+bool blocked_should_work(void *) { return blocked_may_work.load(); }
+std::atomic<int> blocked_runs_seen;
+void observe_blocked_job(void *, SgenThreadPoolJob *) { blocked_runs_seen = job_runs[0].load(); }
+
+// A context whose should-work function says no is passed over: a job of a higher context queued
+// after its job runs first. Once it says yes, its job runs at the next wake-up.
+TEST_F(ThreadPoolTest, AContextThatShouldNotWorkIsPassedOver)
+{
+    EXPECT_EXIT(
+        {
+            int blocked = sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, blocked_should_work, nullptr);
+            int higher = sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
+            blocked_runs_seen = -1;
+            sgen_thread_pool_job_enqueue(blocked, &counting_job(0)->job);
+            sgen_thread_pool_job_enqueue(higher,
+                                         sgen_thread_pool_job_alloc("observe", observe_blocked_job, sizeof(SgenThreadPoolJob)));
+            sgen_thread_pool_wait_for_all_jobs(higher);
+            CHILD_EXPECT(blocked_runs_seen.load() == 0);
+            blocked_may_work = true;
+            sgen_thread_pool_job_enqueue(higher, &counting_job(1)->job);
+            sgen_thread_pool_wait_for_all_jobs(blocked);
+            CHILD_EXPECT(ran_once(0));
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -348,4 +348,32 @@ TEST_F(JitInfoTable, ReaderRacingWriterNeverSeesAWrongEntry)
     EXPECT_EQ(vorn_jit_info_table_get_current()->num_valid, kStable);
 }
 
+// Broken uses are fatal: an entry of no method, and removing an entry the table does not hold
+// where a live entry stands in its place.
+TEST_F(JitInfoTable, BrokenAddsAndRemovalsAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char *what;
+        void (*action)();
+        const char *message;
+    } cases[] = {
+        {"an entry without a method",
+         [] {
+             VornJitInfo *ji = make_entry(20);
+             ji->d.method = nullptr;
+             vorn_jit_info_table_add(ji);
+         },
+         "ji->d\\.method != NULL"},
+        {"removing an entry never added",
+         [] {
+             vorn_jit_info_table_add(make_entry(20));
+             vorn_jit_info_table_remove(make_entry(20));
+         },
+         "IS_JIT_INFO_TOMBSTONE \\(chunk->data \\[pos\\]\\)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_DEATH(c.action(), c.message) << c.what;
+}
+
 } // namespace

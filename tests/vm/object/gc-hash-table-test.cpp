@@ -1,6 +1,6 @@
 // VornGHashTable: growth and shrinking over the foundation's primes, roots in the collector and
 // barriers by GC type, backward-shift removal in clusters that wrap, destroy callbacks, the
-// rehash under each suspend policy.
+// rehash under each suspend policy; and the fatal checks of all three tables' arguments.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,9 @@
 #include "eglib/glib.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
+#include "vm/tables/conc-gc-hash-table.h"
 #include "vm/tables/gc-hash-table.h"
+#include "vm/tables/weak-hash-table.h"
 #include "vm/tables/gc-services.h"
 #include "vm/domain/root-domain.h"
 #include "vm/objects/string.h"
@@ -290,6 +292,44 @@ TEST_F(GHashTable, ANullTableIsReportedAndAnswersNothing)
     vorneg_log_set_default_handler(previous, nullptr);
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_NE(logged[0].find("assertion 'hash != NULL' failed"), std::string::npos);
+}
+
+TEST_F(GHashTable, BrokenTableArgumentsAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static const VornGHashGCType type_beyond = static_cast<VornGHashGCType>(VORN_HASH_KEY_VALUE_GC + 1);
+    struct Case {
+        const char *what;
+        void (*action)();
+        const char *message;
+    } cases[] = {
+        {"a table of an unknown GC type",
+         [] { vorn_g_hash_table_new_type_internal(nullptr, nullptr, type_beyond, VORN_ROOT_SOURCE_DOMAIN, nullptr, "t"); },
+         "wrong type for gc hashtable"},
+        {"a concurrent table of an unknown GC type",
+         [] { vorn_conc_g_hash_table_new_type(nullptr, nullptr, type_beyond, VORN_ROOT_SOURCE_DOMAIN, nullptr, "t"); },
+         "wrong type for gc hashtable"},
+        {"a concurrent insert of no key",
+         [] {
+             VornConcGHashTable *table = vorn_conc_g_hash_table_new_type(nullptr, nullptr, VORN_HASH_CONSERVATIVE_GC,
+                                                                         VORN_ROOT_SOURCE_DOMAIN, nullptr, "t");
+             vorn_conc_g_hash_table_insert(table, nullptr, key_at(1, 1));
+         },
+         "key != NULL"},
+        {"a concurrent insert of no value",
+         [] {
+             VornConcGHashTable *table = vorn_conc_g_hash_table_new_type(nullptr, nullptr, VORN_HASH_CONSERVATIVE_GC,
+                                                                         VORN_ROOT_SOURCE_DOMAIN, nullptr, "t");
+             vorn_conc_g_hash_table_insert(table, key_at(1, 1), nullptr);
+         },
+         "value != NULL"},
+        {"a weak table of an unknown GC type",
+         [] { vorn_weak_hash_table_new(nullptr, nullptr, type_beyond, 1); }, "type <= VORN_HASH_KEY_VALUE_GC"},
+        {"a weak table without a holder",
+         [] { vorn_weak_hash_table_new(nullptr, nullptr, VORN_HASH_VALUE_GC, 0); }, "holder"},
+    };
+    for (const Case &c : cases)
+        EXPECT_DEATH(c.action(), c.message) << c.what;
 }
 
 } // namespace
