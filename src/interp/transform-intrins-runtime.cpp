@@ -1,6 +1,7 @@
 // The intrinsic rows of the core library's runtime-support classes: Unsafe, RuntimeHelpers,
 // Interlocked and Thread's barrier, Object.GetType and Type's equality operators, the span
-// indexer, JitHelpers' enum comparisons, RuntimeFeature and MemoryMarshal.
+// indexer, JitHelpers' enum comparisons, RuntimeFeature, MemoryMarshal and CreateSpan over a
+// field's image data.
 // RuntimeMethodHandle.GetFunctionPointer stays a call: its internal call answers 0 for a null
 // handle and wraps an UnmanagedCallersOnly method, neither of which a function-pointer load does.
 // Each replacement computes exactly what the method's IL body (or internal call) computes,
@@ -18,7 +19,9 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/types/type-equality.h"
+#include "metadata/image/metadata-flags.h"
 #include "sgen/core/sgen-object-layout.h"
+#include "vm/objects/object-helpers.h"
 
 namespace {
 
@@ -215,8 +218,64 @@ bool raw_data(InterpTransformState *td, VornMethodSignature *sig)
     return true;
 }
 
+// The field of a field handle the last instruction loaded onto the top entry, or null.
+VornClassField *loaded_field_handle(InterpTransformState *td, InterpInstr **load)
+{
+    InterpInstr *last = td->last_ins;
+    if (!has_args(td, 1) || !last || last != td->cur_block->last_ins || last->opcode != MINT_VORN_LDPTR ||
+        last->dreg != td->sp[-1].local || td->sp[-1].klass != vorn_defaults.fieldhandle_class)
+        return nullptr;
+    *load = last;
+    return static_cast<VornClassField *>(td->data_slots[last->data[0]]);
+}
+
+// The image data of a field read as elements of a primitive type, with their count, as the
+// body's internal call finds them; null where that call would refuse or answer an empty span.
+const char *span_data(VornClassField *field, VornType *element, int32_t *count)
+{
+    VornError error;
+    error_init(&error);
+    VornType *field_type = vorn_field_get_type_checked(field, &error);
+    vorn_error_cleanup(&error);
+    VornType *underlying = vorn_type_get_underlying_type(element);
+    if (!field_type || !(field_type->attrs & FIELD_ATTRIBUTE_HAS_FIELD_RVA) || !underlying ||
+        vorn_type_is_reference(underlying) || vorn_type_is_struct(underlying))
+        return nullptr;
+    return vorn_get_span_data_from_field(field, field_type, underlying, count);
+}
+
+// CreateSpan of a field handle just loaded: the load becomes that of the field's data, and the
+// span is made of it and the element count.
+bool create_span(InterpTransformState *td, VornMethod *target, VornMethodSignature *sig)
+{
+    InterpInstr *load = nullptr;
+    VornClassField *field = sig->param_count == 1 ? loaded_field_handle(td, &load) : nullptr;
+    VornType *element = single_type_argument(target);
+    VornClass *span_class = vorn_class_from_vorn_type(sig->ret);
+    int32_t count = 0;
+    const char *data = field && element && span_class ? span_data(field, element, &count) : nullptr;
+    if (!data)
+        return false;
+    load->data[0] = get_data_item_index(td, const_cast<char *>(data));
+    td->sp--;
+    push_simple_type(td, STACK_TYPE_I8);
+    interp_ins_set_dreg(load, td->sp[-1].local);
+    push_ldc_i4(td, count);
+    int length = pop_var(td), address = pop_var(td);
+    uint32_t align = 0;
+    push_type_vt(td, span_class, vorn_class_value_size(span_class, &align));
+    InterpInstr *ins = interp_add_ins(td, MINT_INTRINS_SPAN_CTOR);
+    ins->dreg = td->sp[-1].local;
+    ins->sregs[0] = address;
+    ins->sregs[1] = length;
+    finish(td);
+    return true;
+}
+
 bool runtime_helpers_intrinsic(InterpTransformState *td, VornMethod *target, VornMethodSignature *sig, int *op)
 {
+    if (named(target, "CreateSpan"))
+        return create_span(td, target, sig);
     if (named(target, "get_OffsetToStringData") && sig->param_count == 0) {
         push_constant_answer(td, static_cast<int32_t>(VORN_SIZEOF_VORN_STRING));
         return true;

@@ -140,6 +140,11 @@ const IntrinsicCase runtime_cases[] = {
     {"ReadOnlySpanItem", {"getitem.span"}, {"call"}, " 24"},
     {"DynamicCodeCompiled", {"ldc.i4.0"}, {"call"}, nullptr},
     {"ArrayData", {"intrins_memorymarshal_getarraydataref"}, {"call"}, nullptr},
+    // Two int32 elements over the 8-byte field's data; a span of references and a handle the
+    // transform cannot see are left to the method.
+    {"SpanOfInts", {"vorn_ldptr", "ldc.i4.2", "intrins_span_ctor"}, {"call"}, nullptr},
+    {"SpanOfStrings", {"call"}, {"intrins_span_ctor"}, nullptr},
+    {"SpanOfHandle", {"call"}, {"intrins_span_ctor"}, nullptr},
 };
 
 TEST(InterpIntrinsics, RuntimeSupportCallsBecomeInstructions)

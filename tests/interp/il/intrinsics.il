@@ -96,10 +96,34 @@
   .field public object o
 }
 
+.class public explicit ansi sealed Itp.Blob8 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 8
+}
+
 // The runtime-support rows: Unsafe, RuntimeHelpers, Interlocked and Thread, Object.GetType and
 // Type's operators, the span indexer, JitHelpers, RuntimeFeature and MemoryMarshal.
 .class public abstract sealed Itp.IntrinsRuntime extends [System.Private.CoreLib]System.Object
 {
+  .field assembly static valuetype Itp.Blob8 Eight at D_EIGHT
+  .method public static valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<int32> SpanOfInts() cil managed
+  {
+    ldtoken field valuetype Itp.Blob8 Itp.IntrinsRuntime::Eight
+    call valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<!!0> [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::CreateSpan<int32>(valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<string> SpanOfStrings() cil managed
+  {
+    ldtoken field valuetype Itp.Blob8 Itp.IntrinsRuntime::Eight
+    call valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<!!0> [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::CreateSpan<string>(valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<int32> SpanOfHandle(valuetype [System.Private.CoreLib]System.RuntimeFieldHandle h) cil managed
+  {
+    ldarg.0
+    call valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<!!0> [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::CreateSpan<int32>(valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
   .method public static string UnsafeAs(object o) cil managed
   { ldarg.0 call !!0 [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::As<string>(object) ret }
   .method public static int32& AddByteOffset(int32& r, native int n) cil managed
@@ -238,3 +262,5 @@
     callvirt instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum) ret
   }
 }
+
+.data D_EIGHT = bytearray (01 00 00 00 02 00 00 00)
