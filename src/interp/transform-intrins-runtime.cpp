@@ -1,7 +1,7 @@
 // The intrinsic rows of the core library's runtime-support classes: Unsafe, RuntimeHelpers,
 // Interlocked and Thread's barrier, Object.GetType and Type's equality operators, the span
-// indexer, JitHelpers' enum comparisons, RuntimeFeature, MemoryMarshal and CreateSpan over a
-// field's image data.
+// indexer, JitHelpers' enum comparisons, RuntimeFeature, MemoryMarshal, Debugger.Break and
+// CreateSpan over a field's image data.
 // RuntimeMethodHandle.GetFunctionPointer stays a call: its internal call answers 0 for a null
 // handle and wraps an UnmanagedCallersOnly method, neither of which a function-pointer load does.
 // Each replacement computes exactly what the method's IL body (or internal call) computes,
@@ -9,6 +9,7 @@
 // enum, a receiver of an unexpected kind) is left a call, so the body still gives the answer.
 #include <cstring>
 
+#include "engine/jit-compile-on-demand.h"
 #include "interp/transform.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
@@ -506,6 +507,9 @@ bool interp_runtime_intrinsic(InterpTransformState *td, VornMethod *target, Vorn
         interlocked_intrinsic(target, sig, op);
     else if (class_is(klass, "System.Threading", "Thread") && named(target, "MemoryBarrier") && sig->param_count == 0)
         *op = MINT_VORN_MEMORY_BARRIER;
+    else if (class_is(klass, "System.Diagnostics", "Debugger") && named(target, "Break") && sig->param_count == 0 &&
+             mini_should_insert_breakpoint(td->method))
+        *op = MINT_BREAK;
     else if (class_is(klass, "System.Runtime.InteropServices", "MemoryMarshal") &&
              named(target, "GetArrayDataReference") && sig->param_count == 1)
         *op = MINT_INTRINS_MEMORYMARSHAL_GETARRAYDATAREF;

@@ -454,7 +454,7 @@ bool interp_transform_call(InterpTransformState *td, VornMethod *method, VornMet
 bool interp_handle_intrinsics(InterpTransformState *td, VornMethod *target_method, VornClass *constrained_class,
                               VornMethodSignature *csignature, bool readonly, int *op);
 // The rows of Unsafe, RuntimeHelpers, Interlocked, Thread, JitHelpers, RuntimeFeature, Object,
-// Type, the spans and MemoryMarshal: true when the replacement was emitted,
+// Type, the spans, MemoryMarshal and Debugger: true when the replacement was emitted,
 // else the opcode to emit in *op (left -1 when the method is called).
 bool interp_runtime_intrinsic(InterpTransformState *td, VornMethod *target, VornClass *constrained,
                               VornMethodSignature *sig, int *op);

@@ -139,6 +139,7 @@ const IntrinsicCase runtime_cases[] = {
     {"SpanItem", {"getitem.span"}, {"call"}, " 4"},
     {"ReadOnlySpanItem", {"getitem.span"}, {"call"}, " 24"},
     {"DynamicCodeCompiled", {"ldc.i4.0"}, {"call"}, nullptr},
+    {"Break", {"break"}, {"call"}, nullptr},
     {"ArrayData", {"intrins_memorymarshal_getarraydataref"}, {"call"}, nullptr},
     // Two int32 elements over the 8-byte field's data; a span of references and a handle the
     // transform cannot see are left to the method.

@@ -221,6 +221,8 @@
   { ldarg.0 ldarg.1 call instance !0& valuetype [System.Private.CoreLib]System.Span`1<int32>::get_Item(int32) ret }
   .method public static valuetype Itp.LongTriple& ReadOnlySpanItem(valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<valuetype Itp.LongTriple>& s, int32 i) cil managed
   { ldarg.0 ldarg.1 call instance !0& valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<valuetype Itp.LongTriple>::get_Item(int32) ret }
+  .method public static void Break() cil managed
+  { call void [System.Private.CoreLib]System.Diagnostics.Debugger::Break() ret }
   .method public static bool DynamicCodeCompiled() cil managed
   { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeFeature::get_IsDynamicCodeCompiled() ret }
   .method public static int32& ArrayData(int32[] a) cil managed
