@@ -946,10 +946,13 @@
 
   .class public abstract auto ansi sealed beforefieldinit MemoryMarshal extends System.Object
   {
+    // The array is viewed as RawArrayData (an array of a known element class is no instance of it
+    // to the compilers' type checks); a null array throws at the field address.
     .method public hidebysig static !!T& GetArrayDataReference<T>(!!T[] 'array') cil managed
     {
       .maxstack 8
       ldarg.0
+      call !!0 System.Runtime.CompilerServices.Unsafe::As<class System.Runtime.CompilerServices.RawArrayData>(object)
       ldflda uint8 System.Runtime.CompilerServices.RawArrayData::Data
       ret
     }

@@ -1903,10 +1903,14 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
         ip += 3;
         DISPATCH();
     }
+    // A null object has no component size (the method's body answers false for it too).
     HANDLER(INTRINS_RUNTIMEHELPERS_OBJECT_HAS_COMPONENT_SIZE)
-    VAR(DREG, int32_t) = (VAR(SREG1, VornObject *)->vtable->flags & VORN_VT_FLAG_ARRAY_OR_STRING) != 0;
-    ip += 3;
-    DISPATCH();
+    {
+        auto *obj = VAR(SREG1, VornObject *);
+        VAR(DREG, int32_t) = obj && (obj->vtable->flags & VORN_VT_FLAG_ARRAY_OR_STRING) != 0;
+        ip += 3;
+        DISPATCH();
+    }
     HANDLER(INTRIN_CLEAR_WITH_REFERENCES)
     vorn_gc_bzero_aligned(VAR(ip[1], void *), VAR(ip[2], uint64_t) * sizeof(void *));
     ip += 3;

@@ -2,7 +2,8 @@
 // when the SIMD bit is set; then String's length, indexer and allocation, the Array class's
 // rank, length and element size (single opcodes) and the element accessors of array classes
 // (Get, Set, Address, which have no IL body; element-address sequences); then, of the core
-// library only, Math and MathF, BitOperations, Enum.HasFlag and the platform-intrinsic classes.
+// library only, the runtime-support classes (transform-intrins-runtime.cpp), Math and MathF,
+// BitOperations, Enum.HasFlag and the platform-intrinsic classes.
 // A row applies only when the operands have the kinds its opcode reads (a Math opcode of doubles
 // is never given a single); any other shape, and every other method, is called normally, so the
 // managed body gives the answer the opcode would.
@@ -348,6 +349,9 @@ bool vector_acceleration(VornMethod *target, int *op)
 bool corelib_intrinsic(InterpTransformState *td, VornMethod *target, VornClass *constrained,
                        VornMethodSignature *sig, int *op)
 {
+    bool emitted = interp_runtime_intrinsic(td, target, constrained, sig, op);
+    if (emitted || *op >= 0)
+        return emitted;
     VornClass *klass = target->klass;
     const char *ns = klass->name_space, *name = target->name;
     if (!strcmp(ns, "System") && (!strcmp(klass->name, "Math") || !strcmp(klass->name, "MathF"))) {

@@ -453,6 +453,11 @@ bool interp_transform_call(InterpTransformState *td, VornMethod *method, VornMet
                            VornError *error, bool check_visibility, bool save_last_error, bool tailcall);
 bool interp_handle_intrinsics(InterpTransformState *td, VornMethod *target_method, VornClass *constrained_class,
                               VornMethodSignature *csignature, bool readonly, int *op);
+// The rows of Unsafe, RuntimeHelpers, Interlocked, Thread, JitHelpers, RuntimeFeature, Object,
+// Type, the spans, MemoryMarshal and Debugger: true when the replacement was emitted,
+// else the opcode to emit in *op (left -1 when the method is called).
+bool interp_runtime_intrinsic(InterpTransformState *td, VornMethod *target, VornClass *constrained,
+                              VornMethodSignature *sig, int *op);
 void interp_realign_simd_params(InterpTransformState *td, InterpStackSlot *first, int count, int moved);
 int interp_create_ref_handle_var(InterpTransformState *td);
 // The address of the IL instruction's operand (after its one- or two-byte opcode).

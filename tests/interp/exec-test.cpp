@@ -317,6 +317,18 @@ TEST(Exec, SpanOfNegativeLengthRaises)
               "System.ArgumentOutOfRangeException");
 }
 
+// A null object has no component size, as RuntimeHelpers.ObjectHasComponentSize's body answers;
+// the handler never reads through it.
+TEST(Exec, ComponentSizeOfNullIsFalse)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    Outcome out = run_code({op(MINT_INTRINS_RUNTIMEHELPERS_OBJECT_HAS_COMPONENT_SIZE), 8, 0, op(MINT_RET), 8},
+                           {int64_t{0}, int64_t{7}});
+    EXPECT_EQ(out.exception, "");
+    EXPECT_EQ(out.i4(), 0);
+}
+
 uint32_t pack(char16_t low, char16_t high) { return low | (static_cast<uint32_t>(high) << 16); }
 
 TEST(Exec, StringIntrinsicHelpers)

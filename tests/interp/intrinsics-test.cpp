@@ -1,7 +1,9 @@
-// The intrinsic calls of String, Math, MathF, BitOperations, Enum.HasFlag and the instruction-set
-// classes, read through the import of the fixture's Itp.Intrins bodies in both modes: which call
-// becomes which instruction (with its immediate), which shapes stay calls, that HasFlag leaves no
-// box in the finished code, and that only an instruction-set member calling itself throws.
+// The intrinsic calls of String, Math, MathF, BitOperations, Enum.HasFlag, the instruction-set
+// classes and the runtime-support classes (Unsafe, RuntimeHelpers, Interlocked, GetType and Type
+// equality, spans, JitHelpers), read through the import of the fixture's Itp.Intrins* bodies in
+// both modes: which call becomes which instruction (with its immediate), which shapes stay calls,
+// that HasFlag leaves no box in the finished code, and that only an instruction-set member
+// calling itself throws.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,13 +76,12 @@ std::vector<std::string> import_names(const Transformed &t)
     return names;
 }
 
-TEST(InterpIntrinsics, CallsBecomeInstructionsOrStayCalls)
+template <size_t N>
+void expect_cases(const char *klass, const IntrinsicCase (&cases)[N])
 {
-    ASSERT_TRUE(load_fixture());
-    InliningOff inlining_off;
     for (bool optimized : {true, false}) {
-        for (const IntrinsicCase &c : intrinsic_cases) {
-            VornMethod *method = fixture_method("Intrins", c.method);
+        for (const IntrinsicCase &c : cases) {
+            VornMethod *method = fixture_method(klass, c.method);
             ASSERT_NE(method, nullptr) << c.method;
             Transformed t = transform(method, optimized);
             ASSERT_TRUE(t.ok) << c.method << ": " << t.message;
@@ -95,6 +96,85 @@ TEST(InterpIntrinsics, CallsBecomeInstructionsOrStayCalls)
             }
         }
     }
+}
+
+TEST(InterpIntrinsics, CallsBecomeInstructionsOrStayCalls)
+{
+    ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
+    expect_cases("Intrins", intrinsic_cases);
+}
+
+const IntrinsicCase runtime_cases[] = {
+    {"UnsafeAs", {"mov.8"}, {"call"}, nullptr},
+    {"AddByteOffset", {"add.i8"}, {"call"}, nullptr},
+    {"ByteOffset", {"sub.i8"}, {"call"}, nullptr},
+    {"AreSame", {"ceq.i8"}, {"call"}, nullptr},
+    {"LessThan", {"clt.un.i8"}, {"call"}, nullptr},
+    {"SizeOfTriple", {"ldc.i4.s"}, {"call"}, " 24"},
+    {"SkipInit", {}, {"call", "ldarg"}, nullptr},
+    {"UnboxInt", {"unbox"}, {"call"}, nullptr},
+    {"CopyWide", {"ldind.i8", "stind.i8"}, {"call"}, nullptr},
+    {"CopyBlock", {"cpblk"}, {"call"}, nullptr},
+    {"InitBlock", {"initblk"}, {"call"}, nullptr},
+    {"AsPointer", {}, {"call"}, nullptr},
+    {"OffsetToStringData", {"ldc.i4.s"}, {"call"}, " 20"},
+    {"HashCode", {"intrins_get_hashcode"}, {"call"}, nullptr},
+    {"RefsOfString", {"ldc.i4.1"}, {"call"}, nullptr},
+    {"RefsOfDouble", {"ldc.i4.0"}, {"call"}, nullptr},
+    {"RefsOfHolder", {"ldc.i4.1"}, {"call"}, nullptr},
+    {"RefsOfTriple", {"ldc.i4.0"}, {"call"}, nullptr},
+    {"CompareExchange", {"vorn_interlocked.cmpxchg.i4"}, {"call"}, nullptr},
+    {"CompareExchangeWide", {"vorn_interlocked.cmpxchg.i8"}, {"call"}, nullptr},
+    {"ExchangeWide", {"vorn_interlocked.xchg.i8"}, {"call"}, nullptr},
+    {"ExchangeNarrow", {"call"}, {"vorn_interlocked.xchg.i8"}, nullptr},
+    {"ExchangeDouble", {"call"}, {"vorn_interlocked.xchg.i8"}, nullptr},
+    {"Barriers", {"vorn_memory_barrier"}, {"call"}, nullptr},
+    {"IsString", {"intrins_get_type", "ceq.i8"}, {"call", "callvirt"}, nullptr},
+    {"IsNotString", {"intrins_get_type", "cne.i8"}, {"call", "callvirt"}, nullptr},
+    {"SameType", {"intrins_get_type", "call"}, {"ceq.i8"}, nullptr},
+    {"TypeOfTriple", {"vorn_ldptr"}, {"call", "callvirt", "intrins_get_type", "box"}, nullptr},
+    {"TypeOfNullable", {"box.nullable.ptr", "intrins_get_type"}, {"call", "callvirt"}, nullptr},
+    {"TypeOfReference", {"ldind.i8", "intrins_get_type"}, {"call", "callvirt"}, nullptr},
+    {"SpanItem", {"getitem.span"}, {"call"}, " 4"},
+    {"ReadOnlySpanItem", {"getitem.span"}, {"call"}, " 24"},
+    {"DynamicCodeCompiled", {"ldc.i4.0"}, {"call"}, nullptr},
+    {"Break", {"break"}, {"call"}, nullptr},
+    {"ArrayData", {"intrins_memorymarshal_getarraydataref"}, {"call"}, nullptr},
+    // Two int32 elements over the 8-byte field's data; a span of references and a handle the
+    // transform cannot see are left to the method.
+    {"SpanOfInts", {"vorn_ldptr", "ldc.i4.2", "intrins_span_ctor"}, {"call"}, nullptr},
+    {"SpanOfStrings", {"call"}, {"intrins_span_ctor"}, nullptr},
+    {"SpanOfHandle", {"call"}, {"intrins_span_ctor"}, nullptr},
+};
+
+TEST(InterpIntrinsics, RuntimeSupportCallsBecomeInstructions)
+{
+    ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
+    expect_cases("IntrinsRuntime", runtime_cases);
+}
+
+// Internal helpers: the row applies whoever the caller is (the access check is the call's own).
+const IntrinsicCase internal_cases[] = {
+    {"BitwiseColors", {"ldc.i4.1"}, {"call"}, nullptr},
+    {"BitwiseDouble", {"ldc.i4.0"}, {"call"}, nullptr},
+    {"RawData", {"ldflda"}, {"call", "ldflda.unsafe"}, " 16"},
+    {"ComponentSize", {"intrins_runtimehelpers_object_has_component_size"}, {"call"}, nullptr},
+    {"TryHash", {"intrins_try_get_hashcode"}, {"call"}, nullptr},
+    {"EnumEquals", {"ceq.i8"}, {"call"}, nullptr},
+    {"CompareColors", {"cgt.i4", "clt.i4", "sub.i4"}, {"call", "cgt.un.i4"}, nullptr},
+    {"CompareWide", {"cgt.un.i8", "clt.un.i8", "sub.i4"}, {"call"}, nullptr},
+    // A 16-bit enum compares too (its body answers -1, 0 or 1, never the difference).
+    {"CompareSmall", {"cgt.i4", "clt.i4", "sub.i4"}, {"call"}, nullptr},
+    {"CompareInts", {"call"}, {"cgt.i4", "sub.i4"}, nullptr},
+};
+
+TEST(InterpIntrinsics, InternalHelperCallsBecomeInstructions)
+{
+    ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
+    expect_cases("IntrinsInternal", internal_cases);
 }
 
 // The boxes HasFlag reads are gone from the finished code too, and no call is left.

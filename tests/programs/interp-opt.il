@@ -1,8 +1,8 @@
 // What the interpreter's optimized code must keep meaning: stores through the address of a local
 // that write fewer bytes than the local, a value stored before a throwing instruction in a try
 // and read by the handler, copies used after their source is redefined, and operations on
-// constants, both those that fold and those that must raise at run time. Each failed check
-// returns its own number.
+// constants, both those that fold and those that must raise at run time, and a hot loop that
+// tiers up with a finally pending. Each failed check returns its own number.
 .assembly extern System.Private.CoreLib {}
 .assembly 'interp-opt' {}
 
@@ -136,6 +136,42 @@
     ret
   }
 
+  // A loop that tiers up (its back edge passes the entry count) inside a try whose finally is
+  // still to run, with a try/finally of its own in every iteration, and a loop inside the outer
+  // finally: every finally runs once per leave and returns to where it was called, whichever
+  // code the frame has moved to by then.
+  .method static int32 HotLoopWithFinally(int32 n) cil managed
+  {
+    .locals init (int32 i, int32 sum, int32 finallies, int32 j)
+    .try {
+    LOOP:
+      ldloc.0 ldarg.0 bge.s DONE
+      .try {
+        ldloc.1 ldloc.0 add stloc.1
+        leave.s NEXT
+      } finally {
+        ldloc.2 ldc.i4.1 add stloc.2
+        endfinally
+      }
+    NEXT:
+      ldloc.0 ldc.i4.1 add stloc.0
+      br.s LOOP
+    DONE:
+      leave.s END
+    } finally {
+      nop
+    INNER:
+      ldloc.3 ldc.i4 3000 bge.s INNER_DONE
+      ldloc.1 ldc.i4.2 add stloc.1
+      ldloc.3 ldc.i4.1 add stloc.3
+      br.s INNER
+    INNER_DONE:
+      endfinally
+    }
+  END:
+    ldloc.1 ldloc.2 sub ret
+  }
+
   .method public static int32 Main() cil managed
   {
     .entrypoint
@@ -206,6 +242,13 @@
     ldc.i4.s 10
     ret
   OK10:
+    ldc.i4 5000
+    call int32 Program::HotLoopWithFinally(int32)
+    ldc.i4 12498500
+    beq OK11
+    ldc.i4.s 11
+    ret
+  OK11:
     ldc.i4.s 100
     ret
   }

@@ -83,6 +83,177 @@
   { ldarg.0 call uint32 [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Popcnt::PopCount(uint32) ret }
 }
 
+.class public sequential ansi sealed Itp.LongTriple extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int64 a
+  .field public int64 b
+  .field public int64 c
+}
+
+.class public sequential ansi sealed Itp.Holder extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 n
+  .field public object o
+}
+
+.class public explicit ansi sealed Itp.Blob8 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 8
+}
+
+// The runtime-support rows: Unsafe, RuntimeHelpers, Interlocked and Thread, Object.GetType and
+// Type's operators, the span indexer, JitHelpers, RuntimeFeature and MemoryMarshal.
+.class public abstract sealed Itp.IntrinsRuntime extends [System.Private.CoreLib]System.Object
+{
+  .field assembly static valuetype Itp.Blob8 Eight at D_EIGHT
+  .method public static valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<int32> SpanOfInts() cil managed
+  {
+    ldtoken field valuetype Itp.Blob8 Itp.IntrinsRuntime::Eight
+    call valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<!!0> [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::CreateSpan<int32>(valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<string> SpanOfStrings() cil managed
+  {
+    ldtoken field valuetype Itp.Blob8 Itp.IntrinsRuntime::Eight
+    call valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<!!0> [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::CreateSpan<string>(valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<int32> SpanOfHandle(valuetype [System.Private.CoreLib]System.RuntimeFieldHandle h) cil managed
+  {
+    ldarg.0
+    call valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<!!0> [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::CreateSpan<int32>(valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static string UnsafeAs(object o) cil managed
+  { ldarg.0 call !!0 [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::As<string>(object) ret }
+  .method public static int32& AddByteOffset(int32& r, native int n) cil managed
+  { ldarg.0 ldarg.1 call !!0& [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::AddByteOffset<int32>(!!0&, native int) ret }
+  .method public static native int ByteOffset(int32& a, int32& b) cil managed
+  { ldarg.0 ldarg.1 call native int [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::ByteOffset<int32>(!!0&, !!0&) ret }
+  .method public static bool AreSame(int32& a, int32& b) cil managed
+  { ldarg.0 ldarg.1 call bool [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::AreSame<int32>(!!0&, !!0&) ret }
+  .method public static bool LessThan(int32& a, int32& b) cil managed
+  { ldarg.0 ldarg.1 call bool [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::IsAddressLessThan<int32>(!!0&, !!0&) ret }
+  .method public static int32 SizeOfTriple() cil managed
+  { call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::SizeOf<valuetype Itp.LongTriple>() ret }
+  .method public static void SkipInit(int32& r) cil managed
+  { ldarg.0 call void [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::SkipInit<int32>(!!0&) ret }
+  .method public static int32& UnboxInt(object o) cil managed
+  { ldarg.0 call !!0& [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::Unbox<int32>(object) ret }
+  .method public static void CopyWide(void* d, int64& s) cil managed
+  { ldarg.0 ldarg.1 call void [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::Copy<int64>(void*, !!0&) ret }
+  .method public static void CopyBlock(void* d, void* s, uint32 n) cil managed
+  { ldarg.0 ldarg.1 ldarg.2 call void [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::CopyBlock(void*, void*, uint32) ret }
+  .method public static void InitBlock(void* d, uint8 v, uint32 n) cil managed
+  { ldarg.0 ldarg.1 ldarg.2 call void [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::InitBlockUnaligned(void*, uint8, uint32) ret }
+  .method public static void* AsPointer(int32& r) cil managed
+  { ldarg.0 call void* [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::AsPointer<int32>(!!0&) ret }
+  .method public static int32 OffsetToStringData() cil managed
+  { call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::get_OffsetToStringData() ret }
+  .method public static int32 HashCode(object o) cil managed
+  { ldarg.0 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::GetHashCode(object) ret }
+  .method public static bool RefsOfString() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsReferenceOrContainsReferences<string>() ret }
+  .method public static bool RefsOfDouble() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsReferenceOrContainsReferences<float64>() ret }
+  .method public static bool RefsOfHolder() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsReferenceOrContainsReferences<valuetype Itp.Holder>() ret }
+  .method public static bool RefsOfTriple() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsReferenceOrContainsReferences<valuetype Itp.LongTriple>() ret }
+  .method public static int32 CompareExchange(int32& r, int32 v, int32 c) cil managed
+  { ldarg.0 ldarg.1 ldarg.2 call int32 [System.Private.CoreLib]System.Threading.Interlocked::CompareExchange(int32&, int32, int32) ret }
+  .method public static int64 CompareExchangeWide(int64& r, int64 v, int64 c) cil managed
+  { ldarg.0 ldarg.1 ldarg.2 call int64 [System.Private.CoreLib]System.Threading.Interlocked::CompareExchange(int64&, int64, int64) ret }
+  .method public static int64 ExchangeWide(int64& r, int64 v) cil managed
+  { ldarg.0 ldarg.1 call int64 [System.Private.CoreLib]System.Threading.Interlocked::Exchange(int64&, int64) ret }
+  .method public static int32 ExchangeNarrow(int32& r, int32 v) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Threading.Interlocked::Exchange(int32&, int32) ret }
+  .method public static float64 ExchangeDouble(float64& r, float64 v) cil managed
+  { ldarg.0 ldarg.1 call float64 [System.Private.CoreLib]System.Threading.Interlocked::Exchange(float64&, float64) ret }
+  .method public static void Barriers() cil managed
+  {
+    call void [System.Private.CoreLib]System.Threading.Interlocked::MemoryBarrier()
+    call void [System.Private.CoreLib]System.Threading.Thread::MemoryBarrier()
+    ret
+  }
+  .method public static bool IsString(object o) cil managed
+  {
+    ldarg.0 callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ldtoken [System.Private.CoreLib]System.String
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    ret
+  }
+  .method public static bool IsNotString(object o) cil managed
+  {
+    ldarg.0 callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ldtoken [System.Private.CoreLib]System.String
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call bool [System.Private.CoreLib]System.Type::op_Inequality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    ret
+  }
+  // A Type that may be no RuntimeType is compared by the operator's body.
+  .method public static bool SameType(class [System.Private.CoreLib]System.Type t, object o) cil managed
+  {
+    ldarg.0 ldarg.1 callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    ret
+  }
+  .method public static class [System.Private.CoreLib]System.Type TypeOfTriple(valuetype Itp.LongTriple t) cil managed
+  {
+    ldarga.s 0 constrained. Itp.LongTriple
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ret
+  }
+  .method public static class [System.Private.CoreLib]System.Type TypeOfNullable(valuetype [System.Private.CoreLib]System.Nullable`1<int32> n) cil managed
+  {
+    ldarga.s 0 constrained. valuetype [System.Private.CoreLib]System.Nullable`1<int32>
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ret
+  }
+  .method public static class [System.Private.CoreLib]System.Type TypeOfReference(string s) cil managed
+  {
+    ldarga.s 0 constrained. [System.Private.CoreLib]System.String
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ret
+  }
+  .method public static int32& SpanItem(valuetype [System.Private.CoreLib]System.Span`1<int32>& s, int32 i) cil managed
+  { ldarg.0 ldarg.1 call instance !0& valuetype [System.Private.CoreLib]System.Span`1<int32>::get_Item(int32) ret }
+  .method public static valuetype Itp.LongTriple& ReadOnlySpanItem(valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<valuetype Itp.LongTriple>& s, int32 i) cil managed
+  { ldarg.0 ldarg.1 call instance !0& valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<valuetype Itp.LongTriple>::get_Item(int32) ret }
+  .method public static void Break() cil managed
+  { call void [System.Private.CoreLib]System.Diagnostics.Debugger::Break() ret }
+  .method public static bool DynamicCodeCompiled() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeFeature::get_IsDynamicCodeCompiled() ret }
+  .method public static int32& ArrayData(int32[] a) cil managed
+  { ldarg.0 call !!0& [System.Private.CoreLib]System.Runtime.InteropServices.MemoryMarshal::GetArrayDataReference<int32>(!!0[]) ret }
+}
+
+// The rows of the core library's internal helpers (called here from outside it).
+.class public abstract sealed Itp.IntrinsInternal extends [System.Private.CoreLib]System.Object
+{
+  .method public static bool BitwiseColors() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsBitwiseEquatable<valuetype Itp.Colors>() ret }
+  .method public static bool BitwiseDouble() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsBitwiseEquatable<float64>() ret }
+  .method public static uint8& RawData(object o) cil managed
+  { ldarg.0 call uint8& [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::GetRawData(object) ret }
+  .method public static bool ComponentSize(object o) cil managed
+  { ldarg.0 call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::ObjectHasComponentSize(object) ret }
+  .method public static int32 TryHash(object o) cil managed
+  { ldarg.0 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InternalTryGetHashCode(object) ret }
+  .method public static bool EnumEquals(valuetype Itp.Wide a, valuetype Itp.Wide b) cil managed
+  { ldarg.0 ldarg.1 call bool [System.Private.CoreLib]System.Runtime.CompilerServices.JitHelpers::EnumEquals<valuetype Itp.Wide>(!!0, !!0) ret }
+  .method public static int32 CompareColors(valuetype Itp.Colors a, valuetype Itp.Colors b) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.JitHelpers::EnumCompareTo<valuetype Itp.Colors>(!!0, !!0) ret }
+  .method public static int32 CompareWide(valuetype Itp.Wide a, valuetype Itp.Wide b) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.JitHelpers::EnumCompareTo<valuetype Itp.Wide>(!!0, !!0) ret }
+  .method public static int32 CompareSmall(valuetype Itp.Small a, valuetype Itp.Small b) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.JitHelpers::EnumCompareTo<valuetype Itp.Small>(!!0, !!0) ret }
+  .method public static int32 CompareInts(int32 a, int32 b) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.JitHelpers::EnumCompareTo<int32>(!!0, !!0) ret }
+}
+
 // Invalid by design: `constrained.` of a class that is no enum, for a method of Enum.
 .class public abstract sealed Itp.IntrinsBad extends [System.Private.CoreLib]System.Object
 {
@@ -93,3 +264,5 @@
     callvirt instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum) ret
   }
 }
+
+.data D_EIGHT = bytearray (01 00 00 00 02 00 00 00)
