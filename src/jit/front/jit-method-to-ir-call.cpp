@@ -596,7 +596,10 @@ static bool set_up_shared_call(VornImportState *st, VornMethod *cmethod, VornIns
         if (!ctx || !ctx->method_inst)
             sc->imt_arg = emit_get_rgctx_method(cfg, sc->context_used, cmethod, VORN_RGCTX_INFO_METHOD);
     }
-    if (!need_mrgctx_arg(cfg, cmethod))
+    // An interface call dispatched through the IMT carries the interface method in r10; the
+    // implementation it reaches finds its own context, so no method context goes with it.
+    bool through_imt = *virtual_ && m_class_is_interface(cmethod->klass) && !devirtualisable_call(cmethod);
+    if (through_imt || !need_mrgctx_arg(cfg, cmethod))
         return true;
     if (!cfg->aot_mode) {
         vorn_class_setup_vtable(cmethod->klass);

@@ -692,6 +692,76 @@
     ldarg.1
     ret
   }
+  // a when Equals through the constraint holds for a with itself and not with b; b otherwise.
+  .method public static !!T Same<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarga.s a
+    ldarg.0
+    box !!T
+    constrained. !!T
+    callvirt instance bool [System.Private.CoreLib]System.Object::Equals(object)
+    brfalse fail
+    ldarga.s a
+    ldarg.1
+    box !!T
+    constrained. !!T
+    callvirt instance bool [System.Private.CoreLib]System.Object::Equals(object)
+    brtrue fail
+    ldarg.0
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // a when the generic interface's method, called through the constraint, holds for a with
+  // itself and not with b; b otherwise.
+  .method public static !!T Alike<(class ILike`1<!!T>) T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarga.s a
+    ldarg.0
+    constrained. !!T
+    callvirt instance bool class ILike`1<!!T>::Like(!0)
+    brfalse fail
+    ldarga.s a
+    ldarg.1
+    constrained. !!T
+    callvirt instance bool class ILike`1<!!T>::Like(!0)
+    brtrue fail
+    ldarg.0
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // As Alike through a plain interface call on a.
+  .method public static !!T AlikeThrough<T>(class ILike`1<!!T> a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarg.0
+    ldarg.0
+    callvirt instance bool class ILike`1<!!T>::Like(!0)
+    brfalse fail
+    ldarg.0
+    ldarg.1
+    callvirt instance bool class ILike`1<!!T>::Like(!0)
+    brtrue fail
+    ldarg.0
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // a's text through the constraint: the override of a's own class.
+  .method public static string Text<T>(!!T a) cil managed
+  {
+    .maxstack 1
+    ldarga.s a
+    constrained. !!T
+    callvirt instance string [System.Private.CoreLib]System.Object::ToString()
+    ret
+  }
   // o through a typed reference to an object, opened as the parameter: InvalidCastException
   // unless the parameter is object.
   .method public static !!T Reopen<T>(object o) cil managed
@@ -739,6 +809,74 @@
     ldobj !!T
     ret
   }
+}
+// A generic interface over the implementing class, for constrained calls on a parameter
+// shared over references; LoudToken overrides both of Token's methods.
+.class interface public abstract auto ansi ILike`1<U>
+{
+  .method public hidebysig newslot abstract virtual instance bool Like(!U other) cil managed {}
+}
+.class public auto ansi Token extends [System.Private.CoreLib]System.Object
+       implements class ILike`1<class Token>
+{
+  .field public int32 id
+  .method public specialname rtspecialname instance void .ctor(int32 id) cil managed
+  {
+    ldarg.0
+    call instance void [System.Private.CoreLib]System.Object::.ctor()
+    ldarg.0
+    ldarg.1
+    stfld int32 Token::id
+    ret
+  }
+  .method public hidebysig newslot virtual instance bool Like(class Token other) cil managed
+  {
+    ldarg.0
+    ldfld int32 Token::id
+    ldarg.1
+    ldfld int32 Token::id
+    ceq
+    ret
+  }
+  .method public hidebysig virtual instance string ToString() cil managed { ldstr "token" ret }
+  // A Token, or a LoudToken when loud.
+  .method public static class Token Make(int32 id, bool loud) cil managed
+  {
+    ldarg.1
+    brtrue loud
+    ldarg.0
+    newobj instance void Token::.ctor(int32)
+    ret
+  loud:
+    ldarg.0
+    newobj instance void LoudToken::.ctor(int32)
+    ret
+  }
+}
+// Alike only when the ids are equal modulo 10.
+.class public auto ansi LoudToken extends Token
+{
+  .method public specialname rtspecialname instance void .ctor(int32 id) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    call instance void Token::.ctor(int32)
+    ret
+  }
+  .method public hidebysig virtual instance bool Like(class Token other) cil managed
+  {
+    ldarg.0
+    ldfld int32 Token::id
+    ldc.i4.s 10
+    rem
+    ldarg.1
+    ldfld int32 Token::id
+    ldc.i4.s 10
+    rem
+    ceq
+    ret
+  }
+  .method public hidebysig virtual instance string ToString() cil managed { ldstr "loud" ret }
 }
 // An ordinary caller of code shared over references, given the code.
 .class public auto ansi RefCallers extends [System.Private.CoreLib]System.Object
