@@ -314,6 +314,26 @@
     cpobj !!T
     ret
   }
+  // Each typed-reference opcode over the parameter alone.
+  .method public static typedref MakeRef<T>(!!T& p) cil managed
+  {
+    ldarg.0
+    mkrefany !!T
+    ret
+  }
+  .method public static !!T OpenRef<T>(typedref r) cil managed
+  {
+    ldarg.0
+    refanyval !!T
+    ldobj !!T
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.RuntimeTypeHandle RefType<T>(typedref r, !!T& p) cil managed
+  {
+    ldarg.0
+    refanytype
+    ret
+  }
 }
 // A generic virtual method and its override: the override picks the first value.
 .class public auto ansi Chooser extends [System.Private.CoreLib]System.Object
@@ -762,6 +782,37 @@
     callvirt instance string [System.Private.CoreLib]System.Object::ToString()
     ret
   }
+  // a when cpobj copies a pair over the parameter and the parameter itself; b otherwise.
+  .method public static !!T Copied<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    .locals init (valuetype Pair`1<!!T> p, valuetype Pair`1<!!T> q, !!T c)
+    ldloca.s p
+    ldarg.0
+    stfld !0 valuetype Pair`1<!!T>::item
+    ldloca.s p
+    ldc.i4.s 9
+    stfld int32 valuetype Pair`1<!!T>::tag
+    ldloca.s q
+    ldloca.s p
+    cpobj valuetype Pair`1<!!T>
+    ldloca.s c
+    ldarga.s a
+    cpobj !!T
+    ldloca.s q
+    ldfld !0 valuetype Pair`1<!!T>::item
+    ldloc.2
+    bne.un fail
+    ldloca.s q
+    ldfld int32 valuetype Pair`1<!!T>::tag
+    ldc.i4.s 9
+    bne.un fail
+    ldloc.2
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
   // o through a typed reference to an object, opened as the parameter: InvalidCastException
   // unless the parameter is object.
   .method public static !!T Reopen<T>(object o) cil managed
@@ -967,6 +1018,33 @@
     ldarga.s a
     constrained. !!T
     callvirt instance int32 class IGet`1<object>::Count()
+    ret
+  }
+  // 1 when a copied by cpobj into a local, then through a typed reference to that local, names
+  // the type t and opens to a; 0 otherwise.
+  .method public static int32 Typed<T>(!!T a, object t) cil managed
+  {
+    .maxstack 2
+    .locals init (!!T c, typedref r)
+    ldloca.s c
+    ldarga.s a
+    cpobj !!T
+    ldloca.s c
+    mkrefany !!T
+    stloc.1
+    ldloc.1
+    refanytype
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    ldarg.1
+    bne.un fail
+    ldloc.1
+    refanyval !!T
+    ldobj !!T
+    ldarg.0
+    ceq
+    ret
+  fail:
+    ldc.i4.0
     ret
   }
   // A value type's own method named on the parameter: only an exact instantiation can call it.

@@ -234,6 +234,23 @@ TEST_F(SharedContext, UnboxChecksTheInstantiationsClass)
     }
 }
 
+// cpobj of a pair over the parameter and of the parameter copies both, precompiled and under the
+// JIT, shared.
+TEST_F(SharedContext, CopiesOverTheParameterCopyTheInstantiationsValues)
+{
+    for (const Argument &arg : arguments()) {
+        SCOPED_TRACE(m_class_get_name(arg.klass));
+        VornMethod *copied = instantiation("Copied", 2, arg.klass);
+        std::multiset<uint32_t> kinds;
+        void *precompiled = entry_of(copied, precompiled_shared_code(copied, &kinds));
+        ASSERT_NE(precompiled, nullptr);
+        EXPECT_EQ(call(precompiled, arg.a, arg.b), arg.a);
+        void *jit = entry_of(copied, jit_shared_code(copied));
+        ASSERT_NE(jit, nullptr);
+        EXPECT_EQ(call(jit, arg.a, arg.b), arg.a);
+    }
+}
+
 // initobj of the parameter and of a pair over it clears them, and a typed reference made over the
 // parameter takes its class from the context: it names the instantiation's type, gives a back,
 // and opens as the parameter only when it holds that class. Compiled as a precompilation unit
