@@ -5,8 +5,10 @@
 // instantiation's constrained-call record, with the arguments passed by address. A type variable
 // shared over references is the reference loaded from the pointer, called virtually; one
 // partially shared (standing for a primitive, an enum over it or a struct) calls the override the
-// method context names, on the pointer or on a box as that override's class needs. Other shared
-// code gives up sharing at a type-variable constraint and is compiled again for the exact class.
+// method context names, on the pointer or on a box as that override's class needs. A static
+// virtual member on a constraint the instantiation names is called by the call path, through the
+// code the method context holds. Other shared code gives up sharing at a type-variable constraint
+// and is compiled again for the exact class.
 #include "jit/front/jit-method-to-ir-constrained.h"
 
 #include <cstring>

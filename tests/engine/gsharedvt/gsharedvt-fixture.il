@@ -813,6 +813,19 @@
     ldarg.1
     ret
   }
+  // The parameter's Code() plus its Twice(10), boxed, through static virtual calls.
+  .method public static object Made<(IMake) T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 3
+    constrained. !!T
+    call int32 IMake::Code()
+    ldc.i4.s 10
+    constrained. !!T
+    call int32 IMake::Twice(int32)
+    add
+    box [System.Private.CoreLib]System.Int32
+    ret
+  }
   // o through a typed reference to an object, opened as the parameter: InvalidCastException
   // unless the parameter is object.
   .method public static !!T Reopen<T>(object o) cil managed
@@ -928,6 +941,21 @@
     ret
   }
   .method public hidebysig virtual instance string ToString() cil managed { ldstr "loud" ret }
+}
+// Static virtual members: MakerA keeps the default Twice, MakerB overrides it.
+.class interface public abstract auto ansi IMake
+{
+  .method public hidebysig static abstract virtual int32 Code() cil managed {}
+  .method public hidebysig static virtual int32 Twice(int32 x) cil managed { ldarg.0 ldc.i4.2 mul ret }
+}
+.class public auto ansi MakerA extends [System.Private.CoreLib]System.Object implements IMake
+{
+  .method public hidebysig static int32 Code() cil managed { .override IMake::Code ldc.i4.s 11 ret }
+}
+.class public auto ansi MakerB extends [System.Private.CoreLib]System.Object implements IMake
+{
+  .method public hidebysig static int32 Code() cil managed { .override IMake::Code ldc.i4.s 22 ret }
+  .method public hidebysig static int32 Twice(int32 x) cil managed { .override IMake::Twice ldarg.0 ldc.i4.3 mul ret }
 }
 // An ordinary caller of code shared over references, given the code.
 .class public auto ansi RefCallers extends [System.Private.CoreLib]System.Object

@@ -2,7 +2,8 @@
 // the vtable of a box of a struct over the parameter, the element class an unbox checks, the
 // Nullable routines, the encoded place of a thread static, the class of a typed reference and
 // the interface method of an interface call over the parameter; it clears the parameter and
-// structs over it in place, and constrained calls on the parameter call the loaded reference. Compiled as a precompilation unit
+// structs over it in place; constrained calls on the parameter call the loaded reference, and
+// static virtual calls on it the code of the instantiation's member that the context names. Compiled as a precompilation unit
 // and run as a precompiled image would run it (and as the JIT compiles it), the shared code gives
 // each instantiation's results; an unbox of another instantiation's box throws, although both
 // instantiations run the same code.
@@ -382,6 +383,40 @@ TEST_F(SharedContext, ObjectMethodsThroughTheConstraintAreVirtual)
             vorneg_g_free(got);
         }
     }
+}
+
+// Static virtual calls on the parameter find the implementation of the instantiation's class in
+// the method context: its own member, or the interface's default body when it has none. The code
+// stays shared, precompiled and under the JIT.
+TEST_F(SharedContext, StaticVirtualCallsOnTheParameterReachTheInstantiationsMembers)
+{
+    struct Case {
+        const char *klass;
+        int32_t expected;
+    };
+    const Case cases[] = {{"MakerA", 11 + 2 * 10}, {"MakerB", 22 + 3 * 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.klass);
+        VornMethod *made = instantiation("Made", 2, fixture_class(c.klass));
+        std::multiset<uint32_t> kinds;
+        void *precompiled = entry_of(made, precompiled_shared_code(made, &kinds));
+        ASSERT_NE(precompiled, nullptr);
+        EXPECT_EQ(kinds.count(VORN_RGCTX_INFO_VIRT_METHOD_CODE), 2u);
+        void *jit = entry_of(made, jit_shared_code(made));
+        ASSERT_NE(jit, nullptr);
+        for (void *entry : {precompiled, jit}) {
+            VornObject *res = call(entry, text("a"), text("b"));
+            ASSERT_NE(res, nullptr);
+            EXPECT_EQ(*static_cast<int32_t *>(vorn_object_unbox_internal(res)), c.expected);
+        }
+    }
+    // A class without the members: the lookup fails when the call runs, as an exception.
+    VornMethod *made = instantiation("Made", 2, vorn_defaults.string_class);
+    void *entry = entry_of(made, jit_shared_code(made));
+    ASSERT_NE(entry, nullptr);
+    std::string thrown;
+    EXPECT_EQ(call(entry, text("a"), text("b"), &thrown), nullptr);
+    EXPECT_EQ(thrown, "TypeLoadException");
 }
 
 VornMethod *peek(VornClass *arg)
