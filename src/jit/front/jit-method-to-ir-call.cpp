@@ -569,7 +569,21 @@ struct SharedCall {
     int context_used = 0;
     VornInst *rgctx_arg = nullptr;
     VornInst *imt_arg = nullptr;
+    // The constraint of a shared static virtual call: the callee is found in it at run time.
+    VornClass *static_virtual_on = nullptr;
 };
+
+// constrained. T call of a static interface member in shared code whose T only the instantiation
+// knows: the implementation's code comes from the method context. A constraint shared over
+// value types is made by the constrained-call helper instead.
+static VornClass *shared_static_virtual_constraint(VornCfg *cfg, VornClass *constrained, VornMethod *cmethod)
+{
+    if (!constrained || !cfg->gshared || !(cmethod->flags & METHOD_ATTRIBUTE_STATIC))
+        return nullptr;
+    if (cfg->gsharedvt && mini_is_gsharedvt_klass(constrained))
+        return nullptr;
+    return mini_class_check_context_used(cfg, constrained) ? constrained : nullptr;
+}
 
 // A shared caller runs the class constructor of a shared callee's generic class itself: the callee
 // may be reached through code that never checks it.
@@ -591,12 +605,21 @@ static bool set_up_shared_call(VornImportState *st, VornMethod *cmethod, VornIns
         return false;
     if (cfg->gshared)
         sc->context_used = mini_method_check_context_used(cfg, cmethod);
+    if (sc->static_virtual_on) {
+        // The code from the context is callable as it is: it carries its own method context.
+        if (!sc->context_used)
+            sc->context_used = mini_class_check_context_used(cfg, sc->static_virtual_on);
+        return true;
+    }
     if (sc->context_used && m_class_is_interface(cmethod->klass) && !(cmethod->flags & METHOD_ATTRIBUTE_STATIC)) {
         VornGenericContext *ctx = vorn_method_get_context_general(cmethod, true);
         if (!ctx || !ctx->method_inst)
             sc->imt_arg = emit_get_rgctx_method(cfg, sc->context_used, cmethod, VORN_RGCTX_INFO_METHOD);
     }
-    if (!need_mrgctx_arg(cfg, cmethod))
+    // An interface call dispatched through the IMT carries the interface method in r10; the
+    // implementation it reaches finds its own context, so no method context goes with it.
+    bool through_imt = *virtual_ && m_class_is_interface(cmethod->klass) && !devirtualisable_call(cmethod);
+    if (through_imt || !need_mrgctx_arg(cfg, cmethod))
         return true;
     if (!cfg->aot_mode) {
         vorn_class_setup_vtable(cmethod->klass);
@@ -622,6 +645,8 @@ static bool set_up_shared_call(VornImportState *st, VornMethod *cmethod, VornIns
 // of its own.
 static bool calls_through_context(VornMethod *cmethod, const SharedCall &sc, bool virtual_)
 {
+    if (sc.static_virtual_on)
+        return true;
     if (!sc.context_used || sc.imt_arg || mini_class_is_system_array(cmethod->klass) || vorn_jit_is_delegate_invoke(cmethod))
         return false;
     return !virtual_ || devirtualisable_call(cmethod);
@@ -760,10 +785,16 @@ static VornImportResult op_call(VornImportState *st)
     if (constrained && !virtual_ &&
         (!(cmethod->flags & METHOD_ATTRIBUTE_STATIC) || !m_class_is_interface(cmethod->klass)))
         return IMPORT_UNVERIFIED;
-    if (constrained && !vorn_jit_import_resolve_constrained(st, &cmethod, &constrained))
+    VornClass *static_virtual_on = shared_static_virtual_constraint(cfg, constrained, cmethod);
+    // Code shared over value types would call it through an adapter of the interface's member.
+    if (static_virtual_on && cfg->gsharedvt) {
+        gsharedvt_failure(cfg, st->opcode, __FILE__, __LINE__);
+        return IMPORT_EXCEPTION;
+    }
+    if (constrained && !static_virtual_on && !vorn_jit_import_resolve_constrained(st, &cmethod, &constrained))
         return IMPORT_EXCEPTION;
     vorn_jit_import_check_method_access(st, cmethod);
-    if (!virtual_ && is_abstract(cmethod)) {
+    if (!virtual_ && is_abstract(cmethod) && !static_virtual_on) {
         if (m_class_is_interface(method->klass))
             virtual_ = true;
         else
@@ -829,6 +860,7 @@ static VornImportResult op_call(VornImportState *st)
     if (cfg->exception_type != VORN_EXCEPTION_NONE)
         return IMPORT_EXCEPTION;
     SharedCall sc;
+    sc.static_virtual_on = static_virtual_on;
     if (!set_up_shared_call(st, cmethod, args, &virtual_, &sc))
         return IMPORT_EXCEPTION;
     // A callee that needs the generic context is called, never inlined.
@@ -903,7 +935,10 @@ static VornImportResult op_call(VornImportState *st)
     if (calls_through_context(cmethod, sc, virtual_)) {
         if (fsig->hasthis)
             vorn_jit_emit_this_check(cfg, args[0]);
-        VornInst *addr = emit_get_rgctx_method(cfg, sc.context_used, cmethod, VORN_RGCTX_INFO_GENERIC_METHOD_CODE);
+        VornInst *addr = sc.static_virtual_on
+                             ? emit_get_rgctx_virt_method(cfg, sc.context_used, sc.static_virtual_on, cmethod,
+                                                          VORN_RGCTX_INFO_VIRT_METHOD_CODE)
+                             : emit_get_rgctx_method(cfg, sc.context_used, cmethod, VORN_RGCTX_INFO_GENERIC_METHOD_CODE);
         VornInst *ins = mini_emit_calli_full(cfg, fsig, args, addr, nullptr, sc.rgctx_arg, false);
         if (tail)
             mini_test_tailcall(cfg, false);

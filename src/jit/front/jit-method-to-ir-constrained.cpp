@@ -2,11 +2,13 @@
 // anything but a pointer (managed, or a byref argument's native int) is invalid IL, never a load
 // through an arbitrary value. A constraint that is a type variable of code shared over value
 // types is resolved at run time: the call goes through a helper that makes it from the
-// instantiation's constrained-call record, with the arguments passed by address. A partially
-// shared type variable (standing for a primitive, an enum over it or a struct) calls the override
-// the method context names, on the pointer or on a box as that override's class needs. Other
-// shared code gives up sharing at a type-variable constraint and is compiled again for the exact
-// class.
+// instantiation's constrained-call record, with the arguments passed by address. A type variable
+// shared over references is the reference loaded from the pointer, called virtually; one
+// partially shared (standing for a primitive, an enum over it or a struct) calls the override the
+// method context names, on the pointer or on a box as that override's class needs. A static
+// virtual member on a constraint the instantiation names is called by the call path, through the
+// code the method context holds. Other shared code gives up sharing at a type-variable constraint
+// and is compiled again for the exact class.
 #include "jit/front/jit-method-to-ir-constrained.h"
 
 #include <cstring>
@@ -64,6 +66,14 @@ VornType *partial_constraint(VornCfg *cfg, VornClass *klass)
     VornType *type = m_class_get_byval_arg(klass);
     VornType *constraint = type->data.generic_param->shared_constraint;
     return constraint && !mini_type_is_reference(type) ? constraint : nullptr;
+}
+
+// A type variable of shared code that stands for reference types only: the receiver is the
+// reference the pointer holds, called virtually.
+bool reference_variable(VornCfg *cfg, VornClass *klass)
+{
+    return cfg->gshared && is_type_variable(klass) && !mini_is_gsharedvt_klass(klass) &&
+           mini_type_is_reference(m_class_get_byval_arg(klass));
 }
 
 void print_constrained(VornCfg *cfg, const char *format, VornClass *klass)
@@ -137,10 +147,12 @@ VornMethod *get_constrained_method(VornCfg *cfg, VornImage *image, uint32_t toke
         if (shared_variable && cfg->gsharedvt && mini_is_gsharedvt_klass(constrained_class))
             return cil_method;
         // On a partially shared variable, an instance method of a reference type or an interface
-        // is found at run time through the method context. Any other call on a type variable
-        // needs the exact class: this method compiles unshared instead.
+        // is found at run time through the method context; on a variable shared over references,
+        // through the loaded reference. Any other call on a type variable needs the exact class:
+        // this method compiles unshared instead.
         bool instance = !(cil_method->flags & METHOD_ATTRIBUTE_STATIC);
-        if (partial_constraint(cfg, constrained_class) && instance && !m_class_is_valuetype(cil_method->klass))
+        bool found_at_run_time = partial_constraint(cfg, constrained_class) || reference_variable(cfg, constrained_class);
+        if (found_at_run_time && instance && !m_class_is_valuetype(cil_method->klass))
             return cil_method;
         if (shared_variable) {
             vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);

@@ -2,7 +2,8 @@
 // the receiver it is made with (the value's own method on the managed pointer, the reference
 // loaded from it, or the value boxed). Code shared over value types whose constraint is a type
 // variable hands the whole call to a run-time helper; a partially shared type variable calls the
-// override its instantiation's method context names; other shared code gives up sharing there.
+// override its instantiation's method context names; one shared over references is the loaded
+// reference; other shared code gives up sharing there.
 #pragma once
 
 #include "jit/ir/jit-cfg.h"

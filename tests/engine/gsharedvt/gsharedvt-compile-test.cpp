@@ -212,7 +212,8 @@ TEST_F(GsharedvtCompile, SharedCalleesAreCalledThroughOutAdapters)
 
 TEST_F(GsharedvtCompile, UnsupportedConstructsFailAsSharingFailures)
 {
-    for (auto [name, params] : {std::pair<const char *, int>{"Copy", 2}, {"Wide", 1}, {"UnboxAddress", 1}}) {
+    for (auto [name, params] : {std::pair<const char *, int>{"Copy", 2}, {"Wide", 1}, {"UnboxAddress", 1},
+                                {"MakeRef", 1}, {"OpenRef", 1}, {"RefType", 2}}) {
         SCOPED_TRACE(name);
         VornMethod *m = gsharedvt_form(instantiation(definition(name, params), type_named("S12")));
         VornCfg *cfg = precompile(m);

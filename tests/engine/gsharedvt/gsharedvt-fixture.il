@@ -314,6 +314,26 @@
     cpobj !!T
     ret
   }
+  // Each typed-reference opcode over the parameter alone.
+  .method public static typedref MakeRef<T>(!!T& p) cil managed
+  {
+    ldarg.0
+    mkrefany !!T
+    ret
+  }
+  .method public static !!T OpenRef<T>(typedref r) cil managed
+  {
+    ldarg.0
+    refanyval !!T
+    ldobj !!T
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.RuntimeTypeHandle RefType<T>(typedref r, !!T& p) cil managed
+  {
+    ldarg.0
+    refanytype
+    ret
+  }
 }
 // A generic virtual method and its override: the override picks the first value.
 .class public auto ansi Chooser extends [System.Private.CoreLib]System.Object
@@ -692,6 +712,120 @@
     ldarg.1
     ret
   }
+  // a when Equals through the constraint holds for a with itself and not with b; b otherwise.
+  .method public static !!T Same<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarga.s a
+    ldarg.0
+    box !!T
+    constrained. !!T
+    callvirt instance bool [System.Private.CoreLib]System.Object::Equals(object)
+    brfalse fail
+    ldarga.s a
+    ldarg.1
+    box !!T
+    constrained. !!T
+    callvirt instance bool [System.Private.CoreLib]System.Object::Equals(object)
+    brtrue fail
+    ldarg.0
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // a when the generic interface's method, called through the constraint, holds for a with
+  // itself and not with b; b otherwise.
+  .method public static !!T Alike<(class ILike`1<!!T>) T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarga.s a
+    ldarg.0
+    constrained. !!T
+    callvirt instance bool class ILike`1<!!T>::Like(!0)
+    brfalse fail
+    ldarga.s a
+    ldarg.1
+    constrained. !!T
+    callvirt instance bool class ILike`1<!!T>::Like(!0)
+    brtrue fail
+    ldarg.0
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // As Alike through a plain interface call on a.
+  .method public static !!T AlikeThrough<T>(class ILike`1<!!T> a, !!T b) cil managed
+  {
+    .maxstack 2
+    ldarg.0
+    ldarg.0
+    callvirt instance bool class ILike`1<!!T>::Like(!0)
+    brfalse fail
+    ldarg.0
+    ldarg.1
+    callvirt instance bool class ILike`1<!!T>::Like(!0)
+    brtrue fail
+    ldarg.0
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // a's text through the constraint: the override of a's own class.
+  .method public static string Text<T>(!!T a) cil managed
+  {
+    .maxstack 1
+    ldarga.s a
+    constrained. !!T
+    callvirt instance string [System.Private.CoreLib]System.Object::ToString()
+    ret
+  }
+  // a when cpobj copies a pair over the parameter and the parameter itself; b otherwise.
+  .method public static !!T Copied<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 2
+    .locals init (valuetype Pair`1<!!T> p, valuetype Pair`1<!!T> q, !!T c)
+    ldloca.s p
+    ldarg.0
+    stfld !0 valuetype Pair`1<!!T>::item
+    ldloca.s p
+    ldc.i4.s 9
+    stfld int32 valuetype Pair`1<!!T>::tag
+    ldloca.s q
+    ldloca.s p
+    cpobj valuetype Pair`1<!!T>
+    ldloca.s c
+    ldarga.s a
+    cpobj !!T
+    ldloca.s q
+    ldfld !0 valuetype Pair`1<!!T>::item
+    ldloc.2
+    bne.un fail
+    ldloca.s q
+    ldfld int32 valuetype Pair`1<!!T>::tag
+    ldc.i4.s 9
+    bne.un fail
+    ldloc.2
+    ret
+  fail:
+    ldarg.1
+    ret
+  }
+  // The parameter's Code() plus its Twice(10), boxed, through static virtual calls.
+  .method public static object Made<(IMake) T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 3
+    constrained. !!T
+    call int32 IMake::Code()
+    ldc.i4.s 10
+    constrained. !!T
+    call int32 IMake::Twice(int32)
+    add
+    box [System.Private.CoreLib]System.Int32
+    ret
+  }
   // o through a typed reference to an object, opened as the parameter: InvalidCastException
   // unless the parameter is object.
   .method public static !!T Reopen<T>(object o) cil managed
@@ -739,6 +873,89 @@
     ldobj !!T
     ret
   }
+}
+// A generic interface over the implementing class, for constrained calls on a parameter
+// shared over references; LoudToken overrides both of Token's methods.
+.class interface public abstract auto ansi ILike`1<U>
+{
+  .method public hidebysig newslot abstract virtual instance bool Like(!U other) cil managed {}
+}
+.class public auto ansi Token extends [System.Private.CoreLib]System.Object
+       implements class ILike`1<class Token>
+{
+  .field public int32 id
+  .method public specialname rtspecialname instance void .ctor(int32 id) cil managed
+  {
+    ldarg.0
+    call instance void [System.Private.CoreLib]System.Object::.ctor()
+    ldarg.0
+    ldarg.1
+    stfld int32 Token::id
+    ret
+  }
+  .method public hidebysig newslot virtual instance bool Like(class Token other) cil managed
+  {
+    ldarg.0
+    ldfld int32 Token::id
+    ldarg.1
+    ldfld int32 Token::id
+    ceq
+    ret
+  }
+  .method public hidebysig virtual instance string ToString() cil managed { ldstr "token" ret }
+  // A Token, or a LoudToken when loud.
+  .method public static class Token Make(int32 id, bool loud) cil managed
+  {
+    ldarg.1
+    brtrue loud
+    ldarg.0
+    newobj instance void Token::.ctor(int32)
+    ret
+  loud:
+    ldarg.0
+    newobj instance void LoudToken::.ctor(int32)
+    ret
+  }
+}
+// Alike only when the ids are equal modulo 10.
+.class public auto ansi LoudToken extends Token
+{
+  .method public specialname rtspecialname instance void .ctor(int32 id) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    call instance void Token::.ctor(int32)
+    ret
+  }
+  .method public hidebysig virtual instance bool Like(class Token other) cil managed
+  {
+    ldarg.0
+    ldfld int32 Token::id
+    ldc.i4.s 10
+    rem
+    ldarg.1
+    ldfld int32 Token::id
+    ldc.i4.s 10
+    rem
+    ceq
+    ret
+  }
+  .method public hidebysig virtual instance string ToString() cil managed { ldstr "loud" ret }
+}
+// Static virtual members: MakerA keeps the default Twice, MakerB overrides it.
+.class interface public abstract auto ansi IMake
+{
+  .method public hidebysig static abstract virtual int32 Code() cil managed {}
+  .method public hidebysig static virtual int32 Twice(int32 x) cil managed { ldarg.0 ldc.i4.2 mul ret }
+}
+.class public auto ansi MakerA extends [System.Private.CoreLib]System.Object implements IMake
+{
+  .method public hidebysig static int32 Code() cil managed { .override IMake::Code ldc.i4.s 11 ret }
+}
+.class public auto ansi MakerB extends [System.Private.CoreLib]System.Object implements IMake
+{
+  .method public hidebysig static int32 Code() cil managed { .override IMake::Code ldc.i4.s 22 ret }
+  .method public hidebysig static int32 Twice(int32 x) cil managed { .override IMake::Twice ldarg.0 ldc.i4.3 mul ret }
 }
 // An ordinary caller of code shared over references, given the code.
 .class public auto ansi RefCallers extends [System.Private.CoreLib]System.Object
@@ -829,6 +1046,33 @@
     ldarga.s a
     constrained. !!T
     callvirt instance int32 class IGet`1<object>::Count()
+    ret
+  }
+  // 1 when a copied by cpobj into a local, then through a typed reference to that local, names
+  // the type t and opens to a; 0 otherwise.
+  .method public static int32 Typed<T>(!!T a, object t) cil managed
+  {
+    .maxstack 2
+    .locals init (!!T c, typedref r)
+    ldloca.s c
+    ldarga.s a
+    cpobj !!T
+    ldloca.s c
+    mkrefany !!T
+    stloc.1
+    ldloc.1
+    refanytype
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    ldarg.1
+    bne.un fail
+    ldloc.1
+    refanyval !!T
+    ldobj !!T
+    ldarg.0
+    ceq
+    ret
+  fail:
+    ldc.i4.0
     ret
   }
   // A value type's own method named on the parameter: only an exact instantiation can call it.

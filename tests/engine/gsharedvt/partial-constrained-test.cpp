@@ -157,7 +157,7 @@ TEST_F(PartialConstrained, AnIntAndAnEnumOverItShareOneBody)
 {
     VornType *i4 = m_class_get_byval_arg(vorn_defaults.int32_class);
     VornType *color = m_class_get_byval_arg(fixture_class("Color"));
-    for (const char *name : {"Hash", "TypeIs", "EqualsBox", "TextIs", "Zero"}) {
+    for (const char *name : {"Hash", "TypeIs", "EqualsBox", "TextIs", "Zero", "Typed"}) {
         SCOPED_TRACE(name);
         VornMethod *of_int = instantiation("Partial", name, i4);
         VornMethod *shared = partial_form(of_int);
@@ -250,6 +250,10 @@ TEST_F(PartialConstrained, CallsReachTheInstantiationsOwnMethod)
         // initobj clears an element at the size of the value the parameter stands for.
         {"Zero", i4, &one, nullptr, 1},
         {"Zero", color, &one, nullptr, 1},
+        // cpobj copies the value; a typed reference to the copy names the instantiation's type.
+        {"Typed", i4, &one, type_object(i4), 1},
+        {"Typed", color, &one, type_object(color), 1},
+        {"Typed", color, &one, type_object(i4), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.method) + " over " + m_class_get_name(vorn_class_from_vorn_type(c.type)) + " " +

@@ -1,7 +1,9 @@
 // Code shared over reference types reads what differs per instantiation from its method context:
 // the vtable of a box of a struct over the parameter, the element class an unbox checks, the
-// Nullable routines, the encoded place of a thread static and the class of a typed reference; it
-// clears the parameter and structs over it in place. Compiled as a precompilation unit
+// Nullable routines, the encoded place of a thread static, the class of a typed reference and
+// the interface method of an interface call over the parameter; it clears the parameter and
+// structs over it in place; constrained calls on the parameter call the loaded reference, and
+// static virtual calls on it the code of the instantiation's member that the context names. Compiled as a precompilation unit
 // and run as a precompiled image would run it (and as the JIT compiles it), the shared code gives
 // each instantiation's results; an unbox of another instantiation's box throws, although both
 // instantiations run the same code.
@@ -15,6 +17,7 @@
 #include "engine/generic-sharing.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
+#include "eglib/glib.h"
 #include "engine/optimization-flags.h"
 #include "gsharedvt-test-start.h"
 #include "jit/ir/jit-cfg.h"
@@ -232,6 +235,23 @@ TEST_F(SharedContext, UnboxChecksTheInstantiationsClass)
     }
 }
 
+// cpobj of a pair over the parameter and of the parameter copies both, precompiled and under the
+// JIT, shared.
+TEST_F(SharedContext, CopiesOverTheParameterCopyTheInstantiationsValues)
+{
+    for (const Argument &arg : arguments()) {
+        SCOPED_TRACE(m_class_get_name(arg.klass));
+        VornMethod *copied = instantiation("Copied", 2, arg.klass);
+        std::multiset<uint32_t> kinds;
+        void *precompiled = entry_of(copied, precompiled_shared_code(copied, &kinds));
+        ASSERT_NE(precompiled, nullptr);
+        EXPECT_EQ(call(precompiled, arg.a, arg.b), arg.a);
+        void *jit = entry_of(copied, jit_shared_code(copied));
+        ASSERT_NE(jit, nullptr);
+        EXPECT_EQ(call(jit, arg.a, arg.b), arg.a);
+    }
+}
+
 // initobj of the parameter and of a pair over it clears them, and a typed reference made over the
 // parameter takes its class from the context: it names the instantiation's type, gives a back,
 // and opens as the parameter only when it holds that class. Compiled as a precompilation unit
@@ -268,6 +288,135 @@ TEST_F(SharedContext, ClearsAndTypedReferencesFollowTheInstantiation)
             EXPECT_EQ(res, held);
         }
     }
+}
+
+// A constrained call on the parameter calls the method on the reference the pointer holds: the
+// code stays shared, precompiled and under the JIT.
+TEST_F(SharedContext, ConstrainedCallsOnTheParameterUseTheReference)
+{
+    for (const Argument &arg : arguments()) {
+        SCOPED_TRACE(m_class_get_name(arg.klass));
+        VornMethod *same = instantiation("Same", 2, arg.klass);
+        std::multiset<uint32_t> kinds;
+        void *precompiled = entry_of(same, precompiled_shared_code(same, &kinds));
+        ASSERT_NE(precompiled, nullptr);
+        EXPECT_EQ(call(precompiled, arg.a, arg.b), arg.a);
+        void *jit = entry_of(same, jit_shared_code(same));
+        ASSERT_NE(jit, nullptr);
+        EXPECT_EQ(call(jit, arg.a, arg.b), arg.a);
+    }
+}
+
+VornObject *token(int32_t id, bool loud)
+{
+    VornMethod *make = vorn_class_get_method_from_name(fixture_class("Token"), "Make", 2);
+    EXPECT_NE(make, nullptr);
+    uint8_t flag = loud;
+    void *params[] = {&id, &flag};
+    VornError error;
+    VornObject *o = vorn_runtime_invoke_checked(make, nullptr, params, &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    return o;
+}
+
+// An interface method of a generic interface over the parameter, called through the constraint
+// and on an interface reference: the shared code passes the instantiation's interface method from
+// its context (and no method context beside it in the same register), and the override of the
+// object's own class runs (a LoudToken passed as a Token compares ids modulo 10).
+TEST_F(SharedContext, InterfaceCallsOverTheParameterReachTheObjectsOverride)
+{
+    VornClass *plain = fixture_class("Token"), *loud = fixture_class("LoudToken");
+    VornObject *t1 = token(1, false), *t4 = token(4, false), *t13 = token(13, false);
+    VornObject *l3 = token(3, true), *l13 = token(13, true), *l5 = token(5, true);
+    struct Case {
+        VornClass *arg;
+        VornObject *a, *b, *expected;
+    };
+    const Case cases[] = {
+        {plain, t1, t4, t1},   // Token.Like: different ids
+        {plain, l3, t4, l3},   // LoudToken.Like: 3 and 4 differ modulo 10
+        {plain, l3, t13, t13}, // LoudToken.Like: 3 and 13 agree modulo 10
+        {loud, l3, l5, l3},
+        {loud, l3, l13, l13},
+    };
+    for (const char *name : {"Alike", "AlikeThrough"})
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(name) + " " + m_class_get_name(c.arg) + (c.expected == c.a ? " unlike" : " alike"));
+        VornMethod *alike = instantiation(name, 2, c.arg);
+        std::multiset<uint32_t> kinds;
+        void *precompiled = entry_of(alike, precompiled_shared_code(alike, &kinds));
+        ASSERT_NE(precompiled, nullptr);
+        EXPECT_GE(kinds.count(VORN_RGCTX_INFO_METHOD), 1u);
+        EXPECT_EQ(call(precompiled, c.a, c.b), c.expected);
+        void *jit = entry_of(alike, jit_shared_code(alike));
+        ASSERT_NE(jit, nullptr);
+        EXPECT_EQ(call(jit, c.a, c.b), c.expected);
+    }
+}
+
+// ToString through the constraint is the override of the object's class, not of the parameter's.
+TEST_F(SharedContext, ObjectMethodsThroughTheConstraintAreVirtual)
+{
+    struct Case {
+        VornClass *arg;
+        VornObject *value;
+        const char *text;
+    };
+    const Case cases[] = {
+        {fixture_class("Token"), token(1, false), "token"},
+        {fixture_class("Token"), token(2, true), "loud"},
+        {vorn_defaults.string_class, text("plain"), "plain"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        VornMethod *m = instantiation("Text", 1, c.arg);
+        std::multiset<uint32_t> kinds;
+        void *precompiled = entry_of(m, precompiled_shared_code(m, &kinds));
+        ASSERT_NE(precompiled, nullptr);
+        void *jit = entry_of(m, jit_shared_code(m));
+        ASSERT_NE(jit, nullptr);
+        for (void *entry : {precompiled, jit}) {
+            VornObject *res = call(entry, c.value, nullptr);
+            ASSERT_NE(res, nullptr);
+            char *got = vorn_string_to_utf8(reinterpret_cast<VornString *>(res));
+            EXPECT_STREQ(got, c.text);
+            vorneg_g_free(got);
+        }
+    }
+}
+
+// Static virtual calls on the parameter find the implementation of the instantiation's class in
+// the method context: its own member, or the interface's default body when it has none. The code
+// stays shared, precompiled and under the JIT.
+TEST_F(SharedContext, StaticVirtualCallsOnTheParameterReachTheInstantiationsMembers)
+{
+    struct Case {
+        const char *klass;
+        int32_t expected;
+    };
+    const Case cases[] = {{"MakerA", 11 + 2 * 10}, {"MakerB", 22 + 3 * 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.klass);
+        VornMethod *made = instantiation("Made", 2, fixture_class(c.klass));
+        std::multiset<uint32_t> kinds;
+        void *precompiled = entry_of(made, precompiled_shared_code(made, &kinds));
+        ASSERT_NE(precompiled, nullptr);
+        EXPECT_EQ(kinds.count(VORN_RGCTX_INFO_VIRT_METHOD_CODE), 2u);
+        void *jit = entry_of(made, jit_shared_code(made));
+        ASSERT_NE(jit, nullptr);
+        for (void *entry : {precompiled, jit}) {
+            VornObject *res = call(entry, text("a"), text("b"));
+            ASSERT_NE(res, nullptr);
+            EXPECT_EQ(*static_cast<int32_t *>(vorn_object_unbox_internal(res)), c.expected);
+        }
+    }
+    // A class without the members: the lookup fails when the call runs, as an exception.
+    VornMethod *made = instantiation("Made", 2, vorn_defaults.string_class);
+    void *entry = entry_of(made, jit_shared_code(made));
+    ASSERT_NE(entry, nullptr);
+    std::string thrown;
+    EXPECT_EQ(call(entry, text("a"), text("b"), &thrown), nullptr);
+    EXPECT_EQ(thrown, "TypeLoadException");
 }
 
 VornMethod *peek(VornClass *arg)
