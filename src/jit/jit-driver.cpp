@@ -26,6 +26,7 @@
 #include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-frame.h"
 #include "jit/opt/jit-branch-opts.h"
+#include "jit/opt/jit-index-extension.h"
 #include "jit/opt/jit-loop-invariants.h"
 #include "jit/jit-codegen.h"
 #include "jit/opt/jit-ssa.h"
@@ -813,6 +814,8 @@ static void compile_dominators(VornCfg *cfg) { vorn_compile_dominator_info(cfg, 
 
 static void hoist_loop_invariants(VornCfg *cfg) { vorn_hoist_loop_invariants(cfg); }
 
+static void drop_index_extensions(VornCfg *cfg) { vorn_drop_index_extensions(cfg); }
+
 const VornPass vorn_jit_passes[] = {
     {1, "JIT/method_to_ir", "method-to-ir", 0, nullptr, run_method_to_ir, 0},
     {2, "JIT/liveness_handle_exception_clauses", "liveness_handle_exception_clauses", 0, nullptr, vorn_liveness_handle_exception_clauses, 0},
@@ -845,6 +848,7 @@ const VornPass vorn_jit_passes[] = {
     {28, "JIT/decompose_vtype_opts", nullptr, 0, nullptr, vorn_decompose_vtype_opts, 0},
     {29, "JIT/decompose_array_access_opts", "decompose_array_access_opts", 0, needs_decompose, vorn_decompose_array_access_opts, 0},
     {29, "JIT/hoist_loop_invariants", nullptr, VORN_OPT_LOOP, nullptr, hoist_loop_invariants, 0},
+    {29, "JIT/drop_index_extensions", nullptr, VORN_OPT_LOOP, nullptr, drop_index_extensions, 0},
     {30, nullptr, nullptr, 0, gsharedvt_table_empty, drop_gsharedvt_locals_area, 0},
     {32, "JIT/liveness_handle_exception_clauses2", nullptr, 0, nullptr, vorn_liveness_handle_exception_clauses, 0},
     {33, "JIT/analyze_liveness", nullptr, VORN_OPT_LINEARS, nullptr, mini_analyze_liveness_step, 0},

@@ -548,9 +548,56 @@ bool read_after(const VornInst *ins, int reg)
     return false;
 }
 
+// The indexed register store standing in for a store of an immediate by base and offset; -1
+// when there is none.
+int indexed_immediate_store_form(int op)
+{
+    switch (op) {
+    case OP_STORE_MEMBASE_IMM: return OP_STORE_MEMINDEX;
+    case OP_STOREI8_MEMBASE_IMM: return OP_STOREI8_MEMINDEX;
+    case OP_STOREI4_MEMBASE_IMM: return OP_STOREI4_MEMINDEX;
+    case OP_STOREI2_MEMBASE_IMM: return OP_STOREI2_MEMINDEX;
+    case OP_STOREI1_MEMBASE_IMM: return OP_STOREI1_MEMINDEX;
+    default: return -1;
+    }
+}
+
+// An immediate stored to an element has no indexed form with an immediate: the address's vreg
+// carries the value instead (a constant the allocator places in any register), and the store
+// becomes the indexed register store. The constant does not depend on the index, so it leaves
+// the address computation's dependency chain.
+void fold_element_immediate_store(VornInst *lea, VornInst *use)
+{
+    int form = indexed_immediate_store_form(use->opcode);
+    int addr = lea->dreg, base = lea->sreg1, index = lea->sreg2;
+    int64_t disp = lea->inst_imm + use->inst_offset;
+    if (form < 0 || !is_vreg(addr) || base == index || use->dreg != addr || !amd64_is_imm32(disp) ||
+        read_after(use, addr))
+        return;
+    bool wide = form == OP_STORE_MEMINDEX || form == OP_STOREI8_MEMINDEX;
+    int64_t value = wide ? use->inst_imm : (int64_t)(int32_t)use->inst_imm;
+    uint64_t shift = lea->backend;
+    lea->opcode = wide ? OP_I8CONST : OP_ICONST;
+    lea->sreg1 = lea->sreg2 = -1;
+    lea->backend = 0;
+    lea->inst_c0 = value;
+    lea->inst_imm = 0;
+    use->opcode = (uint16_t)form;
+    use->dreg = base;
+    use->sreg1 = index;
+    use->sreg2 = addr;
+    use->inst_offset = disp;
+    use->inst_imm = 0;
+    use->backend = shift;
+}
+
 void fold_element_address(VornInst *lea)
 {
     VornInst *use = next_real(lea);
+    if (use && indexed_immediate_store_form(use->opcode) >= 0) {
+        fold_element_immediate_store(lea, use);
+        return;
+    }
     int form = use ? indexed_form(use->opcode) : -1;
     int addr = lea->dreg, base = lea->sreg1, index = lea->sreg2;
     if (form < 0 || !is_vreg(addr) || base == index)

@@ -23,6 +23,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-options.h"
+#include "jit/opt/jit-loop-facts.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/metadata-types.h"
@@ -46,12 +47,8 @@ struct Walk {
     int64_t budget;
 };
 
-// A block a loop cannot extend backwards through: the method's entry, a handler's start, or a
-// block with no predecessor.
-bool is_entry_like(VornCfg *cfg, VornBasicBlock *bb)
-{
-    return bb == cfg->entry_bb || bb->in_count == 0 || (bb->flags & BB_EXCEPTION_HANDLER);
-}
+// A loop cannot extend backwards through an entry-like block.
+bool is_entry_like(VornCfg *cfg, VornBasicBlock *bb) { return vorn_bb_is_entry_like(cfg, bb); }
 
 // Adds the blocks from which `from` is reached without passing h; false when the walk meets an
 // entry-like block (from is no back edge's source) or the budget runs out.
@@ -155,15 +152,9 @@ bool find_loop(Walk &w, VornBasicBlock *h, Loop &loop)
 
 // --- what the loop writes -------------------------------------------------------------------------
 
-VornInst *var_of(VornCfg *cfg, int32_t vreg)
-{
-    return vreg >= 0 && vreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[vreg] : nullptr;
-}
+VornInst *var_of(VornCfg *cfg, int32_t vreg) { return vorn_var_of_vreg(cfg, vreg); }
 
-bool has_dest(const VornInst *ins)
-{
-    return ins->dreg != -1 && ins_get_spec(ins->opcode)[0] != VORN_KIND_NONE && !vorn_is_store_membase(ins->opcode);
-}
+bool has_dest(const VornInst *ins) { return vorn_ins_writes_dreg(ins); }
 
 std::unordered_set<int32_t> written_vregs(const Loop &loop)
 {

@@ -240,8 +240,6 @@ TEST(PeepholeOne, ElementAddressFoldsIntoItsOnlyAccess)
          {"x86_lea 30 20 21 0 32", "store_membase_reg 30 30 -1 0 0"}},
         {"array stored", 30, 20, 32, {{OP_STORE_MEMBASE_REG, 30, 20, 0}},
          {"x86_lea 30 20 21 0 32", "store_membase_reg 30 20 -1 0 0"}},
-        {"immediate store", 30, 20, 32, {{OP_STOREI4_MEMBASE_IMM, 30, -1, 0}},
-         {"x86_lea 30 20 21 0 32", "storei4_membase_imm 30 -1 -1 0 0"}},
         {"address not the base", 30, 20, 32, {{OP_LOADI4_MEMBASE, 31, 23, 0}},
          {"x86_lea 30 20 21 0 32", "loadi4_membase 31 23 -1 0 0"}},
         {"hardware register address", RAX, 20, 32, {{OP_LOADI4_MEMBASE, 31, RAX, 0}},
@@ -258,17 +256,55 @@ TEST(PeepholeOne, ElementAddressFoldsIntoItsOnlyAccess)
         VornInst *lea = u.add(OP_X86_LEA, c.lea_dreg, c.lea_sreg1, 21, 0, c.lea_imm);
         lea->backend = 2;
         VornInst *last = nullptr;
-        for (const Access &a : c.after) {
+        for (const Access &a : c.after)
             last = u.add(a.opcode, a.dreg, a.sreg1, -1, a.offset);
-            if (a.opcode == OP_STOREI4_MEMBASE_IMM)
-                last->inst_imm = 0;
-        }
         vorn_arch_peephole_pass_1(u.cfg, u.bb);
         EXPECT_EQ(u.listing(), c.expect) << c.what;
         bool folded = lea->opcode == OP_NOP;
         EXPECT_EQ(folded, c.expect.back().find("memindex") != std::string::npos) << c.what;
         if (folded) {
             EXPECT_EQ(last->backend, 2u) << c.what;
+        }
+    }
+}
+
+// An immediate stored to an element: the address's vreg becomes the constant (an int32 one for the
+// narrow widths, the sign-extended int64 for the wide ones) and the store the indexed register
+// store of it, shift and displacement carried over; listed as "name d s1 s2 c0 c1".
+TEST(PeepholeOne, ElementImmediateStoreBecomesIndexedRegisterStore)
+{
+    struct Case {
+        const char *what;
+        int store_opcode, store_base;
+        int64_t offset, value;
+        bool read_again;
+        Lines expect;
+    };
+    const Case cases[] = {
+        {"byte", OP_STOREI1_MEMBASE_IMM, 30, 0, 0x1ff, false, {"iconst 30 -1 -1 511 0", "storei1_memindex 20 21 30 32 0"}},
+        {"int16 with an offset", OP_STOREI2_MEMBASE_IMM, 30, 8, -2, false,
+         {"iconst 30 -1 -1 -2 0", "storei2_memindex 20 21 30 40 0"}},
+        {"int32", OP_STOREI4_MEMBASE_IMM, 30, 0, 0, false, {"iconst 30 -1 -1 0 0", "storei4_memindex 20 21 30 32 0"}},
+        {"int64", OP_STOREI8_MEMBASE_IMM, 30, 0, -5, false, {"i8const 30 -1 -1 -5 0", "storei8_memindex 20 21 30 32 0"}},
+        {"pointer", OP_STORE_MEMBASE_IMM, 30, 0, 0, false, {"i8const 30 -1 -1 0 0", "store_memindex 20 21 30 32 0"}},
+        {"address read again", OP_STOREI1_MEMBASE_IMM, 30, 0, 1, true,
+         {"x86_lea 30 20 21 0 32", "storei1_membase_imm 30 -1 -1 0 1", "move 32 30 -1 0 0"}},
+        {"another base", OP_STOREI1_MEMBASE_IMM, 23, 0, 1, false,
+         {"x86_lea 30 20 21 0 32", "storei1_membase_imm 23 -1 -1 0 1"}},
+        {"displacement past 32 bits", OP_STOREI4_MEMBASE_IMM, 30, INT32_MAX, 1, false,
+         {"x86_lea 30 20 21 0 32", "storei4_membase_imm 30 -1 -1 2147483647 1"}},
+    };
+    for (const Case &c : cases) {
+        LowerUnit u;
+        VornInst *lea = u.add(OP_X86_LEA, 30, 20, 21, 0, 32);
+        lea->backend = 3;
+        VornInst *store = u.add(c.store_opcode, c.store_base, -1, -1, c.offset, c.value);
+        if (c.read_again)
+            u.add(OP_MOVE, 32, 30);
+        vorn_arch_peephole_pass_1(u.cfg, u.bb);
+        EXPECT_EQ(u.listing(), c.expect) << c.what;
+        if (store->opcode != c.store_opcode) {
+            EXPECT_EQ(store->backend, 3u) << c.what;
         }
     }
 }
