@@ -2,7 +2,7 @@
 // creation from a DynamicMethod object (signature, declaring class, data array of resolved
 // references, a callee created later patched in, refused references); running the result; and
 // freeing through the reference queue once the object died (no map entry, no cached method
-// object left behind).
+// object left behind), but never while a thread runs the method or a delegate holds it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,6 +21,7 @@
 #include "jit/jit-gc-hooks.h"
 #include "reflection/reflection-cache.h"
 #include "reflection/reflection-objects.h"
+#include "reflection/reflection-type-lookup.h"
 #include "metadata/image/mem-manager.h"
 #include "support/interpreter-on.h"
 #include "vm/tables/conc-gc-hash-table.h"
@@ -638,6 +639,101 @@ TEST(DynamicMethods, InterpretedCodeOnlyDeepInARunIsNotFreedWhileAThreadRunsIt)
     EXPECT_TRUE(freed_within_bound(methods.victim));
     EXPECT_TRUE(freed_within_bound(methods.deep));
     EXPECT_TRUE(freed_within_bound(methods.spin));
+}
+
+// Func<int, int> and its constructor (object, native int).
+VornClass *func_int_int()
+{
+    VornClass *func = corlib_class("System", "Func`2");
+    VornType *args[] = {m_class_get_byval_arg(vorn_defaults.int32_class), m_class_get_byval_arg(vorn_defaults.int32_class)};
+    return func ? vorn_class_bind_generic_parameters(func, 2, args, false) : nullptr;
+}
+
+// ldnull ldftn <operand 1> newobj <operand 3> ret: a Func<int, int> over the first reference.
+const std::vector<uint8_t> kMakeDelegate = {0x14, 0xFE, 0x06, 0x01, 0x00, 0x00, 0x00, 0x73, 0x03, 0x00, 0x00, 0x00, 0x2A};
+
+// Runs fn on a thread of its own, so that no copy of what it handles stays on this one's stack.
+template <typename F>
+void on_own_thread(F fn)
+{
+    std::thread thread([&] { in_foreign_thread(fn); });
+    in_gc_safe([&] { thread.join(); });
+}
+
+struct DelegateOverAddress {
+    VornMethod *maker = nullptr;
+    VornMethod *target = nullptr;
+    VornGCHandle delegate = 0; // strong
+};
+
+// Maker (kMakeDelegate) and its target (kDouble) made, Maker run once: the delegate it returns
+// is held by a strong handle, the two objects by nothing.
+DelegateOverAddress delegate_over_address(bool interpreted)
+{
+    DelegateOverAddress made;
+    on_own_thread([&] {
+        VornHandleFrame frame;
+        VornError error;
+        error_init(&error);
+        VornClass *func = func_int_int();
+        ASSERT_NE(func, nullptr);
+        VornMethod *ctor = vorn_class_get_method_from_name_checked(func, ".ctor", 2, 0, &error);
+        ASSERT_NE(ctor, nullptr);
+        VornObject **ctor_object = vorn_handle_new(vorn_method_get_object(ctor, func), nullptr);
+        VornObject **target = new_dynamic_method(kDouble, 1, {});
+        made.target = create(target, "Twice", &error);
+        ASSERT_NE(made.target, nullptr) << vorn_error_get_message(&error);
+        VornObject **maker = new_dynamic_method(kMakeDelegate, 0, {target, ctor_object});
+        set_ref(maker, offsetof(VornReflectionDynamicMethod, rtype), type_object(vorn_defaults.object_class));
+        made.maker = create(maker, "MakesADelegate", &error);
+        ASSERT_NE(made.maker, nullptr) << vorn_error_get_message(&error);
+        VornObject *exception = nullptr;
+        error_init(&error);
+        VornObject *delegate = interpreted ? mini_get_interp_callbacks()->runtime_invoke(made.maker, nullptr, nullptr,
+                                                                                         &exception, &error)
+                                           : vorn_runtime_invoke_checked(made.maker, nullptr, nullptr, &error);
+        ASSERT_TRUE(is_ok(&error) && !exception) << vorn_error_get_message(&error);
+        ASSERT_NE(delegate, nullptr);
+        made.delegate = vorn_gchandle_new(delegate, false);
+    });
+    return made;
+}
+
+// Invoke of the delegate the handle holds, with arg; -1 when it failed.
+int32_t invoke_delegate(VornGCHandle delegate, int32_t arg)
+{
+    int32_t result = -1;
+    on_own_thread([&] {
+        VornObject *del = vorn_gchandle_get_target(delegate);
+        VornError error;
+        error_init(&error);
+        VornMethod *invoke = vorn_class_get_method_from_name_checked(vorn_object_get_class(del), "Invoke", 1, 0, &error);
+        ASSERT_NE(invoke, nullptr);
+        void *params[] = {&arg};
+        VornObject *boxed = vorn_runtime_invoke_checked(invoke, del, params, &error);
+        ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+        result = *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(boxed) + VORN_OBJECT_HEADER_SIZE);
+    });
+    return result;
+}
+
+// A delegate made over a dynamic method's address (ldftn, newobj) rather than by CreateDelegate
+// keeps that method's object alive on its own: the method that made it dies and is freed, the
+// target stays and runs, and goes once the delegate is dropped. Compiled code and the
+// interpreter make the delegate by different routes.
+TEST(DynamicMethods, ADelegateMadeOverTheAddressKeepsTheMethod)
+{
+    for (bool interpreted : {false, true}) {
+        std::unique_ptr<InterpreterOn> interpreter(interpreted ? new InterpreterOn : nullptr);
+        DelegateOverAddress made = delegate_over_address(interpreted);
+        ASSERT_TRUE(made.maker && made.target && made.delegate) << interpreted;
+        EXPECT_TRUE(freed_within_bound(made.maker)) << interpreted;
+        EXPECT_NE(vorn_method_to_dyn_method(made.target), 0u) << "freed under its delegate; " << interpreted;
+        if (vorn_method_to_dyn_method(made.target))
+            EXPECT_EQ(invoke_delegate(made.delegate, 21), 42) << interpreted;
+        vorn_gchandle_free(made.delegate);
+        EXPECT_TRUE(freed_within_bound(made.target)) << interpreted;
+    }
 }
 
 } // namespace emit_dynamic_method_test
