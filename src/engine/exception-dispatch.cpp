@@ -331,9 +331,7 @@ void keep_dynamic_methods(VornException *ex, const std::vector<VornMethod *> &dy
         vorn_gc_wbarrier_set_arrayref(array, &slots[i], reinterpret_cast<VornObject **>(old->vector)[i]);
     uintptr_t next = old_len;
     for (VornMethod *method : dynamic_methods) {
-        VornDynMethodLookup lookup = dyn_method_lookup.load(std::memory_order_acquire);
-        VornGCHandle handle = lookup ? lookup(method) : 0;
-        if (VornObject *dm = handle ? vorn_gchandle_get_target(handle) : nullptr)
+        if (VornObject *dm = vorn_dyn_method_object(method))
             vorn_gc_wbarrier_set_arrayref(array, &slots[next++], dm);
     }
     vorn_gc_wbarrier_generic_store_internal(reinterpret_cast<VornObject **>(&ex->dynamic_methods), &array->object);
@@ -945,6 +943,13 @@ bool vorn_handle_exception_internal(VornContext *ctx, VornObject *obj, bool resu
 void vorn_exception_install_dyn_method_lookup(VornDynMethodLookup lookup)
 {
     dyn_method_lookup.store(lookup, std::memory_order_release);
+}
+
+VornObject *vorn_dyn_method_object(VornMethod *method)
+{
+    VornDynMethodLookup lookup = dyn_method_lookup.load(std::memory_order_acquire);
+    VornGCHandle handle = lookup && method ? lookup(method) : 0;
+    return handle ? vorn_gchandle_get_target(handle) : nullptr;
 }
 
 void vorn_install_ftnptr_eh_callback(VornFtnPtrEHCallback callback)

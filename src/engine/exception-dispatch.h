@@ -55,6 +55,9 @@ void vorn_install_ftnptr_eh_callback(VornFtnPtrEHCallback callback);
 // alive): the emit layer's method-to-object map, installed by start-up. Without it, no object is kept.
 typedef uintptr_t (*VornDynMethodLookup)(VornMethod *method);
 void vorn_exception_install_dyn_method_lookup(VornDynMethodLookup lookup);
+// The managed object of a dynamic method while it lives, through the installed lookup; null for
+// any other method, a dead object or no lookup.
+VornObject *vorn_dyn_method_object(VornMethod *method);
 // Made on first request.
 uint8_t *vorn_get_throw_corlib_exception(void);
 int32_t vorn_get_exception_count(void);

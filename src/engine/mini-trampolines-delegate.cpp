@@ -10,6 +10,7 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "engine/exception-dispatch.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
@@ -24,6 +25,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/types/metadata-types.h"
+#include "metadata/types/method-desc.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/types/generic-inst.h"
@@ -321,6 +323,17 @@ void *vorn_delegate_trampoline(uint64_t *regs, uint8_t *code, void *arg, uint8_t
     return impl;
 }
 
+// A delegate over a dynamic method holds the method's managed object, however it was made (by
+// CreateDelegate, or from an address the method's code was loaded at): the code is freed once
+// that object dies, and the delegate must not outlive it.
+static void keep_dynamic_method(VornDelegate *del, VornMethod *method)
+{
+    if (!method || method->wrapper_type != VORN_WRAPPER_DYNAMIC_METHOD || del->method_info)
+        return;
+    if (VornObject *dm = vorn_dyn_method_object(method))
+        vorn_gc_wbarrier_generic_store_internal(&del->method_info, dm);
+}
+
 void mini_init_delegate(VornDelegate **delegate, VornObject **target, void *addr, VornMethod *method,
                         VornError *error)
 {
@@ -348,6 +361,7 @@ void mini_init_delegate(VornDelegate **delegate, VornObject **target, void *addr
         }
         del->method_ptr = addr;
     }
+    keep_dynamic_method(del, method);
     vorn_gc_wbarrier_generic_store_internal(&del->target, target ? *target : nullptr);
     del->invoke_impl = vorn_create_delegate_trampoline(klass);
     if (del->method_ptr)

@@ -115,8 +115,10 @@ void add_interp_chunk(void *start, size_t size, void *user_data)
 // The addresses by which a thread can be inside a method's code or about to jump into it: every
 // chunk of its code manager, else the code its JIT info covers; and for the interpreter, the
 // chunks of the method's arena (its record and transformed code, which the loop and the frames
-// of a thread running it point into; a frame slot kept for reuse may hold a finished call's
-// record until the next call, and the method then waits for a later pass). (The runtime method
+// of a thread running it point into: frames on the native stack, and those of calls nested too
+// deep for it in the blocks the thread's interpreter context lists; a frame slot kept for reuse
+// may hold a finished call's record until the next call, and the method then waits for a later
+// pass). (The runtime method
 // record is not among them: with the object dead, nothing but a code address leads a thread into
 // the method, and stale copies of the record's address would keep it forever.)
 void add_method_ranges(VornMethod *method, RangeSet *set)
@@ -148,7 +150,8 @@ std::vector<bool> methods_in_use(GPtrArray *cells)
         sorted[i] = set.ranges[order[i]];
     std::unique_ptr<bool[]> held(new bool[sorted.size() + 1]);
     if (!sorted.empty())
-        vorn_threads_find_held_ranges(VORN_THREAD_INFO_FLAGS_NO_GC, sorted.data(), sorted.size(), held.get());
+        vorn_threads_find_held_ranges(VORN_THREAD_INFO_FLAGS_NO_GC, sorted.data(), sorted.size(), held.get(),
+                                      interp_thread_frame_blocks);
     std::vector<bool> in_use(cells->len, false);
     for (size_t i = 0; i < sorted.size(); i++)
         if (held[i])

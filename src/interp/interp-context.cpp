@@ -2,7 +2,9 @@
 // test and the conservative marking of a thread's interpreter stack for the collector. A context
 // is used only by its own thread, except that the collector reads it while the thread is stopped:
 // the allocator therefore unlinks a fragment chain before freeing it, so a stopped thread's chain
-// is always walkable.
+// is always walkable, and the list of child-frame blocks is kept walkable the same way (the
+// search for code a stopped thread still runs reads it).
+#include <algorithm>
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -191,7 +193,7 @@ InterpFrameBlock *interp_take_frame_block(ThreadContext *context, uintptr_t owne
     auto *block = static_cast<InterpFrameBlock *>(vorneg_malloc0(sizeof(InterpFrameBlock)));
     block->owner = owner;
     block->listed_next = context->frame_blocks;
-    context->frame_blocks = block;
+    __atomic_store_n(&context->frame_blocks, block, __ATOMIC_RELEASE);
     return block;
 }
 
@@ -200,7 +202,7 @@ void interp_release_frame_blocks(ThreadContext *context, uintptr_t at)
     InterpFrameBlock **link = &context->frame_blocks;
     while (InterpFrameBlock *block = *link) {
         if (block->owner <= at) {
-            *link = block->listed_next;
+            __atomic_store_n(link, block->listed_next, __ATOMIC_RELEASE);
             vorneg_g_free(block);
         } else {
             link = &block->listed_next;
@@ -214,6 +216,20 @@ int32_t interp_listed_frame_blocks(const ThreadContext *context)
     for (const InterpFrameBlock *block = context->frame_blocks; block; block = block->listed_next)
         count++;
     return count;
+}
+
+void interp_thread_frame_blocks(VornThreadInfo *thread, void (*report)(const void *start, size_t size, void *search),
+                                void *search)
+{
+    auto *jit_tls = static_cast<VornJitTls *>(thread->jit_data);
+    auto *context = jit_tls ? static_cast<ThreadContext *>(jit_tls->interp_context) : nullptr;
+    if (!context)
+        return;
+    for (const InterpFrameBlock *block = __atomic_load_n(&context->frame_blocks, __ATOMIC_ACQUIRE); block;
+         block = __atomic_load_n(&block->listed_next, __ATOMIC_ACQUIRE)) {
+        int32_t used = std::clamp(__atomic_load_n(&block->used, __ATOMIC_RELAXED), 0, INTERP_FRAME_BLOCK_FRAMES);
+        report(block->frames, static_cast<size_t>(used) * sizeof(InterpFrame), search);
+    }
 }
 
 void interp_free_context(void *context)

@@ -225,6 +225,16 @@ InterpFrameBlock *interp_take_frame_block(ThreadContext *context, uintptr_t owne
 void interp_release_frame_blocks(ThreadContext *context, uintptr_t at);
 // How many blocks the context lists.
 int32_t interp_listed_frame_blocks(const ThreadContext *context);
+// Calls report(start, size, search) for the frames handed out in each block the context of a
+// stopped thread lists (nothing for a thread without one): the frames of calls nested deeper
+// than an invocation's first block holds, whose method records and instruction pointers are
+// nowhere on the native stack. Frames kept for reuse by a finished call are reported too. Runs
+// with the world stopped: it neither allocates nor locks, and relies on the list staying
+// walkable at every instruction of the thread (a block is listed only once filled in, and
+// unlinked before it is freed).
+struct VornThreadInfo;
+void interp_thread_frame_blocks(VornThreadInfo *thread, void (*report)(const void *start, size_t size, void *search),
+                                void *search);
 
 // The limit lifted for a stack overflow drops back once the frames that overflowed are gone, so
 // that a second overflow gets the same headroom.

@@ -210,6 +210,10 @@ static VornImportResult try_delegate_fast_path(VornImportState *st, VornMethod *
 {
     VornCfg *cfg = st->cfg;
     *done = false;
+    // A delegate over a dynamic method is made by the constructor, which ties the method's
+    // managed object to the delegate.
+    if (cmethod->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD)
+        return IMPORT_OK;
     VornClass *klass = import_depth(st) >= pops ? delegate_newobj(st) : nullptr;
     if (!klass || !delegate_target_ok(st->sp[-pops]))
         return IMPORT_OK;

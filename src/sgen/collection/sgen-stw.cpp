@@ -471,9 +471,26 @@ __attribute__((no_sanitize_address)) static void mark_held(const VornAddressRang
             held[r - ranges] = true;
 }
 
-static void search_stopped_thread(SgenClientThreadInfo *info, const VornAddressRange *ranges, size_t count,
-                                  bool *held)
+// What the search looks for, handed through a thread-memory callback.
+struct HeldSearch {
+    const VornAddressRange *ranges;
+    size_t count;
+    bool *held;
+};
+
+static void search_reported_words(const void *start, size_t size, void *search)
 {
+    auto *s = (HeldSearch *)search;
+    mark_held(s->ranges, s->count, s->held, (const uint64_t *)start, size / sizeof(uint64_t));
+}
+
+static void search_stopped_thread(SgenClientThreadInfo *info, const VornAddressRange *ranges, size_t count,
+                                  bool *held, VornThreadMemoryFunc thread_memory)
+{
+    if (thread_memory) {
+        HeldSearch search{ranges, count, held};
+        thread_memory(&info->info, search_reported_words, &search);
+    }
     const VornContext &ctx = vorn_thread_info_get_suspend_state(&info->info)->ctx;
     mark_held(ranges, count, held, ctx.gregs, sizeof ctx.gregs / sizeof ctx.gregs[0]);
     char *sp = (char *)ctx.gregs[VORN_AMD64_RSP] - RED_ZONE_SIZE;
@@ -486,13 +503,14 @@ static void search_stopped_thread(SgenClientThreadInfo *info, const VornAddressR
     mark_held(ranges, count, held, (const uint64_t *)start, (size_t)(end - start) / sizeof(uint64_t));
 }
 
-void vorn_threads_find_held_ranges(uint32_t excluded_flags, const VornAddressRange *ranges, size_t count, bool *held)
+void vorn_threads_find_held_ranges(uint32_t excluded_flags, const VornAddressRange *ranges, size_t count, bool *held,
+                                   VornThreadMemoryFunc thread_memory)
 {
     std::fill(held, held + count, false);
     vorn_stop_world(excluded_flags);
     foreach_listed_thread([&](SgenClientThreadInfo *info) {
         if (takes_part(info, excluded_flags, false) && !info->skip && info->suspend_done)
-            search_stopped_thread(info, ranges, count, held);
+            search_stopped_thread(info, ranges, count, held, thread_memory);
     });
     vorn_restart_world(excluded_flags);
 }

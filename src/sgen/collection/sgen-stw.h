@@ -28,15 +28,22 @@ struct VornAddressRange {
     uintptr_t start;
     uintptr_t end;
 };
+// Memory a stopped thread keeps outside its stack that the search must read too: thread_memory
+// calls report once per area [start, start + size) of the stopped thread (read as 8-byte words),
+// handing on search. It runs with the world stopped: it may neither allocate nor take a lock,
+// and it may only follow links the thread keeps walkable at every instruction.
+typedef void (*VornHeldWordsReport)(const void *start, size_t size, void *search);
+typedef void (*VornThreadMemoryFunc)(VornThreadInfo *thread, VornHeldWordsReport report, void *search);
 // Stops the world as vorn_stop_world does for excluded_flags, sets held[i] for every range i
 // that a word of a stopped thread's registers or stack (from its stack pointer, red zone
-// included, to the end of its stack) points into, and restarts the world. ranges are sorted by
-// start and do not overlap. The calling thread, threads the stop leaves out (excluded flags,
-// the collector's workers) and threads that were not running are not searched. A stopped thread
-// whose stack pointer lies outside its recorded stack cannot be searched and holds every range.
-// Nothing is allocated while the world is stopped, so no stopped thread's lock is needed.
+// included, to the end of its stack), or of the areas thread_memory (when not null) reports for
+// it, points into, and restarts the world. ranges are sorted by start and do not overlap. The
+// calling thread, threads the stop leaves out (excluded flags, the collector's workers) and
+// threads that were not running are not searched. A stopped thread whose stack pointer lies
+// outside its recorded stack cannot be searched and holds every range. Nothing is allocated
+// while the world is stopped, so no stopped thread's lock is needed.
 void vorn_threads_find_held_ranges(uint32_t excluded_flags, const VornAddressRange *ranges, size_t count,
-                                   bool *held);
+                                   bool *held, VornThreadMemoryFunc thread_memory);
 void vorn_sgen_init_stw(void);
 
 void sgen_client_stop_world(int generation, bool serial_collection);

@@ -2,7 +2,7 @@
 // creation from a DynamicMethod object (signature, declaring class, data array of resolved
 // references, a callee created later patched in, refused references); running the result; and
 // freeing through the reference queue once the object died (no map entry, no cached method
-// object left behind).
+// object left behind), but never while a thread runs the method or a delegate holds it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,6 +21,7 @@
 #include "jit/jit-gc-hooks.h"
 #include "reflection/reflection-cache.h"
 #include "reflection/reflection-objects.h"
+#include "reflection/reflection-type-lookup.h"
 #include "metadata/image/mem-manager.h"
 #include "support/interpreter-on.h"
 #include "vm/tables/conc-gc-hash-table.h"
@@ -427,24 +428,28 @@ __attribute__((noinline)) bool running_code_is_registered()
     return vorn_jit_info_table_find_internal(running_code.load(), false, false) != nullptr;
 }
 
-// A thread running kRunUntilReleased: started on creation, released (and joined) at the end.
+// A thread running a method whose first argument is the address of flag and whose innermost
+// call runs kRunUntilReleased's loop: started on creation, released (and joined) at the end.
+// More native-int arguments follow the flag when given.
 struct Runner {
     volatile int32_t flag = 0;
     int32_t result = 0;
     std::thread thread;
 
-    Runner(VornMethod *method, bool interpreted)
+    Runner(VornMethod *method, bool interpreted, std::vector<intptr_t> more_args = {})
     {
-        thread = std::thread([this, method, interpreted] {
+        thread = std::thread([this, method, interpreted, more_args]() mutable {
             in_foreign_thread([&] {
                 void *flag_address = const_cast<int32_t *>(&flag);
-                void *params[] = {&flag_address};
+                std::vector<void *> params = {&flag_address};
+                for (intptr_t &arg : more_args)
+                    params.push_back(&arg);
                 VornError error;
                 VornObject *exception = nullptr;
                 VornObject *boxed = interpreted
-                                        ? mini_get_interp_callbacks()->runtime_invoke(method, nullptr, params,
+                                        ? mini_get_interp_callbacks()->runtime_invoke(method, nullptr, params.data(),
                                                                                       &exception, &error)
-                                        : vorn_runtime_invoke_checked(method, nullptr, params, &error);
+                                        : vorn_runtime_invoke_checked(method, nullptr, params.data(), &error);
                 if (boxed && !exception)
                     result = *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(boxed) + VORN_OBJECT_HEADER_SIZE);
                 vorn_error_cleanup(&error);
@@ -553,6 +558,182 @@ TEST(DynamicMethods, InterpretedCodeIsNotFreedWhileAThreadRunsIt)
     runner.release();
     EXPECT_EQ(runner.result, 42);
     EXPECT_TRUE(freed_within_bound(method));
+}
+
+// Three interpreted methods, each too long to be inlined into its caller (24 or 8 leading
+// nops), whose objects die together once the caller lets go of keep (Deep's references hold
+// Victim's object, Victim's hold Spin's):
+//   Spin(flag): kRunUntilReleased's loop, 42;
+//   Victim(flag): Spin(flag) + 1;
+//   Deep(flag, n): n == 0 ? Victim(flag) : Deep(flag, n - 1) + 1.
+struct DeepMethods {
+    VornMethod *spin = nullptr;
+    VornMethod *victim = nullptr;
+    VornMethod *deep = nullptr;
+};
+
+std::vector<uint8_t> after_nops(int nops, const std::vector<uint8_t> &il)
+{
+    std::vector<uint8_t> code(static_cast<size_t>(nops), 0x00);
+    code.insert(code.end(), il.begin(), il.end());
+    return code;
+}
+
+// ldarg.0 call <operand 1> ldc.i4.1 add ret
+const std::vector<uint8_t> kVictim = after_nops(24, {0x02, 0x28, 0x01, 0x00, 0x00, 0x00, 0x17, 0x58, 0x2A});
+// ldarg.1 brtrue.s +7; ldarg.0 call <operand 1> ret;
+// ldarg.0 ldarg.1 ldc.i4.1 conv.i sub call <operand 3> ldc.i4.1 add ret
+const std::vector<uint8_t> kDeep = after_nops(8, {0x03, 0x2D, 0x07, 0x02, 0x28, 0x01, 0x00, 0x00, 0x00, 0x2A,
+                                                  0x02, 0x03, 0x17, 0xD3, 0x59, 0x28, 0x03, 0x00, 0x00, 0x00,
+                                                  0x17, 0x58, 0x2A});
+
+DeepMethods new_deep_methods(VornGCHandle *keep)
+{
+    DeepMethods made;
+    std::thread maker([&] {
+        in_foreign_thread([&] {
+            VornHandleFrame frame;
+            VornError error;
+            VornObject **spin = new_dynamic_method(after_nops(24, kRunUntilReleased), 1, {}, vorn_defaults.int_class);
+            made.spin = create(spin, "Spin", &error);
+            ASSERT_NE(made.spin, nullptr) << vorn_error_get_message(&error);
+            VornObject **victim = new_dynamic_method(kVictim, 1, {spin}, vorn_defaults.int_class);
+            made.victim = create(victim, "Victim", &error);
+            ASSERT_NE(made.victim, nullptr) << vorn_error_get_message(&error);
+            // Deep's second reference is Deep itself: set once the object exists.
+            VornObject **deep = new_dynamic_method(kDeep, 2, {victim, victim}, vorn_defaults.int_class);
+            VornArray *refs = reinterpret_cast<VornReflectionDynamicMethod *>(*deep)->refs;
+            vorn_gc_wbarrier_set_arrayref(refs, vorn_array_elements<VornObject *>(refs) + 2, *deep);
+            made.deep = create(deep, "Deep", &error);
+            ASSERT_NE(made.deep, nullptr) << vorn_error_get_message(&error);
+            *keep = vorn_gchandle_new(*deep, false);
+        });
+    });
+    in_gc_safe([&] { maker.join(); });
+    return made;
+}
+
+// A run of the interpreter nested deeper than the frames its native stack holds: Victim's frame
+// lies only in a child-frame block the thread's interpreter context took from the heap, and
+// nothing on the native stack points into Victim (the thread runs Spin, and Deep's frames fill
+// the block on the stack). The three die while the thread waits in Spin; none is freed until the
+// run returned, with the result of every frame.
+TEST(DynamicMethods, InterpretedCodeOnlyDeepInARunIsNotFreedWhileAThreadRunsIt)
+{
+    constexpr intptr_t kDepth = 100;
+    InterpreterOn interpreter;
+    VornGCHandle keep = 0;
+    DeepMethods methods = new_deep_methods(&keep);
+    ASSERT_TRUE(methods.spin && methods.victim && methods.deep);
+    Runner runner(methods.deep, true, {kDepth});
+    bool started = runner.started();
+    VornGCHandle victim_handle = vorn_method_to_dyn_method(methods.victim);
+    vorn_gchandle_free(keep);
+    ASSERT_TRUE(started && victim_handle) << "the method did not start";
+    EXPECT_TRUE(dies_and_two_rounds_pass(victim_handle)) << "the objects never died";
+    EXPECT_EQ(vorn_method_to_dyn_method(methods.victim), victim_handle) << "freed while a deep frame runs it";
+    EXPECT_NE(vorn_method_to_dyn_method(methods.deep), 0u) << "freed while running";
+    EXPECT_NE(vorn_method_to_dyn_method(methods.spin), 0u) << "freed while running";
+    runner.release();
+    EXPECT_EQ(runner.result, 42 + 1 + kDepth);
+    EXPECT_TRUE(freed_within_bound(methods.victim));
+    EXPECT_TRUE(freed_within_bound(methods.deep));
+    EXPECT_TRUE(freed_within_bound(methods.spin));
+}
+
+// Func<int, int> and its constructor (object, native int).
+VornClass *func_int_int()
+{
+    VornClass *func = corlib_class("System", "Func`2");
+    VornType *args[] = {m_class_get_byval_arg(vorn_defaults.int32_class), m_class_get_byval_arg(vorn_defaults.int32_class)};
+    return func ? vorn_class_bind_generic_parameters(func, 2, args, false) : nullptr;
+}
+
+// ldnull ldftn <operand 1> newobj <operand 3> ret: a Func<int, int> over the first reference.
+const std::vector<uint8_t> kMakeDelegate = {0x14, 0xFE, 0x06, 0x01, 0x00, 0x00, 0x00, 0x73, 0x03, 0x00, 0x00, 0x00, 0x2A};
+
+// Runs fn on a thread of its own, so that no copy of what it handles stays on this one's stack.
+template <typename F>
+void on_own_thread(F fn)
+{
+    std::thread thread([&] { in_foreign_thread(fn); });
+    in_gc_safe([&] { thread.join(); });
+}
+
+struct DelegateOverAddress {
+    VornMethod *maker = nullptr;
+    VornMethod *target = nullptr;
+    VornGCHandle delegate = 0; // strong
+};
+
+// Maker (kMakeDelegate) and its target (kDouble) made, Maker run once: the delegate it returns
+// is held by a strong handle, the two objects by nothing.
+DelegateOverAddress delegate_over_address(bool interpreted)
+{
+    DelegateOverAddress made;
+    on_own_thread([&] {
+        VornHandleFrame frame;
+        VornError error;
+        error_init(&error);
+        VornClass *func = func_int_int();
+        ASSERT_NE(func, nullptr);
+        VornMethod *ctor = vorn_class_get_method_from_name_checked(func, ".ctor", 2, 0, &error);
+        ASSERT_NE(ctor, nullptr);
+        VornObject **ctor_object = vorn_handle_new(vorn_method_get_object(ctor, func), nullptr);
+        VornObject **target = new_dynamic_method(kDouble, 1, {});
+        made.target = create(target, "Twice", &error);
+        ASSERT_NE(made.target, nullptr) << vorn_error_get_message(&error);
+        VornObject **maker = new_dynamic_method(kMakeDelegate, 0, {target, ctor_object});
+        set_ref(maker, offsetof(VornReflectionDynamicMethod, rtype), type_object(vorn_defaults.object_class));
+        made.maker = create(maker, "MakesADelegate", &error);
+        ASSERT_NE(made.maker, nullptr) << vorn_error_get_message(&error);
+        VornObject *exception = nullptr;
+        error_init(&error);
+        VornObject *delegate = interpreted ? mini_get_interp_callbacks()->runtime_invoke(made.maker, nullptr, nullptr,
+                                                                                         &exception, &error)
+                                           : vorn_runtime_invoke_checked(made.maker, nullptr, nullptr, &error);
+        ASSERT_TRUE(is_ok(&error) && !exception) << vorn_error_get_message(&error);
+        ASSERT_NE(delegate, nullptr);
+        made.delegate = vorn_gchandle_new(delegate, false);
+    });
+    return made;
+}
+
+// Invoke of the delegate the handle holds, with arg; -1 when it failed.
+int32_t invoke_delegate(VornGCHandle delegate, int32_t arg)
+{
+    int32_t result = -1;
+    on_own_thread([&] {
+        VornObject *del = vorn_gchandle_get_target(delegate);
+        VornError error;
+        error_init(&error);
+        VornMethod *invoke = vorn_class_get_method_from_name_checked(vorn_object_get_class(del), "Invoke", 1, 0, &error);
+        ASSERT_NE(invoke, nullptr);
+        void *params[] = {&arg};
+        VornObject *boxed = vorn_runtime_invoke_checked(invoke, del, params, &error);
+        ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+        result = *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(boxed) + VORN_OBJECT_HEADER_SIZE);
+    });
+    return result;
+}
+
+// A delegate made over a dynamic method's address (ldftn, newobj) rather than by CreateDelegate
+// keeps that method's object alive on its own: the method that made it dies and is freed, the
+// target stays and runs, and goes once the delegate is dropped. Compiled code and the
+// interpreter make the delegate by different routes.
+TEST(DynamicMethods, ADelegateMadeOverTheAddressKeepsTheMethod)
+{
+    for (bool interpreted : {false, true}) {
+        std::unique_ptr<InterpreterOn> interpreter(interpreted ? new InterpreterOn : nullptr);
+        DelegateOverAddress made = delegate_over_address(interpreted);
+        ASSERT_TRUE(made.maker && made.target && made.delegate) << interpreted;
+        EXPECT_TRUE(freed_within_bound(made.maker)) << interpreted;
+        EXPECT_NE(vorn_method_to_dyn_method(made.target), 0u) << "freed under its delegate; " << interpreted;
+        if (vorn_method_to_dyn_method(made.target))
+            EXPECT_EQ(invoke_delegate(made.delegate, 21), 42) << interpreted;
+        vorn_gchandle_free(made.delegate);
+        EXPECT_TRUE(freed_within_bound(made.target)) << interpreted;
+    }
 }
 
 } // namespace emit_dynamic_method_test

@@ -304,7 +304,7 @@ TEST(StopTheWorld, HeldRangesAreFoundOnStoppedThreadsStacks)
     for (auto &b : buffers)
         ranges.push_back({(uintptr_t)b.first, (uintptr_t)b.first + 64});
     bool held[4];
-    vorn_threads_find_held_ranges(VORN_THREAD_INFO_FLAGS_NO_GC, ranges.data(), ranges.size(), held);
+    vorn_threads_find_held_ranges(VORN_THREAD_INFO_FLAGS_NO_GC, ranges.data(), ranges.size(), held, nullptr);
     done = true;
     for (auto &t : holders)
         blocking([&] {
@@ -315,6 +315,65 @@ TEST(StopTheWorld, HeldRangesAreFoundOnStoppedThreadsStacks)
         bool expected = buffers[i].first == spun || buffers[i].first == blocked;
         EXPECT_EQ(held[i], expected) << buffers[i].second;
     }
+}
+
+// Memory a thread keeps off its stack, reported by the search's thread-memory callback: each
+// holder thread's side area holds an address of its own buffer, and no holder's stack does.
+struct SideArea {
+    VornThreadInfo *thread = nullptr;
+    void *words[2] = {nullptr, nullptr};
+};
+SideArea side_areas[2];
+
+void report_side_area(VornThreadInfo *thread, VornHeldWordsReport report, void *search)
+{
+    for (SideArea &area : side_areas)
+        if (area.thread == thread)
+            report(area.words, sizeof area.words, search);
+}
+
+// A range an address in reported memory points into is held when its thread was stopped; the
+// memory of a thread left out of the stop is not read.
+TEST(StopTheWorld, HeldRangesAreFoundInMemoryReportedForStoppedThreads)
+{
+    static char stopped_side[64], unstopped_side[64];
+    std::atomic<int> ready{0};
+    std::atomic<bool> done{false};
+    std::vector<std::thread> holders;
+    for (int i = 0; i < 2; ++i)
+        holders.emplace_back([&, i] {
+            test_host_start::enter_managed_thread();
+            bool stopped = i == 0;
+            if (!stopped)
+                vorn_thread_info_set_flags(VORN_THREAD_INFO_FLAGS_NO_GC);
+            side_areas[i].thread = vorn_thread_info_current();
+            ready.fetch_add(1);
+            while (!done)
+                vorn_threads_safepoint();
+            vorn_thread_info_set_flags(VORN_THREAD_INFO_FLAGS_NONE);
+            test_host_start::leave_managed_thread();
+        });
+    while (ready.load() < 2)
+        vorn_threads_safepoint();
+    // Written here, so that no holder has the address in a register or on its stack.
+    side_areas[0].words[1] = stopped_side + 40;
+    side_areas[1].words[1] = unstopped_side + 40;
+    std::vector<std::pair<char *, bool>> buffers = {{stopped_side, true}, {unstopped_side, false}};
+    std::sort(buffers.begin(), buffers.end());
+    std::vector<VornAddressRange> ranges;
+    for (auto &b : buffers)
+        ranges.push_back({(uintptr_t)b.first, (uintptr_t)b.first + 64});
+    bool held[2];
+    vorn_threads_find_held_ranges(VORN_THREAD_INFO_FLAGS_NO_GC, ranges.data(), ranges.size(), held, report_side_area);
+    done = true;
+    for (auto &t : holders)
+        blocking([&] {
+            t.join();
+            return 0;
+        });
+    for (size_t i = 0; i < buffers.size(); ++i)
+        EXPECT_EQ(held[i], buffers[i].second) << (buffers[i].second ? "stopped thread" : "thread out of the stop");
+    side_areas[0] = side_areas[1] = SideArea{};
 }
 
 } // namespace
