@@ -6,6 +6,7 @@
 
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,17 +14,17 @@
 
 namespace test_wait {
 
-// Whether the thread tid sleeps in the read system call: its /proc syscall line names read
-// (number 0 on x86-64); where that file cannot be read, an interruptible sleep is taken as it.
-inline bool blocked_in_read(pid_t tid)
+// Whether the thread tid sleeps in system call number: its /proc syscall line names the call;
+// where that file cannot be read, an interruptible sleep is taken as it.
+inline bool blocked_in_syscall(pid_t tid, long number)
 {
     std::string base = "/proc/self/task/" + std::to_string(tid);
     if (FILE *f = fopen((base + "/syscall").c_str(), "r")) {
-        long number = -1;
-        int got = fscanf(f, "%ld", &number);
+        long current = -1;
+        int got = fscanf(f, "%ld", &current);
         fclose(f);
         if (got == 1)
-            return number == SYS_read;
+            return current == number;
     }
     FILE *f = fopen((base + "/stat").c_str(), "r");
     if (!f)
@@ -34,5 +35,10 @@ inline bool blocked_in_read(pid_t tid)
     const char *after_name = n ? strrchr(line, ')') : nullptr;
     return after_name && after_name[1] == ' ' && after_name[2] == 'S';
 }
+
+inline bool blocked_in_read(pid_t tid) { return blocked_in_syscall(tid, SYS_read); }
+
+// The calling thread's kernel id, the one /proc names it by.
+inline pid_t current_tid() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
 } // namespace test_wait

@@ -32,6 +32,7 @@
 #include "vm/objects/object-layout.h"
 #include "vm/threads/threads.h"
 #include "vm/types/vtable.h"
+#include "support/polling-wait.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {
@@ -418,9 +419,7 @@ TEST_F(Sharing, RacingFillsAgreeOnOneValue)
         for (int i = 0; i < kThreads; ++i)
             threads.emplace_back([&, i] {
                 start_thread();
-                ready.fetch_add(1);
-                while (ready.load() < kThreads) {
-                }
+                test_wait::arrive_and_wait_polling(ready, kThreads);
                 VornError e;
                 seen[i] = vorn_class_fill_runtime_generic_context(vt, 35, &e);
                 finish_thread();

@@ -285,7 +285,7 @@ void run_coop_safe_suspend_aborts_syscall()
         VornThreadInfo* self = vorn_thread_info_attach();
         VORN_STACKDATA(stackdata);
         void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
-        tid = static_cast<pid_t>(syscall(SYS_gettid));
+        tid = test_wait::current_tid();
         target = self;
         char c;
         ssize_t n = read(fds[0], &c, 1);
