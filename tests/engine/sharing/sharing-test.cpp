@@ -380,12 +380,14 @@ TEST_F(Sharing, MethodSlotsStartInTheRecord)
     register_templates();
     VornClass *box = fixture_class("Box`1");
     VornClass *box_string = inflate(box, {string_type()});
+    // An instantiation of its own: the context record is made once per instantiation, and other
+    // tests fill the records of theirs by other rules.
+    VornClass *exception = core_class("InvalidOperationException");
     VornMethod *make2 = inflate_method(method_in(box, "Make2"), vorn_class_get_generic_class(box_string)->context.class_inst,
-                                       {byval(core_class("Exception")), int_type()});
+                                       {byval(exception), int_type()});
     VornError error;
     auto *ctx = static_cast<VornMethodRuntimeGenericContext *>(mini_method_get_rgctx(make2, &error));
     ASSERT_NE(ctx, nullptr);
-    VornClass *exception = core_class("Exception");
     for (uint32_t slot : {0u, 11u, 12u}) {
         EXPECT_EQ(vorn_method_fill_runtime_generic_context(ctx, slot, &error), exception) << slot;
         EXPECT_TRUE(is_ok(&error));
