@@ -10,6 +10,7 @@
 
 #include "eglib/glib.h"
 #include "log-capture.h"
+#include "support/bounded-wait.h"
 
 namespace {
 
@@ -304,9 +305,11 @@ TEST_F(OutputTest, ConcurrentLoggingAndPrintingThroughLazyDefaults)
     vorneg_log_set_default_handler(nullptr, nullptr);
     vorneg_set_print_handler(nullptr);
     VornOsLogSink previous = vorn_os_log_set_sink(count_entry, nullptr);
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
-        threads.emplace_back([t] {
+        threads.emplace_back([t, &started] {
+            test_wait::arrive_and_wait(started, kThreads);
             for (int i = 0; i < kMessages; i++) {
                 g_warning("from thread %d message %d", t, i);
                 vorneg_g_print("printed %d", i);

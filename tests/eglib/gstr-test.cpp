@@ -2,6 +2,7 @@
 // cached error texts.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "eglib/glib.h"
 #include "log-capture.h"
+#include "support/bounded-wait.h"
 
 namespace {
 
@@ -232,9 +234,13 @@ TEST(StrError, ConcurrentFirstCallsAgreeOnOneText)
 {
     constexpr int kThreads = 8;
     std::vector<const char *> seen(kThreads);
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++)
-        threads.emplace_back([&seen, t] { seen[t] = vorneg_g_strerror(EACCES); });
+        threads.emplace_back([&seen, &started, t] {
+            test_wait::arrive_and_wait(started, kThreads);
+            seen[t] = vorneg_g_strerror(EACCES);
+        });
     for (std::thread &thread : threads)
         thread.join();
     for (const char *text : seen)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "icall-test-support.h"
+#include "support/bounded-wait.h"
 #include "icall/registry/icall.h"
 #include "metadata/class/class-internals.h"
 
@@ -29,10 +30,11 @@ TEST(IcallConcurrency, RegistrationsAndLookupsRace)
     ASSERT_NE(raced, nullptr);
     void *const bodies[] = {reinterpret_cast<void *>(&body_0), reinterpret_cast<void *>(&body_1)};
     vorn_add_internal_call("Tests.Plain::Raced(int)", bodies[0]);
-    std::atomic<int> wrong{0};
+    std::atomic<int> wrong{0}, started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
+            test_wait::arrive_and_wait(started, kThreads);
             for (int i = 0; i < kRounds; i++) {
                 if (t % 2 == 0) {
                     vorn_add_internal_call("Tests.Plain::Raced(int)", bodies[(t + i) % 2]);

@@ -21,6 +21,7 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
 #include "support/host-start.h"
+#include "support/polling-wait.h"
 
 using namespace icall_test;
 
@@ -119,10 +120,12 @@ TEST_F(MethodObjectCache, RacingThreadsAllGetTheOneObjectTheSlotHolds)
             continue;
         rounds++;
         std::vector<VornObject *> seen(kThreads);
+        std::atomic<int> started{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; t++)
             threads.emplace_back([&, t] {
                 test_host_start::enter_managed_thread();
+                test_wait::arrive_and_wait_polling(started, kThreads);
                 seen[t] = t % 2 ? vorn_method_get_object(method, math) : object_of(method, math);
                 test_host_start::leave_managed_thread();
             });

@@ -31,6 +31,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
 #include "metadata/hooks/component-interfaces.h"
+#include "support/bounded-wait.h"
 
 namespace {
 
@@ -336,9 +337,13 @@ TEST(StructureCopies, ThreadsRacingForOneClassGetOneWrapperAndTheLosersAreFreed)
     int freed_before = marshal_fixture::freed_dynamic_methods();
     constexpr int kThreads = 8;
     VornMethod *seen[kThreads] = {};
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; i++)
-        threads.emplace_back([&, i] { seen[i] = vorn_marshal_get_struct_to_ptr(klass); });
+        threads.emplace_back([&, i] {
+            test_wait::arrive_and_wait(started, kThreads);
+            seen[i] = vorn_marshal_get_struct_to_ptr(klass);
+        });
     for (std::thread &t : threads)
         t.join();
     for (VornMethod *m : seen)

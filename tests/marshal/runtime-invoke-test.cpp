@@ -20,6 +20,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
+#include "support/bounded-wait.h"
 
 namespace {
 
@@ -227,9 +228,13 @@ TEST(RuntimeInvoke, RacingThreadsGetOneWrapper)
     for (int round = 0; round < 5; round++) {
         bool direct = round % 2;
         std::vector<VornMethod *> got(kThreads);
+        std::atomic<int> started{0};
         std::vector<std::thread> threads;
         for (int i = 0; i < kThreads; i++)
-            threads.emplace_back([&, i] { got[i] = vorn_marshal_get_runtime_invoke_full(m, false, direct); });
+            threads.emplace_back([&, i] {
+                test_wait::arrive_and_wait(started, kThreads);
+                got[i] = vorn_marshal_get_runtime_invoke_full(m, false, direct);
+            });
         for (std::thread &t : threads)
             t.join();
         for (VornMethod *w : got)

@@ -18,6 +18,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/types/method-signature.h"
+#include "support/bounded-wait.h"
 
 namespace {
 
@@ -184,9 +185,11 @@ TEST(WrapperCaches, RacingCreatorsGetOneMethodAndLosersAreFreed)
             sig = marshal_fixture::heap_signature(sig_of(vorn_defaults.void_class, false, {}));
         marshal_fixture::forget_freed_signatures();
         int freed_before = marshal_fixture::freed_dynamic_methods();
+        std::atomic<int> started{0};
         std::vector<std::thread> threads;
         for (int i = 0; i < kThreads; i++) {
             threads.emplace_back([&, i] {
+                test_wait::arrive_and_wait(started, kThreads);
                 VornMethodBuilder *mb = vorn_mb_new_dynamic(vorn_defaults.object_class, "race", VORN_WRAPPER_UNBOX);
                 vorn_mb_emit_byte(mb, VORN_CEE_RET);
                 VornWrapperInfo *info = vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_NONE);

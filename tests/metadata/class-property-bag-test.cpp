@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "metadata/class/class-property-bag.h"
+#include "support/bounded-wait.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ TEST(PropertyBag, RacingAddersAgreeOnOneItemPerTag)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
-            ready++;
-            while (ready.load() < kThreads) {
-            }
+            test_wait::arrive_and_wait(ready, kThreads);
             for (int k = 0; k < kTags; k++) {
                 uint32_t tag = (uint32_t)((k * 37 + t) % kTags);
                 items[t][tag] = {{nullptr, tag}, t};

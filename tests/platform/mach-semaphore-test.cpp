@@ -1,6 +1,8 @@
 // Futex-backed semaphores: counting, timed waits on the monotonic clock, interruption by a
 // signal handler answering KERN_ABORTED, destruction and a bounded producer/consumer stress.
 #include "platform/mach-semaphore.h"
+#include "support/blocked-in-syscall.h"
+#include "support/bounded-wait.h"
 
 #include <gtest/gtest.h>
 
@@ -75,18 +77,22 @@ TEST(MachSemaphore, SignalHandlerInterruptsTheWaitAsAborted)
     ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
     semaphore_t sem = make_semaphore(0);
     std::atomic<kern_return_t> answer{-1};
-    std::atomic<bool> started{false};
+    std::atomic<pid_t> tid{0};
     std::thread waiter([&] {
-        started = true;
+        tid = test_wait::current_tid();
         answer = semaphore_timedwait(sem, mach_timespec_t{10, 0});
     });
-    while (!started)
-        std::this_thread::yield();
-    for (int i = 0; i < 500 && answer.load() == -1; i++) {
+    // The signals go in once the waiter sleeps in the wait: sent before, they end nothing, and
+    // the wait would run its ten seconds out.
+    test_wait::wait_or_abort([&] { return tid.load() && test_wait::blocked_in_syscall(tid.load(), SYS_futex); });
+    test_wait::wait_or_abort([&] {
+        if (answer.load() != -1)
+            return true;
         pthread_kill(waiter.native_handle(), SIGUSR2);
         struct timespec pause = {0, 2000000};
         nanosleep(&pause, nullptr);
-    }
+        return false;
+    });
     waiter.join();
     EXPECT_EQ(answer.load(), KERN_ABORTED);
     sigaction(SIGUSR2, &previous, nullptr);
@@ -97,9 +103,13 @@ TEST(MachSemaphore, DestroyEndsWaitersWithTerminated)
 {
     semaphore_t sem = make_semaphore(0);
     std::atomic<kern_return_t> answer{-1};
-    std::thread waiter([&] { answer = semaphore_timedwait(sem, mach_timespec_t{10, 0}); });
-    struct timespec pause = {0, 20000000};
-    nanosleep(&pause, nullptr);
+    std::atomic<pid_t> tid{0};
+    std::thread waiter([&] {
+        tid = test_wait::current_tid();
+        answer = semaphore_timedwait(sem, mach_timespec_t{10, 0});
+    });
+    // Destroyed before the waiter got to wait, the semaphore would be gone when it looks for it.
+    test_wait::wait_or_abort([&] { return tid.load() && test_wait::blocked_in_syscall(tid.load(), SYS_futex); });
     EXPECT_EQ(semaphore_destroy(mach_task_self(), sem), KERN_SUCCESS);
     waiter.join();
     EXPECT_EQ(answer.load(), KERN_TERMINATED);

@@ -1,6 +1,7 @@
 // Tests of the Mach-style thread control: stopping and restarting threads, nesting, register
 // reads and writes, aborting a blocked system call, and a stress run over eight threads.
 #include "platform/mach-thread.h"
+#include "support/blocked-in-syscall.h"
 #include "support/bounded-wait.h"
 
 #include <gtest/gtest.h>
@@ -20,29 +21,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-
-// Whether the thread tid sleeps in the read system call: its /proc syscall line names read
-// (number 0 on x86-64); where that file cannot be read, an interruptible sleep is taken as it.
-bool blocked_in_read(pid_t tid)
-{
-    std::string base = "/proc/self/task/" + std::to_string(tid);
-    if (FILE *f = fopen((base + "/syscall").c_str(), "r")) {
-        long number = -1;
-        int got = fscanf(f, "%ld", &number);
-        fclose(f);
-        if (got == 1)
-            return number == SYS_read;
-    }
-    FILE *f = fopen((base + "/stat").c_str(), "r");
-    if (!f)
-        return false;
-    char line[512] = {};
-    size_t n = fread(line, 1, sizeof line - 1, f);
-    fclose(f);
-    const char *after_name = n ? strrchr(line, ')') : nullptr;
-    return after_name && after_name[1] == ' ' && after_name[2] == 'S';
-}
 
 // A thread that counts as fast as it can until told to stop.
 struct Spinner {
@@ -242,7 +220,7 @@ TEST(MachThread, AbortMakesABlockedReadAnswerEintr)
         error.store(errno);
         answer.store(static_cast<int>(n));
     });
-    test_wait::wait_or_abort([&] { return port.load() != MACH_PORT_NULL && blocked_in_read(tid.load()); });
+    test_wait::wait_or_abort([&] { return port.load() != MACH_PORT_NULL && test_wait::blocked_in_read(tid.load()); });
     ASSERT_EQ(thread_suspend(port), KERN_SUCCESS);
     ASSERT_EQ(thread_abort_safely(port), KERN_SUCCESS);
     ASSERT_EQ(thread_resume(port), KERN_SUCCESS);
@@ -275,11 +253,11 @@ TEST(MachThread, SuspendWithoutAbortLetsReadGoOn)
         while (n < 0 && errno == EINTR);
         answer.store(static_cast<int>(n));
     });
-    test_wait::wait_or_abort([&] { return port.load() != MACH_PORT_NULL && blocked_in_read(tid.load()); });
+    test_wait::wait_or_abort([&] { return port.load() != MACH_PORT_NULL && test_wait::blocked_in_read(tid.load()); });
     ASSERT_EQ(thread_suspend(port), KERN_SUCCESS);
     ASSERT_EQ(thread_resume(port), KERN_SUCCESS);
     // Resumed, the reader goes back to its read (restarted after any interruption).
-    test_wait::wait_or_abort([&] { return blocked_in_read(tid.load()); });
+    test_wait::wait_or_abort([&] { return test_wait::blocked_in_read(tid.load()); });
     EXPECT_EQ(answer.load(), 1) << "the read must still be waiting";
     ASSERT_EQ(write(fds[1], "x", 1), 1);
     reader.join();

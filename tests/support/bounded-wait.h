@@ -3,6 +3,7 @@
 // know as a running managed thread waits through support/polling-wait.h instead.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,15 @@ void wait_or_abort(Done &&done, std::chrono::seconds limit = std::chrono::second
         fprintf(stderr, "condition not met within %lld s\n", static_cast<long long>(limit.count()));
         abort();
     }
+}
+
+// A start barrier for threads meant to race: each arrives, then waits until all count of them
+// have. Where there are fewer cores than threads, the first thread would otherwise often be done
+// before the last one starts, and the race under test would never happen.
+inline void arrive_and_wait(std::atomic<int> &arrived, int count)
+{
+    arrived.fetch_add(1);
+    wait_or_abort([&] { return arrived.load() >= count; });
 }
 
 } // namespace test_wait

@@ -8,7 +8,10 @@
 // (test_host_start::in_gc_safe).
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "support/bounded-wait.h"
@@ -35,6 +38,16 @@ template <typename Done>
 bool polling_wait_bounded(Done &&done, std::chrono::seconds limit = std::chrono::seconds(60))
 {
     return wait_bounded_pausing(done, poll_and_yield, limit);
+}
+
+// arrive_and_wait for such threads: polls while it waits for the others.
+inline void arrive_and_wait_polling(std::atomic<int> &arrived, int count)
+{
+    arrived.fetch_add(1);
+    if (!polling_wait_bounded([&] { return arrived.load() >= count; })) {
+        fprintf(stderr, "not every racing thread started\n");
+        abort();
+    }
 }
 
 } // namespace test_wait

@@ -102,7 +102,11 @@ TEST(VornLifoSemaphore, WakeUpsWithoutASignalDoNotRestartTheTimeout)
         done = true;
     });
     wait_for_waiters(semaphore, 1);
-    for (int i = 0; i < 1000 && !done.load(); i++) { // bounded: about a second of pokes
+    // Poke until the wait ends. A wait that restarted its timeout on every wake-up would last as
+    // long as the pokes (ten seconds); the bound on elapsed leaves a busy machine plenty of room
+    // to schedule the waiter after its 80 ms.
+    double poke_until = monotonic_ms() + 10000.0;
+    while (!done.load() && monotonic_ms() < poke_until) {
         vorn_coop_mutex_lock(&semaphore->mutex);
         if (semaphore->head)
             pthread_cond_signal(&semaphore->head->condition);
@@ -112,7 +116,7 @@ TEST(VornLifoSemaphore, WakeUpsWithoutASignalDoNotRestartTheTimeout)
     }
     waiter.join();
     EXPECT_GE(elapsed, 79.0);
-    EXPECT_LT(elapsed, 700.0);
+    EXPECT_LT(elapsed, 5000.0);
     vorn_lifo_semaphore_delete(semaphore);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/os-log.h"
+#include "support/bounded-wait.h"
 
 namespace vorn_logger_test {
 
@@ -93,9 +94,11 @@ TEST_F(TraceChild, RacingFirstTracesSetUpOnce) {
             vorn_os_log_set_sink([](const char *, os_log_type_t, const char *, void *count) {
                 static_cast<std::atomic<int> *>(count)->fetch_add(1);
             }, &delivered);
+            std::atomic<int> started{0};
             std::vector<std::thread> threads;
             for (int i = 0; i < 8; i++)
-                threads.emplace_back([] {
+                threads.emplace_back([&started] {
+                    test_wait::arrive_and_wait(started, 8);
                     for (int round = 0; round < 50; round++)
                         vorn_trace(G_LOG_LEVEL_INFO, VORN_TRACE_GC, "round %d", round);
                 });

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -261,15 +262,17 @@ TEST(VornPhysicalMemory, AbortedStatisticsAreRetriedAndOtherFailuresWarn)
 }
 
 // Unmapping a large populated range takes long enough for a second thread to see the
-// record's flag raised; it must be lowered again once the call is over. On a loaded machine the
-// sampler may miss one window, so the unmap is tried up to 50 times.
+// record's flag raised; it must be lowered again once the call is over. On a loaded machine with
+// few cores the sampler is often off its core during the window, so the unmap is tried again
+// until it is seen, for up to 30 seconds rather than a fixed number of times.
 TEST(VornValloc, MapAndUnmapCallsRaiseTheInsideCriticalRegionFlag)
 {
     AttachedThread self;
     VornThreadInfo* info = self.info();
     const size_t size = 64 << 20;
     std::atomic<bool> seen{false};
-    for (int attempt = 0; attempt < 50 && !seen.load(); attempt++) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!seen.load() && std::chrono::steady_clock::now() < give_up) {
         auto* mem = static_cast<char*>(vorn_valloc(nullptr, size, kReadWrite, VORN_MEM_ACCOUNT_OTHER));
         ASSERT_NE(mem, nullptr);
         EXPECT_EQ(__atomic_load_n(&info->inside_critical_region, __ATOMIC_SEQ_CST), 0);

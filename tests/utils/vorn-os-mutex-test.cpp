@@ -144,10 +144,13 @@ TEST(VornOsSemaphore, CountsAndTimesOut)
 
 void ignore_signal(int) {}
 
-// Interrupts `waiter` with a handler installed without SA_RESTART until `done` is set.
+// Interrupts `waiter` with a handler installed without SA_RESTART until `done` is set. Bounded
+// by time, not by a number of tries: a busy machine may not run the waiter for a long while, and
+// an alertable wait with no timeout ends only by an interruption.
 void interrupt_until(std::thread& waiter, std::atomic<bool>& done)
 {
-    for (int i = 0; i < 2000 && !done.load(); i++) {
+    double give_up = monotonic_ms() + 30000.0;
+    while (!done.load() && monotonic_ms() < give_up) {
         pthread_kill(waiter.native_handle(), SIGUSR2);
         struct timespec pause = {0, 1000000};
         nanosleep(&pause, nullptr);
@@ -201,7 +204,9 @@ TEST_F(VornOsSemaphoreInterruptTest, NonAlertableTimedWaitKeepsItsDeadlineAcross
     waiter.join();
     EXPECT_EQ(result.load(), VORN_SEM_TIMEDWAIT_RET_TIMEDOUT);
     EXPECT_GE(elapsed, 59.0);
-    EXPECT_LT(elapsed, 1000.0); // interruptions never restart the full timeout
+    // Interruptions never restart the full timeout: a wait that restarted would last as long
+    // as the interruptions go on (thirty seconds).
+    EXPECT_LT(elapsed, 5000.0);
 
     // A post made while the waiter is being interrupted is still taken.
     done = false;

@@ -1,6 +1,8 @@
 // Methods compile-on-demand tests request: plain IL methods, a class whose constructor throws,
 // a delegate class with runtime-implemented members, a runtime-implemented method outside any
-// delegate class, and a method of an open generic class.
+// delegate class, and a method of an open generic class. Each test that compiles a plain method has
+// one of its own: a method is compiled once per process, so a shared one would make what a test
+// sees depend on which tests ran before it.
 .assembly extern System.Private.CoreLib {}
 .assembly CompileFixture {}
 .class public auto ansi Plain extends [System.Private.CoreLib]System.Object
@@ -10,6 +12,7 @@
   .method public static void C() cil managed { ret }
   .method public static void D() cil managed { ret }
   .method public static void E() cil managed { ret }
+  .method public static void Described() cil managed { ret }
 }
 .class public auto ansi Nested extends [System.Private.CoreLib]System.Object
 {

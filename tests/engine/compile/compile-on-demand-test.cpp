@@ -229,24 +229,24 @@ struct AddressCase {
 // library's standard output for trampolines: each case is checked against what both received.
 TEST_F(CompileOnDemand, DescribesAndPrintsTheCodeAnAddressLiesIn)
 {
-    VornMethod *a = method_of("Plain", "A");
+    VornMethod *described = method_of("Plain", "Described");
     VornError error;
-    auto *code = static_cast<uint8_t *>(compile(a, &error));
+    auto *code = static_cast<uint8_t *>(compile(described, &error));
     ASSERT_TRUE(is_ok(&error));
     VornJitInfo *ji = nullptr;
-    ASSERT_EQ(vorn_jit_find_compiled_method_with_jit_info(a, &ji), code);
+    ASSERT_EQ(vorn_jit_find_compiled_method_with_jit_info(described, &ji), code);
     ASSERT_NE(ji, nullptr);
     static uint8_t trampoline[32];
     vorn_tramp_info_register(
         vorn_tramp_info_create("described", trampoline, sizeof trampoline, nullptr, vorn_unwind_get_cie_program()),
         nullptr);
-    char *name = vorn_method_full_name(a, true);
+    char *name = vorn_method_full_name(described, true);
     VornDomain *domain = vorn_get_root_domain();
     auto *end = code + ji->code_size;
     int on_stack;
     const AddressCase cases[] = {
         {code + 3,
-         printed(" %s [{%p} + 0x3]  (%p %p) [%p - %s]", name, static_cast<void *>(a), code, end,
+         printed(" %s [{%p} + 0x3]  (%p %p) [%p - %s]", name, static_cast<void *>(described), code, end,
                  static_cast<void *>(domain), domain->friendly_name),
          printed("IP %p at offset 0x3 of method %s (%p %p)[domain %p - %s]\n", static_cast<void *>(code + 3), name,
                  static_cast<void *>(code), static_cast<void *>(end), static_cast<void *>(domain),

@@ -24,6 +24,7 @@
 #include "vm/exceptions/exception.h"
 #include "vm/tables/jit-info.h"
 #include "vm/objects/object-layout.h"
+#include "support/polling-wait.h"
 
 using namespace eh_fixture;
 
@@ -217,8 +218,10 @@ TEST(Dispatch, ReturningNativeFrameCallbackEndsTheProcess)
 
 namespace {
 
-// Each thread its own chain of three frames and its own exception; the catch is counted.
-void throw_and_catch_repeatedly(int rounds, std::atomic<int> *caught_count)
+// Each thread its own chain of three frames and its own exception; the catch is counted. The
+// threads start throwing together (a start barrier): with few cores the first would otherwise be
+// done before the last began.
+void throw_and_catch_repeatedly(int rounds, std::atomic<int> *caught_count, std::atomic<int> *started, int threads)
 {
     int here = 0;
     start_thread(&here);
@@ -230,6 +233,7 @@ void throw_and_catch_repeatedly(int rounds, std::atomic<int> *caught_count)
     }, nullptr);
     AsmMethod middle = emit_method(method("GetHashCode"), call_body(inner.code), nullptr);
     AsmMethod outer = emit_method(method("Finalize"), call_body(middle.code), corlib_class("System", "Exception"));
+    test_wait::arrive_and_wait_polling(*started, threads);
     for (int i = 0; i < rounds; i++) {
         if (reinterpret_cast<int64_t (*)(void)>(outer.code)() == 1)
             caught_count->fetch_add(1);
@@ -242,10 +246,10 @@ TEST(Dispatch, EightThreadsThrowAndCatchAtOnce)
     int here = 0;
     start_thread(&here);
     constexpr int kThreads = 8, kRounds = 300;
-    std::atomic<int> caught_count {0};
+    std::atomic<int> caught_count {0}, started {0};
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; i++)
-        threads.emplace_back(throw_and_catch_repeatedly, kRounds, &caught_count);
+        threads.emplace_back(throw_and_catch_repeatedly, kRounds, &caught_count, &started, kThreads);
     test_host_start::in_gc_safe([&] {
         for (std::thread &t : threads)
             t.join();

@@ -35,6 +35,7 @@
 #include "vm/tables/jit-info.h"
 #include "vm/objects/object-layout.h"
 #include "vm/domain/root-domain.h"
+#include "support/polling-wait.h"
 
 using namespace eh_fixture;
 
@@ -144,11 +145,13 @@ TEST(Signals, FaultsInCompiledCodeBecomeCaughtExceptions)
 }
 
 std::atomic<bool> churn_stop;
+std::atomic<int> churn_started;
 std::mutex churn_lock;
 
 // Allocates, frees and locks until told to stop: the handler must not need any of these.
 void churn(void)
 {
+    churn_started++;
     while (!churn_stop.load()) {
         void *p = malloc(64);
         {
@@ -169,7 +172,9 @@ TEST(Signals, TenThousandCaughtNullFaultsWhileOtherThreadsAllocateAndLock)
         std::vector<std::thread> threads;
         for (int i = 0; i < 4; i++)
             threads.emplace_back(churn);
-        int rc = 0;
+        // The faults are taken while the others churn: wait until all four run (polling, as
+        // this is a running managed thread).
+        int rc = test_wait::polling_wait_bounded([] { return churn_started.load() == 4; }) ? 0 : 2;
         for (int i = 0; i < 10000 && rc == 0; i++)
             rc = run_expecting(m, "NullReferenceException");
         churn_stop = true;

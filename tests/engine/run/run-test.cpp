@@ -50,6 +50,7 @@
 #include "vm/domain/runtime-main.h"
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/objects/string.h"
+#include "support/polling-wait.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {
@@ -267,9 +268,10 @@ TEST_F(RuntimeInvoke, CallsTheTargetThroughItsWrapperAndCachesTheRecord)
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(unboxed(result), x);
     }
-    // The target and its wrapper were compiled once; the record serves every call.
+    // The target and its wrapper were compiled once; the record serves every call. The wrapper
+    // serves every method of the signature, so a test that ran before may have compiled it.
     EXPECT_EQ(compiles_of(answer), 1);
-    EXPECT_EQ(wrapper_compiles - wrappers_before, 1);
+    EXPECT_LE(wrapper_compiles - wrappers_before, 1);
     EXPECT_NE(invoke_record(answer), nullptr);
 }
 
@@ -277,6 +279,8 @@ TEST_F(RuntimeInvoke, AnInstanceMethodOnNullRunsNothingAndReportsNullReference)
 {
     VornMethod *field = method_of("Program", "Field", 0);
     void *record = invoke_record(field);
+    // Another test may have compiled the method already: what counts is that these calls do not.
+    int compiled_before = compiles_of(field);
     VornObject *exc = nullptr;
     VornError error;
     EXPECT_EQ(vorn_jit_runtime_invoke(field, nullptr, nullptr, &exc, &error), nullptr);
@@ -286,7 +290,7 @@ TEST_F(RuntimeInvoke, AnInstanceMethodOnNullRunsNothingAndReportsNullReference)
     EXPECT_FALSE(is_ok(&error));
     vorn_error_cleanup(&error);
     // Neither the target was compiled nor a record made for the call.
-    EXPECT_EQ(compiles_of(field), 0);
+    EXPECT_EQ(compiles_of(field), compiled_before);
     EXPECT_EQ(invoke_record(field), record);
 }
 
@@ -363,11 +367,12 @@ TEST_F(RuntimeInvoke, ThreadsRacingForOneRecordKeepOne)
     ASSERT_NE(self, nullptr);
     VornObject **held = vorn_handle_push(self);  // kept while the threads use it
     constexpr int THREADS = 4;
-    std::atomic<int> ok{0};
+    std::atomic<int> ok{0}, started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; t++)
         threads.emplace_back([&] {
             start_thread();
+            test_wait::arrive_and_wait_polling(started, THREADS);
             VornError error;
             VornObject *exc = nullptr;
             VornObject *result = vorn_jit_runtime_invoke(one, *held, nullptr, &exc, &error);

@@ -117,6 +117,10 @@ protected:
     void SetUp() override
     {
         runtimeconfig_engine::start();
+        // Start-up tests of this binary register properties they never install: forget them, so
+        // each test sees only what it registers.
+        vorn_runtime_register_appctx_properties(0, nullptr, nullptr);
+        vorn_runtime_register_runtimeconfig_json_properties(nullptr, nullptr, nullptr);
         events.clear();
         setup_calls.clear();
         runtimeconfig_engine::install_invoke(record_setup);

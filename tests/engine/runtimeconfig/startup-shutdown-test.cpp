@@ -20,6 +20,7 @@
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/threads/thread-internals.h"
 #include "vm/threads/threads.h"
+#include "support/polling-wait.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ TEST(RuntimeShutdown, EightThreadsOneWinner)
     for (int i = 0; i < THREADS; i++) {
         threads.emplace_back([&] {
             test_host_start::enter_managed_thread();
-            ready++;
-            while (ready.load() < THREADS) {
-            }
+            test_wait::arrive_and_wait_polling(ready, THREADS);
             if (vorn_runtime_try_shutdown())
                 winners++;
             test_host_start::leave_managed_thread();

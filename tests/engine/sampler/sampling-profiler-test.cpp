@@ -16,6 +16,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/profiler/profiler.h"
 #include "support/host-start.h"
+#include "support/polling-wait.h"
 #include "vm/objects/runtime-invoke.h"
 #include "engine/jit-compile-on-demand.h"
 #include "vm/tables/jit-info.h"
@@ -76,15 +77,13 @@ VornMethod *work_method(const char *name, int params)
     return klass ? vorn_class_get_method_from_name(klass, name, params) : nullptr;
 }
 
+// Bounded by time, generously: the sampler and the thread it signals may wait long for a core
+// on a busy machine. The waiting thread is a running managed thread, so it polls.
 template <typename Condition>
-bool wait_for(Condition condition, int timeout_ms = 5000)
+bool wait_for(Condition condition)
 {
-    for (int waited = 0; waited < timeout_ms; waited += 5) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
+    return test_wait::wait_bounded_pausing(condition, [] { test_wait::poll_and_sleep(std::chrono::milliseconds(5)); },
+                                           std::chrono::seconds(30));
 }
 
 TEST(SamplingProfiler, OwnerAndRefusals)
@@ -115,11 +114,12 @@ TEST(SamplingProfiler, ThreadStartedMeanwhileIsSignalled)
     std::thread late([&] {
         test_host_start::enter_managed_thread();
         VornThreadInfo *info = vorn_thread_info_current();
-        acknowledged = wait_for([&] { return __atomic_load_n(&info->profiler_signal_ack, __ATOMIC_RELAXED) == 1; }, 5000);
+        acknowledged = wait_for([&] { return __atomic_load_n(&info->profiler_signal_ack, __ATOMIC_RELAXED) == 1; });
         done = true;
         test_host_start::leave_managed_thread();
     });
-    late.join();
+    // GC-safe: attaching the thread may need the world stopped.
+    test_host_start::in_gc_safe([&] { late.join(); });
     EXPECT_TRUE(done);
     EXPECT_TRUE(acknowledged);
 }
@@ -150,8 +150,9 @@ TEST(SamplingProfiler, HitsOfABusyLoopFallInItsCode)
     hits_inside = 0;
     watched_start = start;
     auto begin = std::chrono::steady_clock::now();
-    // Until 100 hits of this thread arrived (a loaded machine merges pending signals), at most 5 s.
-    while (hits_on_watched.load() < 100 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(5))
+    // Until 100 hits of this thread arrived (a loaded machine merges pending signals and may run
+    // the sampler seldom), at most 30 s.
+    while (hits_on_watched.load() < 100 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(30))
         invoke_int(busy, 20000000);
     watched_start = nullptr;
     EXPECT_GT(hits_on_watched.load(), 50);

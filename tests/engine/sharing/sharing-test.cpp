@@ -32,6 +32,7 @@
 #include "vm/objects/object-layout.h"
 #include "vm/threads/threads.h"
 #include "vm/types/vtable.h"
+#include "support/polling-wait.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {
@@ -379,12 +380,14 @@ TEST_F(Sharing, MethodSlotsStartInTheRecord)
     register_templates();
     VornClass *box = fixture_class("Box`1");
     VornClass *box_string = inflate(box, {string_type()});
+    // An instantiation of its own: the context record is made once per instantiation, and other
+    // tests fill the records of theirs by other rules.
+    VornClass *exception = core_class("InvalidOperationException");
     VornMethod *make2 = inflate_method(method_in(box, "Make2"), vorn_class_get_generic_class(box_string)->context.class_inst,
-                                       {byval(core_class("Exception")), int_type()});
+                                       {byval(exception), int_type()});
     VornError error;
     auto *ctx = static_cast<VornMethodRuntimeGenericContext *>(mini_method_get_rgctx(make2, &error));
     ASSERT_NE(ctx, nullptr);
-    VornClass *exception = core_class("Exception");
     for (uint32_t slot : {0u, 11u, 12u}) {
         EXPECT_EQ(vorn_method_fill_runtime_generic_context(ctx, slot, &error), exception) << slot;
         EXPECT_TRUE(is_ok(&error));
@@ -418,9 +421,7 @@ TEST_F(Sharing, RacingFillsAgreeOnOneValue)
         for (int i = 0; i < kThreads; ++i)
             threads.emplace_back([&, i] {
                 start_thread();
-                ready.fetch_add(1);
-                while (ready.load() < kThreads) {
-                }
+                test_wait::arrive_and_wait_polling(ready, kThreads);
                 VornError e;
                 seen[i] = vorn_class_fill_runtime_generic_context(vt, 35, &e);
                 finish_thread();

@@ -13,6 +13,7 @@
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines-amd64.h"
 #include "support/amd64-registers.h"
+#include "support/bounded-wait.h"
 
 namespace {
 
@@ -276,9 +277,7 @@ TEST(TrampExec, StressConcurrentFirstCalls)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
-            ready++;
-            while (ready.load() < kThreads) {
-            }
+            test_wait::arrive_and_wait(ready, kThreads);
             for (int r = 0; r < kRounds; r++) {
                 uint64_t base = (uint64_t)(t * kRounds + r);
                 if (call(stubs[r].entry, base) != expected(base))

@@ -45,6 +45,7 @@
 #include "support/host-start.h"
 #include "vm/types/vtable.h"
 #include "support/amd64-registers.h"
+#include "support/polling-wait.h"
 
 namespace {
 
@@ -557,9 +558,7 @@ TEST_F(TrampHandlers, StressEightThreadsThroughOneTrampoline)
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
             start_thread();
-            ready++;
-            while (ready.load() < kThreads) {
-            }
+            test_wait::arrive_and_wait_polling(ready, kThreads);
             for (int r = 0; r < kRounds; r++) {
                 uint64_t base = (uint64_t)(t * kRounds + r);
                 if (call(stubs[r].entry, base, base) != expected(base, base))

@@ -17,6 +17,7 @@
 #include "metadata/types/method-signature.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"
+#include "support/bounded-wait.h"
 
 namespace {
 
@@ -103,10 +104,11 @@ TEST(VirtualInvokeCache, ConcurrentRequestsAlwaysGetAThunk)
                                          object_method("Equals", 1), interface_method()};
     for (VornMethod *m : methods)
         ASSERT_NE(m, nullptr);
-    std::atomic<int> missing{0};
+    std::atomic<int> missing{0}, started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; t++) {
         threads.emplace_back([&, t] {
+            test_wait::arrive_and_wait(started, 8);
             for (int r = 0; r < 1000; r++) {
                 if (!vorn_get_delegate_virtual_invoke_impl(&sig, methods[(size_t)(t + r) % methods.size()]))
                     missing++;

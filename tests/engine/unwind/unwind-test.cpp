@@ -8,6 +8,7 @@
 
 #include "eglib/glib.h"
 #include "engine/unwind.h"
+#include "support/bounded-wait.h"
 
 namespace {
 
@@ -179,9 +180,11 @@ TEST(UnwindCache, ConcurrentWritersAndReaders)
     constexpr int kThreads = 8, kBlobs = 300;
     std::vector<std::vector<uint32_t>> got(kThreads);
     std::atomic<bool> bad {false};
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
+            test_wait::arrive_and_wait(started, kThreads);
             for (int i = 0; i < kBlobs; i++) {
                 uint8_t blob[5] = {0x0c, 0x07, 0x10, (uint8_t)(i & 0xff), (uint8_t)(i >> 8)};
                 uint32_t index = vorn_cache_unwind_info(blob, sizeof blob);

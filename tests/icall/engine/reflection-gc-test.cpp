@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine-test.h"
+#include "support/polling-wait.h"
 #include "reflection/reflection-method-cache.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/class/class-internals.h"
@@ -128,11 +129,12 @@ TEST(ReflectionUnderCollection, RacingThreadsGetOneObjectPerMethodWhileCollectio
             methods.push_back(method);
     }
     std::vector<std::vector<VornObject *>> seen(kWorkers, std::vector<VornObject *>(methods.size()));
-    std::atomic<int> done{0};
+    std::atomic<int> done{0}, started{0};
     std::vector<std::thread> threads;
     for (int w = 0; w < kWorkers; w++)
         threads.emplace_back([&, w] {
             in_foreign_thread([&] {
+                test_wait::arrive_and_wait_polling(started, kWorkers);
                 for (size_t i = 0; i < methods.size(); i++)
                     seen[w][i] = method_object(methods[i]);
             });

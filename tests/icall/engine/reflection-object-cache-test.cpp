@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine-test.h"
+#include "support/polling-wait.h"
 #include "icall-test-support.h"
 #include "reflection/reflection-cache.h"
 #include "metadata/class/class-internals.h"
@@ -98,9 +99,15 @@ TEST_F(ObjectCache, RacingThreadsPublishOneObject)
         VornClass *refclass = find_class(load_fixture(), "Tests", "Plain");
         auto *item = reinterpret_cast<void *>(static_cast<uintptr_t>(0x1000 + round * 16));
         std::vector<VornObject *> seen(kThreads);
+        std::atomic<int> started{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; t++)
-            threads.emplace_back([&, t] { in_foreign_thread([&] { seen[t] = get(item, refclass); }); });
+            threads.emplace_back([&, t] {
+                in_foreign_thread([&] {
+                    test_wait::arrive_and_wait_polling(started, kThreads);
+                    seen[t] = get(item, refclass);
+                });
+            });
         in_gc_safe([&] {
             for (std::thread &thread : threads)
                 thread.join();

@@ -14,6 +14,7 @@
 #include "amd64int-exec.h"
 #include "jit/ir/jit-print.h"
 #include "support/amd64-registers.h"
+#include "support/bounded-wait.h"
 
 namespace {
 
@@ -415,9 +416,10 @@ TEST(ExecInt, AtomicAddFromFourThreads)
     alignas(8) int64_t counter = 0;
     constexpr int threads = 4, iterations = 100000;
     std::vector<std::thread> pool;
-    std::atomic<int> bad_results{0};
+    std::atomic<int> bad_results{0}, started{0};
     for (int t = 0; t < threads; t++)
         pool.emplace_back([&, t] {
+            test_wait::arrive_and_wait(started, threads);
             for (int i = 0; i < iterations; i++) {
                 int64_t after = (t & 1) ? add_same((int64_t)&counter, 1) : add((int64_t)&counter, 1);
                 if (after < 1 || after > (int64_t)threads * iterations)
@@ -444,8 +446,10 @@ TEST(ExecInt, CompareExchangeCounterFromFourThreads)
     alignas(8) int64_t counter = 0;
     constexpr int threads = 4, iterations = 100000;
     std::vector<std::thread> pool;
+    std::atomic<int> started{0};
     for (int t = 0; t < threads; t++)
         pool.emplace_back([&] {
+            test_wait::arrive_and_wait(started, threads);
             for (int i = 0; i < iterations; i++) {
                 int64_t old;
                 do {

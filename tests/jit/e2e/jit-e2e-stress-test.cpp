@@ -22,6 +22,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
+#include "support/polling-wait.h"
 
 namespace {
 
@@ -40,13 +41,15 @@ std::vector<int32_t> sizes_from(const std::vector<VornMethod *> &methods, size_t
     return sizes;
 }
 
-// Runs body on eight threads attached to the engine, each with its index.
+// Runs body on eight threads attached to the engine, each with its index, started together.
 template <typename Body> void on_eight_threads(Body body)
 {
+    std::atomic<int> started{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             e2e::start();
+            test_wait::arrive_and_wait_polling(started, threads);
             body(t);
             e2e::finish_thread();
         });

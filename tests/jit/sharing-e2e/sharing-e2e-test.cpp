@@ -41,6 +41,7 @@
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
 #include "metadata/hooks/runtime-callbacks.h"
+#include "support/polling-wait.h"
 
 namespace {
 
@@ -854,9 +855,7 @@ TEST_F(SharingE2e, EightThreadsFirstCallFiftyInstantiations)
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&, t] {
                 e2e::start();
-                ready.fetch_add(1);
-                while (ready.load() < kThreads) {
-                }
+                test_wait::arrive_and_wait_polling(ready, kThreads);
                 for (int i = 0; i < kInstantiations; ++i) {
                     int k = (i + t * 7) % kInstantiations;
                     VornError error;

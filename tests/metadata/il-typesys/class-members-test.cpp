@@ -25,6 +25,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"
 #include "marshal/wrapper-types.h"
+#include "support/bounded-wait.h"
 
 using namespace typesys_test;
 
@@ -272,9 +273,11 @@ TEST_F(ClassMembersTest, SameMethodInflatedOnManyThreadsGivesOneRecord)
         VornType *arg = &corlib_class("System", arg_name)->byval_arg;
         VornGenericContext context = {nullptr, vorn_metadata_get_generic_inst(1, &arg)};
         std::vector<VornMethod *> results(8);
+        std::atomic<int> started{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < 8; t++)
             threads.emplace_back([&, t] {
+                test_wait::arrive_and_wait(started, 8);
                 VornError error;
                 error_init(&error);
                 results[t] = vorn_class_inflate_generic_method_checked(id, &context, &error);
@@ -295,9 +298,11 @@ TEST_F(ClassMembersTest, ThreadsRacingToBuildClassesAgree)
     uint32_t rows = table_info_get_rows(t);
     std::vector<std::vector<VornClass *>> seen(6, std::vector<VornClass *>(rows + 1));
     std::vector<VornClass *> arrays(6), pointers(6);
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int th = 0; th < 6; th++)
         threads.emplace_back([&, th] {
+            test_wait::arrive_and_wait(started, 6);
             for (uint32_t r = 1; r <= rows; r++) {
                 VornError error;
                 error_init(&error);

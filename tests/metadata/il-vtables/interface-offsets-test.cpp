@@ -15,6 +15,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/relations/interface-offsets.h"
 #include "vtables-fixture.h"
+#include "support/bounded-wait.h"
 
 using namespace vt_test;
 
@@ -66,9 +67,11 @@ TEST(InterfaceIds, ConcurrentAssignmentAndReleaseKeepIdsUnique)
     std::vector<std::vector<VornClass *>> made(threads);
     for (int t = 0; t < threads; ++t)
         made[t] = interface_copies(per_thread);
+    std::atomic<int> started{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&made, t] {
+        workers.emplace_back([&made, &started, t] {
+            test_wait::arrive_and_wait(started, threads);
             for (int round = 0; round < 4; ++round) {
                 for (VornClass *k : made[t]) {
                     k->interface_id = 0;

@@ -14,6 +14,7 @@
 #include "types-fixture.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/types/inflate.h"
+#include "support/bounded-wait.h"
 
 using namespace types_test;
 
@@ -101,9 +102,7 @@ TEST(GenericInst, RacingThreadsGetOneRecord)
     std::atomic<int> ready{0};
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
-            ready++;
-            while (ready.load() < kThreads) {
-            }
+            test_wait::arrive_and_wait(ready, kThreads);
             for (int r = 0; r < kRounds; r++) {
                 // Each round names a fresh argument the first time: int32[] of rank r + 1.
                 VornType array{};

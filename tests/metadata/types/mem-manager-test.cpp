@@ -13,6 +13,7 @@
 #include "types-fixture.h"
 #include "utils/vorn-mmap.h"
 #include "metadata/assembly/assembly-load-context.h"
+#include "support/bounded-wait.h"
 
 using namespace types_test;
 
@@ -122,9 +123,11 @@ TEST(MemManager, LockFreeAllocationFromRacingThreads)
     VornMemManager *mm = vorn_alc_get_memory_manager(new_context(false));
     constexpr int kThreads = 8, kBlocks = 2000;
     std::vector<std::vector<uint64_t *>> blocks(kThreads);
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++)
         threads.emplace_back([&, t] {
+            test_wait::arrive_and_wait(started, kThreads);
             for (int i = 0; i < kBlocks; i++) {
                 auto *block = static_cast<uint64_t *>(vorn_mem_manager_alloc0_lock_free(mm, 24 + (i % 5) * 8));
                 EXPECT_EQ(block[0], 0u);

@@ -21,6 +21,7 @@
 #include "sgen/binding/sgen-vorn-threads.h"
 #include "vm/objects/object-layout.h"
 #include "vm/tables/handle-stack.h"
+#include "support/polling-wait.h"
 
 using namespace sgen_heap;
 
@@ -262,9 +263,11 @@ TEST_F(AllocTest, EightThreadsAllocatingNeverOverlap)
     std::vector<std::vector<std::pair<char *, size_t>>> got(THREADS);
     std::vector<std::thread> threads;
     int collections = vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count;
+    std::atomic<int> started{0};
     for (int t = 0; t < THREADS; ++t)
         threads.emplace_back([&, t] {
             test_host_start::enter_managed_thread();
+            test_wait::arrive_and_wait_polling(started, THREADS);
             for (int i = 0; i < PER_THREAD; ++i) {
                 size_t size = 16 + 8 * (size_t)((i * 7 + t) % 40);
                 GCObject *obj = alloc_sized(size);

@@ -19,6 +19,7 @@
 #include "sgen/core/gc-profiler-hooks.h"
 #include "vm/objects/object-layout.h"
 #include "metadata/profiler/profiler.h"
+#include "support/polling-wait.h"
 
 using namespace sgen_heap;
 
@@ -156,9 +157,7 @@ TEST_F(LosTest, TwoThreadsMarkingOneObjectOneWins)
         std::atomic<int> go{0}, wins{0};
         auto mark = [&] {
             test_host_start::enter_managed_thread();
-            ++go;
-            while (go.load() < 2) {
-            }
+            test_wait::arrive_and_wait_polling(go, 2);
             if (sgen_los_pin_object_par(obj))
                 ++wins;
             test_host_start::leave_managed_thread();

@@ -18,6 +18,7 @@
 #include "sgen/collection/sgen-pinning.h"
 #include "sgen/binding/sgen-vorn-client.h"
 #include "vm/objects/object-layout.h"
+#include "support/polling-wait.h"
 
 using namespace sgen_heap;
 
@@ -273,10 +274,12 @@ TEST_F(NurseryTest, TwoThreadsBumpingOneFragmentNeverOverlap)
     for (int round = 0; round < 20; ++round) {
         rebuild(start, {});
         std::vector<char *> got[2];
+        std::atomic<int> started{0};
         std::thread threads[2];
         for (int t = 0; t < 2; ++t) {
             threads[t] = std::thread([&, t] {
                 test_host_start::enter_managed_thread();
+                test_wait::arrive_and_wait_polling(started, 2);
                 size_t size = t ? 48 : 72;
                 while (char *p = (char *)sgen_nursery_alloc(size))
                     got[t].push_back(p);

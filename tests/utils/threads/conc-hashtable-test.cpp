@@ -178,10 +178,13 @@ TEST(ConcHashTable, ReadersRacingRebuildsFindEveryPriorKey)
 #endif
     std::atomic<uintptr_t> published{0};
     std::atomic<bool> stop{false}, missing{false};
+    constexpr int kReaders = 7;
+    std::atomic<int> readers_started{0};
     std::vector<std::thread> readers;
-    for (int t = 0; t < 7; t++) {
+    for (int t = 0; t < kReaders; t++) {
         readers.emplace_back([&, t] {
             vorn_thread_info_attach();
+            readers_started++;
             uintptr_t probe = static_cast<uintptr_t>(t);
             while (!stop.load()) {
                 uintptr_t limit = published.load();
@@ -195,6 +198,8 @@ TEST(ConcHashTable, ReadersRacingRebuildsFindEveryPriorKey)
             vorn_thread_info_detach();
         });
     }
+    // A start barrier: with few cores the writer could otherwise finish before any reader runs.
+    wait_or_abort([&] { return readers_started.load() == kReaders; });
     for (uintptr_t k = 1; k <= kKeys; k++) {
         vorn_conc_hashtable_insert(ht, key(k), key(k * 2));
         published.store(k);

@@ -213,23 +213,31 @@ TEST_P(HazardReadPaths, ReadersNeverSeeFreedBlocks)
     };
     static std::atomic<Block*> current;
     current = new Block{{1}};
+    constexpr int kReaders = 7;
     std::atomic<bool> stop{false}, bad{false};
+    std::atomic<int> readers_started{0};
     std::vector<std::thread> readers;
-    for (int t = 0; t < 7; t++) {
+    for (int t = 0; t < kReaders; t++) {
         readers.emplace_back([&] {
             vorn_thread_info_attach();
             VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
             auto* shared = reinterpret_cast<void* volatile*>(&current);
+            bool counted = false;
             while (!stop.load()) {
                 void* read = path.light ? vorn_get_hazardous_pointer_light(shared, hp, 0)
                                         : vorn_get_hazardous_pointer(shared, hp, 0);
                 if (static_cast<Block*>(read)->alive.load() != 1)
                     bad = true;
                 vorn_hazard_pointer_clear(hp, 0);
+                if (!counted)
+                    readers_started++;
+                counted = true;
             }
             vorn_thread_info_detach();
         });
     }
+    // A start barrier: with few cores the writer could otherwise finish before any reader runs.
+    wait_or_abort([&] { return readers_started.load() == kReaders; });
     for (int i = 0; i < 20000; i++) {
         Block* old = current.exchange(new Block{{1}});
         if (path.light)

@@ -103,11 +103,16 @@ TEST(LinkedListSet, ConcurrentInsertRemoveAndWalks)
 #endif
     std::atomic<bool> stop{false}, bad{false};
     std::atomic<int> inserted{0}, removed{0};
+    // A start barrier: the writers begin once both readers are walking the set, so the walks
+    // race the writes even where the threads cannot all run at once.
+    constexpr int kReaders = 2;
+    std::atomic<int> readers_started{0};
     std::vector<std::thread> threads;
     for (int w = 0; w < kWriters; w++) {
         threads.emplace_back([&, w] {
             vorn_thread_info_attach();
             VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
+            wait_or_abort([&] { return readers_started.load() == kReaders; });
             for (int r = 0; r < kRounds; r++) {
                 auto* m = new Member;
                 m->node.key = static_cast<uintptr_t>(w + 1) * 1000000 + static_cast<uintptr_t>(r % 64);
@@ -126,10 +131,11 @@ TEST(LinkedListSet, ConcurrentInsertRemoveAndWalks)
             vorn_thread_info_detach();
         });
     }
-    for (int r = 0; r < 2; r++) {
+    for (int r = 0; r < kReaders; r++) {
         threads.emplace_back([&] {
             vorn_thread_info_attach();
             VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
+            bool counted = false;
             while (!stop.load()) {
                 uintptr_t last = 0;
                 vorn_lls_foreach_safe(&set, hp, [&](VornLinkedListSetNode* node) {
@@ -137,6 +143,9 @@ TEST(LinkedListSet, ConcurrentInsertRemoveAndWalks)
                         bad = true;
                     last = node->key;
                 });
+                if (!counted)
+                    readers_started++;
+                counted = true;
             }
             vorn_thread_info_detach();
         });

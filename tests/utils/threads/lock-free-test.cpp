@@ -105,11 +105,12 @@ TEST(LockFreeQueue, EightThreadsLoseAndDuplicateNothing)
     vorn_lock_free_queue_init(&q);
     std::vector<Item> items(static_cast<size_t>(kThreads * per_thread));
     std::vector<std::atomic<int>> seen(items.size());
-    std::atomic<int> taken{0};
+    std::atomic<int> taken{0}, started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
             vorn_thread_info_attach();
+            test_wait::arrive_and_wait(started, kThreads);
             for (int i = 0; i < per_thread; i++) {
                 Item& item = items[static_cast<size_t>(t * per_thread + i)];
                 item.value = t * per_thread + i;
@@ -203,10 +204,12 @@ TEST(LockFreeAllocator, EightThreadsNeverShareASlot)
     constexpr int kThreads = 8;
     const int rounds = 300 * kStressScale;
     std::atomic<bool> failed{false};
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
             vorn_thread_info_attach();
+            test_wait::arrive_and_wait(started, kThreads);
             std::vector<uint64_t*> mine;
             for (int r = 0; r < rounds; r++) {
                 for (int k = 0; k < 40; k++) {
@@ -263,9 +266,11 @@ TEST(LockFreeArrayQueue, EightThreadsLoseAndDuplicateNothing)
     constexpr int kThreads = 8;
     const int per_thread = 2000 * kStressScale;
     std::vector<std::atomic<int>> seen(static_cast<size_t>(kThreads * per_thread));
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
+            test_wait::arrive_and_wait(started, kThreads);
             for (int i = 0; i < per_thread; i++) {
                 int v = t * per_thread + i;
                 vorn_lock_free_array_queue_push(&q, &v);

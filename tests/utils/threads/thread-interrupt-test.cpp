@@ -111,6 +111,18 @@ TEST(ThreadInterrupt, FiniteSleepRunsItsTime)
     });
 }
 
+// One turn of a wait for a thread to leave an alertable wait: true once woken() holds, else
+// interrupts the thread again (it may not have entered the wait yet) and pauses.
+template <typename Woken>
+bool interrupt_until(VornThreadInfo* target, Woken&& woken)
+{
+    if (woken())
+        return true;
+    vorn_thread_info_finish_interrupt(vorn_thread_info_prepare_interrupt(target));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return false;
+}
+
 TEST(ThreadInterrupt, InterruptibleSleepEndsWhenInterrupted)
 {
     threads_test_init();
@@ -125,11 +137,9 @@ TEST(ThreadInterrupt, InterruptibleSleepEndsWhenInterrupted)
         vorn_thread_info_detach();
     });
     wait_or_abort([&] { return sleeper.load(); });
-    // Interrupt until the sleeper has gone into its wait and been woken (bounded).
-    for (int i = 0; i < 5000 && result.load() == -1; i++) {
-        vorn_thread_info_finish_interrupt(vorn_thread_info_prepare_interrupt(sleeper));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Interrupt until the sleeper has gone into its wait and been woken (bounded: a busy machine
+    // may not schedule it for a long while, and without a wake-up the join never returns).
+    wait_or_abort([&] { return interrupt_until(sleeper, [&] { return result.load() != -1; }); });
     t.join();
     EXPECT_EQ(result.load(), WAIT_IO_COMPLETION);
     EXPECT_TRUE(alerted_seen.load());
@@ -171,10 +181,7 @@ TEST(ThreadJoin, AlertableJoinEndsWhenTheJoinerIsInterrupted)
         vorn_thread_info_detach();
     });
     wait_or_abort([&] { return joiner.load(); });
-    for (int i = 0; i < 5000 && result.load() == 1; i++) {
-        vorn_thread_info_finish_interrupt(vorn_thread_info_prepare_interrupt(joiner));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    wait_or_abort([&] { return interrupt_until(joiner, [&] { return result.load() != 1; }); });
     t.join();
     EXPECT_EQ(result.load(), VORN_OS_EVENT_WAIT_RET_ALERTED);
     vorn_threads_close_thread_handle(handle);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "support/blocked-in-syscall.h"
 #include "utils/threads/threads-doubles.h"
 #include "utils/threads/world.h"
 #include "utils/vorn-threads-coop.h"
@@ -252,9 +253,8 @@ void run_coop_leave_during_stop(const SafeRegionForm& form)
     CHILD_CHECK(vorn_threads_pending_suspends() == 0);
     CHILD_CHECK(vorn_thread_info_current_state(target) == STATE_BLOCKING_SUSPEND_REQUESTED);
     step = 1;
-    for (int i = 0; i < 2000 && vorn_thread_info_current_state(target) != STATE_BLOCKING_SELF_SUSPENDED; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    CHILD_CHECK(vorn_thread_info_current_state(target) == STATE_BLOCKING_SELF_SUSPENDED);
+    CHILD_CHECK(test_wait::wait_bounded(
+        [&] { return vorn_thread_info_current_state(target) == STATE_BLOCKING_SELF_SUSPENDED; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     CHILD_CHECK(step.load() == 1);
     world_restart(world);
@@ -279,11 +279,13 @@ void run_coop_safe_suspend_aborts_syscall()
     int fds[2];
     CHILD_CHECK(pipe(fds) == 0);
     std::atomic<VornThreadInfo*> target{nullptr};
+    std::atomic<pid_t> tid{0};
     std::atomic<int> read_errno{0};
     std::thread t([&] {
         VornThreadInfo* self = vorn_thread_info_attach();
         VORN_STACKDATA(stackdata);
         void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+        tid = test_wait::current_tid();
         target = self;
         char c;
         ssize_t n = read(fds[0], &c, 1);
@@ -291,8 +293,8 @@ void run_coop_safe_suspend_aborts_syscall()
         vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
         vorn_thread_info_detach();
     });
-    wait_or_abort([&] { return target.load(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let it block in read
+    // Interrupting it before it reaches read would leave it blocked there for good.
+    wait_or_abort([&] { return target.load() && test_wait::blocked_in_read(tid.load()); });
     static std::atomic<int> calls;
     calls = 0;
     vorn_thread_info_safe_suspend_and_run(vorn_thread_info_get_tid(target), true,

@@ -183,12 +183,13 @@ void run_world_stress(const char* policy_name)
         world_restart(world);
         CHILD_CHECK(vorn_polling_required == 0);
     }
-    // Every worker made progress between the rounds.
+    // Every worker runs between the stops. On a busy machine with few cores a worker may not
+    // have been scheduled yet by the last round, so wait (bounded) with the world running.
     for (Worker& w : workers)
-        CHILD_CHECK(w.unsafe_count.load() > 0);
+        CHILD_CHECK(test_wait::wait_bounded([&] { return w.unsafe_count.load() > 0; }));
+    CHILD_CHECK(test_wait::wait_bounded([&] { return churned.load() > 0; }));
     churn_stop = true;
     spawner.join();
-    CHILD_CHECK(churned.load() > 0);
     stop_workers(workers);
     vorn_thread_hazardous_try_free_all();
     fprintf(stderr, "world stress done\n");

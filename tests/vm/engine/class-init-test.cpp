@@ -121,10 +121,19 @@ TEST_F(ClassInit, TwoClassesNeedingEachOtherOnTwoThreadsBothComplete)
 TEST_F(ClassInit, AWaiterPastOneRoundQueuesAgainUntilDone)
 {
     VornVtable *vt = vtable("CctorSlow");
+    using Clock = std::chrono::steady_clock;
     std::atomic<bool> running{false};
+    std::atomic<Clock::rep> waiter_since{0};  // 0: the second thread has not begun to wait
+    // The constructor runs until the second thread has waited a round and a half, counted from
+    // when it began: a fixed sleep from the constructor's own start could end before a thread a
+    // busy machine kept off its core even begins to wait.
     on_cctor("CctorSlow", [&](void *, void **, VornObject **, VornError *) {
         running = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(3 * VORN_TYPE_INIT_WAIT_MS / 2 + 300));
+        EXPECT_TRUE(wait_until([&] {
+            Clock::rep since = waiter_since.load();
+            return since && Clock::now() - Clock::time_point(Clock::duration(since)) >=
+                                std::chrono::milliseconds(3 * VORN_TYPE_INIT_WAIT_MS / 2 + 300);
+        }));
         return nullptr;
     });
     bool first = false;
@@ -139,10 +148,11 @@ TEST_F(ClassInit, AWaiterPastOneRoundQueuesAgainUntilDone)
         detach_thread();
     });
     EXPECT_TRUE(wait_until([&] { return running.load(); }));
-    auto start = std::chrono::steady_clock::now();
+    auto start = Clock::now();
+    waiter_since = start.time_since_epoch().count();
     Error error;
     EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
-    auto waited = std::chrono::steady_clock::now() - start;
+    auto waited = Clock::now() - start;
     join_all(initialiser);
     EXPECT_TRUE(first);
     EXPECT_GE(waited, std::chrono::milliseconds(VORN_TYPE_INIT_WAIT_MS));

@@ -270,15 +270,23 @@ TEST_F(Monitors, ADeadObjectsRecordIsReused)
     vorn_monitor_exit_internal(victim);
     // The object dies: its weak handle no longer has a target.
     vorn_gchandle_set_target((VornGCHandle)reinterpret_cast<uintptr_t>(dead->data), nullptr);
+    // Dead objects' records are taken back only once the free list runs out, so how many new
+    // records come first depends on what earlier tests left, not on a fixed count. The free list
+    // never holds more than the records in use plus one first array (it is refilled only when
+    // empty, by a new array the size of the pool or by one array's dead records), and the dead
+    // records taken back ahead of this one are among those in use. A collection during the loop
+    // can add as many again: the loop's own earlier objects, dead by then, in the arrays taken
+    // back first. The margin covers records returned by lost inflation races.
+    const int32_t bound = 4 * vorn_monitor_records_in_use() + 64;
     bool reused = false;
-    for (int i = 0; i < 4096 && !reused; i++) {
+    for (int32_t i = 0; i < bound && !reused; i++) {
         VornObject *obj = new_object();
         vorn_monitor_enter_internal(obj);
         vorn_object_hash_internal(obj);
         reused = record(obj) == dead;
         vorn_monitor_exit_internal(obj);
     }
-    EXPECT_TRUE(reused);
+    EXPECT_TRUE(reused) << "not within " << bound << " records";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "native/libs/System.Native/file-copy.h"
 #include "syscall-blocking.h"
 #include "temp-dir.h"
+#include "support/blocked-in-syscall.h"
+#include "support/bounded-wait.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -323,15 +325,19 @@ TEST_F(FileCalls, InterruptedReadIsRetried)
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pthread_t reader = pthread_self();
+    pid_t reader_tid = test_wait::current_tid();
+    interruptions = 0;
+    // The signal goes in once the reader sleeps in read, and the byte once the interrupted read
+    // has been taken up again: waits on the reader's state, not fixed sleeps, which a busy
+    // machine can outlast.
     std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        test_wait::wait_or_abort([&] { return test_wait::blocked_in_read(reader_tid); });
         pthread_kill(reader, SIGUSR1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        test_wait::wait_or_abort([&] { return interruptions.load() == 1 && test_wait::blocked_in_read(reader_tid); });
         ssize_t ignored = write(fds[1], "z", 1);
         (void)ignored;
     });
     char c = 0;
-    interruptions = 0;
     int32_t result = SystemNative_Read(fds[0], &c, 1);
     writer.join();
     sigaction(SIGUSR1, &previous, nullptr);

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/bounded-wait.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -40,8 +42,10 @@ TEST(LowLevelMonitor, SignalWakesATimedWaiter)
     ASSERT_NE(monitor, nullptr);
     bool ready = false; // guarded by the monitor
     std::atomic<int> woken{-1};
+    std::atomic<bool> waiting{false};
     std::thread waiter([&] {
         SystemNative_LowLevelMonitor_Acquire(monitor);
+        waiting = true;
         int result = 1;
         auto deadline = Clock::now() + std::chrono::seconds(20);
         while (!ready && result == 1 && Clock::now() < deadline)
@@ -49,7 +53,11 @@ TEST(LowLevelMonitor, SignalWakesATimedWaiter)
         woken = ready ? result : -2;
         SystemNative_LowLevelMonitor_Release(monitor);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The waiter holds the monitor from before it sets the flag until its wait releases it, so
+    // once the flag is seen, taking the monitor means the waiter is inside the wait: the signal
+    // below then wakes a real wait instead of arriving before it (a fixed sleep cannot promise
+    // that on a busy machine).
+    ASSERT_TRUE(test_wait::wait_bounded([&] { return waiting.load(); }));
     SystemNative_LowLevelMonitor_Acquire(monitor);
     ready = true;
     SystemNative_LowLevelMonitor_Signal_Release(monitor);
