@@ -34,6 +34,7 @@
 #include "utils/vorn-error.h"
 #include "vm/domain/root-domain.h"
 #include "vm/types/vtable.h"
+#include "support/death-test-child.h"
 
 using namespace sgen_collect;
 
@@ -599,11 +600,7 @@ VornToggleRefStatus unknown_answer(GCObject *) { return (VornToggleRefStatus)3; 
 TEST_F(FinalizationTest, ABrokenToggleRefAnswerIsFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Case {
-        const char *what;
-        void (*action)();
-        const char *message;
-    } cases[] = {
+    const test_death_child::FatalCase cases[] = {
         {"an answer outside drop, strong and weak",
          [] {
              vorn_gc_toggleref_register_callback(unknown_answer);
@@ -619,8 +616,7 @@ TEST_F(FinalizationTest, ABrokenToggleRefAnswerIsFatal)
          },
          "vorn_toggleref_test_field"},
     };
-    for (const Case &c : cases)
-        EXPECT_DEATH(c.action(), c.message) << c.what;
+    test_death_child::expect_each_fatal(cases);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/core/sgen-thread-pool.h"
+#include "support/death-test-child.h"
 
 using namespace sgen_collect;
 
@@ -566,11 +567,7 @@ void set_sweep_state(int32_t state)
 TEST(MajorCollectionTest, TheSweepsBrokenInvariantsAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Case {
-        const char *what;
-        void (*action)();
-        const char *message;
-    } cases[] = {
+    const test_death_child::FatalCase cases[] = {
         {"a query before the sweep finished",
          [] {
              set_sweep_state(SWEEP_STATE_NEED_SWEEPING);
@@ -646,8 +643,7 @@ TEST(MajorCollectionTest, TheSweepsBrokenInvariantsAreFatal)
          },
          "All blocks must be swept when we're pinning\\."},
     };
-    for (const Case &c : cases)
-        EXPECT_DEATH(c.action(), c.message) << c.what;
+    test_death_child::expect_each_fatal(cases);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "vm/objects/object-layout.h"
 #include "metadata/profiler/profiler.h"
 #include "support/polling-wait.h"
+#include "support/death-test-child.h"
 
 using namespace sgen_heap;
 
@@ -247,11 +248,7 @@ TEST_F(LosTest, AbsurdSizesFailQuietly)
 TEST_F(LosTest, BrokenInvariantsAreFatal)
 {
     SGEN_HEAP_FRESH_PROCESS();
-    struct Case {
-        const char *what;
-        void (*action)();
-        const char *message;
-    } cases[] = {
+    const test_death_child::FatalCase cases[] = {
         {"a pinned tag on a large object's vtable word",
          [] {
              GCObject *obj = alloc(20000);
@@ -268,8 +265,7 @@ TEST_F(LosTest, BrokenInvariantsAreFatal)
          },
          "!section->free_chunk_map \\[i\\]"},
     };
-    for (const Case &c : cases)
-        EXPECT_DEATH(c.action(), c.message) << c.what;
+    test_death_child::expect_each_fatal(cases);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "utils/hazard-pointer.h"
 #include "utils/vorn-threads.h"
 #include "vm/tables/jit-info.h"
+#include "support/death-test-child.h"
 
 namespace {
 
@@ -353,11 +354,7 @@ TEST_F(JitInfoTable, ReaderRacingWriterNeverSeesAWrongEntry)
 TEST_F(JitInfoTable, BrokenAddsAndRemovalsAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Case {
-        const char *what;
-        void (*action)();
-        const char *message;
-    } cases[] = {
+    const test_death_child::FatalCase cases[] = {
         {"an entry without a method",
          [] {
              VornJitInfo *ji = make_entry(20);
@@ -372,8 +369,7 @@ TEST_F(JitInfoTable, BrokenAddsAndRemovalsAreFatal)
          },
          "IS_JIT_INFO_TOMBSTONE \\(chunk->data \\[pos\\]\\)"},
     };
-    for (const Case &c : cases)
-        EXPECT_DEATH(c.action(), c.message) << c.what;
+    test_death_child::expect_each_fatal(cases);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "vm/domain/root-domain.h"
 #include "vm/objects/string.h"
 #include "vm/support/gc-lock-probe.h"
+#include "support/death-test-child.h"
 
 namespace {
 
@@ -298,11 +299,7 @@ TEST_F(GHashTable, BrokenTableArgumentsAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     static const VornGHashGCType type_beyond = static_cast<VornGHashGCType>(VORN_HASH_KEY_VALUE_GC + 1);
-    struct Case {
-        const char *what;
-        void (*action)();
-        const char *message;
-    } cases[] = {
+    const test_death_child::FatalCase cases[] = {
         {"a table of an unknown GC type",
          [] { vorn_g_hash_table_new_type_internal(nullptr, nullptr, type_beyond, VORN_ROOT_SOURCE_DOMAIN, nullptr, "t"); },
          "wrong type for gc hashtable"},
@@ -328,8 +325,7 @@ TEST_F(GHashTable, BrokenTableArgumentsAreFatal)
         {"a weak table without a holder",
          [] { vorn_weak_hash_table_new(nullptr, nullptr, VORN_HASH_VALUE_GC, 0); }, "holder"},
     };
-    for (const Case &c : cases)
-        EXPECT_DEATH(c.action(), c.message) << c.what;
+    test_death_child::expect_each_fatal(cases);
 }
 
 } // namespace

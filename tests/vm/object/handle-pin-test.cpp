@@ -16,6 +16,7 @@
 #include "vm/objects/object.h"
 #include "vm/objects/string.h"
 #include "vm/tables/handle-stack.h"
+#include "support/death-test-child.h"
 
 namespace {
 
@@ -182,11 +183,7 @@ TEST_F(HandlePin, CreationsAnswerInAHandle)
 TEST_F(HandlePin, BrokenArgumentsAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Case {
-        const char *what;
-        void (*action)();
-        const char *message;
-    } cases[] = {
+    const test_death_child::FatalCase cases[] = {
         {"an array pin without a place for the handle",
          [] { vorn_array_handle_pin_with_size(new_array(vorn_defaults.int32_class, 2), 4, 0, nullptr); },
          "gchandle != NULL"},
@@ -208,8 +205,7 @@ TEST_F(HandlePin, BrokenArgumentsAreFatal)
         {"reading an element into no handle",
          [] { vorn_handle_array_getref(nullptr, new_array(vorn_defaults.object_class, 1), 0); }, "dest\\.__raw"},
     };
-    for (const Case &c : cases)
-        EXPECT_DEATH(c.action(), c.message) << c.what;
+    test_death_child::expect_each_fatal(cases);
 }
 
 } // namespace

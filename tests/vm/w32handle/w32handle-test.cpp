@@ -16,6 +16,7 @@
 #include "utils/vorn-thread-interrupt.h"
 #include "utils/vorn-threads.h"
 #include "eglib/gstring.h"
+#include "support/death-test-child.h"
 
 namespace {
 
@@ -211,11 +212,7 @@ TEST_F(W32Events, SettingWhatIsNoEventOnlyWarns)
 TEST_F(W32Events, BrokenReferencesAndEntriesAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Case {
-        const char *what;
-        void (*action)();
-        const char *message;
-    } cases[] = {
+    const test_death_child::FatalCase cases[] = {
         {"duplicating a closed handle",
          [] {
              void *event = vorn_w32event_create(false, false);
@@ -246,8 +243,7 @@ TEST_F(W32Events, BrokenReferencesAndEntriesAreFatal)
          },
          "handle_ops \\[type\\]->typesize"},
     };
-    for (const Case &c : cases)
-        EXPECT_DEATH(c.action(), c.message) << c.what;
+    test_death_child::expect_each_fatal(cases);
 }
 
 } // namespace

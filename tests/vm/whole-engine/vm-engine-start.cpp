@@ -2,9 +2,11 @@
 // the first test, as the host starts it (the real collector with a small nursery, the runtime
 // core, the JIT's start-up with the binary's fixture as the entry assembly; the core library when
 // the binary names none). The test thread then leaves the GC-safe state start-up left it in for
-// good: it calls the runtime core directly and may hold object references on its stack.
+// good: it calls the runtime core directly and may hold object references on its stack. A
+// death test's child aborts without the engine's crash report.
 #include <gtest/gtest.h>
 
+#include "support/death-test-child.h"
 #include "support/host-start.h"
 
 #ifndef VM_ENGINE_FIXTURE_DIR
@@ -31,6 +33,7 @@ public:
     {
         test_host_start::start_engine_as_host(VM_ENGINE_FIXTURE_DIR, VM_ENGINE_FIXTURE);
         test_host_start::enter_managed_thread();
+        test_death_child::abort_quietly_in_death_test_child();
     }
 };
 
