@@ -469,8 +469,8 @@
   // --- the internal helpers
 
   // ObjectHasComponentSize (of objects: the method is never given null), InternalTryGetHashCode
-  // (of a fresh object: 0) and, for a null object, GetRawData through its address (compiled
-  // code's own expansion of a direct call reads no object): -3 when it throws.
+  // (of a fresh object: 0) and, for a null object, GetRawData called directly and through its
+  // address: -3 when it throws.
   .method public static int32 ComponentSize(object o, bool body) cil managed
   {
     ldarg.0
@@ -728,6 +728,7 @@
     ldc.i4 86 stloc.0 ldnull ldc.i4.1 call int32 Program::TryHash(object, bool) ldc.i4 0 bne.un FAIL
     ldc.i4 87 stloc.0 newobj instance void [System.Private.CoreLib]System.Object::.ctor() ldc.i4.0 call int32 Program::TryHash(object, bool) ldc.i4 0 bne.un FAIL
     ldc.i4 88 stloc.0 newobj instance void [System.Private.CoreLib]System.Object::.ctor() ldc.i4.1 call int32 Program::TryHash(object, bool) ldc.i4 0 bne.un FAIL
+    ldc.i4 89 stloc.0 ldc.i4.0 call int32 Program::RawDataOfNull(bool) ldc.i4 -3 bne.un FAIL
     ldc.i4 90 stloc.0 ldc.i4.1 call int32 Program::RawDataOfNull(bool) ldc.i4 -3 bne.un FAIL
     ldc.i4 91 stloc.0 ldstr "Qz" ldc.i4.0 call int32 Program::FirstChar(string, bool) ldc.i4 81 bne.un FAIL
     ldc.i4 92 stloc.0 ldstr "Qz" ldc.i4.1 call int32 Program::FirstChar(string, bool) ldc.i4 81 bne.un FAIL

@@ -267,6 +267,21 @@ bool is_bitwise_equatable(VornType *t)
     }
 }
 
+// The address offset bytes into obj, after obj's null check: a null object raises
+// NullReferenceException, as the managed body's field or element address does.
+VornInst *emit_null_checked_address(VornCfg *cfg, VornInst *obj, int32_t offset)
+{
+    if (cfg->explicit_null_checks) {
+        explicit_null_check(cfg, obj);
+    } else {
+        vorn_jit_import_emit(cfg, OP_CHECK_THIS, -1, obj->dreg, -1, 0);
+        cfg->flags |= CFG_CHECKS_THIS;
+    }
+    VornInst *ins = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), obj->dreg, -1, offset);
+    ins->type = EVAL_STACK_MANAGED_PTR;
+    return ins;
+}
+
 // ObjectHasComponentSize / ObjectHasReferences: one bit of the vtable's flags byte.
 VornInst *emit_vtable_flag(VornCfg *cfg, VornInst *obj, int flag)
 {
@@ -338,11 +353,8 @@ VornInst *emit_runtime_helpers_intrinsic(VornCfg *cfg, VornMethod *cmethod, Vorn
         VornType *t = method_type_argument(cmethod);
         return t ? emit_create_span(cfg, fsig, t, args[0]) : nullptr;
     }
-    if (strcmp(name, "GetRawData") == 0 && fsig->param_count == 1) {
-        VornInst *ins = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), args[0]->dreg, -1, sizeof(VornObject));
-        ins->type = EVAL_STACK_MANAGED_PTR;
-        return ins;
-    }
+    if (strcmp(name, "GetRawData") == 0 && fsig->param_count == 1)
+        return emit_null_checked_address(cfg, args[0], sizeof(VornObject));
     bool object_param = fsig->param_count == 1 && fsig->params[0]->type == VORN_TYPE_OBJECT;
     if (strcmp(name, "ObjectHasComponentSize") == 0 && object_param)
         return emit_vtable_flag(cfg, args[0], VORN_VT_FLAG_ARRAY_OR_STRING);
@@ -392,18 +404,10 @@ VornClass *memory_marshal_class(void)
     return cached.load(std::memory_order_relaxed);
 }
 
-// GetArrayDataReference(array): the address of element 0, after the array's null check.
+// GetArrayDataReference(array): the address of element 0.
 VornInst *emit_array_data_reference(VornCfg *cfg, VornInst *array)
 {
-    if (cfg->explicit_null_checks) {
-        explicit_null_check(cfg, array);
-    } else {
-        vorn_jit_import_emit(cfg, OP_CHECK_THIS, -1, array->dreg, -1, 0);
-        cfg->flags |= CFG_CHECKS_THIS;
-    }
-    VornInst *ins = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), array->dreg, -1, offsetof(VornArray, vector));
-    ins->type = EVAL_STACK_MANAGED_PTR;
-    return ins;
+    return emit_null_checked_address(cfg, array, offsetof(VornArray, vector));
 }
 
 bool in_corlib_class(VornClass *klass, const char *name_space, const char *name)
