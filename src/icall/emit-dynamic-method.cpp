@@ -4,7 +4,9 @@
 // that method is created; the JIT refuses an empty slot, so calling too early is an
 // InvalidProgramException, never a read of a managed object as a method. Referrers waiting for
 // a method are kept as weak handles in its referenced_by list, not as raw object pointers,
-// because the collector moves objects.
+// because the collector moves objects. The list's first node is handed to a reference queue
+// with the waited-for object, so a list left when that object dies uncreated is freed with it;
+// creating the method frees the handles and empties the nodes, which stay the queue's.
 // A method whose object died may still be running: a thread can be inside it (or hold an
 // address of its code) after the last reference to the object went. Such a method is retired
 // rather than freed, and each pass of the finalizer thread over the queue frees, in one world
@@ -50,6 +52,7 @@
 namespace {
 
 VornReferenceQueue *dynamic_method_queue;
+VornReferenceQueue *waiting_referrers_queue;
 VornCoopMutex method_to_dyn_method_lock;
 GHashTable *method_to_dyn_method;
 
@@ -194,15 +197,40 @@ void free_retired_methods()
     retired_methods = kept;
 }
 
+// The queue's callback for a waited-for method's object that died: its list of waiting
+// referrers, with the handles creation has not freed.
+void free_waiting_referrers(void *first_node)
+{
+    auto *waiting = static_cast<GSList *>(first_node);
+    for (GSList *link = waiting; link; link = link->next)
+        if (link->data)
+            vorn_gchandle_free(reinterpret_cast<VornGCHandle>(link->data));
+    vorneg_g_slist_free(waiting);
+}
+
+// Records a referrer waiting for the dynamic method of waited_for; the list's first node goes to
+// the queue with the object.
+void add_waiting_referrer(VornObject **waited_for, VornObject *referrer)
+{
+    auto waiting = reinterpret_cast<void *>(vorn_gchandle_new_weakref(referrer, false));
+    GSList *before = dyn(waited_for)->referenced_by;
+    dyn(waited_for)->referenced_by = vorneg_g_slist_append(before, waiting);
+    if (!before)
+        vorn_gc_reference_queue_add_internal(waiting_referrers_queue, reinterpret_cast<GCObject *>(*waited_for),
+                                             dyn(waited_for)->referenced_by);
+}
+
 void ensure_queue()
 {
     if (__atomic_load_n(&dynamic_method_queue, __ATOMIC_ACQUIRE))
         return;
     vorn_loader_lock();
-    if (!dynamic_method_queue)
+    if (!dynamic_method_queue) {
+        waiting_referrers_queue = vorn_gc_reference_queue_new_internal(free_waiting_referrers);
         __atomic_store_n(&dynamic_method_queue,
                          vorn_gc_reference_queue_new_drained(free_dynamic_method, free_retired_methods),
                          __ATOMIC_RELEASE);
+    }
     vorn_loader_unlock();
 }
 
@@ -257,10 +285,8 @@ bool resolve_references(VornObject **method_object, void **refs, VornError *erro
         VornObject **ref = vorn_handle_new(vorn_array_elements<VornObject *>(dyn(method_object)->refs)[i], nullptr);
         if (*ref && vorn_is_sre_dynamic_method(vorn_object_get_class(*ref))) {
             refs[i] = dyn(ref)->mhandle;
-            if (!refs[i]) {
-                auto waiting = reinterpret_cast<void *>(vorn_gchandle_new_weakref(*method_object, false));
-                dyn(ref)->referenced_by = vorneg_g_slist_append(dyn(ref)->referenced_by, waiting);
-            }
+            if (!refs[i])
+                add_waiting_referrer(ref, *method_object);
             refs[i + 1] = vorn_defaults.methodhandle_class;
             continue;
         }
@@ -299,7 +325,8 @@ VornAssembly *owning_assembly(VornReflectionDynamicMethod *dm, VornClass *klass)
     return image ? image->assembly : nullptr;
 }
 
-// Every referrer waiting for this method gets it in the slots that name this method.
+// Every referrer waiting for this method gets it in the slots that name this method; the list's
+// nodes stay the queue's, emptied.
 void patch_referrers(VornObject **method_object)
 {
     GSList *waiting = dyn(method_object)->referenced_by;
@@ -316,8 +343,8 @@ void patch_referrers(VornObject **method_object)
             }
         }
         vorn_gchandle_free(handle);
+        link->data = nullptr;
     }
-    vorneg_g_slist_free(waiting);
     dyn(method_object)->referenced_by = nullptr;
 }
 
