@@ -16,6 +16,7 @@
 #include "sgen/core/sgen-pointer-queue.h"
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/core/sgen-qsort.h"
+#include "support/bounded-wait.h"
 
 using sgen_parts::as_registered_thread;
 
@@ -252,10 +253,12 @@ TEST_F(ContainersTest, EightThreadsAddingNeverShareAnIndex)
     SgenArrayList list = SGEN_ARRAY_LIST_INIT(count_buckets, sgen_array_list_default_is_slot_set,
                                               sgen_array_list_default_cas_setter, INTERNAL_MEM_PIN_QUEUE);
     std::vector<std::vector<uint32_t>> indexes(kThreads);
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             as_registered_thread([&] {
+                test_wait::arrive_and_wait(started, kThreads);
                 for (int i = 0; i < kPerThread; ++i)
                     indexes[(size_t)t].push_back(
                         sgen_array_list_add(&list, key((uintptr_t)(t * kPerThread + i + 1)), 0, true));

@@ -10,6 +10,7 @@
 #include "sgen/core/sgen-internal.h"
 #include "sgen/parts/sgen-parts-engine.h"
 #include "utils/lock-free-alloc.h"
+#include "support/bounded-wait.h"
 
 using sgen_parts::as_registered_thread;
 
@@ -136,10 +137,12 @@ TEST_F(InternalAllocatorTest, EightThreadsAllocateAndFreeWithoutSharingMemory)
 {
     constexpr int kThreads = 8, kRounds = 2000;
     std::atomic<int> overlaps{0};
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             as_registered_thread([&] {
+                test_wait::arrive_and_wait(started, kThreads);
                 std::vector<std::pair<uint64_t *, size_t>> held;
                 for (int i = 0; i < kRounds; ++i) {
                     size_t size = 8 + (size_t)((i * 37 + t * 11) % 600) * 8;
