@@ -3,6 +3,8 @@
 // case, and case changes code point by code point.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "native-text.h"
 #include "platform/objc/foundation/foundation-entries.h"
 
@@ -34,6 +36,54 @@ int32_t EndsWith(const std::u16string& suffix, const std::u16string& source, int
                                               Units(source), Length(source), options);
 }
 
+// One comparison, search or affix check with its options and answers.
+struct CompareCase {
+    std::u16string a, b;
+    int32_t options;
+    int32_t expected;
+};
+
+struct IndexCase {
+    std::u16string target, source;
+    int32_t options;
+    bool forwards;
+    int32_t location, length;
+};
+
+struct AffixCase {
+    std::u16string affix, source;
+    int32_t options;
+    int32_t startsWith, endsWith;
+};
+
+std::string Label(const std::u16string& text, int32_t options)
+{
+    return Utf8(reinterpret_cast<const UChar*>(text.c_str())) + " options " + std::to_string(options);
+}
+
+template <size_t N> void ExpectCompares(const CompareCase (&cases)[N])
+{
+    for (const CompareCase& c : cases)
+        EXPECT_EQ(Compare(c.a, c.b, c.options), c.expected) << Label(c.a, c.options);
+}
+
+template <size_t N> void ExpectIndexes(const IndexCase (&cases)[N])
+{
+    for (const IndexCase& c : cases) {
+        GlobalizationRange range = IndexOf(c.target, c.source, c.options, c.forwards);
+        EXPECT_EQ(range.location, c.location) << Label(c.target, c.options) << " in " << Label(c.source, c.options);
+        EXPECT_EQ(range.length, c.length) << Label(c.target, c.options) << " in " << Label(c.source, c.options);
+    }
+}
+
+template <size_t N> void ExpectAffixes(const AffixCase (&cases)[N])
+{
+    for (const AffixCase& c : cases) {
+        EXPECT_EQ(StartsWith(c.affix, c.source, c.options), c.startsWith) << Label(c.affix, c.options);
+        EXPECT_EQ(EndsWith(c.affix, c.source, c.options), c.endsWith) << Label(c.affix, c.options);
+    }
+}
+
 TEST(FoundationCollation, UnsupportedOptionsGiveMinusTwoEverywhere)
 {
     const int32_t rejected[] = {4, 8, 4 | 1, 8 | 16, 0x40000000, static_cast<int32_t>(0x80000000u), 32};
@@ -53,12 +103,7 @@ TEST(FoundationCollation, UnsupportedOptionsGiveMinusTwoEverywhere)
 
 TEST(FoundationCollation, CompareOrdersComposedTexts)
 {
-    struct Case {
-        std::u16string a, b;
-        int32_t options;
-        int32_t expected;
-    };
-    const Case cases[] = {
+    const CompareCase cases[] = {
         {u"abc", u"abd", 0, -1},
         {u"abd", u"abc", 0, 1},
         {u"abc", u"abc", 0, 0},
@@ -66,8 +111,7 @@ TEST(FoundationCollation, CompareOrdersComposedTexts)
         {u"e\u0301", u"\u00E9", 0, 0},  // decomposed against composed
         {u"", u"", 0, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Compare(c.a, c.b, c.options), c.expected) << Utf8(reinterpret_cast<const UChar*>(c.a.c_str()));
+    ExpectCompares(cases);
     // A missing or unusable locale name means the system locale.
     std::u16string none, bad = u"x/y";
     EXPECT_EQ(Compare(u"abc", u"abd", 0, none), -1);
@@ -77,13 +121,7 @@ TEST(FoundationCollation, CompareOrdersComposedTexts)
 
 TEST(FoundationCollation, IndexSearchFindsTheTargetInTheSource)
 {
-    struct Case {
-        std::u16string target, source;
-        int32_t options;
-        bool forwards;
-        int32_t location, length;
-    };
-    const Case cases[] = {
+    const IndexCase cases[] = {
         {u"bc", u"abcabc", 0, true, 1, 2},
         {u"bc", u"abcabc", 0, false, 4, 2},
         {u"BC", u"abcabc", 1, true, 1, 2},
@@ -93,11 +131,7 @@ TEST(FoundationCollation, IndexSearchFindsTheTargetInTheSource)
         {u"\u200B\uFEFF", u"abc", 0, false, 3, 0},
         {u"b", u"a\u200Bb", 0, true, 1, 1},         // weightless characters leave the source
     };
-    for (const Case& c : cases) {
-        GlobalizationRange range = IndexOf(c.target, c.source, c.options, c.forwards);
-        EXPECT_EQ(range.location, c.location) << Utf8(reinterpret_cast<const UChar*>(c.target.c_str()));
-        EXPECT_EQ(range.length, c.length) << Utf8(reinterpret_cast<const UChar*>(c.target.c_str()));
-    }
+    ExpectIndexes(cases);
     GlobalizationRange empty = GlobalizationNative_IndexOfNative(nullptr, 0, nullptr, 0, nullptr, 7, 0, 0);
     EXPECT_EQ(empty.location, 7);
     EXPECT_EQ(empty.length, 0);
@@ -105,12 +139,7 @@ TEST(FoundationCollation, IndexSearchFindsTheTargetInTheSource)
 
 TEST(FoundationCollation, PrefixesAndSuffixes)
 {
-    struct Case {
-        std::u16string affix, source;
-        int32_t options;
-        int32_t startsWith, endsWith;
-    };
-    const Case cases[] = {
+    const AffixCase cases[] = {
         {u"ab", u"abcab", 0, 1, 1},
         {u"AB", u"abcab", 1, 1, 1},
         {u"AB", u"abcab", 0, 0, 0},
@@ -119,22 +148,14 @@ TEST(FoundationCollation, PrefixesAndSuffixes)
         {u"e\u0301", u"\u00E9t\u00E9", 0, 1, 1},
         {u"a\u200B", u"\u200Bab", 0, 1, 0},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(StartsWith(c.affix, c.source, c.options), c.startsWith) << Utf8(reinterpret_cast<const UChar*>(c.affix.c_str()));
-        EXPECT_EQ(EndsWith(c.affix, c.source, c.options), c.endsWith) << Utf8(reinterpret_cast<const UChar*>(c.affix.c_str()));
-    }
+    ExpectAffixes(cases);
 }
 
 // Ignoring non-spacing marks (2) and width (16), alone and with case (1): the platform's literal
 // comparison ignores neither by itself.
 TEST(FoundationCollation, CompareIgnoresMarksAndWidthWhenAsked)
 {
-    struct Case {
-        std::u16string a, b;
-        int32_t options;
-        int32_t expected;
-    };
-    const Case cases[] = {
+    const CompareCase cases[] = {
         {u"r\u00E9sum\u00E9", u"resume", 2, 0},
         {u"re\u0301sume\u0301", u"resume", 2, 0},   // decomposed marks
         {u"r\u00E9sum\u00E9", u"resume", 0, 1},     // U+00E9 sorts after 'e' when marks count
@@ -154,20 +175,12 @@ TEST(FoundationCollation, CompareIgnoresMarksAndWidthWhenAsked)
         {u"\uFF76\uFF9E", u"\u30AB", 2 | 16, 0},
         {u"\uFF45\u0301", u"E", 1 | 2 | 16, 0},      // full-width letter with a mark, any case
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Compare(c.a, c.b, c.options), c.expected)
-            << Utf8(reinterpret_cast<const UChar*>(c.a.c_str())) << " options " << c.options;
+    ExpectCompares(cases);
 }
 
 TEST(FoundationCollation, IndexSearchIgnoringMarksAndWidthAnswersTheSourceUnits)
 {
-    struct Case {
-        std::u16string target, source;
-        int32_t options;
-        bool forwards;
-        int32_t location, length;
-    };
-    const Case cases[] = {
+    const IndexCase cases[] = {
         {u"e", u"caf\u00E9!", 2, true, 3, 1},
         {u"e", u"cafe\u0301!", 2, true, 3, 2},        // the dropped mark belongs to the match
         {u"e", u"e\u0301te\u0301", 2, false, 3, 2},
@@ -182,22 +195,12 @@ TEST(FoundationCollation, IndexSearchIgnoringMarksAndWidthAnswersTheSourceUnits)
         {u"\u0301", u"abc", 2, true, 0, 0},          // only ignored marks: as a zero-width target
         {u"\u0301", u"abc", 2, false, 3, 0},
     };
-    for (const Case& c : cases) {
-        GlobalizationRange range = IndexOf(c.target, c.source, c.options, c.forwards);
-        std::string label = Utf8(reinterpret_cast<const UChar*>(c.source.c_str())) + " options " + std::to_string(c.options);
-        EXPECT_EQ(range.location, c.location) << label;
-        EXPECT_EQ(range.length, c.length) << label;
-    }
+    ExpectIndexes(cases);
 }
 
 TEST(FoundationCollation, PrefixesAndSuffixesIgnoringMarksAndWidth)
 {
-    struct Case {
-        std::u16string affix, source;
-        int32_t options;
-        int32_t startsWith, endsWith;
-    };
-    const Case cases[] = {
+    const AffixCase cases[] = {
         {u"re", u"r\u00E9sum\u00E9", 2, 1, 0},
         {u"re", u"r\u00E9sum\u00E9", 0, 0, 0},
         {u"ume\u0301", u"resume", 2, 0, 1},
@@ -206,11 +209,7 @@ TEST(FoundationCollation, PrefixesAndSuffixesIgnoringMarksAndWidth)
         {u"\uFF21\uFF22", u"abcab", 1 | 16, 1, 1},
         {u"\u00C9", u"eclair", 1 | 2, 1, 0},
     };
-    for (const Case& c : cases) {
-        std::string label = Utf8(reinterpret_cast<const UChar*>(c.affix.c_str())) + " options " + std::to_string(c.options);
-        EXPECT_EQ(StartsWith(c.affix, c.source, c.options), c.startsWith) << label;
-        EXPECT_EQ(EndsWith(c.affix, c.source, c.options), c.endsWith) << label;
-    }
+    ExpectAffixes(cases);
 }
 
 struct CaseChange {
