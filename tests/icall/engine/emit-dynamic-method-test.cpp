@@ -423,9 +423,18 @@ const std::vector<uint8_t> kRunUntilReleased = {0x00, 0x00, 0x00, 0x00, 0x00, 0x
 // address on this thread's stack would rightly keep the code alive.
 std::atomic<void *> running_code;
 
-__attribute__((noinline)) bool running_code_is_registered()
+// Whether the running method's code is still in the JIT info table. Looked up on another thread:
+// the look-up leaves the address in its callees' frames, and a later wait on this thread (whose
+// frames cover that memory without writing every slot) would then hold the code.
+bool running_code_is_registered()
 {
-    return vorn_jit_info_table_find_internal(running_code.load(), false, false) != nullptr;
+    bool registered = false;
+    std::thread looker([&] {
+        in_foreign_thread(
+            [&] { registered = vorn_jit_info_table_find_internal(running_code.load(), false, false) != nullptr; });
+    });
+    in_gc_safe([&] { looker.join(); });
+    return registered;
 }
 
 // A thread running a method whose first argument is the address of flag and whose innermost
