@@ -738,8 +738,9 @@ TEST(DynamicMethods, ADelegateMadeOverTheAddressKeepsTheMethod)
         ASSERT_TRUE(made.maker && made.target && made.delegate) << interpreted;
         EXPECT_TRUE(freed_within_bound(made.maker)) << interpreted;
         EXPECT_NE(vorn_method_to_dyn_method(made.target), 0u) << "freed under its delegate; " << interpreted;
-        if (vorn_method_to_dyn_method(made.target))
+        if (vorn_method_to_dyn_method(made.target)) {
             EXPECT_EQ(invoke_delegate(made.delegate, 21), 42) << interpreted;
+        }
         vorn_gchandle_free(made.delegate);
         EXPECT_TRUE(freed_within_bound(made.target)) << interpreted;
     }
