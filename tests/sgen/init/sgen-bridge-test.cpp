@@ -170,7 +170,10 @@ TEST(SgenBridge, AMillionObjectLadderIsWalkedWithoutRecursion)
             add_ladder(g, 500000);
             g.edge(head, head + 1);
             Answer got = collect_graph(g);
-            _exit(got.sccs.size() != 500001 ? 6 : got.xrefs.size() != 500000 ? 7 : 0);
+            int status = got.sccs.size() != 500001 ? 6 : got.xrefs.size() != 500000 ? 7 : 0;
+            if (status)
+                fprintf(stderr, "got %s, want 500001 components, 500000 references\n", describe(got).c_str());
+            _exit(status);
         }, 600);
         EXPECT_EQ(r.status, 0) << f.name << ": " << r.err;
     }
