@@ -77,12 +77,13 @@ uint8_t *field_addr(VornObject **obj, VornClassField *field)
     return reinterpret_cast<uint8_t *>(*obj) + field->offset;
 }
 
-// The field's value as an object: a reference as is, a value boxed.
+// The field's value as an object: a reference as is, a value boxed (its handle lives in the
+// caller's handle frame).
 VornObject *field_value_object(VornObject **obj, VornClassField *field, VornError *error)
 {
     if (vorn_type_is_reference(field->type))
         return *reinterpret_cast<VornObject **>(field_addr(obj, field));
-    return vorn_value_box_checked(vorn_class_from_vorn_type(field->type), field_addr(obj, field), error);
+    return *vorn_value_box_handle(vorn_class_from_vorn_type(field->type), field_addr(obj, field), error);
 }
 
 void store_element(VornObject **array, uint32_t index, VornObject *value)
@@ -92,6 +93,7 @@ void store_element(VornObject **array, uint32_t index, VornObject *value)
 }
 
 // An object array of the left-over fields boxed: of each value in turn (stride = number of values).
+// The caller's handle frame holds the array and the boxes.
 VornObject **box_fields(VornObject **values[], uint32_t stride, const LeftOver &fields, VornError *error)
 {
     const uint32_t count = fields.size();
@@ -192,6 +194,7 @@ int32_t hash_value(VornObject **self, VornObject **fields, VornError *error)
     *fields = nullptr;
     if (left.empty())
         return static_cast<int32_t>(h);
+    VornHandleFrame handles;
     VornObject **values[] = {self};
     VornObject **boxed = box_fields(values, 1, left, error);
     if (!boxed)
@@ -233,6 +236,7 @@ bool equal_values(VornObject **self, VornObject **that, VornObject **fields, Vor
     }
     if (left.empty())
         return true;
+    VornHandleFrame handles;
     VornObject **values[] = {self, that};
     VornObject **boxed = box_fields(values, 2, left, error);
     if (boxed)
@@ -242,14 +246,16 @@ bool equal_values(VornObject **self, VornObject **that, VornObject **fields, Vor
 
 } // namespace
 
+// Only the left-over path makes handles, so it opens its own handle frame; the common case of
+// natively compared fields pays for none.
 bool ves_icall_System_ValueType_Equals_raw(VornObject **self, VornObject **that, VornObject **fields)
 {
-    VornIcallEntryFrame frame;
+    VornPendingErrorFrame frame;
     return equal_values(self, that, fields, &frame.error);
 }
 
 int32_t ves_icall_System_ValueType_InternalGetHashCode_raw(VornObject **self, VornObject **fields)
 {
-    VornIcallEntryFrame frame;
+    VornPendingErrorFrame frame;
     return hash_value(self, fields, &frame.error);
 }
