@@ -1,6 +1,7 @@
 // Native field-wise hashing and equality of boxed structures for System.ValueType. Fields whose
 // types are read with plain memory reads (integers, floating values, pointers, strings) are
-// hashed or compared here; every other field goes back to managed code boxed. Invariant: the two
+// hashed or compared here (a primitive hashed as its own GetHashCode would hash it); every other
+// field goes back to managed code boxed. Invariant: the two
 // values stay in their handles for the whole call (handles pin), and each box is made before the
 // next field is read, so the left-over list holds fields, never addresses inside the values. The
 // list is sized by the class's metadata: a few entries live on the native stack, more on the heap.
@@ -160,6 +161,37 @@ FieldCompare compare_field(VornClassField *field, const uint8_t *a, const uint8_
     }
 }
 
+template <typename T> T read_as(const uint8_t *data)
+{
+    T v;
+    memcpy(&v, data, sizeof v);
+    return v;
+}
+
+uint32_t halves_xor(uint64_t v) { return static_cast<uint32_t>(v) ^ static_cast<uint32_t>(v >> 32); }
+
+// The hash code the core library's own GetHashCode gives a primitive field, for the primitives
+// whose boxes would otherwise go back to managed code only to be hashed there: the managed caller
+// xors each left-over field's hash into the native one, so hashing them here gives the same
+// result without a box or an array. False for a type left over.
+bool core_primitive_hash(uint8_t element_type, const uint8_t *data, uint32_t *hash)
+{
+    switch (element_type) {
+    case VORN_TYPE_BOOLEAN: *hash = data[0] != 0; return true;
+    case VORN_TYPE_CHAR: { uint32_t c = read_as<uint16_t>(data); *hash = c | (c << 16); return true; }
+    case VORN_TYPE_I1: *hash = static_cast<uint32_t>(static_cast<int32_t>(read_as<int8_t>(data))); return true;
+    case VORN_TYPE_U1: *hash = data[0]; return true;
+    case VORN_TYPE_I2: *hash = static_cast<uint32_t>(static_cast<int32_t>(read_as<int16_t>(data))); return true;
+    case VORN_TYPE_U2: *hash = read_as<uint16_t>(data); return true;
+    case VORN_TYPE_U4: case VORN_TYPE_R4: *hash = read_as<uint32_t>(data); return true;
+    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R8: case VORN_TYPE_I:
+        *hash = halves_xor(read_as<uint64_t>(data));
+        return true;
+    case VORN_TYPE_U: *hash = static_cast<uint32_t>(read_as<uint64_t>(data)); return true;
+    default: return false;
+    }
+}
+
 int32_t hash_value(VornObject **self, VornObject **fields, VornError *error)
 {
     VornClass *klass = (*self)->vtable->klass;
@@ -187,8 +219,13 @@ int32_t hash_value(VornObject **self, VornObject **fields, VornError *error)
             h ^= v;
             break;
         }
-        default:
-            left.push_back(field);
+        default: {
+            uint32_t primitive;
+            if (core_primitive_hash(field->type->type, data, &primitive))
+                h ^= primitive;
+            else
+                left.push_back(field);
+        }
         }
     }
     *fields = nullptr;
