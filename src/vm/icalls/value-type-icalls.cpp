@@ -45,8 +45,9 @@ struct FieldArray {
 
 FieldArray fields_of(VornClass *klass)
 {
-    vorn_class_setup_fields(klass);
-    if (vorn_class_has_failure(klass) || !klass->fields)
+    if (!klass->fields_inited)
+        vorn_class_setup_fields(klass);
+    if (klass->has_failure || !klass->fields)
         return {};
     return {klass->fields, static_cast<uint32_t>(vorn_class_get_field_count(klass))};
 }
@@ -250,7 +251,7 @@ bool equal_values(VornObject **self, VornObject **that, VornObject **fields, Vor
     if ((*self)->vtable != (*that)->vtable)
         return false;
     VornClass *klass = (*self)->vtable->klass;
-    const bool is_enum = m_class_is_enumtype(klass);
+    const bool is_enum = klass->enumtype;
     if (is_enum && vorn_class_enum_basetype(klass)->type == VORN_TYPE_I4)
         return memcmp(vorn_object_unbox_internal(*self), vorn_object_unbox_internal(*that), 4) == 0;
     const FieldArray all = fields_of(klass);
