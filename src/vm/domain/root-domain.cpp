@@ -83,6 +83,7 @@ void load_core_classes(VornImage *corlib)
 {
     VornDefaults &d = vorn_defaults;
     d.object_class = core(corlib, "System", "Object");
+    d.object_array_class = nullptr;
     d.void_class = core(corlib, "System", "Void");
     d.boolean_class = core(corlib, "System", "Boolean");
     d.byte_class = core(corlib, "System", "Byte");

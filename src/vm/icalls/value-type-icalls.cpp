@@ -1,6 +1,7 @@
 // Native field-wise hashing and equality of boxed structures for System.ValueType. Fields whose
 // types are read with plain memory reads (integers, floating values, pointers, strings) are
-// hashed or compared here; every other field goes back to managed code boxed. Invariant: the two
+// hashed or compared here (a primitive hashed as its own GetHashCode would hash it); every other
+// field goes back to managed code boxed. Invariant: the two
 // values stay in their handles for the whole call (handles pin), and each box is made before the
 // next field is read, so the left-over list holds fields, never addresses inside the values. The
 // list is sized by the class's metadata: a few entries live on the native stack, more on the heap.
@@ -44,8 +45,9 @@ struct FieldArray {
 
 FieldArray fields_of(VornClass *klass)
 {
-    vorn_class_setup_fields(klass);
-    if (vorn_class_has_failure(klass) || !klass->fields)
+    if (!klass->fields_inited)
+        vorn_class_setup_fields(klass);
+    if (klass->has_failure || !klass->fields)
         return {};
     return {klass->fields, static_cast<uint32_t>(vorn_class_get_field_count(klass))};
 }
@@ -77,12 +79,13 @@ uint8_t *field_addr(VornObject **obj, VornClassField *field)
     return reinterpret_cast<uint8_t *>(*obj) + field->offset;
 }
 
-// The field's value as an object: a reference as is, a value boxed.
+// The field's value as an object: a reference as is, a value boxed (its handle lives in the
+// caller's handle frame).
 VornObject *field_value_object(VornObject **obj, VornClassField *field, VornError *error)
 {
     if (vorn_type_is_reference(field->type))
         return *reinterpret_cast<VornObject **>(field_addr(obj, field));
-    return vorn_value_box_checked(vorn_class_from_vorn_type(field->type), field_addr(obj, field), error);
+    return *vorn_value_box_handle(vorn_class_from_vorn_type(field->type), field_addr(obj, field), error);
 }
 
 void store_element(VornObject **array, uint32_t index, VornObject *value)
@@ -92,6 +95,7 @@ void store_element(VornObject **array, uint32_t index, VornObject *value)
 }
 
 // An object array of the left-over fields boxed: of each value in turn (stride = number of values).
+// The caller's handle frame holds the array and the boxes.
 VornObject **box_fields(VornObject **values[], uint32_t stride, const LeftOver &fields, VornError *error)
 {
     const uint32_t count = fields.size();
@@ -158,6 +162,37 @@ FieldCompare compare_field(VornClassField *field, const uint8_t *a, const uint8_
     }
 }
 
+template <typename T> T read_as(const uint8_t *data)
+{
+    T v;
+    memcpy(&v, data, sizeof v);
+    return v;
+}
+
+uint32_t halves_xor(uint64_t v) { return static_cast<uint32_t>(v) ^ static_cast<uint32_t>(v >> 32); }
+
+// The hash code the core library's own GetHashCode gives a primitive field, for the primitives
+// whose boxes would otherwise go back to managed code only to be hashed there: the managed caller
+// xors each left-over field's hash into the native one, so hashing them here gives the same
+// result without a box or an array. False for a type left over.
+bool core_primitive_hash(uint8_t element_type, const uint8_t *data, uint32_t *hash)
+{
+    switch (element_type) {
+    case VORN_TYPE_BOOLEAN: *hash = data[0] != 0; return true;
+    case VORN_TYPE_CHAR: { uint32_t c = read_as<uint16_t>(data); *hash = c | (c << 16); return true; }
+    case VORN_TYPE_I1: *hash = static_cast<uint32_t>(static_cast<int32_t>(read_as<int8_t>(data))); return true;
+    case VORN_TYPE_U1: *hash = data[0]; return true;
+    case VORN_TYPE_I2: *hash = static_cast<uint32_t>(static_cast<int32_t>(read_as<int16_t>(data))); return true;
+    case VORN_TYPE_U2: *hash = read_as<uint16_t>(data); return true;
+    case VORN_TYPE_U4: case VORN_TYPE_R4: *hash = read_as<uint32_t>(data); return true;
+    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R8: case VORN_TYPE_I:
+        *hash = halves_xor(read_as<uint64_t>(data));
+        return true;
+    case VORN_TYPE_U: *hash = static_cast<uint32_t>(read_as<uint64_t>(data)); return true;
+    default: return false;
+    }
+}
+
 int32_t hash_value(VornObject **self, VornObject **fields, VornError *error)
 {
     VornClass *klass = (*self)->vtable->klass;
@@ -185,13 +220,19 @@ int32_t hash_value(VornObject **self, VornObject **fields, VornError *error)
             h ^= v;
             break;
         }
-        default:
-            left.push_back(field);
+        default: {
+            uint32_t primitive;
+            if (core_primitive_hash(field->type->type, data, &primitive))
+                h ^= primitive;
+            else
+                left.push_back(field);
+        }
         }
     }
     *fields = nullptr;
     if (left.empty())
         return static_cast<int32_t>(h);
+    VornHandleFrame handles;
     VornObject **values[] = {self};
     VornObject **boxed = box_fields(values, 1, left, error);
     if (!boxed)
@@ -210,7 +251,7 @@ bool equal_values(VornObject **self, VornObject **that, VornObject **fields, Vor
     if ((*self)->vtable != (*that)->vtable)
         return false;
     VornClass *klass = (*self)->vtable->klass;
-    const bool is_enum = m_class_is_enumtype(klass);
+    const bool is_enum = klass->enumtype;
     if (is_enum && vorn_class_enum_basetype(klass)->type == VORN_TYPE_I4)
         return memcmp(vorn_object_unbox_internal(*self), vorn_object_unbox_internal(*that), 4) == 0;
     const FieldArray all = fields_of(klass);
@@ -233,6 +274,7 @@ bool equal_values(VornObject **self, VornObject **that, VornObject **fields, Vor
     }
     if (left.empty())
         return true;
+    VornHandleFrame handles;
     VornObject **values[] = {self, that};
     VornObject **boxed = box_fields(values, 2, left, error);
     if (boxed)
@@ -242,14 +284,16 @@ bool equal_values(VornObject **self, VornObject **that, VornObject **fields, Vor
 
 } // namespace
 
+// Only the left-over path makes handles, so it opens its own handle frame; the common case of
+// natively compared fields pays for none.
 bool ves_icall_System_ValueType_Equals_raw(VornObject **self, VornObject **that, VornObject **fields)
 {
-    VornIcallEntryFrame frame;
+    VornPendingErrorFrame frame;
     return equal_values(self, that, fields, &frame.error);
 }
 
 int32_t ves_icall_System_ValueType_InternalGetHashCode_raw(VornObject **self, VornObject **fields)
 {
-    VornIcallEntryFrame frame;
+    VornPendingErrorFrame frame;
     return hash_value(self, fields, &frame.error);
 }

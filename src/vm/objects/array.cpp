@@ -81,9 +81,23 @@ VornArray **vorn_array_new_specific_handle(VornVtable *vtable, uintptr_t n, Vorn
     return reinterpret_cast<VornArray **>(vorn_handle_new(array ? &array->object : nullptr, nullptr));
 }
 
+// The one-dimensional array class of the element class. object[] (argument arrays, boxed-field
+// lists) is kept in the defaults table after its first lookup, which takes the image cache's lock.
+static VornClass *vector_class_of(VornClass *eclass)
+{
+    if (eclass != vorn_defaults.object_class)
+        return vorn_class_create_array(eclass, 1);
+    VornClass *cached = __atomic_load_n(&vorn_defaults.object_array_class, __ATOMIC_ACQUIRE);
+    if (!cached) {
+        cached = vorn_class_create_array(eclass, 1);
+        __atomic_store_n(&vorn_defaults.object_array_class, cached, __ATOMIC_RELEASE);
+    }
+    return cached;
+}
+
 VornArray *vorn_array_new_checked(VornClass *eclass, uintptr_t n, VornError *error)
 {
-    VornClass *ac = vorn_class_create_array(eclass, 1);
+    VornClass *ac = vector_class_of(eclass);
     g_assert(ac);
     VornVtable *vt = vorn_class_vtable_checked(ac, error);
     return vt ? vorn_array_new_specific_internal(vt, n, false, error) : nullptr;
