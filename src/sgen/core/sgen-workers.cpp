@@ -21,6 +21,11 @@ static bool stat_registered;
 
 constexpr int SGEN_WORKERS_MIN_SECTIONS_SIGNAL = 4;
 
+// Per generation, whether an active worker has stopped for want of work since the workers were
+// last woken; written under the finish mutex. Working workers poll it between drains, so it
+// lives apart from their states, which share cache lines with their constantly written queues.
+alignas(64) static volatile int32_t worker_ran_dry[GENERATION_MAX];
+
 SgenWorkerContext *sgen_workers_get_context(int generation) { return &worker_contexts[generation]; }
 
 static bool cas_state(SgenWorkerData *data, int32_t expected, int32_t value)
@@ -38,6 +43,7 @@ static void sgen_workers_ensure_awake(SgenWorkerContext *context)
 {
     context->idle_func_object_ops = context->active_count > 1 ? context->ops_parallel : context->ops_serial;
     context->all_finished = false;
+    worker_ran_dry[context->generation] = 0;
     bool need_signal = false;
     for (int i = 0; i < context->active_count; ++i) {
         SgenWorkerData *data = &context->workers[i];
@@ -109,6 +115,7 @@ static void worker_try_finish(SgenWorkerData *data)
         if (cas_state(data, STATE_WORKING, STATE_NOT_WORKING))
             break;
     }
+    worker_ran_dry[context->generation] = 1;
     if (working == 2 && last_worker_goes_serial(context))
         context->idle_func_object_ops = context->ops_serial;
     context->all_finished = true;
@@ -163,22 +170,14 @@ static bool worker_get_work(SgenWorkerData *data)
     return false;
 }
 
-static bool any_active_idle(SgenWorkerContext *context)
-{
-    for (int i = 0; i < context->active_count; ++i) {
-        if (__atomic_load_n(&context->workers[i].state, __ATOMIC_RELAXED) == STATE_NOT_WORKING)
-            return true;
-    }
-    return false;
-}
-
 // Stealing takes whole tail sections, so a worker whose gray stack is one section deep would keep
 // it to itself while the others stop: between drains it hands part of its queue to the
 // distribution queue whenever an active worker has run dry, and wakes the workers for it.
 static void share_work_with_idle_workers(SgenWorkerData *data)
 {
     SgenWorkerContext *context = data->context;
-    if (context->forced_stop || !stealing_allowed(context) || !any_active_idle(context))
+    if (!__atomic_load_n(&worker_ran_dry[context->generation], __ATOMIC_RELAXED) || context->forced_stop ||
+        !stealing_allowed(context))
         return;
     GrayQueueSection *section = sgen_gray_object_share_section(&data->private_gray_queue);
     if (!section)
