@@ -129,6 +129,9 @@ static GCObject *claim_in_place(GCObject *obj, mword word, SgenDescriptor desc, 
 
 GCObject *copy_object_no_checks_par(GCObject *obj, SgenGrayQueue *queue)
 {
+    // The forwarding compare-and-swap below needs the line for writing; asking for it now lets
+    // the ownership transfer overlap the allocation and the copy instead of stalling the swap.
+    __builtin_prefetch(obj, 1, 3);
     mword word = sgen_vtable_word(obj);
     if (GCObject *outcome = settled_outcome(obj, word))
         return outcome;

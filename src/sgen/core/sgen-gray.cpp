@@ -169,6 +169,33 @@ GrayQueueSection *sgen_gray_object_steal_section(SgenGrayQueue *queue)
     return section;
 }
 
+// The older half of the head section's entries, moved into a section of their own; the head
+// keeps the newer half, in order. Only the owner calls this, so nothing else moves the cursor;
+// stealers never take the head, so the head is the owner's alone.
+static GrayQueueSection *split_head(SgenGrayQueue *queue)
+{
+    close_head(queue);
+    GrayQueueSection *head = queue->first;
+    int32_t given = head->size / 2;
+    GrayQueueSection *section = take_section(queue);
+    memcpy(section->entries, head->entries, sizeof(GrayQueueEntry) * (size_t)given);
+    section->size = given;
+    section->next = section->prev = nullptr;
+    head->size -= given;
+    memmove(head->entries, head->entries + given, sizeof(GrayQueueEntry) * (size_t)head->size);
+    cursor_at_head_top(queue);
+    return section;
+}
+
+GrayQueueSection *sgen_gray_object_share_section(SgenGrayQueue *queue)
+{
+    if (__atomic_load_n(&queue->num_sections, __ATOMIC_SEQ_CST) >= 2)
+        return sgen_gray_object_steal_section(queue);
+    if (!queue->first || queue->cursor - &queue->first->entries[0] < 1)
+        return nullptr;
+    return split_head(queue);
+}
+
 // Moves entries from sections near the tail into the new sections near the head until each
 // receiver holds the per-section count.
 static void spread_entries(SgenGrayQueue *queue, int32_t per_section)

@@ -80,6 +80,10 @@ void sgen_gray_object_spread(SgenGrayQueue *queue, int num_sections);
 GrayQueueSection *sgen_gray_object_dequeue_section(SgenGrayQueue *queue);
 void sgen_gray_object_enqueue_section(SgenGrayQueue *queue, GrayQueueSection *section, bool is_parallel);
 GrayQueueSection *sgen_gray_object_steal_section(SgenGrayQueue *queue);
+// For the owner, when another worker has run dry: the tail section when the queue has two or
+// more (as a stealer takes it), else the older half of a head holding two or more entries, else
+// null. The queue keeps the rest.
+GrayQueueSection *sgen_gray_object_share_section(SgenGrayQueue *queue);
 
 inline bool sgen_gray_object_queue_is_empty(SgenGrayQueue *queue) { return queue->first == nullptr; }
 

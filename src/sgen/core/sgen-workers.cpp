@@ -21,6 +21,11 @@ static bool stat_registered;
 
 constexpr int SGEN_WORKERS_MIN_SECTIONS_SIGNAL = 4;
 
+// Per generation, whether an active worker has stopped for want of work since the workers were
+// last woken; written under the finish mutex. Working workers poll it between drains, so it
+// lives apart from their states, which share cache lines with their constantly written queues.
+alignas(64) static volatile int32_t worker_ran_dry[GENERATION_MAX];
+
 SgenWorkerContext *sgen_workers_get_context(int generation) { return &worker_contexts[generation]; }
 
 static bool cas_state(SgenWorkerData *data, int32_t expected, int32_t value)
@@ -38,6 +43,7 @@ static void sgen_workers_ensure_awake(SgenWorkerContext *context)
 {
     context->idle_func_object_ops = context->active_count > 1 ? context->ops_parallel : context->ops_serial;
     context->all_finished = false;
+    worker_ran_dry[context->generation] = 0;
     bool need_signal = false;
     for (int i = 0; i < context->active_count; ++i) {
         SgenWorkerData *data = &context->workers[i];
@@ -58,6 +64,10 @@ static void sgen_workers_ensure_awake(SgenWorkerContext *context)
         sgen_thread_pool_idle_signal(context->pool_context);
 }
 
+// The last worker of a nursery collection keeps the bounded parallel drain, so that it can still
+// share its work when another worker comes back for some; elsewhere it drains serially.
+static bool last_worker_goes_serial(SgenWorkerContext *context) { return context->generation != GENERATION_NURSERY; }
+
 static void worker_try_finish(SgenWorkerData *data)
 {
     SgenWorkerContext *context = data->context;
@@ -73,7 +83,7 @@ static void worker_try_finish(SgenWorkerData *data)
             ++working;
     }
     if (working == 1) {
-        if (context->idle_func_object_ops != context->ops_serial)
+        if (last_worker_goes_serial(context) && context->idle_func_object_ops != context->ops_serial)
             g_error("Why are we finishing with parallel context");
         if (data->state == STATE_NOT_WORKING)
             g_error("How did we get from doing idle work to NOT WORKING without setting it ourselves?");
@@ -105,7 +115,8 @@ static void worker_try_finish(SgenWorkerData *data)
         if (cas_state(data, STATE_WORKING, STATE_NOT_WORKING))
             break;
     }
-    if (working == 2)
+    worker_ran_dry[context->generation] = 1;
+    if (working == 2 && last_worker_goes_serial(context))
         context->idle_func_object_ops = context->ops_serial;
     context->all_finished = true;
     vorn_os_mutex_unlock(&context->finish_mutex);
@@ -159,6 +170,24 @@ static bool worker_get_work(SgenWorkerData *data)
     return false;
 }
 
+// Stealing takes whole tail sections, so a worker whose gray stack is one section deep would keep
+// it to itself while the others stop: between drains it hands part of its queue to the
+// distribution queue whenever an active worker has run dry, and wakes the workers for it.
+static void share_work_with_idle_workers(SgenWorkerData *data)
+{
+    SgenWorkerContext *context = data->context;
+    if (!__atomic_load_n(&worker_ran_dry[context->generation], __ATOMIC_RELAXED) || context->forced_stop ||
+        !stealing_allowed(context))
+        return;
+    GrayQueueSection *section = sgen_gray_object_share_section(&data->private_gray_queue);
+    if (!section)
+        return;
+    sgen_section_gray_queue_enqueue(&context->distribute_queue, section);
+    vorn_os_mutex_lock(&context->finish_mutex);
+    sgen_workers_ensure_awake(context);
+    vorn_os_mutex_unlock(&context->finish_mutex);
+}
+
 static void marker_idle_func(void *data_untyped)
 {
     SgenWorkerData *data = (SgenWorkerData *)data_untyped;
@@ -177,6 +206,7 @@ static void marker_idle_func(void *data_untyped)
     if (sgen_gray_object_queue_is_empty(&data->private_gray_queue))
         g_error("How is our gray queue empty if we just got work?");
     sgen_drain_gray_stack(CONTEXT_FROM_OBJECT_OPERATIONS(context->idle_func_object_ops, &data->private_gray_queue));
+    share_work_with_idle_workers(data);
     if (data->private_gray_queue.num_sections >= SGEN_WORKERS_MIN_SECTIONS_SIGNAL && context->all_finished &&
         context->reawaken_count < context->active_count) {
         __atomic_add_fetch(&context->reawaken_count, 1, __ATOMIC_SEQ_CST);

@@ -1,5 +1,5 @@
-// Gray queues: sections, spreading, section hand-over, stealing (also against a running
-// owner), free-list trimming and the section queue, on private queues in a process whose collector
+// Gray queues: sections, spreading, section hand-over, stealing and sharing (also against a
+// running owner), free-list trimming and the section queue, on private queues in a process whose collector
 // is the engine's.
 #include <gtest/gtest.h>
 
@@ -89,6 +89,51 @@ TEST_F(GrayQueueTest, StealingTakesTheTailOnlyWhenTwoSectionsExist)
     std::thread other([&] { EXPECT_EQ(sgen_gray_object_steal_section(&queue), nullptr); });
     other.join();
     vorn_os_mutex_unlock(&queue.steal_mutex);
+}
+
+struct ShareCase {
+    int entries;
+    int shared;    // entries in the shared section, 0: none shared
+    int first_shared; // the object number at its bottom
+    int sections_left;
+};
+
+// The owner's share: the tail section when there are two, else the older half of the head; what
+// stays pops in the same order as before, minus what was given.
+TEST_F(GrayQueueTest, SharingGivesTheTailOrTheOlderHalfOfTheHead)
+{
+    const ShareCase cases[] = {
+        {0, 0, 0, 0}, {1, 0, 0, 1}, {2, 1, 1, 1}, {3, 1, 1, 1}, {509, 254, 1, 1}, {519, 509, 1, 1},
+    };
+    for (const ShareCase &c : cases) {
+        TearDown();
+        SetUp();
+        push(c.entries);
+        GrayQueueSection *shared = sgen_gray_object_share_section(&queue);
+        EXPECT_EQ(queue.num_sections, c.sections_left) << c.entries;
+        std::vector<char> seen((size_t)c.entries + 1, 0);
+        if (!c.shared) {
+            EXPECT_EQ(shared, nullptr) << c.entries;
+        } else {
+            ASSERT_NE(shared, nullptr) << c.entries;
+            EXPECT_EQ(shared->size, c.shared) << c.entries;
+            EXPECT_EQ(shared->entries[0].obj, object(c.first_shared)) << c.entries;
+            for (int i = 0; i < shared->size; ++i)
+                ++seen[(size_t)shared->entries[i].desc];
+            sgen_free_internal(shared, INTERNAL_MEM_GRAY_QUEUE);
+        }
+        GCObject *obj;
+        SgenDescriptor desc;
+        int previous = c.entries + 1;
+        while (GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, false)) {
+            EXPECT_LT((int)desc, previous) << c.entries;
+            EXPECT_EQ(obj, object((int)desc)) << c.entries;
+            previous = (int)desc;
+            ++seen[(size_t)desc];
+        }
+        for (int i = 1; i <= c.entries; ++i)
+            ASSERT_EQ(seen[(size_t)i], 1) << c.entries << " entry " << i;
+    }
 }
 
 struct SpreadCase {
@@ -255,6 +300,65 @@ TEST_F(GrayQueueTest, OwnerAndStealerNeverTakeTheSameEntry)
         ++seen[(size_t)v];
     for (int v : thief_seen)
         ++seen[(size_t)v];
+    for (int i = 1; i <= kEntries; ++i)
+        ASSERT_EQ(seen[(size_t)i], 1) << i;
+    EXPECT_EQ(queue.num_sections, 0);
+}
+
+// The owner pushes, pops and shares in parallel mode while another thread steals, both starting
+// together: every entry is taken exactly once, whoever takes it.
+TEST_F(GrayQueueTest, SharingOwnerAndStealerNeverTakeTheSameEntry)
+{
+    constexpr int kEntries = 200000;
+    std::atomic<bool> done{false};
+    std::atomic<int> ready{0};
+    std::vector<int> owner_seen, thief_seen;
+    auto wait_for_both = [&] {
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+    };
+    auto take = [](GrayQueueSection *s, std::vector<int> *into) {
+        for (int i = 0; i < s->size; ++i)
+            into->push_back((int)(uintptr_t)s->entries[i].desc);
+        sgen_free_internal(s, INTERNAL_MEM_GRAY_QUEUE);
+    };
+    std::thread thief([&] {
+        as_registered_thread([&] {
+            wait_for_both();
+            while (!done.load()) {
+                if (GrayQueueSection *s = sgen_gray_object_steal_section(&queue))
+                    take(s, &thief_seen);
+            }
+        });
+    });
+    wait_for_both();
+    std::vector<int> shared_seen;
+    int next = 1;
+    for (int round = 0; next <= kEntries; ++round) {
+        for (int i = 0; i < 700 && next <= kEntries; ++i, ++next)
+            GRAY_OBJECT_ENQUEUE(&queue, object(next), (SgenDescriptor)next, true);
+        GCObject *obj;
+        SgenDescriptor desc;
+        for (int i = 0; i < 300 && GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, true); ++i)
+            owner_seen.push_back((int)desc);
+        if (round % 3 == 0) {
+            if (GrayQueueSection *s = sgen_gray_object_share_section(&queue))
+                take(s, &shared_seen);
+        }
+    }
+    GCObject *obj;
+    SgenDescriptor desc;
+    while (GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, true))
+        owner_seen.push_back((int)desc);
+    done = true;
+    thief.join();
+    EXPECT_FALSE(shared_seen.empty());
+    std::vector<char> seen(kEntries + 1, 0);
+    for (const std::vector<int> *taken : {&owner_seen, &thief_seen, &shared_seen}) {
+        for (int v : *taken)
+            ++seen[(size_t)v];
+    }
     for (int i = 1; i <= kEntries; ++i)
         ASSERT_EQ(seen[(size_t)i], 1) << i;
     EXPECT_EQ(queue.num_sections, 0);
