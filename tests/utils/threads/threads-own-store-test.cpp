@@ -2,13 +2,20 @@
 // owner to the full transition; an initiator meeting an open window over a plain word waits for
 // it to close (and one over any other word does not); and threads flipping between native and
 // managed code as fast as they can while an initiator keeps stopping the world are never seen
-// GC-safe while they run managed code, and never run it while stopped.
+// GC-safe while they run managed code, and never run it while stopped, with the process-wide
+// barrier and without it (refused as by a kernel that lacks it, so every transition swaps).
 // Policies are read once per process, so each case runs in a child process.
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +31,9 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRaceRounds = 300;
+constexpr int kRaceRounds = 1000;
 #else
-constexpr int kRaceRounds = 2000;
+constexpr int kRaceRounds = 10000;
 #endif
 constexpr int kRaceThreads = 4;
 
@@ -173,14 +180,34 @@ bool is_stopped(VornThreadsSuspendPolicy policy, VornThreadState state)
            state == STATE_BLOCKING_ASYNC_SUSPENDED || state == STATE_BLOCKING_SELF_SUSPENDED;
 }
 
-void run_flip_race(const char* policy_name)
+// Makes membarrier fail with ENOSYS in this process from now on.
+bool refuse_membarrier()
 {
-    setenv("VORN_THREADS_SUSPEND", policy_name, 1);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_membarrier, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+struct RaceCase {
+    const char* policy;
+    bool with_barrier;
+};
+
+void run_flip_race(const RaceCase& c)
+{
+    if (!c.with_barrier)
+        CHILD_CHECK(refuse_membarrier());
+    setenv("VORN_THREADS_SUSPEND", c.policy, 1);
     // A request lost to an own store leaves its initiator waiting for a report that never
     // comes: end with the dump instead of hanging.
     setenv("VORN_SLEEP_ABORT_LIMIT", "30000", 1);
     threads_test_init();
-    CHILD_CHECK(vorn_threads_transition_own_stores_enabled());
+    CHILD_CHECK(vorn_threads_transition_own_stores_enabled() == c.with_barrier);
     VornThreadsSuspendPolicy policy = vorn_threads_suspend_policy();
     std::vector<Flipper> flippers(kRaceThreads);
     std::atomic<int> arrived{0};
@@ -220,9 +247,9 @@ void run_flip_race(const char* policy_name)
         }
         world_restart(world);
     }
-    // The flippers ran between the stops, and through the plain stores: every round ends with
-    // the requests released.
-    CHILD_CHECK(vorn_threads_transition_requests == 0);
+    // Every round ends with the requests released: none left with the barrier, one for good
+    // without it.
+    CHILD_CHECK(vorn_threads_transition_requests == (c.with_barrier ? 0u : 1u));
     for (Flipper& f : flippers)
         CHILD_CHECK(test_wait::wait_bounded([&] { return f.native_calls.load() > 0; }));
     flippers_stop = true;
@@ -232,7 +259,7 @@ void run_flip_race(const char* policy_name)
     exit(0);
 }
 
-class OwnStoreRace : public testing::TestWithParam<const char*> {};
+class OwnStoreRace : public testing::TestWithParam<RaceCase> {};
 
 TEST_P(OwnStoreRace, NoThreadIsSeenGcSafeWhileItRunsManagedCode)
 {
@@ -240,6 +267,12 @@ TEST_P(OwnStoreRace, NoThreadIsSeenGcSafeWhileItRunsManagedCode)
     EXPECT_EXIT(run_flip_race(GetParam()), testing::ExitedWithCode(0), "flip race done");
 }
 
-INSTANTIATE_TEST_SUITE_P(Policies, OwnStoreRace, testing::Values("coop", "hybrid"));
+INSTANTIATE_TEST_SUITE_P(Policies, OwnStoreRace,
+                         testing::Values(RaceCase{"coop", true}, RaceCase{"hybrid", true},
+                                         RaceCase{"coop", false}, RaceCase{"hybrid", false}),
+                         [](const testing::TestParamInfo<RaceCase>& info) {
+                             return std::string(info.param.policy) +
+                                    (info.param.with_barrier ? "WithBarrier" : "WithoutBarrier");
+                         });
 
 } // namespace
