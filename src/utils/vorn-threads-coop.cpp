@@ -317,7 +317,7 @@ extern "C" __attribute__((visibility("hidden"))) void* vorn_threads_enter_gc_saf
     check_call_site_marker(stackpointer, at_call);
     for (;;) {
         record_call_site_state(info, at_call);
-        if (vorn_threads_transition_swap_plain_word(info, STATE_RUNNING, STATE_BLOCKING) ||
+        if (vorn_threads_transition_store_own_plain_word(info, STATE_RUNNING, STATE_BLOCKING) ||
             vorn_threads_transition_do_blocking(info, UNBALANCED_ENTRY_NAME) == DoBlockingContinue)
             return info;
         vorn_threads_state_poll_with_info(info);
@@ -360,7 +360,7 @@ void vorn_threads_exit_gc_safe_region_internal(void* cookie, VornStackData* stac
     if (!transitions_enabled() || !cookie)
         return;
     auto* info = static_cast<VornThreadInfo*>(cookie);
-    VornDoneBlockingResult done = vorn_threads_transition_swap_plain_word(info, STATE_BLOCKING, STATE_RUNNING)
+    VornDoneBlockingResult done = vorn_threads_transition_store_own_plain_word(info, STATE_BLOCKING, STATE_RUNNING)
                                       ? DoneBlockingOk
                                       : vorn_threads_transition_done_blocking(info, marker_name(stackdata));
     switch (done) {

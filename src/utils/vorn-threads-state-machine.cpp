@@ -1,12 +1,73 @@
 // The twelve transitions of the suspend state word (see the header). Every transition reads
 // the word after a full fence, decodes it, checks the row of its present state in the order
 // the messages are listed, and swaps the new word in; a lost swap starts over. The two a thread
-// makes around every native call first try a single swap from the plain word (see the header).
+// makes around every native call first try the owner's plain store; REQUEST_SUSPENSION is the
+// initiator's side of that protocol (see the header).
 #include "utils/vorn-threads-state-machine.h"
 
+#include <cerrno>
+
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "eglib/glib.h"
+#include "utils/vorn-threads-posix.h"
+
+uint32_t vorn_threads_transition_requests = 1;
 
 namespace {
+
+bool own_stores_enabled;
+// Requests held by global suspends, each fenced when taken.
+uint32_t fenced_holds;
+
+int membarrier_call(int command)
+{
+    return static_cast<int>(syscall(__NR_membarrier, command, 0, 0));
+}
+
+void process_wide_barrier()
+{
+    if (membarrier_call(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0)
+        g_error("membarrier failed after registration (errno %d)", errno);
+}
+
+// An initiator's request: the owner takes the full loop from its next window on.
+void add_request()
+{
+    __atomic_fetch_add(&vorn_threads_transition_requests, 1, __ATOMIC_SEQ_CST);
+    if (own_stores_enabled && __atomic_load_n(&fenced_holds, __ATOMIC_SEQ_CST) == 0)
+        process_wide_barrier();
+}
+
+void drop_request()
+{
+    __atomic_fetch_sub(&vorn_threads_transition_requests, 1, __ATOMIC_SEQ_CST);
+}
+
+bool is_plain_own_word(uint32_t raw)
+{
+    return raw == vorn_thread_state_build(STATE_RUNNING, false, 0) ||
+           raw == vorn_thread_state_build(STATE_BLOCKING, false, 0);
+}
+
+// With a request in place and fenced, and the word just read: true while the owner may still
+// store over a swap of that word, in a window opened before the barrier (later windows see the
+// request). A window over a word that is not plain stores nothing.
+bool owner_may_store_over(VornThreadInfo* info, uint32_t raw)
+{
+    return own_stores_enabled && is_plain_own_word(raw) &&
+           __atomic_load_n(&info->own_store_window, __ATOMIC_ACQUIRE) != 0;
+}
+
+// The owner's window is a few instructions long, but its thread may be descheduled in it.
+void wait_a_little(int round)
+{
+    __builtin_ia32_pause();
+    if (round % 64 == 63)
+        vorn_threads_platform_yield();
+}
 
 const char* const state_names[] = {
     "STARTING",
@@ -124,11 +185,47 @@ bool vorn_threads_transition_detach(VornThreadInfo* info)
     }
 }
 
-VornRequestSuspendResult vorn_threads_transition_request_suspension(VornThreadInfo* info)
+void vorn_threads_transition_own_stores_init(void)
 {
-    check_not_current(info);
-    for (;;) {
+    if (own_stores_enabled)
+        return;
+    int supported = membarrier_call(MEMBARRIER_CMD_QUERY);
+    if (supported < 0 || !(supported & MEMBARRIER_CMD_PRIVATE_EXPEDITED))
+        return;
+    if (membarrier_call(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) != 0)
+        return;
+    __atomic_store_n(&own_stores_enabled, true, __ATOMIC_SEQ_CST);
+    drop_request();
+}
+
+bool vorn_threads_transition_own_stores_enabled(void)
+{
+    return __atomic_load_n(&own_stores_enabled, __ATOMIC_SEQ_CST);
+}
+
+void vorn_threads_transition_hold_requests(void)
+{
+    add_request();
+    __atomic_fetch_add(&fenced_holds, 1, __ATOMIC_SEQ_CST);
+}
+
+void vorn_threads_transition_release_requests(void)
+{
+    __atomic_fetch_sub(&fenced_holds, 1, __ATOMIC_SEQ_CST);
+    drop_request();
+}
+
+namespace {
+
+// REQUEST_SUSPENSION once this initiator's request is in place and fenced.
+VornRequestSuspendResult request_suspension_fenced(VornThreadInfo* info)
+{
+    for (int round = 0;; round++) {
         Word w = read_word(info);
+        if (owner_may_store_over(info, w.raw)) {
+            wait_a_little(round);
+            continue;
+        }
         switch (w.state) {
         case STATE_RUNNING:
             check_count_zero(w);
@@ -163,6 +260,17 @@ VornRequestSuspendResult vorn_threads_transition_request_suspension(VornThreadIn
                     name_of(w.state));
         }
     }
+}
+
+} // namespace
+
+VornRequestSuspendResult vorn_threads_transition_request_suspension(VornThreadInfo* info)
+{
+    check_not_current(info);
+    add_request();
+    VornRequestSuspendResult result = request_suspension_fenced(info);
+    drop_request();
+    return result;
 }
 
 bool vorn_threads_transition_peek_blocking_suspend_requested(VornThreadInfo* info)
@@ -333,7 +441,7 @@ bool vorn_threads_transition_finish_async_suspend(VornThreadInfo* info)
 
 VornDoBlockingResult vorn_threads_transition_do_blocking(VornThreadInfo* info, const char* func)
 {
-    if (vorn_threads_transition_swap_plain_word(info, STATE_RUNNING, STATE_BLOCKING))
+    if (vorn_threads_transition_store_own_plain_word(info, STATE_RUNNING, STATE_BLOCKING))
         return DoBlockingContinue;
     for (;;) {
         Word w = read_word(info);
@@ -358,7 +466,7 @@ VornDoBlockingResult vorn_threads_transition_do_blocking(VornThreadInfo* info, c
 
 VornDoneBlockingResult vorn_threads_transition_done_blocking(VornThreadInfo* info, const char* func)
 {
-    if (vorn_threads_transition_swap_plain_word(info, STATE_BLOCKING, STATE_RUNNING))
+    if (vorn_threads_transition_store_own_plain_word(info, STATE_BLOCKING, STATE_RUNNING))
         return DoneBlockingOk;
     for (;;) {
         Word w = read_word(info);

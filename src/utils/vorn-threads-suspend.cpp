@@ -190,6 +190,7 @@ void vorn_thread_info_suspend_unlock(void)
 void vorn_threads_begin_global_suspend(void)
 {
     check_balanced();
+    vorn_threads_transition_hold_requests();
     vorn_threads_coop_begin_global_suspend();
 }
 
@@ -197,6 +198,7 @@ void vorn_threads_end_global_suspend(void)
 {
     check_balanced();
     vorn_threads_coop_end_global_suspend();
+    vorn_threads_transition_release_requests();
 }
 
 VornThreadBeginSuspendResult vorn_thread_info_begin_suspend(VornThreadInfo* info, VornThreadSuspendPhase phase)

@@ -226,6 +226,7 @@ void vorn_thread_info_init(int size)
     vorn_threads_suspend_init();
     vorn_threads_coop_init();
     vorn_threads_platform_init();
+    vorn_threads_transition_own_stores_init();
     vorn_threads_inited = true;
     __atomic_thread_fence(__ATOMIC_SEQ_CST);
 }

@@ -52,7 +52,7 @@ struct VornThreadInfo {
     VornLinkedListSetNode node; // key: the native thread id
     uint32_t small_id;
     uint32_t native_handle; // the thread's Mach port
-    uint32_t thread_state;  // the suspend state word, changed only by compare-and-swap
+    uint32_t thread_state;  // the suspend state word (see vorn-threads-state-machine.h)
     uint32_t flags;
     void* stack_start_limit;
     void* stack_end;
@@ -71,6 +71,9 @@ struct VornThreadInfo {
     void* handle_stack;
     uintptr_t internal_thread_gchandle;
     int32_t profiler_signal_ack;
+    // Open while the thread stores its own RUNNING/STATE_BLOCKING word without a swap; written
+    // only by the thread itself (see vorn-threads-state-machine.h).
+    uint32_t own_store_window;
 };
 
 // Generated code reads the state word and the stack bounds at these offsets.
