@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 # Writes tests/programs/simd-members.il: the vector members beyond the first differential program.
 # Expanded members (reinterpretations, the All / Any compares, scalar multiply and divide,
-# CreateScalarUnsafe, Ceiling and Floor, the Vector128<T> scalar operators, Vector<T> conversions)
+# CreateScalarUnsafe, Ceiling and Floor, the Vector128<T> scalar operators, Vector<T> conversions,
+# and the Vector256 members expanded as two halves: arithmetic and bitwise operators, Create,
+# get_Zero, get_AllBitsSet, Sum, Dot, LoadUnsafe, StoreUnsafe and an accumulation loop)
 # are called directly and through ldftn / calli and compared byte for byte; the members that are
-# never expanded (conversions, narrowing, widening, shuffles, Vector256 over halves, Vector2/3/4)
+# never expanded (conversions, narrowing, widening, shuffles, the other Vector256 members, Vector2/3/4)
 # are checked lane by lane against scalar IL on the same values; bad indexes, short arrays and
 # unsupported element types must throw their exceptions; Vector<T>'s constructor writes receivers
 # reached through pointers. Exit code 100 when every case passes, else
@@ -297,6 +299,79 @@ def vector256_cases(p):
         lane_check(p, f'Vector256.GetElement of {il}', w1, il, lanes, lambda i, il=il, w1=w1:
                    [f'ldloc {w1}', f'ldc.i4 {i}', f'call !!0 {C256}::GetElement<{il}>({V256}<!!0>, int32)'])
 
+def vector256_expanded_cases(p, only):
+    # the Vector256 members that expand as two 128-bit halves, called directly and through
+    # ldftn / calli (the managed body), for one element type
+    il, size, kind, pats = INFO[only]
+    G = '!!0'
+    vt, h, vg = f'{V256}<{il}>', f'{V128}<{il}>', f'{V256}<{G}>'
+    a, b, c = (vec_local(p, il, w) for w in 'abc')
+    w1, w2 = p.temp(vt, 'w1'), p.temp(vt, 'w2')
+    p.emit(f'ldloc {a}', f'ldloc {b}', f'call {vt} {C256}::Create({h}, {h})', f'stloc {w1}',
+           f'ldloc {c}', f'ldloc {a}', f'call {vt} {C256}::Create({h}, {h})', f'stloc {w2}')
+    pairs = [(w1, w2), (w2, w1), (w1, w1)]
+    names = ['Add', 'Subtract', 'Multiply', 'BitwiseAnd', 'BitwiseOr', 'Xor'] + (['Divide'] if kind == 'f' else [])
+    ops = ['op_Addition', 'op_Subtraction', 'op_Multiply', 'op_BitwiseAnd', 'op_BitwiseOr', 'op_ExclusiveOr'] + (['op_Division'] if kind == 'f' else [])
+    for x, y in pairs:
+        pushes = [f'ldloc {x}', f'ldloc {y}']
+        for name in names:
+            differential(p, f'Vector256.{name} of {nm(il)}', pushes, vt, sig_generic(vg, C256, name, [il], [vg, vg]), [vt, vt])
+        for name in ops:
+            differential(p, f'Vector256<{nm(il)}>.{name}', pushes, vt, sig_generic(f'{V256}<!0>', vt, name, [], [f'{V256}<!0>', f'{V256}<!0>']), [vt, vt])
+        differential(p, f'Vector256.Dot of {nm(il)}', pushes, il, sig_generic(G, C256, 'Dot', [il], [vg, vg]), [vt, vt])
+    for x in [w1, w2]:
+        differential(p, f'Vector256.Sum of {nm(il)}', [f'ldloc {x}'], il, sig_generic(G, C256, 'Sum', [il], [vg]), [vt])
+    for name in ['get_Zero', 'get_AllBitsSet']:
+        differential(p, f'Vector256<{nm(il)}>.{name}', [], vt, sig_generic(f'{V256}<!0>', vt, name, [], []), [])
+    for bits in (FSCALARS[il] if kind == 'f' else SCALARS[size]):
+        differential(p, f'Vector256.Create of {nm(il)}', scalar_push(il, bits), vt, sig_generic(vt, C256, 'Create', [], [il]), [il])
+    # loads and stores through an array of twice the lane count, at element offsets 0 and lanes / 2
+    lanes = 32 // size
+    arr = p.temp(f'{il}[]', 'arr')
+    elem = lambda i: [f'ldloc {arr}', f'ldc.i4 {i}', f'ldelema {il}']
+    p.emit(f'ldc.i4 {2 * lanes}', f'newarr {il}', f'stloc {arr}', *elem(0), f'ldloca {w1}', 'ldc.i4 32', 'cpblk',
+           *elem(lanes), f'ldloca {w2}', 'ldc.i4 32', 'cpblk')
+    for offset in [0, lanes // 2]:
+        differential(p, f'Vector256.LoadUnsafe(ref, {offset}) of {nm(il)}', elem(0) + [f'ldc.i4 {offset}', 'conv.u'], vt,
+                     sig_generic(vg, C256, 'LoadUnsafe', [il], [f'{G}&', 'native uint']), [f'{il}&', 'native uint'])
+    differential(p, f'Vector256.LoadUnsafe(ref) of {nm(il)}', elem(lanes // 2), vt, sig_generic(vg, C256, 'LoadUnsafe', [il], [f'{G}&']), [f'{il}&'])
+    for offset in [0, lanes // 2]:
+        n = p.next_case()
+        r1, r2 = p.temp(vt, 'r1'), p.temp(vt, 'r2')
+        back = elem(0) + [f'ldc.i4 {offset}', 'conv.u', f'ldftn {vg} {C256}::LoadUnsafe<{il}>({G}&, native uint)', f'calli {vt}({il}&, native uint)']
+        p.emit(f'// {n}: Vector256.StoreUnsafe(v, ref, {offset}) of {nm(il)}',
+               f'ldloc {w2}', *elem(0), f'ldc.i4 {offset}', 'conv.u', f'call void {C256}::StoreUnsafe<{il}>({vg}, {G}&, native uint)', *back, f'stloc {r1}',
+               f'ldloc {w1}', *elem(0), f'ldc.i4 {offset}', 'conv.u', f'ldftn void {C256}::StoreUnsafe<{il}>({vg}, {G}&, native uint)',
+               f'calli void({vt}, {il}&, native uint)', f'ldloc {w2}', *elem(0), f'ldc.i4 {offset}', 'conv.u',
+               f'ldftn void {C256}::StoreUnsafe<{il}>({vg}, {G}&, native uint)', f'calli void({vt}, {il}&, native uint)', *back, f'stloc {r2}')
+        same(p, vt, r1, r2, n)
+    n = p.next_case()
+    r1, r2 = p.temp(vt, 'r1'), p.temp(vt, 'r2')
+    back = elem(1) + [f'ldftn {vg} {C256}::LoadUnsafe<{il}>({G}&)', f'calli {vt}({il}&)']
+    p.emit(f'// {n}: Vector256.StoreUnsafe(v, ref) of {nm(il)}',
+           f'ldloc {w1}', *elem(1), f'call void {C256}::StoreUnsafe<{il}>({vg}, {G}&)', *back, f'stloc {r1}',
+           f'ldloc {w2}', *elem(1), f'ldftn void {C256}::StoreUnsafe<{il}>({vg}, {G}&)', f'calli void({vt}, {il}&)',
+           f'ldloc {w1}', *elem(1), f'ldftn void {C256}::StoreUnsafe<{il}>({vg}, {G}&)', f'calli void({vt}, {il}&)', *back, f'stloc {r2}')
+    same(p, vt, r1, r2, n)
+    # a running accumulator over the array, as loops keep one: direct members against calli
+    acc1, acc2, k = p.temp(vt, 'acc1'), p.temp(vt, 'acc2'), p.temp('int32', 'k')
+    n = p.next_case()
+    top, test = p.lab(), p.lab()
+    p.emit(f'// {n}: Vector256 accumulation loop of {nm(il)}', f'call {V256}<!0> {vt}::get_Zero()', f'stloc {acc1}',
+           f'ldloc {w2}', f'stloc {acc2}', 'ldc.i4.0', f'stloc {k}', f'br {test}', f'{top}:',
+           f'ldloc {acc1}', *elem(0), f'ldloc {k}', 'conv.u', f'call {vg} {C256}::LoadUnsafe<{il}>({G}&, native uint)',
+           f'call {vg} {C256}::Add<{il}>({vg}, {vg})', f'ldloc {acc2}', f'call {vg} {C256}::Xor<{il}>({vg}, {vg})', f'stloc {acc1}',
+           f'ldloc {k}', 'ldc.i4.1', 'add', f'stloc {k}', f'{test}:', f'ldloc {k}', f'ldc.i4 {lanes}', f'blt {top}')
+    r1, r2 = p.temp(vt, 'r1'), p.temp(vt, 'r2')
+    p.emit(f'ldloc {acc1}', f'stloc {r1}')
+    p.emit(f'ldftn {V256}<!0> {vt}::get_Zero()', f'calli {vt}()', f'stloc {acc1}', 'ldc.i4.0', f'stloc {k}')
+    top2, test2 = p.lab(), p.lab()
+    p.emit(f'br {test2}', f'{top2}:', f'ldloc {acc1}', *elem(0), f'ldloc {k}', 'conv.u', f'ldftn {vg} {C256}::LoadUnsafe<{il}>({G}&, native uint)',
+           f'calli {vt}({il}&, native uint)', f'ldftn {vg} {C256}::Add<{il}>({vg}, {vg})', f'calli {vt}({vt}, {vt})', f'ldloc {acc2}',
+           f'ldftn {vg} {C256}::Xor<{il}>({vg}, {vg})', f'calli {vt}({vt}, {vt})', f'stloc {acc1}',
+           f'ldloc {k}', 'ldc.i4.1', 'add', f'stloc {k}', f'{test2}:', f'ldloc {k}', f'ldc.i4 {lanes}', f'blt {top2}', f'ldloc {acc1}', f'stloc {r2}')
+    same(p, vt, r1, r2, n)
+
 def equality_cases(p):
     # Equals holds for a vector with NaN lanes and itself; == does not when a lane is NaN
     for il in ['float32', 'float64', 'int32']:
@@ -513,6 +588,7 @@ def generate():
     p = Prog()
     fill_vectors(p)
     parts = [(f'Expanded_{nm(t[0]).replace(" ", "_")}', lambda p, il=t[0]: expanded_cases(p, il)) for t in TYPES]
+    parts += [(f'Vector256Expanded_{nm(t[0]).replace(" ", "_")}', lambda p, il=t[0]: vector256_expanded_cases(p, il)) for t in TYPES]
     parts += [('NumericsDotAndSum', numerics_dot_sum), ('Fallbacks', fallback_cases), ('Vector256Halves', vector256_cases),
               ('Equality', equality_cases), ('ArraysAndBadInput', array_cases), ('SmallVectors', small_vector_cases),
               ('ConstructorReceivers', receiver_cases)]

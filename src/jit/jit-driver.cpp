@@ -30,6 +30,7 @@
 #include "jit/opt/jit-loop-invariants.h"
 #include "jit/jit-codegen.h"
 #include "jit/opt/jit-ssa.h"
+#include "jit/opt/jit-vector-halves.h"
 #include "jit/opt/jit-abcrem.h"
 #include "jit/opt/jit-cfg-dump.h"
 #include "jit/opt/jit-ssa-cprop.h"
@@ -820,6 +821,7 @@ const VornPass vorn_jit_passes[] = {
     {1, "JIT/method_to_ir", "method-to-ir", 0, nullptr, run_method_to_ir, 0},
     {2, "JIT/liveness_handle_exception_clauses", "liveness_handle_exception_clauses", 0, nullptr, vorn_liveness_handle_exception_clauses, 0},
     {3, "JIT/handle_out_of_line_bblock", "handle_out_of_line_bblock", 0, nullptr, vorn_handle_out_of_line_bblock, 0},
+    {3, "JIT/split_vector_halves", "split_vector_halves", VORN_OPT_SIMD, nullptr, vorn_split_vector_halves, 0},
     {4, "JIT/decompose_long_opts", "decompose_long_opts", 0, nullptr, vorn_decompose_long_opts, 0},
     {5, "JIT/local_cprop", "local_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, vorn_local_cprop, 0},
     {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, vorn_decompose_typechecks, 0},

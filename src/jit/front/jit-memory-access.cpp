@@ -19,6 +19,8 @@
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-method-to-ir-vtypes.h"
 #include "jit/front/jit-rgctx-fetch.h"
+#include "jit/front/jit-simd-families.h"
+#include "jit/front/jit-simd.h"
 #include "jit/ir/mini-type-services.h"
 #include "marshal/native-layout.h"
 #include "marshal/wrapper-types.h"
@@ -311,6 +313,22 @@ static void copy_variable_size(VornCfg *cfg, VornInst *dest, VornInst *src, Vorn
     mini_emit_calli(cfg, vorn_method_signature(mini_get_memcpy_method()), args, copier, nullptr, nullptr);
 }
 
+// A Vector256 (no references) copies as its two 16-byte halves; false for any other class.
+static bool copy_vector_halves(VornCfg *cfg, VornInst *dest, VornInst *src, VornClass *klass)
+{
+    VornClass *half = intrinsics_on(cfg) ? vorn_jit_simd_half_class(cfg, klass) : nullptr;
+    if (!half)
+        return false;
+    for (int offset : {0, 16}) {
+        VornInst *load = emit_simd_ins(cfg, half, OP_LOADX_MEMBASE, src->dreg, -1);
+        load->inst_offset = offset;
+        VornInst *store = vorn_jit_import_emit(cfg, OP_STOREX_MEMBASE, dest->dreg, load->dreg, -1, 0);
+        store->inst_offset = offset;
+        store->klass = half;
+    }
+    return true;
+}
+
 void mini_emit_memory_copy_internal(VornCfg *cfg, VornInst *dest, VornInst *src, VornClass *klass,
                                     int explicit_align, bool native, bool stack_store)
 {
@@ -335,6 +353,8 @@ void mini_emit_memory_copy_internal(VornCfg *cfg, VornInst *dest, VornInst *src,
         copy_one_reference(cfg, dest, src);
         return;
     }
+    if (!native && copy_vector_halves(cfg, dest, src, klass))
+        return;
     bool barriers = cfg->gen_write_barriers && !native && !stack_store && klass->has_references &&
                     !visibly_on_stack(cfg, dest);
     if (barriers)

@@ -28,3 +28,10 @@ VornInst *vorn_jit_emit_numerics_vector(VornCfg *cfg, VornMethod *cmethod, VornM
 VornInst *vorn_jit_emit_numerics_vector_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
 // The instruction-set classes of System.Runtime.Intrinsics.X86 (jit-simd-x86.cpp).
 VornInst *emit_x86_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
+// Vector256`1 and the static Vector256 members as two 128-bit halves (jit-simd-vector256.cpp).
+// True for the core library's Vector256<T>: 32 bytes, a Vector128<T> at offsets 0 and 16.
+bool vorn_jit_simd_is_vector_pair_class(VornClass *klass);
+// Vector128<T>, the half class of such a Vector256<T>, when it is a SIMD class; else null.
+VornClass *vorn_jit_simd_half_class(VornCfg *cfg, VornClass *pair);
+VornInst *vorn_jit_emit_vector256(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
+VornInst *vorn_jit_emit_vector256_t_member(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);

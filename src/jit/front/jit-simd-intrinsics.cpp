@@ -1,7 +1,8 @@
 // The front door of vector-type expansion (jit-simd.h): the core-library test, routing by
 // namespace and class name, the sorted name list of each family, the support rules and the
 // answers of IsSupported / IsHardwareAccelerated / Count, then the Vector128 static methods and
-// the Vector128`1 / Vector256`1 members. Every family declines what it does not list, and a case
+// the Vector128`1 / Vector256`1 members (the other Vector256 members over halves live in
+// jit-simd-vector256.cpp). Every family declines what it does not list, and a case
 // whose signature test fails declines too; the managed body then runs as an ordinary call.
 #include <algorithm>
 #include <cstring>
@@ -525,10 +526,12 @@ VornInst *emit_vector128_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignatur
     return emit_simd_ins_for_unary_op(cfg, klass, fsig, args, type, named(cmethod, "op_UnaryNegation"));
 }
 
-VornInst *emit_vector256_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig)
+VornInst *emit_vector256_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
 {
     VornClass *klass = cmethod->klass;
-    if (!vorn_jit_simd_name_listed(vector_256_t_methods, std::size(vector_256_t_methods), cmethod->name) || !vector_element(klass))
+    if (!vorn_jit_simd_name_listed(vector_256_t_methods, std::size(vector_256_t_methods), cmethod->name))
+        return vorn_jit_emit_vector256_t_member(cfg, cmethod, fsig, args);
+    if (!vector_element(klass))
         return nullptr;
     int esize = vorn_jit_simd_element_size(klass);
     g_assert(esize > 0 && "size");
@@ -555,7 +558,9 @@ VornInst *arch_emit_simd_intrinsics(const char *ns, const char *name, VornCfg *c
     if (is(ns, "System.Runtime.Intrinsics.X86"))
         return emit_x86_intrinsics(cfg, cmethod, fsig, args);
     if (is(ns, sri) && is(name, "Vector256`1"))
-        return emit_vector256_t(cfg, cmethod, fsig);
+        return emit_vector256_t(cfg, cmethod, fsig, args);
+    if (is(ns, sri) && is(name, "Vector256"))
+        return vorn_jit_emit_vector256(cfg, cmethod, fsig, args);
     if (is(ns, numerics) && is(name, "Vector"))
         return vorn_jit_emit_numerics_vector(cfg, cmethod, fsig, args);
     if (is(ns, numerics) && is(name, "Vector`1"))

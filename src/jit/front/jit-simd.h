@@ -1,8 +1,9 @@
 // Vector-type expansion: the portable vector types of the core library (Vector128, Vector128`1,
 // Vector256`1, System.Numerics Vector and Vector`1) and the x86 instruction-set classes become
 // 16-byte SIMD IR, or stay calls. Declining is always safe: every managed body is a complete
-// software implementation. No 32-byte code is generated; 256-bit types only answer Count and
-// IsSupported. The shared IR builders live in jit-simd-helpers.cpp.
+// software implementation. No 32-byte code is generated: the hot 256-bit members expand as the
+// same 128-bit operation on each half (jit-simd-vector256.cpp). The shared IR builders live in
+// jit-simd-helpers.cpp.
 #pragma once
 
 #include <cstdint>

@@ -48,8 +48,8 @@
     ret
   }
 
-  // The same loops with Vector256<float>: 32 bytes per operand and step, never expanded (the
-  // members run their bodies over two 128-bit halves).
+  // The same loops with Vector256<float>: 32 bytes per operand and step, each member expanded as
+  // the same 128-bit operation on both halves, the halves kept in xmm registers.
   .method public static float32 Dot256(float32& a, float32& b, int32 n) cil managed noinlining
   {
     .maxstack 8

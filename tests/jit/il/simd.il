@@ -72,4 +72,41 @@
   { ldarg.0 ldarg.1 call instance void valuetype [System.Private.CoreLib]System.Numerics.Vector`1<int32>::.ctor(!0) ret }
   .method public static valuetype [System.Private.CoreLib]System.Numerics.Vector2 Vector2Add(valuetype [System.Private.CoreLib]System.Numerics.Vector2 a) cil managed
   { ldarg.0 ldarg.0 call valuetype [System.Private.CoreLib]System.Numerics.Vector2 valuetype [System.Private.CoreLib]System.Numerics.Vector2::op_Addition(valuetype [System.Private.CoreLib]System.Numerics.Vector2, valuetype [System.Private.CoreLib]System.Numerics.Vector2) ret }
+  // Vector256 kept in two xmm halves: a loop-carried accumulator and stack values never touch memory.
+  .method public static float32 Vector256Loop(float32& a, int32 n) cil managed
+  {
+    .maxstack 8
+    .locals init (valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<float32> acc, int32 i)
+    call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!0> valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<float32>::get_Zero()
+    stloc.0
+    br.s TEST
+  LOOP:
+    ldloc.0
+    ldarg.0 ldloc.1 conv.u
+    call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256::LoadUnsafe<float32>(!!0&, native uint)
+    call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256::Add<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>)
+    stloc.0
+    ldloc.1 ldc.i4.8 add stloc.1
+  TEST:
+    ldloc.1 ldarg.1 blt.s LOOP
+    ldloc.0
+    call !!0 [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256::Sum<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>)
+    ret
+  }
+  // The sum escapes to a member that stays a call: that value stays in memory.
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<float32> Vector256Escapes(float32& a) cil managed
+  {
+    .maxstack 8
+    .locals init (valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<float32> s)
+    ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256::LoadUnsafe<float32>(!!0&)
+    ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256::LoadUnsafe<float32>(!!0&)
+    call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256::Multiply<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>)
+    stloc.0
+    ldloc.0 ldloc.0
+    call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256::Min<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>)
+    ret
+  }
+  // Integer lanes multiply through the managed bodies: Multiply<int32> stays a call.
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<int32> Vector256MultiplyInts(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<int32> a) cil managed
+  { ldarg.0 ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256::Multiply<int32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>) ret }
 }

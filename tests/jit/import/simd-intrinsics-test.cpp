@@ -196,7 +196,7 @@ TEST_F(JitImportSimd, WideLeadingZeroCountIsTypedAsItsSignature)
 
 // Members that have bodies of their own: the listed ones expand with the shape named (every other
 // opcode of the call's result left out), the others (the array form of Create, the indexer,
-// Vector256 and Vector2) stay calls.
+// Vector256 multiplies of integer lanes and Vector2) stay calls; Vector256 adds each half.
 TEST_F(JitImportSimd, MembersWithBodiesExpandOrStayCalls)
 {
     if (!vorn_hwcap_x86_has_sse41)
@@ -214,7 +214,8 @@ TEST_F(JitImportSimd, MembersWithBodiesExpandOrStayCalls)
         // the constructor stores its broadcast through a receiver that is a pointer
         {"CtorThroughPointer", false, OP_STOREX_MEMBASE, 1},
         {"MultiplyIntByScalar", true, 0, 0},              {"CreateFromArray", true, 0, 0},
-        {"ItemOfInts", true, 0, 0},                       {"Vector256Add", true, 0, 0},
+        {"ItemOfInts", true, 0, 0},                       {"Vector256Add", false, OP_XBINOP, 2},
+        {"Vector256MultiplyInts", true, 0, 0},
         {"Vector2Add", true, 0, 0},
         // a scalar in first place is no vector: declined, not an abort
         {"StaticScalarFirstMultiply", true, 0, 0},
@@ -225,6 +226,29 @@ TEST_F(JitImportSimd, MembersWithBodiesExpandOrStayCalls)
         if (!c.stays_call)
             EXPECT_EQ(u.count(c.opcode), c.times) << c.method;
     }
+}
+
+// A Vector256 that never leaves the method's own code lives in two xmm values: the loop's
+// accumulator, the loaded vector and the sum's operand take no variable address, no 32-byte copy
+// and no call; one that reaches a call stays in memory, read and written through its address.
+TEST_F(JitImportSimd, Vector256HalvesStayInRegisters)
+{
+    if (!vorn_hwcap_x86_has_sse41)
+        GTEST_SKIP() << "the Vector256 statics need SSE4.1";
+    SimdUnit loop("Vector256Loop");
+    EXPECT_FALSE(loop.calls());
+    EXPECT_EQ(loop.count(OP_LDADDR), 0);
+    EXPECT_EQ(loop.count(OP_VMOVE), 0);
+    EXPECT_EQ(loop.count(OP_LOADV_MEMBASE), 0);
+    EXPECT_EQ(loop.count(OP_LOADX_MEMBASE), 2);  // the two halves of each step's load
+    EXPECT_EQ(loop.count(OP_STOREX_MEMBASE), 0);
+    SimdUnit escapes("Vector256Escapes");
+    EXPECT_TRUE(escapes.calls());
+    EXPECT_EQ(escapes.count(OP_XBINOP), 2);  // the multiply, one per half
+    EXPECT_GT(escapes.count(OP_LDADDR), 0);
+    // the local holding the product stays split; each of the call's two arguments is a kept copy
+    // that receives both halves
+    EXPECT_EQ(escapes.count(OP_STOREX_MEMBASE), 4);
 }
 
 } // namespace
