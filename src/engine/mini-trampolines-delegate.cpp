@@ -24,6 +24,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/mem-manager.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/class/method-sig-body.h"
@@ -50,15 +51,8 @@ bool is_regsize(VornType *type)
 {
     if (type->byref)
         return true;
-    switch (mini_type_get_underlying_type(type)->type) {
-    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4:
-    case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_I: case VORN_TYPE_U:
-    case VORN_TYPE_PTR: case VORN_TYPE_FNPTR: case VORN_TYPE_OBJECT: case VORN_TYPE_STRING:
-    case VORN_TYPE_CLASS: case VORN_TYPE_SZARRAY: case VORN_TYPE_ARRAY:
-        return true;
-    default:
-        return false;
-    }
+    // The reduced type is never boolean or char: those reduce to U1 and U2.
+    return vorn_element_is_word(mini_type_get_underlying_type(type)->type);
 }
 
 VornMemManager *delegate_mem_manager(VornClass *klass, VornMethod *method)

@@ -34,6 +34,7 @@
 #include "metadata/image/metadata-flags.h"
 #include "metadata/types/inflate.h"
 #include "metadata/image/mem-manager.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/class/method-sig-body.h"

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "utils/vorn-error.h"
 

@@ -24,6 +24,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-equality.h"
 #include "vm/tables/handle-stack.h"
@@ -34,15 +35,12 @@ namespace {
 bool is_reference_type(VornType *type)
 {
     switch (type->type) {
-    case VORN_TYPE_STRING: case VORN_TYPE_CLASS: case VORN_TYPE_OBJECT: case VORN_TYPE_ARRAY:
-    case VORN_TYPE_SZARRAY:
-        return true;
     case VORN_TYPE_GENERICINST:
         return !vorn_type_generic_inst_is_valuetype(type);
     case VORN_TYPE_VAR: case VORN_TYPE_MVAR:
         return !m_class_is_valuetype(vorn_class_from_vorn_type(type));
     default:
-        return false;
+        return vorn_element_is_reference(type->type);
     }
 }
 
@@ -83,15 +81,12 @@ VornReflectionField *field_object(VornObject **obj) { return reinterpret_cast<Vo
 bool is_value_field_type(VornType *type)
 {
     switch (type->type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1:
-    case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4:
-    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R4: case VORN_TYPE_R8:
-    case VORN_TYPE_PTR: case VORN_TYPE_VALUETYPE: case VORN_TYPE_I: case VORN_TYPE_U:
+    case VORN_TYPE_PTR: case VORN_TYPE_VALUETYPE:
         return true;
     case VORN_TYPE_GENERICINST:
         return vorn_type_generic_inst_is_valuetype(type);
     default:
-        return false;
+        return vorn_element_is_primitive(type->type);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/debug/method-stack-walk.h"
+#include "metadata/types/element-type-facts.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "vm/exceptions/error-exception.h"
 #include "vm/exceptions/exception.h"
@@ -150,17 +151,12 @@ bool is_array_ctor(VornMethod *m)
 bool is_word_parameter(VornType *type)
 {
     switch (type->type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1:
-    case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4:
-    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R4: case VORN_TYPE_R8:
-    case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_VALUETYPE:
-    case VORN_TYPE_STRING: case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_OBJECT:
-    case VORN_TYPE_SZARRAY:
+    case VORN_TYPE_VALUETYPE:
         return true;
     case VORN_TYPE_GENERICINST:
         return !vorn_class_is_corlib_type(type->data.generic_class->container_class, "System", "Nullable`1");
     default:
-        return false;
+        return vorn_element_is_primitive(type->type) || vorn_element_is_reference(type->type);
     }
 }
 

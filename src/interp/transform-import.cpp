@@ -27,6 +27,7 @@
 #include "metadata/debug/pdb-reader.h"
 #include "utils/vorn-bitset.h"
 #include "metadata/profiler/profiler.h"
+#include "metadata/types/element-type-facts.h"
 
 namespace {
 
@@ -327,15 +328,7 @@ void emit_prologue(InterpTransformState *td, VornMethod *method, VornMethodHeade
 
 bool is_narrow_integer(VornType *type)
 {
-    if (type->byref)
-        return false;
-    switch (type->type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2:
-    case VORN_TYPE_U2:
-        return true;
-    default:
-        return false;
-    }
+    return !type->byref && vorn_element_is_primitive(type->type) && vorn_primitive_value_size(type->type) < 4;
 }
 
 // An inlined body's IL locals start zeroed at each entry into the body, as a called method's do:

@@ -18,6 +18,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 
@@ -210,17 +211,7 @@ SimdOp by_size(int opcode, int first, int element_size)
 
 // --- operands and result ----------------------------------------------------------------------------
 
-bool is_integer_param(int type)
-{
-    switch (type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2:
-    case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8:
-    case VORN_TYPE_I: case VORN_TYPE_U:
-        return true;
-    default:
-        return false;
-    }
-}
+bool is_integer_param(int type) { return type >= 0 && vorn_element_is_integer(static_cast<unsigned>(type)); }
 
 // Whether the stack entry can be passed for the parameter by the expansion: a vector of the
 // parameter's own class, an integer (either width) for an integer, a float for a float.

@@ -3,6 +3,7 @@
 
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/il/opcodes.h"
 #include "metadata/types/type-equality.h"
@@ -26,39 +27,19 @@ VornIlValueKind vorn_il_value_kind(VornType *t)
 {
     t = strip_enum(t);
     switch (t->type) {
-    case VORN_TYPE_BOOLEAN:
-    case VORN_TYPE_CHAR:
-    case VORN_TYPE_I1:
-    case VORN_TYPE_U1:
-    case VORN_TYPE_I2:
-    case VORN_TYPE_U2:
-    case VORN_TYPE_I4:
-    case VORN_TYPE_U4:
-    case VORN_TYPE_I8:
-    case VORN_TYPE_U8:
-    case VORN_TYPE_I:
-    case VORN_TYPE_U:
-    case VORN_TYPE_R4:
-    case VORN_TYPE_R8:
-        return VORN_IL_VALUE_PRIMITIVE;
-    case VORN_TYPE_STRING:
-    case VORN_TYPE_CLASS:
-    case VORN_TYPE_ARRAY:
-    case VORN_TYPE_SZARRAY:
-    case VORN_TYPE_OBJECT:
-        return VORN_IL_VALUE_REFERENCE;
-    case VORN_TYPE_PTR:
-    case VORN_TYPE_FNPTR:
-        return VORN_IL_VALUE_POINTER;
-    case VORN_TYPE_VALUETYPE:
-    case VORN_TYPE_TYPEDBYREF:
-        return VORN_IL_VALUE_STRUCT;
     case VORN_TYPE_GENERICINST:
         return vorn_type_generic_inst_is_valuetype(t) ? VORN_IL_VALUE_STRUCT : VORN_IL_VALUE_REFERENCE;
     case VORN_TYPE_VOID:
         return VORN_IL_VALUE_VOID;
     default:
-        return VORN_IL_VALUE_OTHER;
+        break;
+    }
+    switch (vorn_element_type_facts(t->type).category) {
+    case VornElementCategory::Primitive: return VORN_IL_VALUE_PRIMITIVE;
+    case VornElementCategory::Reference: return VORN_IL_VALUE_REFERENCE;
+    case VornElementCategory::Pointer: return VORN_IL_VALUE_POINTER;
+    case VornElementCategory::ValueType: return VORN_IL_VALUE_STRUCT;
+    default: return VORN_IL_VALUE_OTHER;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "metadata/image/metadata-flags.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/hooks/component-interfaces.h"
+#include "metadata/types/element-type-facts.h"
 
 namespace {
 
@@ -51,12 +52,9 @@ const char *disabled_message(VornType *t)
 {
     if (t->byref)
         return kByRefDisabled;
-    switch (t->type) {
-    case VORN_TYPE_VOID: case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1:
-    case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_I8:
-    case VORN_TYPE_U8: case VORN_TYPE_R4: case VORN_TYPE_R8: case VORN_TYPE_PTR: case VORN_TYPE_I:
-    case VORN_TYPE_U: case VORN_TYPE_FNPTR:
+    if (t->type == VORN_TYPE_VOID || vorn_element_is_primitive(t->type) || vorn_element_is_pointer(t->type))
         return nullptr;
+    switch (t->type) {
     case VORN_TYPE_VALUETYPE:
         return value_type_message(t->data.klass);
     case VORN_TYPE_GENERICINST:

@@ -12,6 +12,7 @@
 #include "metadata/types/marshal-descriptor.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/hooks/component-interfaces.h"
+#include "metadata/types/element-type-facts.h"
 
 namespace {
 
@@ -72,10 +73,6 @@ int emit_marshal_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t, VornM
     case VORN_TYPE_CHAR:
     case VORN_TYPE_PTR:
         return emit_marshal_passthrough_ilgen(m, argnum, conv_arg, phase);
-    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4:
-    case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R4: case VORN_TYPE_R8:
-    case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_FNPTR:
-        return lightweight_cb->emit_marshal_scalar(m, argnum, t, spec, conv_arg, conv_arg_type, action);
     case VORN_TYPE_STRING:
         return emit_marshal_string_ilgen(m, argnum, t, spec, conv_arg, conv_arg_type, phase);
     case VORN_TYPE_VALUETYPE:
@@ -95,6 +92,9 @@ int emit_marshal_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t, VornM
             return emit_marshal_vtype_ilgen(m, argnum, t, spec, conv_arg, conv_arg_type, phase);
         return emit_marshal_object_ilgen(m, argnum, t, spec, conv_arg, conv_arg_type, phase);
     default:
+        // Numbers and function pointers (boolean, char and pointers have their cases above).
+        if (vorn_element_is_primitive(t->type) || vorn_element_is_pointer(t->type))
+            return lightweight_cb->emit_marshal_scalar(m, argnum, t, spec, conv_arg, conv_arg_type, action);
         return conv_arg;
     }
 }

@@ -21,6 +21,7 @@
 #include "metadata/image/metadata-lookup.h"
 #include "metadata/il/opcodes.h"
 #include "metadata/types/type-equality.h"
+#include "metadata/types/element-type-facts.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-os-mutex.h"
 
@@ -313,16 +314,13 @@ int32_t vorn_type_native_stack_size(VornType *t, uint32_t *align)
         *align = 8;
         return 8;
     }
+    if (uint32_t size = vorn_element_stored_size(t->type)) {
+        // Values up to four bytes take a four-byte slot, the rest a word.
+        uint32_t slot = size <= 4 ? 4 : 8;
+        *align = slot;
+        return static_cast<int32_t>(slot);
+    }
     switch (t->type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2:
-    case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_R4:
-        *align = 4;
-        return 4;
-    case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_STRING: case VORN_TYPE_OBJECT: case VORN_TYPE_CLASS:
-    case VORN_TYPE_SZARRAY: case VORN_TYPE_PTR: case VORN_TYPE_FNPTR: case VORN_TYPE_ARRAY:
-    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R8:
-        *align = 8;
-        return 8;
     case VORN_TYPE_GENERICINST:
         if (!vorn_type_generic_inst_is_valuetype(t)) {
             *align = 8;

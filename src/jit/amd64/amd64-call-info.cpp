@@ -18,6 +18,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/types/type-equality.h"
@@ -483,24 +484,16 @@ ArgClass merge_argument_class_from_type(VornType *type, ArgClass class1)
 {
     VornType *ptype = mini_get_underlying_type(type);
     ArgClass class2;
-    switch (ptype->type) {
-    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4:
-    case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_PTR: case VORN_TYPE_I:
-    case VORN_TYPE_U: case VORN_TYPE_FNPTR: case VORN_TYPE_OBJECT:
-        class2 = ARG_CLASS_INTEGER;
-        break;
-    case VORN_TYPE_R4:
-    case VORN_TYPE_R8:
-        class2 = ARG_CLASS_SSE;
-        break;
-    case VORN_TYPE_GENERICINST:
+    // The reduced type is object for every reference and never boolean or char.
+    if (ptype->type == VORN_TYPE_GENERICINST)
         class2 = vorn_type_is_struct(ptype) ? ARG_CLASS_MEMORY : ARG_CLASS_INTEGER;
-        break;
-    default:
+    else if (vorn_element_is_word(ptype->type))
+        class2 = ARG_CLASS_INTEGER;
+    else if (vorn_element_is_float(ptype->type))
+        class2 = ARG_CLASS_SSE;
+    else
         // Nested structs are flattened, so no other kind is expected; memory carries anything.
         class2 = ARG_CLASS_MEMORY;
-        break;
-    }
     if (class1 == class2)
         return class1;
     if (class1 == ARG_CLASS_NO_CLASS)

@@ -10,6 +10,7 @@
 #include "jit/ir/mini-type-services.h"
 #include "marshal/native-layout.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 
@@ -87,17 +88,8 @@ bool is_value_type_code(uint8_t code) { return code == VORN_TYPE_VALUETYPE || co
 // Codes whose value the filler stores; anything else is refused when the signature is prepared.
 bool storable(uint8_t code)
 {
-    switch (code) {
-    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_BOOLEAN: case VORN_TYPE_I2: case VORN_TYPE_U2:
-    case VORN_TYPE_CHAR: case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_R4: case VORN_TYPE_R8:
-    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_PTR: case VORN_TYPE_I: case VORN_TYPE_U:
-    case VORN_TYPE_FNPTR: case VORN_TYPE_OBJECT: case VORN_TYPE_STRING: case VORN_TYPE_CLASS:
-    case VORN_TYPE_SZARRAY: case VORN_TYPE_ARRAY: case VORN_TYPE_BYREF: case VORN_TYPE_VALUETYPE:
-    case VORN_TYPE_TYPEDBYREF:
-        return true;
-    default:
-        return false;
-    }
+    VornElementCategory category = vorn_element_type_facts(code).category;
+    return category != VornElementCategory::None && category != VornElementCategory::Instance;
 }
 
 // Bytes of a value-type argument: its native size under a native signature, else its managed

@@ -23,6 +23,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"
 #include "metadata/image/metadata-flags.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
@@ -47,6 +48,20 @@ static int form_of(int direct, bool calli, bool virt)
     return calli ? direct + 1 : virt ? direct + 2 : direct;
 }
 
+// The call form of a result in a register: by the stack kind of its type, -1 for none.
+static int scalar_call_opcode(VornCfg *cfg, VornType *t, bool calli, bool virt)
+{
+    switch (vorn_element_type_facts(t->type).stack) {
+    case VornElementStack::Int32: case VornElementStack::NativeInt: case VornElementStack::Object:
+        return form_of(OP_CALL, calli, virt);
+    case VornElementStack::Int64: return form_of(OP_LCALL, calli, virt);
+    case VornElementStack::Float32:
+        return form_of(cfg->r4_stack_type == EVAL_STACK_FLOAT32 ? OP_RCALL : OP_FCALL, calli, virt);
+    case VornElementStack::Float64: return form_of(OP_FCALL, calli, virt);
+    default: return -1;
+    }
+}
+
 int ret_type_to_call_opcode(VornCfg *cfg, VornType *type, bool calli, bool virt)
 {
     // Enum and generic-instance hops are bounded by the type graph; a cycle cannot come from a
@@ -57,15 +72,6 @@ int ret_type_to_call_opcode(VornCfg *cfg, VornType *type, bool calli, bool virt)
             return form_of(OP_CALL, calli, virt);
         switch (t->type) {
         case VORN_TYPE_VOID: return form_of(OP_VOIDCALL, calli, virt);
-        case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR:
-        case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4:
-        case VORN_TYPE_U4: case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_PTR: case VORN_TYPE_FNPTR:
-        case VORN_TYPE_CLASS: case VORN_TYPE_STRING: case VORN_TYPE_OBJECT: case VORN_TYPE_ARRAY:
-        case VORN_TYPE_SZARRAY:
-            return form_of(OP_CALL, calli, virt);
-        case VORN_TYPE_I8: case VORN_TYPE_U8: return form_of(OP_LCALL, calli, virt);
-        case VORN_TYPE_R4: return form_of(cfg->r4_stack_type == EVAL_STACK_FLOAT32 ? OP_RCALL : OP_FCALL, calli, virt);
-        case VORN_TYPE_R8: return form_of(OP_FCALL, calli, virt);
         case VORN_TYPE_VALUETYPE: {
             VornClass *klass = t->data.klass;
             if (klass && vorn_class_is_enum(klass) && vorn_class_enum_basetype(klass)) {
@@ -81,7 +87,7 @@ int ret_type_to_call_opcode(VornCfg *cfg, VornType *type, bool calli, bool virt)
                 return -1;
             return form_of(m_class_is_valuetype(klass) ? OP_VCALL : OP_CALL, calli, virt);
         }
-        default: return -1;
+        default: return scalar_call_opcode(cfg, t, calli, virt);
         }
     }
     return -1;

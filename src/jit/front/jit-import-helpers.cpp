@@ -16,6 +16,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/mempool.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/il/method-header.h"
 #include "utils/vorn-error.h"
@@ -49,20 +50,19 @@ VornInst *mini_emit_init_rvar(VornCfg *cfg, int32_t dreg, VornType *rtype)
     VornType *t = mini_get_underlying_type(rtype);
     if (rtype->byref)
         return emit_zero(cfg, OP_I8CONST, dreg, EVAL_STACK_NATIVE_INT);
-    switch (t->type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2:
-    case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4:
+    switch (vorn_element_type_facts(t->type).stack) {
+    case VornElementStack::Int32:
         return emit_zero(cfg, OP_ICONST, dreg, EVAL_STACK_INVALID);
-    case VORN_TYPE_I8: case VORN_TYPE_U8:
+    case VornElementStack::Int64:
         return emit_zero(cfg, OP_I8CONST, dreg, EVAL_STACK_INVALID);
-    case VORN_TYPE_R4:
+    case VornElementStack::Float32:
         if (cfg->float32_kept) {
             VornInst *ins = emit_zero(cfg, OP_R4CONST, dreg, EVAL_STACK_FLOAT32);
             ins->inst_p0 = const_cast<float *>(&r4_zero);
             return ins;
         }
         [[fallthrough]];
-    case VORN_TYPE_R8: {
+    case VornElementStack::Float64: {
         VornInst *ins = emit_zero(cfg, OP_R8CONST, dreg, EVAL_STACK_FLOAT64);
         ins->inst_p0 = const_cast<double *>(&r8_zero);
         return ins;
@@ -86,13 +86,11 @@ static int dummy_init_opcode(VornCfg *cfg, VornType *type, VornType *t)
 {
     if (type->byref)
         return OP_DUMMY_I8CONST;
-    switch (t->type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2:
-    case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4:
-        return OP_DUMMY_ICONST;
-    case VORN_TYPE_I8: case VORN_TYPE_U8: return OP_DUMMY_I8CONST;
-    case VORN_TYPE_R4: return cfg->float32_kept ? OP_DUMMY_R4CONST : OP_DUMMY_R8CONST;
-    case VORN_TYPE_R8: return OP_DUMMY_R8CONST;
+    switch (vorn_element_type_facts(t->type).stack) {
+    case VornElementStack::Int32: return OP_DUMMY_ICONST;
+    case VornElementStack::Int64: return OP_DUMMY_I8CONST;
+    case VornElementStack::Float32: return cfg->float32_kept ? OP_DUMMY_R4CONST : OP_DUMMY_R8CONST;
+    case VornElementStack::Float64: return OP_DUMMY_R8CONST;
     default:
         return type_is_vt_kind(t) || (cfg->gsharedvt && mini_is_gsharedvt_variable_type(t)) ? OP_DUMMY_VZERO : 0;
     }

@@ -36,6 +36,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/types/method-signature.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "vm/icalls/math-round.h"
 #include "vm/objects/object-layout.h"
@@ -255,16 +256,7 @@ VornInst *emit_is_ref_or_contains_refs(VornCfg *cfg, VornType *t)
 bool is_bitwise_equatable(VornType *t)
 {
     VornType *u = mini_get_underlying_type(t);
-    if (u->byref)
-        return false;
-    switch (u->type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2:
-    case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8:
-    case VORN_TYPE_I: case VORN_TYPE_U:
-        return true;
-    default:
-        return false;
-    }
+    return !u->byref && vorn_element_is_integer(u->type);
 }
 
 // The address offset bytes into obj, after obj's null check: a null object raises

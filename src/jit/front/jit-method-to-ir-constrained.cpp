@@ -35,6 +35,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/il/opcodes.h"
@@ -200,17 +201,7 @@ namespace {
 // The argument block of the call helper holds fewer parameters than this.
 constexpr int MAX_BY_VALUE_PARAMS = 16;
 
-bool is_primitive(VornType *t)
-{
-    switch (t->type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2:
-    case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8:
-    case VORN_TYPE_R4: case VORN_TYPE_R8: case VORN_TYPE_I: case VORN_TYPE_U:
-        return !t->byref;
-    default:
-        return false;
-    }
-}
+bool is_primitive(VornType *t) { return !t->byref && vorn_element_is_primitive(t->type); }
 
 bool is_enum_type(VornType *t)
 {

@@ -1,7 +1,7 @@
 // The generated opcode tables, instruction creation, the typing tables and opcode maps that turn
 // IL opcodes and operand kinds into typed IR opcodes, and the type-driven opcode choices.
-// The maps are deltas added to an IL (or generic IR) opcode; every delta is checked at compile
-// time against the opcode it must land on, so the numbering and the maps cannot drift apart.
+// The maps are deltas added to an IL (or generic IR) opcode, computed from the first opcodes of
+// the families they join; the family layouts they rely on are checked at compile time.
 #include "jit/ir/jit-ir.h"
 
 #include <array>
@@ -77,26 +77,9 @@ const uint8_t mini_ins_sreg_counts[VORN_IR_OPCODE_COUNT] = {
     0,
 };
 
-// Positions that the rest of the engine (and the machine description) rely on.
+// The name table, the register-kind rows and the machine description hold one entry per IR
+// opcode from OP_LOAD on, at these fixed numbers.
 static_assert(OP_LOAD == 330 && OP_LAST == 1453 && VORN_IR_OPCODE_COUNT == 1124);
-static_assert(OP_COMPARE == 339 && OP_LCOMPARE_IMM == 346);
-static_assert(OP_VOIDCALL == 365 && OP_DYN_CALL == 386);
-static_assert(OP_LONG_ADD == 519 && OP_LONG_MAX_UN == 604);
-static_assert(OP_LONG_BEQ == 591 && OP_LONG_BLT_UN == 600);
-static_assert(OP_INT_ADD == 605 && OP_INT_BLT_UN == 697);
-static_assert(OP_INT_BEQ == 688);
-static_assert(OP_FLOAT_BEQ == 698 && OP_FLOAT_BLT_UN == 707);
-static_assert(OP_R4_BEQ == 708 && OP_R4_BLT_UN == 717);
-static_assert(OP_XMOVE == 1221 && OP_XPHI == 1225);
-static_assert(OP_XEQUAL == 1369 && OP_BITWISE_SELECT == 1452);
-static_assert(OP_CEQ == 486 && OP_CLT_UN == 490);
-static_assert(OP_COND_EXC_EQ == 491 && OP_COND_EXC_INC == 518);
-static_assert(OP_ICONST == 387 && OP_DUMMY_VZERO == 395);
-static_assert(OP_STORE_MEMBASE_REG == 404 && OP_STORE_MEMINDEX == 434 && OP_LOAD_MEM == 451);
-static_assert(OP_MOVE == 457 && OP_ADD_IMM == 467 && OP_BR == 480);
-static_assert(OP_FLOAT_ADD == 718 && OP_JUMP_TABLE == 834 && OP_MEMORY_BARRIER == 1226);
-static_assert(OP_CMOV_IEQ == 1257 && OP_LIVERANGE_START == 1277 && OP_GC_SAFE_POINT == 1283);
-static_assert(OP_GENERIC_CLASS_INIT == 1284 && OP_X86_ADD_MEMBASE_IMM == 1286 && OP_GET_SP == 1363);
 
 bool vorn_is_store_membase(int op)
 {
@@ -191,36 +174,70 @@ const uint8_t neg_table[EVAL_STACK_MAX] = {STI, STI4, STI8, STP, STR8, STI, STI,
 
 // --- opcode maps: deltas indexed by the first operand's kind --------------------------------
 
-static const int16_t binops_op_map[EVAL_STACK_MAX] = {0, 517, 431, 431, 630, 431, 0, 0, 637};
-static const int16_t beqops_op_map[EVAL_STACK_MAX] = {0, 629, 532, 532, 639, 532, 532, 0, 639};
-static const int16_t ceqops_op_map[EVAL_STACK_MAX] = {0, 192, 85, 85, 295, 85, 85, 0, 338};
-static const int16_t unops_op_map[EVAL_STACK_MAX] = {0, 517, 431, 431, 631, 431, 0, 0, 641};
-static const int16_t ovf3ops_op_map[EVAL_STACK_MAX] = {0, 472, 384, 384, 594, 384, 0, 0, 637};
-static const int16_t ovf2ops_op_map[EVAL_STACK_MAX] = {0, 511, 423, 423, 633, 423, 0, 0, 676};
-static const int16_t ovfops_op_map[EVAL_STACK_MAX] = {0, 421, 333, 333, 543, 333, 333, 0, 586};
+// The first opcodes of an untyped family (IL or generic IR) and of the typed family each operand
+// kind turns it into. Native ints and managed pointers take the 64-bit family, and so do objects
+// where object_long is set; kinds without a family keep the opcode.
+struct KindFamilies {
+    int first;
+    int int32, int64, float64, float32;
+    bool object_long;
+};
 
-static_assert(VORN_CEE_ADD + 517 == OP_INT_ADD && VORN_CEE_ADD + 431 == OP_LONG_ADD);
-static_assert(VORN_CEE_ADD + 630 == OP_FLOAT_ADD && VORN_CEE_ADD + 637 == OP_R4_ADD);
-static_assert(VORN_CEE_SHR_UN + 517 == OP_INT_SHR_UN && VORN_CEE_REM_UN + 637 == OP_R4_REM_UN);
-static_assert(VORN_CEE_BEQ + 629 == OP_INT_BEQ && VORN_CEE_BEQ + 532 == OP_LONG_BEQ);
-static_assert(VORN_CEE_BEQ + 639 == OP_FLOAT_BEQ && VORN_CEE_BLT_UN + 639 == OP_FLOAT_BLT_UN);
-static_assert(OP_CEQ + 192 == OP_INT_CEQ && OP_CEQ + 85 == OP_LONG_CEQ);
-static_assert(OP_CEQ + 295 == OP_FLOAT_CEQ && OP_CEQ + 338 == OP_R4_CEQ && OP_CLT_UN + 338 == OP_R4_CLT_UN);
-static_assert(VORN_CEE_NEG + 517 == OP_INT_NEG && VORN_CEE_NEG + 431 == OP_LONG_NEG);
-static_assert(VORN_CEE_NEG + 631 == OP_FLOAT_NEG && VORN_CEE_NEG + 641 == OP_R4_NEG);
-static_assert(VORN_CEE_CONV_U8 + 517 == OP_INT_CONV_TO_U8 && VORN_CEE_CONV_U8 + 641 == OP_R4_CONV_TO_U8);
-static_assert(VORN_CEE_CONV_R8 + 431 == OP_LONG_CONV_TO_R8 && VORN_CEE_CONV_I8 + 631 == OP_FLOAT_CONV_TO_I8);
-static_assert(VORN_CEE_CONV_OVF_I1 + 472 == OP_INT_CONV_TO_OVF_I1 && VORN_CEE_CONV_OVF_I1 + 384 == OP_LONG_CONV_TO_OVF_I1);
-static_assert(VORN_CEE_CONV_OVF_I1 + 594 == OP_FLOAT_CONV_TO_OVF_I1 && VORN_CEE_CONV_OVF_I1 + 637 == OP_R4_CONV_TO_OVF_I1);
-static_assert(VORN_CEE_CONV_OVF_U8 + 472 == OP_INT_CONV_TO_OVF_U8 && VORN_CEE_CONV_OVF_U8 + 637 == OP_R4_CONV_TO_OVF_U8);
-static_assert(VORN_CEE_CONV_OVF_I1_UN + 511 == OP_INT_CONV_TO_OVF_I1_UN && VORN_CEE_CONV_OVF_I1_UN + 423 == OP_LONG_CONV_TO_OVF_I1_UN);
-static_assert(VORN_CEE_CONV_OVF_I1_UN + 633 == OP_FLOAT_CONV_TO_OVF_I1_UN && VORN_CEE_CONV_OVF_I1_UN + 676 == OP_R4_CONV_TO_OVF_I1_UN);
-static_assert(VORN_CEE_CONV_OVF_U_UN + 511 == OP_INT_CONV_TO_OVF_U_UN && VORN_CEE_CONV_OVF_U_UN + 676 == OP_R4_CONV_TO_OVF_U_UN);
-static_assert(VORN_CEE_CONV_U2 + 421 == OP_INT_CONV_TO_U2 && VORN_CEE_CONV_U2 + 333 == OP_LONG_CONV_TO_U2);
-static_assert(VORN_CEE_CONV_U2 + 543 == OP_FLOAT_CONV_TO_U2 && VORN_CEE_CONV_U2 + 586 == OP_R4_CONV_TO_U2);
-static_assert(VORN_CEE_CONV_I + 543 == OP_FLOAT_CONV_TO_I && VORN_CEE_CONV_I + 586 == OP_R4_CONV_TO_I);
-static_assert(VORN_CEE_ADD_OVF + 421 == OP_INT_ADD_OVF && VORN_CEE_SUB_OVF_UN + 333 == OP_LONG_SUB_OVF_UN);
-static_assert(VORN_CEE_ADD_OVF + 543 == OP_FLOAT_ADD_OVF && VORN_CEE_SUB_OVF_UN + 586 == OP_R4_SUB_OVF_UN);
+using DeltaRow = std::array<int16_t, EVAL_STACK_MAX>;
+
+static constexpr DeltaRow delta_row(KindFamilies f)
+{
+    DeltaRow row{};
+    row[EVAL_STACK_INT32] = static_cast<int16_t>(f.int32 - f.first);
+    row[EVAL_STACK_INT64] = static_cast<int16_t>(f.int64 - f.first);
+    row[EVAL_STACK_NATIVE_INT] = row[EVAL_STACK_INT64];
+    row[EVAL_STACK_MANAGED_PTR] = row[EVAL_STACK_INT64];
+    row[EVAL_STACK_OBJECT] = f.object_long ? row[EVAL_STACK_INT64] : int16_t{0};
+    row[EVAL_STACK_FLOAT64] = static_cast<int16_t>(f.float64 - f.first);
+    row[EVAL_STACK_FLOAT32] = static_cast<int16_t>(f.float32 - f.first);
+    return row;
+}
+
+static constexpr DeltaRow binops_op_map =
+    delta_row({VORN_CEE_ADD, OP_INT_ADD, OP_LONG_ADD, OP_FLOAT_ADD, OP_R4_ADD, false});
+// Float32 operands branch with the float64 branches.
+static constexpr DeltaRow beqops_op_map =
+    delta_row({VORN_CEE_BEQ, OP_INT_BEQ, OP_LONG_BEQ, OP_FLOAT_BEQ, OP_FLOAT_BEQ, true});
+static constexpr DeltaRow ceqops_op_map = delta_row({OP_CEQ, OP_INT_CEQ, OP_LONG_CEQ, OP_FLOAT_CEQ, OP_R4_CEQ, true});
+static constexpr DeltaRow unops_op_map =
+    delta_row({VORN_CEE_NEG, OP_INT_NEG, OP_LONG_NEG, OP_FLOAT_NEG, OP_R4_NEG, false});
+static constexpr DeltaRow ovf3ops_op_map = delta_row({VORN_CEE_CONV_OVF_I1, OP_INT_CONV_TO_OVF_I1,
+                                                      OP_LONG_CONV_TO_OVF_I1, OP_FLOAT_CONV_TO_OVF_I1,
+                                                      OP_R4_CONV_TO_OVF_I1, false});
+static constexpr DeltaRow ovf2ops_op_map = delta_row({VORN_CEE_CONV_OVF_I1_UN, OP_INT_CONV_TO_OVF_I1_UN,
+                                                      OP_LONG_CONV_TO_OVF_I1_UN, OP_FLOAT_CONV_TO_OVF_I1_UN,
+                                                      OP_R4_CONV_TO_OVF_I1_UN, false});
+static constexpr DeltaRow ovfops_op_map =
+    delta_row({VORN_CEE_CONV_U2, OP_INT_CONV_TO_U2, OP_LONG_CONV_TO_U2, OP_FLOAT_CONV_TO_U2, OP_R4_CONV_TO_U2, true});
+
+// Each typed family lists its members in the order of the family it is reached from: its last
+// member lies as far from its first as the untyped family's do.
+static_assert(VORN_CEE_SHR_UN + binops_op_map[EVAL_STACK_INT32] == OP_INT_SHR_UN);
+static_assert(VORN_CEE_SHR_UN + binops_op_map[EVAL_STACK_INT64] == OP_LONG_SHR_UN);
+static_assert(VORN_CEE_REM_UN + binops_op_map[EVAL_STACK_FLOAT32] == OP_R4_REM_UN);
+static_assert(VORN_CEE_BLT_UN + beqops_op_map[EVAL_STACK_INT32] == OP_INT_BLT_UN);
+static_assert(VORN_CEE_BLT_UN + beqops_op_map[EVAL_STACK_INT64] == OP_LONG_BLT_UN);
+static_assert(VORN_CEE_BLT_UN + beqops_op_map[EVAL_STACK_FLOAT64] == OP_FLOAT_BLT_UN);
+static_assert(OP_CLT_UN + ceqops_op_map[EVAL_STACK_FLOAT32] == OP_R4_CLT_UN);
+static_assert(VORN_CEE_CONV_U8 + unops_op_map[EVAL_STACK_INT32] == OP_INT_CONV_TO_U8);
+static_assert(VORN_CEE_CONV_U8 + unops_op_map[EVAL_STACK_FLOAT32] == OP_R4_CONV_TO_U8);
+static_assert(VORN_CEE_CONV_R8 + unops_op_map[EVAL_STACK_INT64] == OP_LONG_CONV_TO_R8);
+static_assert(VORN_CEE_CONV_I8 + unops_op_map[EVAL_STACK_FLOAT64] == OP_FLOAT_CONV_TO_I8);
+static_assert(VORN_CEE_CONV_OVF_U8 + ovf3ops_op_map[EVAL_STACK_INT32] == OP_INT_CONV_TO_OVF_U8);
+static_assert(VORN_CEE_CONV_OVF_U8 + ovf3ops_op_map[EVAL_STACK_FLOAT32] == OP_R4_CONV_TO_OVF_U8);
+static_assert(VORN_CEE_CONV_OVF_U_UN + ovf2ops_op_map[EVAL_STACK_INT32] == OP_INT_CONV_TO_OVF_U_UN);
+static_assert(VORN_CEE_CONV_OVF_U_UN + ovf2ops_op_map[EVAL_STACK_FLOAT32] == OP_R4_CONV_TO_OVF_U_UN);
+static_assert(VORN_CEE_CONV_I + ovfops_op_map[EVAL_STACK_FLOAT64] == OP_FLOAT_CONV_TO_I);
+static_assert(VORN_CEE_CONV_I + ovfops_op_map[EVAL_STACK_FLOAT32] == OP_R4_CONV_TO_I);
+static_assert(VORN_CEE_ADD_OVF + ovfops_op_map[EVAL_STACK_INT32] == OP_INT_ADD_OVF);
+static_assert(VORN_CEE_ADD_OVF + ovfops_op_map[EVAL_STACK_FLOAT64] == OP_FLOAT_ADD_OVF);
+static_assert(VORN_CEE_SUB_OVF_UN + ovfops_op_map[EVAL_STACK_INT64] == OP_LONG_SUB_OVF_UN);
+static_assert(VORN_CEE_SUB_OVF_UN + ovfops_op_map[EVAL_STACK_FLOAT32] == OP_R4_SUB_OVF_UN);
 
 static bool is_64bit_kind(uint8_t kind)
 {

@@ -10,6 +10,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/class-members-query.h"
 
@@ -97,14 +98,15 @@ int vorn_type_to_regmove(VornCfg *cfg, VornType *type)
     if (type->byref)
         return OP_MOVE;
     type = mini_get_underlying_type(type);
-    switch (type->type) {
-    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4:
-    case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_I: case VORN_TYPE_U:
-    case VORN_TYPE_PTR: case VORN_TYPE_FNPTR: case VORN_TYPE_CLASS: case VORN_TYPE_STRING:
-    case VORN_TYPE_OBJECT: case VORN_TYPE_SZARRAY: case VORN_TYPE_ARRAY:
+    switch (vorn_element_type_facts(type->type).stack) {
+    case VornElementStack::Int32: case VornElementStack::Int64: case VornElementStack::NativeInt:
+    case VornElementStack::Object:
         return OP_MOVE;
-    case VORN_TYPE_R4: return cfg->float32_kept ? OP_RMOVE : OP_FMOVE;
-    case VORN_TYPE_R8: return OP_FMOVE;
+    case VornElementStack::Float32: return cfg->float32_kept ? OP_RMOVE : OP_FMOVE;
+    case VornElementStack::Float64: return OP_FMOVE;
+    default: break;
+    }
+    switch (type->type) {
     case VORN_TYPE_VALUETYPE:
         return mini_class_is_simd(cfg->opt, type_class(type)) ? OP_XMOVE : OP_VMOVE;
     case VORN_TYPE_TYPEDBYREF: return OP_VMOVE;
@@ -125,22 +127,28 @@ VornStackType mini_type_to_stack_type(VornCfg *cfg, VornType *type)
     type = mini_get_underlying_type(type);
     switch (type->type) {
     case VORN_TYPE_VOID: return EVAL_STACK_INVALID;
-    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4:
-        return EVAL_STACK_INT32;
-    case VORN_TYPE_I8: case VORN_TYPE_U8: return EVAL_STACK_INT64;
-    case VORN_TYPE_R4: return static_cast<VornStackType>(cfg->r4_stack_type);
-    case VORN_TYPE_R8: return EVAL_STACK_FLOAT64;
-    case VORN_TYPE_STRING: case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_OBJECT: case VORN_TYPE_SZARRAY:
-        return EVAL_STACK_OBJECT;
-    case VORN_TYPE_PTR: case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_FNPTR:
-        return EVAL_STACK_NATIVE_INT;
-    case VORN_TYPE_VALUETYPE: case VORN_TYPE_TYPEDBYREF:
-        return EVAL_STACK_VALUETYPE;
     case VORN_TYPE_GENERICINST:
         return vorn_type_is_struct(type) ? EVAL_STACK_VALUETYPE : EVAL_STACK_OBJECT;
+    default: break;
+    }
+    switch (vorn_element_type_facts(type->type).stack) {
+    case VornElementStack::Int32: return EVAL_STACK_INT32;
+    case VornElementStack::Int64: return EVAL_STACK_INT64;
+    case VornElementStack::NativeInt: return EVAL_STACK_NATIVE_INT;
+    case VornElementStack::Float32: return static_cast<VornStackType>(cfg->r4_stack_type);
+    case VornElementStack::Float64: return EVAL_STACK_FLOAT64;
+    case VornElementStack::Object: return EVAL_STACK_OBJECT;
+    case VornElementStack::ValueType: return EVAL_STACK_VALUETYPE;
     default:
         g_assert_not_reached();
     }
+}
+
+// Whether values of the stack kind are numbers, native ints or references.
+static bool is_scalar_stack(VornElementStack stack)
+{
+    return stack != VornElementStack::None && stack != VornElementStack::ManagedPointer &&
+           stack != VornElementStack::ValueType;
 }
 
 void mini_type_to_eval_stack_type(VornCfg *cfg, VornType *type, VornInst *inst)
@@ -148,11 +156,7 @@ void mini_type_to_eval_stack_type(VornCfg *cfg, VornType *type, VornInst *inst)
     VornType *reduced = mini_get_underlying_type(type);
     inst->klass = type_class(type->byref ? reduced : type);
     switch (reduced->type) {
-    case VORN_TYPE_VOID: case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2:
-    case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R4:
-    case VORN_TYPE_R8: case VORN_TYPE_STRING: case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_OBJECT:
-    case VORN_TYPE_SZARRAY: case VORN_TYPE_PTR: case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_FNPTR:
-    case VORN_TYPE_VALUETYPE: case VORN_TYPE_GENERICINST:
+    case VORN_TYPE_VOID: case VORN_TYPE_VALUETYPE: case VORN_TYPE_GENERICINST:
         inst->type = mini_type_to_stack_type(cfg, reduced);
         return;
     case VORN_TYPE_TYPEDBYREF:
@@ -167,7 +171,10 @@ void mini_type_to_eval_stack_type(VornCfg *cfg, VornType *type, VornInst *inst)
         inst->type = EVAL_STACK_VALUETYPE;
         return;
     default:
-        g_error("unknown type 0x%02x in eval stack type", reduced->type);
+        if (!is_scalar_stack(vorn_element_type_facts(reduced->type).stack))
+            g_error("unknown type 0x%02x in eval stack type", reduced->type);
+        inst->type = mini_type_to_stack_type(cfg, reduced);
+        return;
     }
 }
 

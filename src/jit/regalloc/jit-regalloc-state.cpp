@@ -9,6 +9,7 @@
 #include "jit/regalloc/jit-regalloc-internal.h"
 #include "jit/ir/mini-type-services.h"
 #include "metadata/image/mempool.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-equality.h"
 
@@ -136,16 +137,9 @@ int32_t vorn_spill_slot_offset(VornCfg *cfg, int slot, int bank)
 
 bool vorn_is_regsize_var(VornType *type)
 {
+    // The reduced type is never boolean or char: those reduce to U1 and U2.
     VornType *t = mini_get_underlying_type(type);
-    switch (t->type) {
-    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4:
-    case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_STRING: case VORN_TYPE_PTR:
-    case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_FNPTR:
-    case VORN_TYPE_OBJECT: case VORN_TYPE_SZARRAY:
-        return true;
-    case VORN_TYPE_GENERICINST:
+    if (t->type == VORN_TYPE_GENERICINST)
         return !vorn_type_generic_inst_is_valuetype(t);
-    default:
-        return false;
-    }
+    return vorn_element_is_word(t->type);
 }

@@ -18,6 +18,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/image/mempool.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 
 namespace {
@@ -93,12 +94,6 @@ bool is_pointer_size_code(uint8_t code)
     }
 }
 
-bool is_ref_code(uint8_t code)
-{
-    return code == VORN_TYPE_CLASS || code == VORN_TYPE_OBJECT || code == VORN_TYPE_ARRAY ||
-           code == VORN_TYPE_SZARRAY || code == VORN_TYPE_STRING;
-}
-
 // The slot class of a variable; clears reuse where the class's slots may not be shared.
 SlotClass &slot_class(Placement &p, VornInst *ins, VornType *t, bool &reuse)
 {
@@ -116,7 +111,7 @@ SlotClass &slot_class(Placement &p, VornInst *ins, VornType *t, bool &reuse)
     if (plain_int && cfg->disable_ref_noref_stack_slot_share)
         return p.slots.scalar[VORN_TYPE_I];
     if (is_pointer_size_code(code)) {
-        if (is_ref_code(code) && cfg->disable_reuse_ref_stack_slots)
+        if (vorn_element_is_reference(code) && cfg->disable_reuse_ref_stack_slots)
             reuse = false;
         return p.slots.scalar[VORN_TYPE_CLASS];
     }

@@ -10,6 +10,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/image/image.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
 

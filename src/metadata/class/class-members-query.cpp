@@ -17,6 +17,7 @@
 #include "metadata/class/class-members.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/image.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
 #include "metadata/image/metadata-flags.h"
@@ -507,19 +508,11 @@ int32_t vorn_class_array_element_size(VornClass *klass)
 {
     for (int guard = 0; guard < 64; guard++) {
         VornType *type = &klass->byval_arg;
+        if (uint32_t size = vorn_element_stored_size(type->type))
+            return static_cast<int32_t>(size);
         switch (type->type) {
         case VORN_TYPE_VOID:
             return 0;
-        case VORN_TYPE_BOOLEAN: case VORN_TYPE_I1: case VORN_TYPE_U1:
-            return 1;
-        case VORN_TYPE_CHAR: case VORN_TYPE_I2: case VORN_TYPE_U2:
-            return 2;
-        case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_R4:
-            return 4;
-        case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R8: case VORN_TYPE_STRING: case VORN_TYPE_PTR:
-        case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_FNPTR:
-        case VORN_TYPE_OBJECT: case VORN_TYPE_SZARRAY:
-            return 8;
         case VORN_TYPE_VALUETYPE:
             if (klass->enumtype && klass->element_class && klass->element_class != klass) {
                 klass = klass->element_class;

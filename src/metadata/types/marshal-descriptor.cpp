@@ -10,6 +10,7 @@
 #include "metadata/image/image-storage.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-tables.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/image/metadata-update.h"
 #include "metadata/class/class-services.h"
@@ -362,26 +363,6 @@ uint32_t vorn_type_to_unmanaged_checked(VornType *type, VornMarshalSpec *mspec, 
                 return static_cast<uint32_t>(mspec->native);
             set_marshal_error(error, "cant marshal char to native type %02x", mspec->native);
             return 0;
-        case VORN_TYPE_I1:
-            return VORN_NATIVE_I1;
-        case VORN_TYPE_U1:
-            return VORN_NATIVE_U1;
-        case VORN_TYPE_I2:
-            return VORN_NATIVE_I2;
-        case VORN_TYPE_U2:
-            return VORN_NATIVE_U2;
-        case VORN_TYPE_I4:
-            return VORN_NATIVE_I4;
-        case VORN_TYPE_U4:
-            return VORN_NATIVE_U4;
-        case VORN_TYPE_I8:
-            return VORN_NATIVE_I8;
-        case VORN_TYPE_U8:
-            return VORN_NATIVE_U8;
-        case VORN_TYPE_R4:
-            return VORN_NATIVE_R4;
-        case VORN_TYPE_R8:
-            return VORN_NATIVE_R8;
         case VORN_TYPE_STRING:
             if (!mspec) {
                 *conv = unicode ? VORN_MARSHAL_CONV_STR_LPWSTR : VORN_MARSHAL_CONV_STR_LPSTR;
@@ -396,13 +377,6 @@ uint32_t vorn_type_to_unmanaged_checked(VornType *type, VornMarshalSpec *mspec, 
             }
             *conv = m.conv;
             return m.native;
-        case VORN_TYPE_PTR:
-        case VORN_TYPE_U:
-            return VORN_NATIVE_UINT;
-        case VORN_TYPE_I:
-            return VORN_NATIVE_INT;
-        case VORN_TYPE_FNPTR:
-            return VORN_NATIVE_FUNC;
         case VORN_TYPE_VALUETYPE: {
             if (mspec && mspec->native == VORN_NATIVE_CUSTOM)
                 return VORN_NATIVE_CUSTOM;
@@ -456,6 +430,9 @@ uint32_t vorn_type_to_unmanaged_checked(VornType *type, VornMarshalSpec *mspec, 
             t = m_class_get_byval_arg(t->data.generic_class->container_class);
             continue;
         default:
+            // The integers, floats and pointers marshal as their own native kind.
+            if (uint8_t native = vorn_element_type_facts(t->type).native)
+                return native;
             break;
         }
         break;

@@ -10,6 +10,7 @@
 
 #include "eglib/glib.h"
 #include "metadata/errors/error-callbacks.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/mem-manager.h"
@@ -432,18 +433,9 @@ bool vorn_type_is_reference(VornType *type)
 {
     if (!type)
         return false;
-    switch (type->type) {
-    case VORN_TYPE_STRING:
-    case VORN_TYPE_CLASS:
-    case VORN_TYPE_ARRAY:
-    case VORN_TYPE_OBJECT:
-    case VORN_TYPE_SZARRAY:
-        return true;
-    case VORN_TYPE_GENERICINST:
+    if (type->type == VORN_TYPE_GENERICINST)
         return !vorn_type_generic_inst_is_valuetype(type);
-    default:
-        return false;
-    }
+    return vorn_element_is_reference(type->type);
 }
 
 bool vorn_type_is_struct(VornType *type)

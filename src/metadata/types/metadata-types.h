@@ -56,34 +56,6 @@ enum VornTypeEnum : uint8_t {
 
 constexpr int VORN_MAX_EXPECTED_CMODS = 64;
 
-// The size in bytes of a value of a primitive element type (boolean through r8, native int and
-// native unsigned int), which is also its alignment; 0 for every other element type.
-constexpr uint32_t vorn_primitive_value_size(uint8_t type)
-{
-    switch (type) {
-    case VORN_TYPE_BOOLEAN:
-    case VORN_TYPE_I1:
-    case VORN_TYPE_U1:
-        return 1;
-    case VORN_TYPE_CHAR:
-    case VORN_TYPE_I2:
-    case VORN_TYPE_U2:
-        return 2;
-    case VORN_TYPE_I4:
-    case VORN_TYPE_U4:
-    case VORN_TYPE_R4:
-        return 4;
-    case VORN_TYPE_I8:
-    case VORN_TYPE_U8:
-    case VORN_TYPE_R8:
-    case VORN_TYPE_I:
-    case VORN_TYPE_U:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 struct VornType {
     union {
         VornClass *klass;

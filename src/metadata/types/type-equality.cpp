@@ -9,6 +9,7 @@
 #include "eglib/glib.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/image-storage.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/class/class-internals.h"
@@ -534,32 +535,13 @@ int32_t vorn_type_stack_size_internal(VornType *t, int32_t *align, bool allow_op
             *align = 8;
             return 8;
         }
+        if (uint32_t size = vorn_element_stored_size(t->type)) {
+            // A slot is a word, except that a float keeps its own size.
+            int32_t slot = vorn_element_is_float(t->type) ? static_cast<int32_t>(size) : 8;
+            *align = slot;
+            return slot;
+        }
         switch (t->type) {
-        case VORN_TYPE_BOOLEAN:
-        case VORN_TYPE_CHAR:
-        case VORN_TYPE_I1:
-        case VORN_TYPE_U1:
-        case VORN_TYPE_I2:
-        case VORN_TYPE_U2:
-        case VORN_TYPE_I4:
-        case VORN_TYPE_U4:
-        case VORN_TYPE_STRING:
-        case VORN_TYPE_PTR:
-        case VORN_TYPE_CLASS:
-        case VORN_TYPE_ARRAY:
-        case VORN_TYPE_I:
-        case VORN_TYPE_U:
-        case VORN_TYPE_FNPTR:
-        case VORN_TYPE_OBJECT:
-        case VORN_TYPE_SZARRAY:
-        case VORN_TYPE_I8:
-        case VORN_TYPE_U8:
-        case VORN_TYPE_R8:
-            *align = 8;
-            return 8;
-        case VORN_TYPE_R4:
-            *align = 4;
-            return 4;
         case VORN_TYPE_VALUETYPE:
             if (m_class_is_enumtype(t->data.klass)) {
                 t = vorn_class_enum_basetype_internal(t->data.klass);

@@ -15,6 +15,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/relations/vtable-setup.h"
 #include "sgen/api/sgen-vorn-barriers.h"
@@ -48,16 +49,7 @@ VornClass *enum_class(VornObject **type, const char *param, VornError *error)
 }
 
 // The width in bytes a constant of the base type occupies, 0 for a type no enum may have.
-int width_of(int code)
-{
-    switch (code) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_I1: case VORN_TYPE_U1: return 1;
-    case VORN_TYPE_CHAR: case VORN_TYPE_I2: case VORN_TYPE_U2: return 2;
-    case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_R4: return 4;
-    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R8: case VORN_TYPE_I: case VORN_TYPE_U: return 8;
-    default: return 0;
-    }
-}
+int width_of(int code) { return code < 0 ? 0 : static_cast<int>(vorn_primitive_value_size(static_cast<unsigned>(code))); }
 
 // A constant of the base type widened to 64 bits: signed codes sign-extended, the others not.
 uint64_t read_constant(const char *p, int code)

@@ -9,6 +9,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/inflate.h"
 #include "metadata/image/metadata-flags.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/image/metadata-update.h"
 #include "vm/tables/gc-services.h"
@@ -41,37 +42,18 @@ void vorn_copy_value(VornType *type, void *dest, void *value, bool deref)
         return;
     }
     for (;;) {
-        switch (type->type) {
-        case VORN_TYPE_BOOLEAN:
-        case VORN_TYPE_I1:
-        case VORN_TYPE_U1:
-            return copy_bytes(dest, value, 1);
-        case VORN_TYPE_CHAR:
-        case VORN_TYPE_I2:
-        case VORN_TYPE_U2:
-            return copy_bytes(dest, value, 2);
-        case VORN_TYPE_I4:
-        case VORN_TYPE_U4:
-        case VORN_TYPE_R4:
-            return copy_bytes(dest, value, 4);
-        case VORN_TYPE_I8:
-        case VORN_TYPE_U8:
-        case VORN_TYPE_R8:
-        case VORN_TYPE_I:
-        case VORN_TYPE_U:
-            return copy_bytes(dest, value, 8);
-        case VORN_TYPE_STRING:
-        case VORN_TYPE_CLASS:
-        case VORN_TYPE_ARRAY:
-        case VORN_TYPE_OBJECT:
-        case VORN_TYPE_SZARRAY:
+        if (vorn_element_is_primitive(type->type))
+            return copy_bytes(dest, value, vorn_primitive_value_size(type->type));
+        if (vorn_element_is_reference(type->type)) {
             vorn_gc_wbarrier_generic_store_internal(dest, deref ? (value ? *(VornObject **)value : nullptr)
                                                                 : (VornObject *)value);
             return;
-        case VORN_TYPE_PTR:
-        case VORN_TYPE_FNPTR:
+        }
+        if (vorn_element_is_pointer(type->type)) {
             *(void **)dest = deref ? (value ? *(void **)value : nullptr) : value;
             return;
+        }
+        switch (type->type) {
         case VORN_TYPE_VALUETYPE: {
             VornClass *klass = type->data.klass;
             if (m_class_is_enumtype(klass)) {

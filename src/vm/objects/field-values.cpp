@@ -15,6 +15,7 @@
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/type-equality.h"
 #include "vm/types/class-init.h"
 #include "vm/exceptions/exception-handling.h"
@@ -28,21 +29,13 @@
 
 namespace {
 
-// Bytes a primitive constant of the type code occupies; 0 for a type without a fixed size.
+// Bytes a primitive constant of the type code occupies; 0 for a type without a fixed size and
+// for the native integers, which have no constant form.
 uint32_t constant_size(uint32_t type)
 {
-    switch (type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_I1: case VORN_TYPE_U1:
-        return 1;
-    case VORN_TYPE_CHAR: case VORN_TYPE_I2: case VORN_TYPE_U2:
-        return 2;
-    case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_R4:
-        return 4;
-    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R8:
-        return 8;
-    default:
+    if (vorn_element_type_facts(type).stack == VornElementStack::NativeInt)
         return 0;
-    }
+    return vorn_primitive_value_size(type);
 }
 
 enum class FieldKind { Value, Reference, Pointer };
@@ -51,19 +44,17 @@ FieldKind classify(VornType *type)
 {
     if (type->byref)
         return FieldKind::Value;
-    switch (type->type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1:
-    case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4:
-    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R4: case VORN_TYPE_R8:
-    case VORN_TYPE_VALUETYPE: case VORN_TYPE_I: case VORN_TYPE_U:
+    if (type->type == VORN_TYPE_VALUETYPE)
         return FieldKind::Value;
-    case VORN_TYPE_STRING: case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_OBJECT:
-    case VORN_TYPE_SZARRAY:
-        return FieldKind::Reference;
-    case VORN_TYPE_PTR: case VORN_TYPE_FNPTR:
-        return FieldKind::Pointer;
-    case VORN_TYPE_GENERICINST:
+    if (type->type == VORN_TYPE_GENERICINST)
         return vorn_type_generic_inst_is_valuetype(type) ? FieldKind::Value : FieldKind::Reference;
+    switch (vorn_element_type_facts(type->type).category) {
+    case VornElementCategory::Primitive:
+        return FieldKind::Value;
+    case VornElementCategory::Reference:
+        return FieldKind::Reference;
+    case VornElementCategory::Pointer:
+        return FieldKind::Pointer;
     default:
         g_error("type 0x%x not handled in vorn_field_get_value_object", type->type);
     }

@@ -15,6 +15,7 @@
 #include "metadata/image/metadata-flags.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"
@@ -25,23 +26,21 @@
 // can pass through this path (a typed reference) sets NotSupportedException and answers null.
 static void *argument_word(VornType *type, void *pointer, VornError *error)
 {
-    switch (type->type) {
-    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1:
-    case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4:
-    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R4: case VORN_TYPE_R8:
-    case VORN_TYPE_VALUETYPE: case VORN_TYPE_I: case VORN_TYPE_U:
+    if (type->type == VORN_TYPE_VALUETYPE)
         return pointer;
-    case VORN_TYPE_STRING: case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_OBJECT:
-    case VORN_TYPE_SZARRAY:
-        return type->byref ? pointer : *static_cast<void **>(pointer);
-    case VORN_TYPE_PTR: case VORN_TYPE_FNPTR:
-        return *static_cast<void **>(pointer);
-    case VORN_TYPE_GENERICINST: {
+    if (type->type == VORN_TYPE_GENERICINST) {
         VornType *definition = m_class_get_byval_arg(type->data.generic_class->container_class);
         VornType as_definition = *definition;
         as_definition.byref = type->byref;
         return argument_word(&as_definition, pointer, error);
     }
+    switch (vorn_element_type_facts(type->type).category) {
+    case VornElementCategory::Primitive:
+        return pointer;
+    case VornElementCategory::Reference:
+        return type->byref ? pointer : *static_cast<void **>(pointer);
+    case VornElementCategory::Pointer:
+        return *static_cast<void **>(pointer);
     default:
         vorn_error_set_not_supported(error, "A parameter of type 0x%x cannot be passed by reflection.", type->type);
         return nullptr;

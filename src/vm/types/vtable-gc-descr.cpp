@@ -12,6 +12,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/inflate.h"
 #include "metadata/image/metadata-flags.h"
+#include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-names.h"
@@ -35,18 +36,9 @@ static bool skip_field(VornClassField *field, bool static_fields)
 
 static bool is_reference_kind(VornType *type)
 {
-    switch (type->type) {
-    case VORN_TYPE_STRING:
-    case VORN_TYPE_CLASS:
-    case VORN_TYPE_ARRAY:
-    case VORN_TYPE_OBJECT:
-    case VORN_TYPE_SZARRAY:
-        return true;
-    case VORN_TYPE_GENERICINST:
+    if (type->type == VORN_TYPE_GENERICINST)
         return !m_class_is_valuetype(type->data.generic_class->container_class);
-    default:
-        return false;
-    }
+    return vorn_element_is_reference(type->type);
 }
 
 // The state of one bitmap walk. A field the walk cannot describe (an invalid element type, a
