@@ -1,5 +1,6 @@
 // Arrays that native code passes to managed callbacks: an int32 array counted by a parameter,
-// the same plus a constant (two elements past the count native gave, which the fixture's buffer
+// the same plus a constant through a second delegate type over the same method (each type's
+// wrapper marshals as its own Invoke describes) (two elements past the count native gave, which the fixture's buffer
 // holds), no array (null), strings converted element by element, and an
 // out array the callback fills, copied back into the caller's buffer. Each outcome is printed.
 .assembly extern System.Private.CoreLib {}
@@ -78,16 +79,6 @@
     ret
   }
 
-  // Digest again for the second delegate type: native-to-managed wrappers are cached by their
-  // target method alone, so a second delegate type over Digest would get the first one's.
-  .method static int32 DigestPlusTwo(int32[] values, int32 count) cil managed
-  {
-    ldarg.0
-    ldarg.1
-    call int32 Program::Digest(int32[], int32)
-    ret
-  }
-
   // The texts joined with '+', printed; the result is the array's length.
   .method static int32 Join(string[] texts, int32 count) cil managed
   {
@@ -160,7 +151,7 @@
     call int32 Program::fixture_call_ints(class Ints)
     call void [System.Private.CoreLib]System.Console::WriteLine(int32)
     ldnull
-    ldftn int32 Program::DigestPlusTwo(int32[], int32)
+    ldftn int32 Program::Digest(int32[], int32)
     newobj instance void IntsPlusTwo::.ctor(object, native int)
     call int32 Program::CallIntsPlusTwo(class IntsPlusTwo)
     call void [System.Private.CoreLib]System.Console::WriteLine(int32)
