@@ -230,6 +230,15 @@ VornMethod *cached_managed_wrapper(GHashTable *cache, VornMethod *method)
     return res;
 }
 
+// Native-to-managed wrappers are cached by their method alone, but each marshals as the
+// delegate type it was made for describes (or, for none, as the method itself does): a wrapper
+// made for another delegate type is not this one's.
+bool made_for(VornMethod *wrapper, VornClass *delegate_klass)
+{
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(wrapper);
+    return info && info->d.method.delegate_klass == delegate_klass;
+}
+
 // The method a delegate calls: its own, or the override on its target for a virtual one.
 VornMethod *delegate_method(VornDelegate *d, VornError *error)
 {
@@ -367,9 +376,9 @@ VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *dele
     VornWrapperCaches *set = vorn_method_get_wrapper_cache(method);
     GHashTable *cache = vorn_marshal_get_cache(&set->tables[VORN_CACHE_NATIVE_TO_MANAGED], vorneg_g_direct_hash,
                                                vorneg_g_direct_equal);
-    if (!target_handle)
-        if (VornMethod *res = cached_managed_wrapper(cache, method))
-            return res;
+    VornMethod *cached = target_handle ? nullptr : cached_managed_wrapper(cache, method);
+    if (cached && made_for(cached, delegate_klass))
+        return cached;
     // Marshal descriptors and runtime marshalling are the delegate's; a method entered directly
     // has no descriptors.
     VornMethod *described = delegate_klass ? delegate_invoke(delegate_klass) : method;
@@ -405,12 +414,23 @@ VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *dele
         } else {
             VornWrapperInfo *info = vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_NONE);
             info->d.method.method = method;
+            info->d.method.delegate_klass = delegate_klass;
             VornMethodSignature *own = vorn_metadata_signature_dup_full(method->klass->image, csig);
-            res = vorn_mb_create_and_cache_full(cache, method, mb, own, max_stack, info, nullptr);
+            // The slot holds another delegate type's wrapper: this one lives uncached (its
+            // delegate keeps the function pointer it is asked for once).
+            if (cached) {
+                res = vorn_mb_create_method(mb, own, max_stack);
+                vorn_marshal_set_wrapper_info(res, info);
+            } else {
+                res = vorn_mb_create_and_cache_full(cache, method, mb, own, max_stack, info, nullptr);
+            }
         }
     }
     vorneg_g_free(csig);
     vorn_mb_free(mb);
+    // Another thread cached a wrapper of another delegate type first: ask again for an uncached one.
+    if (res && !target_handle && !made_for(res, delegate_klass))
+        return vorn_marshal_get_managed_wrapper(method, delegate_klass, target_handle, error);
     return res;
 }
 

@@ -7,6 +7,7 @@
 #include "eglib/gstr.h"
 #include "marshal/marshal-conv.h"
 #include "marshal/marshal-ilgen-emitters.h"
+#include "marshal/marshal-layouts.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
@@ -1369,6 +1370,237 @@ void array_conv_out_elements(VornEmitMarshalContext *m, int argnum, VornType *t,
     patch(mb, is_null);
 }
 
+// ---- Arrays coming from native code -----------------------------------------------------------
+
+// What a native caller's array can become: copied as a block, converted element by element
+// (strings), or refused.
+enum class ReverseElements { Blittable, String, Unsupported };
+
+ReverseElements reverse_elements(VornType *t)
+{
+    if (blittable_elements(t))
+        return ReverseElements::Blittable;
+    VornClass *eclass = m_class_get_element_class(class_of(t));
+    return eclass == cb()->defaults->string_class ? ReverseElements::String : ReverseElements::Unsupported;
+}
+
+int32_t reverse_element_size(VornEmitMarshalContext *m, VornClass *eclass)
+{
+    if (eclass == cb()->defaults->char_class)
+        return m->piinfo && cb()->pinvoke_is_unicode(m->piinfo) ? 2 : 1;
+    return native_size(eclass);
+}
+
+bool integral_size_type(VornType *t)
+{
+    if (t->byref)
+        return false;
+    switch (t->type) {
+    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4:
+    case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_I: case VORN_TYPE_U:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Why the array cannot be made from what the native caller passes, or null when it can: the
+// size must come from SizeConst or from an integral parameter of the call.
+const char *reverse_array_refusal(VornEmitMarshalContext *m, VornType *t, VornMarshalSpec *spec)
+{
+    if (t->byref)
+        return "Byref array marshalling to managed code is not implemented.";
+    if (!spec)
+        return "[MarshalAs] attribute required to marshal arrays to managed code.";
+    if (spec->native != VORN_NATIVE_LPARRAY)
+        return "Unsupported array type marshalling to managed code.";
+    int32_t size_const = spec->data.array_data.num_elem;
+    int16_t size_param = spec->data.array_data.param_num;
+    if (size_const <= 0 && size_param == -1)
+        return "Either SizeConst or SizeParamIndex should be specified when marshalling arrays to managed code.";
+    if (size_param != -1) {
+        if (size_param < 0 || !m->sig || size_param >= m->sig->param_count)
+            return "Array size control parameter index is out of range.";
+        if (!integral_size_type(m->sig->params[size_param]))
+            return "Array size control parameter must be an integral type.";
+    }
+    return nullptr;
+}
+
+// The element count: SizeConst, or the size parameter plus a positive SizeConst.
+void emit_reverse_length(VornMethodBuilder *mb, VornMarshalSpec *spec)
+{
+    int32_t size_const = spec->data.array_data.num_elem;
+    int16_t size_param = spec->data.array_data.param_num;
+    if (size_param == -1) {
+        cb()->mb_emit_icon(mb, size_const);
+    } else {
+        ldarg(mb, size_param);
+        if (size_const > 0) {
+            cb()->mb_emit_icon(mb, size_const);
+            op(mb, VORN_CEE_ADD);
+        }
+    }
+    op(mb, VORN_CEE_CONV_OVF_I);
+}
+
+// Address of an array's first element.
+void emit_array_data(VornMethodBuilder *mb, int array_local)
+{
+    ldloc(mb, array_local);
+    cb()->mb_emit_ldflda(mb, VORN_LAYOUT_ARRAY_DATA);
+}
+
+// length x element size of the array in array_local, for a block copy.
+void emit_block_length(VornMethodBuilder *mb, int array_local, int32_t elem_size)
+{
+    ldloc(mb, array_local);
+    op(mb, VORN_CEE_LDLEN);
+    op(mb, VORN_CEE_CONV_I4);
+    cb()->mb_emit_icon(mb, elem_size);
+    op(mb, VORN_CEE_MUL);
+}
+
+// A walk over the array in array_local and a native buffer of pointers starting at native.
+ArrayWalk begin_pointer_walk(VornMethodBuilder *mb, int array_local, int native)
+{
+    ArrayWalk w = begin_walk(mb, native);
+    w.source = array_local;
+    test_walk(mb, &w);
+    return w;
+}
+
+// MANAGED_CONV_IN: a new array of the declared size filled from the native elements.
+void array_managed_conv_in(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int local)
+{
+    VornMethodBuilder *mb = m->mb;
+    if (const char *refusal = reverse_array_refusal(m, t, spec)) {
+        directive(mb, refusal);
+        return;
+    }
+    VornClass *eclass = m_class_get_element_class(class_of(t));
+    op(mb, VORN_CEE_LDNULL);
+    stloc(mb, local);
+    ldarg(mb, argnum);
+    uint32_t is_null = branch(mb, VORN_CEE_BRFALSE);
+    int native = cb()->mb_add_local(mb, int_type());
+    ldarg(mb, argnum);
+    stloc(mb, native);
+    emit_reverse_length(mb, spec);
+    cb()->mb_emit_op(mb, VORN_CEE_NEWARR, eclass);
+    stloc(mb, local);
+    switch (reverse_elements(t)) {
+    case ReverseElements::Blittable:
+        emit_array_data(mb, local);
+        ldloc(mb, native);
+        emit_block_length(mb, local, reverse_element_size(m, eclass));
+        fe_op(mb, VORN_CEE_CPBLK);
+        break;
+    case ReverseElements::String: {
+        bool need_free = false;
+        int back_conv = cb()->get_ptr_to_string_conv(m->piinfo, spec, &need_free);
+        if (back_conv < 0) {
+            directive(mb, "string/stringbuilder marshalling conversion -1 not implemented");
+            break;
+        }
+        ArrayWalk w = begin_pointer_walk(mb, local, native);
+        ldloc(mb, local);
+        ldloc(mb, w.index);
+        ldloc(mb, w.cursor);
+        op(mb, VORN_CEE_LDIND_I);
+        conv_call(mb, back_conv);
+        op(mb, VORN_CEE_STELEM_REF);
+        end_walk(mb, &w, 8);
+        break;
+    }
+    case ReverseElements::Unsupported:
+        directive(mb, "Marshalling of non-string and non-blittable arrays to managed code is not implemented.");
+        break;
+    }
+    patch(mb, is_null);
+}
+
+// MANAGED_CONV_OUT: an out array passed by value goes back into the caller's buffer.
+void array_managed_conv_out(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int local)
+{
+    VornMethodBuilder *mb = m->mb;
+    if (!local || reverse_array_refusal(m, t, spec))
+        return;
+    VornClass *eclass = m_class_get_element_class(class_of(t));
+    ldloc(mb, local);
+    uint32_t is_null = branch(mb, VORN_CEE_BRFALSE);
+    switch (reverse_elements(t)) {
+    case ReverseElements::Blittable:
+        ldarg(mb, argnum);
+        emit_array_data(mb, local);
+        emit_block_length(mb, local, reverse_element_size(m, eclass));
+        fe_op(mb, VORN_CEE_CPBLK);
+        break;
+    case ReverseElements::String: {
+        int conv = cb()->get_string_to_ptr_conv(m->piinfo, spec);
+        if (conv < 0) {
+            directive(mb, "string/stringbuilder marshalling conversion -1 not implemented");
+            break;
+        }
+        int native = cb()->mb_add_local(mb, int_type());
+        ldarg(mb, argnum);
+        stloc(mb, native);
+        ArrayWalk w = begin_pointer_walk(mb, local, native);
+        ldloc(mb, w.cursor);
+        load_element(mb, &w);
+        conv_call(mb, conv);
+        op(mb, VORN_CEE_STIND_I);
+        end_walk(mb, &w, 8);
+        break;
+    }
+    case ReverseElements::Unsupported:
+        directive(mb, "Marshalling of non-string and non-blittable arrays to managed code is not implemented.");
+        break;
+    }
+    patch(mb, is_null);
+}
+
+// MANAGED_CONV_RESULT: a string array becomes a native buffer of string pointers ending in a
+// null one, which the native caller owns.
+void array_managed_conv_result(VornEmitMarshalContext *m, VornType *t, VornMarshalSpec *spec)
+{
+    VornMethodBuilder *mb = m->mb;
+    int conv = cb()->get_string_to_ptr_conv(m->piinfo, spec);
+    if (reverse_elements(t) != ReverseElements::String || conv < 0) {
+        op(mb, VORN_CEE_POP);
+        directive(mb, "Marshalling of arrays to managed code is not implemented.");
+        return;
+    }
+    int array = cb()->mb_add_local(mb, cb()->get_object_type());
+    stloc(mb, array);
+    cb()->mb_emit_icon(mb, 0);
+    op(mb, VORN_CEE_CONV_I);
+    stloc(mb, 3);
+    ldloc(mb, array);
+    uint32_t is_null = branch(mb, VORN_CEE_BRFALSE);
+    cb()->mb_emit_icon(mb, 8);
+    ldloc(mb, array);
+    op(mb, VORN_CEE_LDLEN);
+    op(mb, VORN_CEE_CONV_I4);
+    cb()->mb_emit_icon(mb, 1);
+    op(mb, VORN_CEE_ADD);
+    op(mb, VORN_CEE_MUL);
+    op(mb, VORN_CEE_CONV_I);
+    cb()->mb_emit_icall_id(mb, VORN_JIT_ICALL_ves_icall_marshal_alloc);
+    stloc(mb, 3);
+    ArrayWalk w = begin_pointer_walk(mb, array, 3);
+    ldloc(mb, w.cursor);
+    load_element(mb, &w);
+    conv_call(mb, conv);
+    op(mb, VORN_CEE_STIND_I);
+    end_walk(mb, &w, 8);
+    ldloc(mb, w.cursor);
+    cb()->mb_emit_icon(mb, 0);
+    op(mb, VORN_CEE_CONV_I);
+    op(mb, VORN_CEE_STIND_I);
+    patch(mb, is_null);
+}
+
 }  // namespace
 
 int emit_marshal_custom_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
@@ -1405,8 +1637,9 @@ int emit_marshal_custom_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t
     return conv_arg;
 }
 
-// Arrays of blittable elements cross as a pointer to their elements; other element types and
-// the reverse direction make the body throw.
+// Arrays of blittable elements cross as a pointer to their elements, arrays of strings, builders
+// and structures element by element. From native code an array is made at the size its
+// attribute gives, copied as a block or, for strings, element by element.
 int emit_marshal_array_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
                              VornType **conv_arg_type, MarshalAction action)
 {
@@ -1443,11 +1676,13 @@ int emit_marshal_array_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t,
     case MARSHAL_ACTION_MANAGED_CONV_IN:
         conv_arg = cb()->mb_add_local(mb, cb()->get_object_type());
         set_conv_type(conv_arg_type, int_type());
-        directive(mb, "Marshalling of arrays to managed code is not implemented.");
+        array_managed_conv_in(m, argnum, t, spec, conv_arg);
+        break;
+    case MARSHAL_ACTION_MANAGED_CONV_OUT:
+        array_managed_conv_out(m, argnum, t, spec, conv_arg);
         break;
     case MARSHAL_ACTION_MANAGED_CONV_RESULT:
-        op(mb, VORN_CEE_POP);
-        directive(mb, "Marshalling of arrays to managed code is not implemented.");
+        array_managed_conv_result(m, t, spec);
         break;
     default:
         break;

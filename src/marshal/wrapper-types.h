@@ -51,7 +51,8 @@ struct VornWrapperInfo {
     union {
         struct {
             VornMethod *method;
-        } method; // subtype none: the wrapped method
+            VornClass *delegate_klass;
+        } method; // subtype none: the wrapped method, and the delegate type it was made for or null
         struct {
             int32_t rank, elem_size;
         } element_addr;

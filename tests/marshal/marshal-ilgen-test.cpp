@@ -2,9 +2,13 @@
 // the bytes each phase of the Boolean, String, pass-through, HandleRef and as-any emitters writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "eglib/glist.h"
+#include "eglib/gmem.h"
 #include "marshal-fixture.h"
 #include "marshal/marshal-conv.h"
 #include "marshal/marshal-ilgen.h"
@@ -16,7 +20,10 @@
 #include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/relations/assignability.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
+#include "metadata/types/method-signature.h"
 #include "metadata/attrs/custom-attrs-blob.h"
 #include "metadata/types/marshal-descriptor.h"
 #include "metadata/il/opcodes.h"
@@ -376,6 +383,114 @@ TEST(MarshalIlgenAsAny, ConvInAndOutPassEncodingAndAttributes)
                               {VORN_CEE_STLOC_S, 4, VORN_CEE_LDARG_0, VORN_CEE_LDLOC_S, 4, VORN_CEE_LDC_I4_S,
                                VORN_NATIVE_LPWSTR, VORN_CEE_LDC_I4_3},
                               icall(VORN_JIT_ICALL_vorn_marshal_free_asany)}));
+}
+
+// ---- Arrays passed by native code to managed code ----------------------------------------------
+
+VornType array_type(VornClass *element, bool byref = false)
+{
+    VornType t = *m_class_get_byval_arg(vorn_class_create_array(element, 1));
+    t.byref = byref;
+    return t;
+}
+
+VornMarshalSpec lparray(int32_t size_const, int16_t size_param)
+{
+    VornMarshalSpec s = spec_of(VORN_NATIVE_LPARRAY);
+    s.data.array_data.elem_type = 0x50;
+    s.data.array_data.num_elem = size_const;
+    s.data.array_data.param_num = size_param;
+    s.data.array_data.elem_mult = -1;
+    return s;
+}
+
+// The text of the exception the body last set up to throw: its ldstr is the builder's newest item.
+std::string last_thrown_text(const Emit &e)
+{
+    auto *wrapper = reinterpret_cast<VornMethodWrapper *>(e.mb->method);
+    auto *items = reinterpret_cast<GList *>(wrapper->method_data);
+    return items && e.bytes().back() == VORN_CEE_THROW ? static_cast<const char *>(items->data) : "";
+}
+
+// A call signature (int32[] values, <size> count) for the size-parameter checks.
+VornMethodSignature *two_params(VornType *size)
+{
+    auto *sig = static_cast<VornMethodSignature *>(
+        vorneg_malloc0(offsetof(VornMethodSignature, params) + 2 * sizeof(VornType *)));
+    sig->param_count = 2;
+    sig->ret = m_class_get_byval_arg(vorn_defaults.void_class);
+    static VornType values = array_type(vorn_defaults.int32_class);
+    sig->params[0] = &values;
+    sig->params[1] = size;
+    return sig;
+}
+
+TEST(MarshalIlgenReverseArray, UnusableDescriptionsAreRefusedWithTheirMessages)
+{
+    marshal_fixture::start();
+    VornType ints = array_type(vorn_defaults.int32_class);
+    VornType ints_byref = array_type(vorn_defaults.int32_class, true);
+    VornType objects = array_type(vorn_defaults.object_class);
+    VornType int_size = *m_class_get_byval_arg(vorn_defaults.int32_class);
+    VornType double_size = *m_class_get_byval_arg(vorn_defaults.double_class);
+    VornMarshalSpec safearray = spec_of(VORN_NATIVE_SAFEARRAY);
+    struct Case {
+        const char *what;
+        VornType *t;
+        VornMarshalSpec spec;
+        bool has_spec;
+        VornType *size_type;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"by reference", &ints_byref, lparray(4, -1), true, &int_size,
+         "Byref array marshalling to managed code is not implemented."},
+        {"no attribute", &ints, {}, false, &int_size,
+         "[MarshalAs] attribute required to marshal arrays to managed code."},
+        {"not LPARRAY", &ints, safearray, true, &int_size, "Unsupported array type marshalling to managed code."},
+        {"no size", &ints, lparray(-1, -1), true, &int_size,
+         "Either SizeConst or SizeParamIndex should be specified when marshalling arrays to managed code."},
+        {"size parameter past the last", &ints, lparray(-1, 2), true, &int_size,
+         "Array size control parameter index is out of range."},
+        {"size parameter not an integer", &ints, lparray(-1, 1), true, &double_size,
+         "Array size control parameter must be an integral type."},
+        {"elements neither blittable nor strings", &objects, lparray(4, -1), true, &int_size,
+         "Marshalling of non-string and non-blittable arrays to managed code is not implemented."},
+    };
+    for (const Case &c : cases) {
+        Emit e;
+        e.m.sig = two_params(c.size_type);
+        VornMarshalSpec spec = c.spec;
+        VornType *conv_type = nullptr;
+        int local = e.run(0, c.t, c.has_spec ? &spec : nullptr, 0, &conv_type, MARSHAL_ACTION_MANAGED_CONV_IN);
+        EXPECT_EQ(local, 4) << c.what;
+        EXPECT_EQ(conv_type, vorn_get_int_type()) << c.what;
+        EXPECT_EQ(last_thrown_text(e), c.message) << c.what;
+        vorneg_g_free(e.m.sig);
+    }
+}
+
+// int32[] from a pointer and a size parameter: a new array of size + SizeConst, one block copy.
+TEST(MarshalIlgenReverseArray, BlittableElementsAreCopiedAsOneBlock)
+{
+    marshal_fixture::start();
+    Emit e;
+    VornType int_size = *m_class_get_byval_arg(vorn_defaults.int32_class);
+    e.m.sig = two_params(&int_size);
+    VornType ints = array_type(vorn_defaults.int32_class);
+    VornMarshalSpec spec = lparray(2, 1);
+    e.run(0, &ints, &spec, 0, nullptr, MARSHAL_ACTION_MANAGED_CONV_IN);
+    Bytes b = e.bytes();
+    Bytes head = {VORN_CEE_LDNULL, VORN_CEE_STLOC_S, 4, VORN_CEE_LDARG_0};
+    ASSERT_GE(b.size(), head.size());
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), b.begin()));
+    Bytes length = {VORN_CEE_LDARG_1, VORN_CEE_LDC_I4_2, VORN_CEE_ADD, VORN_CEE_CONV_OVF_I, VORN_CEE_NEWARR};
+    EXPECT_NE(std::search(b.begin(), b.end(), length.begin(), length.end()), b.end());
+    Bytes copy = {VORN_CEE_LDC_I4_4, VORN_CEE_MUL, VORN_CEE_PREFIX_FE,
+                  static_cast<uint8_t>(VORN_CEE_CPBLK - VORN_CEE_FE_FIRST)};
+    EXPECT_NE(std::search(b.begin(), b.end(), copy.begin(), copy.end()), b.end());
+    EXPECT_NE(b.back(), VORN_CEE_THROW);
+    vorneg_g_free(e.m.sig);
 }
 
 }  // namespace

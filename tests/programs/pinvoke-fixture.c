@@ -204,3 +204,33 @@ EXPORT int32_t fixture_yield(int32_t rounds)
         sched_yield();
     return rounds;
 }
+
+/* Arrays handed to managed callbacks: counted by a parameter, by a constant, strings, a buffer
+ * the callback fills, and no array at all. */
+typedef int32_t (*IntsCallback)(int32_t *values, int32_t count);
+
+EXPORT int32_t fixture_call_ints(IntsCallback callback)
+{
+    /* Two elements more than the count: a callback whose array size adds a constant reads them. */
+    int32_t values[7] = {3, 1, 4, 1, 5, 9, 2};
+    return callback(values, 5);
+}
+
+EXPORT int32_t fixture_call_null_ints(IntsCallback callback) { return callback(NULL, 0); }
+
+typedef int32_t (*StringsCallback)(char **texts, int32_t count);
+
+EXPORT int32_t fixture_call_strings(StringsCallback callback)
+{
+    char *texts[3] = {"ab", "cde", "f"};
+    return callback(texts, 3);
+}
+
+typedef void (*FillCallback)(int32_t *buffer, int32_t count);
+
+EXPORT int32_t fixture_call_fill(FillCallback callback)
+{
+    int32_t buffer[3] = {0, 0, 0};
+    callback(buffer, 3);
+    return buffer[0] * 100 + buffer[1] * 10 + buffer[2];
+}

@@ -37,7 +37,8 @@ SgenMinorCollector *sgen_get_minor_collector(void) { return &sgen_minor_collecto
 static VornCoopMutex sgen_gc_mutex;
 static int64_t time_major_conc_collection_start;
 static bool gc_mutex_inited;
-static uint64_t time_last, time_since_last, time_max;
+static uint64_t time_last, time_since_last;
+uint64_t time_max;
 static int64_t timestamp_last_start;
 
 static uint64_t memory_pressure_adds[SGEN_MEMORY_PRESSURE_SLOTS];
@@ -223,7 +224,8 @@ void sgen_perform_collection(size_t requested_size, int generation_to_collect, c
                    (unsigned long)sgen_los_memory_usage);
     if (generation_to_collect == GENERATION_NURSERY && !sgen_can_alloc_size(requested_size)) {
         sgen_debug_log(1, "nursery collection didn't find enough room for %zud alloc (%zud pinned)\n", requested_size,
-                       (size_t)0);
+                       sgen_get_pinned_count());
+        sgen_dump_pin_queue();
         sgen_degraded_mode = 1;
     }
     note_pause(start);

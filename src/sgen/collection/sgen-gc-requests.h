@@ -21,6 +21,8 @@ struct VornGCStats {
     int64_t major_gc_time_concurrent;
 };
 extern VornGCStats vorn_gc_stats;
+// The longest pause of a collection request so far, in ticks; it never decreases.
+extern uint64_t time_max;
 
 extern int sgen_current_collection_generation;
 extern bool sgen_concurrent_collection_in_progress;

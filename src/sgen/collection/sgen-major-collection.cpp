@@ -296,7 +296,8 @@ bool major_do_collection(const char *reason, bool is_overflow, bool forced)
 {
     if (disable_major_collections)
         return false;
-    g_assert(!sgen_major_collector.get_and_reset_num_major_objects_marked());
+    long long num_marked = sgen_major_collector.get_and_reset_num_major_objects_marked();
+    g_assert(!num_marked);
     int64_t start = sgen_timestamp();
     SgenGrayQueue queue;
     sgen_gray_object_queue_init(&queue, nullptr, true);

@@ -40,14 +40,17 @@ int64_t time_minor_scan_pinned;
 int64_t time_minor_scan_roots;
 int64_t time_minor_finish_gray_stack;
 int64_t time_minor_fragment_creation;
-static uint64_t stat_pinned_objects;
+uint64_t stat_pinned_objects;
 
 // Adds the ticks since *mark to *timer and moves the mark.
-static void add_elapsed(int64_t *timer, int64_t *mark)
+// Adds the ticks since mark to the timer, moves mark to now and returns the ticks added.
+static int64_t add_elapsed(int64_t *timer, int64_t *mark)
 {
     int64_t now = sgen_timestamp();
-    *timer += now - *mark;
+    int64_t elapsed = now - *mark;
+    *timer += elapsed;
     *mark = now;
+    return elapsed;
 }
 
 void pin_from_roots(void *start_nursery, void *end_nursery, ScanCopyContext ctx)
@@ -286,8 +289,9 @@ static void pin_nursery(ScanCopyContext ctx, int64_t *mark)
         sgen_clear_nursery_fragments();
         sgen_check_whole_heap(false);
     }
-    add_elapsed(&time_minor_pinning, mark);
-    sgen_debug_log(2, "Finding pinned pointers: %zud\n", sgen_get_pinned_count());
+    int64_t elapsed = add_elapsed(&time_minor_pinning, mark);
+    sgen_debug_log(2, "Finding pinned pointers: %zud in %lld usecs\n", sgen_get_pinned_count(),
+                   (long long)(elapsed / 10));
     sgen_client_pinning_end();
 }
 
@@ -334,8 +338,9 @@ static void rebuild_fragments(int64_t *mark)
     if (!free_bytes)
         sgen_degraded_mode = 1;
     sgen_clear_tlabs();
-    add_elapsed(&time_minor_fragment_creation, mark);
-    sgen_debug_log(2, "Fragment creation: %lu bytes available\n", (unsigned long)free_bytes);
+    int64_t elapsed = add_elapsed(&time_minor_fragment_creation, mark);
+    sgen_debug_log(2, "Fragment creation: %lld usecs, %lu bytes available\n", (long long)(elapsed / 10),
+                   (unsigned long)free_bytes);
 }
 
 static bool pause_too_long(int64_t start)

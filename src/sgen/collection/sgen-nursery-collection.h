@@ -29,6 +29,8 @@ extern int64_t time_minor_scan_pinned;
 extern int64_t time_minor_scan_roots;
 extern int64_t time_minor_finish_gray_stack;
 extern int64_t time_minor_fragment_creation;
+// Objects pinned by nursery collections, summed over all of them.
+extern uint64_t stat_pinned_objects;
 
 void pin_from_roots(void *start_nursery, void *end_nursery, ScanCopyContext ctx);
 void pin_objects_in_nursery(bool do_scan_objects, ScanCopyContext ctx);

@@ -41,6 +41,7 @@
 #include "sgen/spaces/sgen-split-nursery.h"
 #include "sgen/core/sgen-thread-pool.h"
 #include "utils/vorn-coop-sync.h"
+#include "utils/vorn-counters.h"
 #include "utils/vorn-mmap.h"
 #include "utils/vorn-size-option.h"
 #include "utils/vorn-time.h"
@@ -608,6 +609,49 @@ static void claim_initialisation(bool *won)
     }
 }
 
+// Counter types of the collector's section: an unsigned 64-bit count, a time, and a time that
+// never decreases.
+constexpr int COUNTER_GC_ULONG = (1 << 11) | 4;
+constexpr int COUNTER_GC_TIME = (1 << 11) | 6;
+constexpr int COUNTER_MONOTONIC = 1 << 28;
+
+// The collection timers, registered once per process however often start-up is entered.
+static void register_collection_timers(void)
+{
+    static bool inited;
+    if (inited)
+        return;
+    inited = true;
+    static const struct {
+        const char *name;
+        int64_t *timer;
+    } timers[] = {
+        {"Minor fragment clear", &time_minor_pre_collection_fragment_clear},
+        {"Minor pinning", &time_minor_pinning},
+        {"Minor scan remembered set", &time_minor_scan_remsets},
+        {"Minor scan major blocks", &time_minor_scan_major_blocks},
+        {"Minor scan los", &time_minor_scan_los},
+        {"Minor scan pinned", &time_minor_scan_pinned},
+        {"Minor scan roots", &time_minor_scan_roots},
+        {"Minor fragment creation", &time_minor_fragment_creation},
+        {"Major fragment clear", &time_major_pre_collection_fragment_clear},
+        {"Major pinning", &time_major_pinning},
+        {"Major scan pinned", &time_major_scan_pinned},
+        {"Major scan roots", &time_major_scan_roots},
+        {"Major scan mod union blocks", &time_major_scan_mod_union_blocks},
+        {"Major scan mod union los", &time_major_scan_mod_union_los},
+        {"Major finish gray stack", &time_major_finish_gray_stack},
+        {"Major free big objects", &time_major_free_bigobjs},
+        {"Major LOS sweep", &time_major_los_sweep},
+        {"Major sweep", &time_major_sweep},
+        {"Major fragment creation", &time_major_fragment_creation},
+    };
+    vorn_counters_register("Collection max time", COUNTER_GC_TIME | COUNTER_MONOTONIC, &time_max);
+    for (const auto &t : timers)
+        vorn_counters_register(t.name, COUNTER_GC_TIME, t.timer);
+    vorn_counters_register("Number of pinned objects", COUNTER_GC_ULONG, &stat_pinned_objects);
+}
+
 void sgen_gc_init(void)
 {
     bool won;
@@ -619,6 +663,7 @@ void sgen_gc_init(void)
     sgen_gc_debug_file = stderr;
     const char *params = getenv(PARAMS_VAR);
     SgenCollectorChoice choice = sgen_parse_collector_choice(params);
+    register_collection_timers();
     init_subsystems();
     SgenGCSettings settings = {};
     settings.cement_enabled = true;

@@ -278,7 +278,7 @@ void sgen_gray_object_queue_dispose(SgenGrayQueue *queue)
 
 void sgen_section_gray_queue_init(SgenSectionGrayQueue *queue, bool locked, GrayQueueEnqueueCheckFunc)
 {
-    g_assert(sgen_section_gray_queue_is_empty(queue));
+    g_assertf(sgen_section_gray_queue_is_empty(queue), "%s", "sgen_section_gray_queue_is_empty (queue)");
     queue->locked = locked;
     if (locked)
         vorn_os_mutex_init_type(&queue->lock, 2);

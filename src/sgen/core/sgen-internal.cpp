@@ -39,9 +39,15 @@ const char *description_for_type(int type)
     return description;
 }
 
+static void assert_fits_largest_class(size_t size)
+{
+    g_assertf(size <= (size_t)allocator_sizes[NUM_ALLOCATORS - 1], "%s",
+              "size <= GINT_TO_UINT(allocator_sizes [NUM_ALLOCATORS - 1])");
+}
+
 int index_for_size(size_t size)
 {
-    g_assert(size <= (size_t)allocator_sizes[NUM_ALLOCATORS - 1]);
+    assert_fits_largest_class(size);
     int slot;
     for (slot = 0; slot < NUM_ALLOCATORS; ++slot) {
         if ((size_t)allocator_sizes[slot] >= size)
@@ -69,10 +75,11 @@ static void check_block_size_boundaries(void)
 {
     for (size_t size = internal_page_size; size <= SGEN_INTERNAL_MAX_BLOCK_SIZE; size <<= 1) {
         size_t max_size = (LOCK_FREE_ALLOC_SB_USABLE_SIZE(size) / 2) & ~(size_t)7;
-        g_assert((size_t)allocator_sizes[index_for_size(max_size)] == max_size);
-        g_assert(block_size(max_size) == size);
+        g_assertf((size_t)allocator_sizes[index_for_size(max_size)] == max_size, "%s",
+                  "allocator_sizes [index_for_size (max_size)] == max_size");
+        g_assertf(block_size(max_size) == size, "%s", "block_size (max_size) == size");
         if (size < SGEN_INTERNAL_MAX_BLOCK_SIZE)
-            g_assert(block_size(max_size + 1) == size << 1);
+            g_assertf(block_size(max_size + 1) == size << 1, "%s", "block_size (max_size + 1) == size << 1");
     }
 }
 
@@ -95,7 +102,7 @@ void sgen_init_internal_allocator(void) { sgen_init_internal_allocator_with_page
 void sgen_register_fixed_internal_mem_type(int type, size_t size)
 {
     g_assert(type >= 0 && type < INTERNAL_MEM_MAX);
-    g_assert(size <= (size_t)allocator_sizes[NUM_ALLOCATORS - 1]);
+    assert_fits_largest_class(size);
     int slot = index_for_size(size);
     g_assert(slot >= 0);
     if (fixed_type_allocator_indexes[type] == -1)

@@ -122,7 +122,8 @@ static void init_size_classes(size_t page_size)
     for (int i = 0; i < MS_NUM_FAST_BLOCK_OBJ_SIZE_INDEXES; ++i)
         fast_block_obj_size_indexes[i] = ms_find_block_obj_size_index((size_t)i * 8);
     for (size_t i = 0; i < 256; ++i)
-        g_assert(MS_BLOCK_OBJ_SIZE_INDEX(i) == ms_find_block_obj_size_index(i));
+        g_assertf(MS_BLOCK_OBJ_SIZE_INDEX(i) == ms_find_block_obj_size_index(i), "%s",
+                  "MS_BLOCK_OBJ_SIZE_INDEX (i) == ms_find_block_obj_size_index (i)");
 }
 
 static void *alloc_table(size_t entry_size)

@@ -143,7 +143,8 @@ VornJitInfoTable *table_rebuild(VornJitInfoTable *old)
     int required = old->num_valid * 4 / 3;
     int num_chunks = (required + kChunkSize - 1) / kChunkSize;
     if (num_chunks == 0) {
-        g_assert(old->num_valid == 0);
+        int num_elements = old->num_valid;
+        g_assert(num_elements == 0);
         VornJitInfoTable *fresh = table_new_empty();
         fresh->num_valid = old->num_valid;
         return fresh;
@@ -172,7 +173,7 @@ VornJitInfoTable *table_rebuild(VornJitInfoTable *old)
     }
     g_assert(new_chunk == num_chunks - 1);
     result->chunks[new_chunk]->num_elements = new_pos;
-    g_assert(result->chunks[new_chunk]->num_elements > 0);
+    g_assertf(result->chunks[new_chunk]->num_elements > 0, "%s", "result->chunks [new_chunk]->num_elements > 0");
     chunk_set_last_code_end(result->chunks[new_chunk]);
     return result;
 }
@@ -193,13 +194,13 @@ VornJitInfoTable *table_replace_chunk(VornJitInfoTable *old, VornJitInfoTableChu
             result->chunks[j++] = old->chunks[i];
         }
     }
-    g_assert(j == result->num_chunks);
+    g_assertf(j == result->num_chunks, "%s", "j == new_table->num_chunks");
     return result;
 }
 
 VornJitInfoTable *table_split(VornJitInfoTable *old, VornJitInfoTableChunk *chunk)
 {
-    g_assert(chunk->num_elements == kChunkSize);
+    g_assertf(chunk->num_elements == kChunkSize, "%s", "chunk->num_elements == VORN_JIT_INFO_TABLE_CHUNK_SIZE");
     VornJitInfoTableChunk *halves[2] = {chunk_new(), chunk_new()};
     for (int h = 0; h < 2; h++) {
         for (int i = 0; i < kChunkSize / 2; i++)
@@ -452,7 +453,9 @@ void vorn_jit_info_table_remove(VornJitInfo *ji)
     int chunk_pos = chunk_index(table, start);
     int pos = entry_index(table->chunks[chunk_pos], nullptr, start);
     for (;; chunk_pos++, pos = 0) {
-        g_assert(chunk_pos < table->num_chunks);
+        // Past the last chunk without meeting ji: the table never held it.
+        if (G_UNLIKELY(chunk_pos == table->num_chunks))
+            vorn_assertion_message(__FILE__, __LINE__, "chunk->data [pos] == ji");
         VornJitInfoTableChunk *chunk = table->chunks[chunk_pos];
         for (; pos < chunk->num_elements; pos++) {
             VornJitInfo *here = chunk->data[pos];

@@ -9,7 +9,9 @@
 
 #include "sgen/collect/sgen-collect-engine.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/collection/sgen-nursery-collection.h"
 #include "sgen/collection/sgen-pinning.h"
+#include "sgen/core/sgen-gray.h"
 
 using namespace sgen_collect;
 
@@ -197,6 +199,61 @@ TEST_F(PinningTest, AForcedEntrySurvivesOneReset)
     EXPECT_TRUE(sgen_cement_lookup(obj));
     sgen_cement_reset();
     EXPECT_FALSE(sgen_cement_lookup(obj));
+}
+
+// Cementing steps out of their order: forcing twice without the reset between, and pinning the
+// cemented objects while an entry below the threshold is still in the table.
+TEST_F(PinningTest, CementingOutOfOrderIsFatal)
+{
+    GCObject *obj = object();
+    EXPECT_DEATH(
+        {
+            for (int i = 0; i < 1000; ++i)
+                sgen_cement_lookup_or_register(obj);
+            sgen_pin_stage_ptr((char *)obj + 8);
+            sgen_optimize_pin_queue();
+            sgen_cement_force_pinned();
+            sgen_cement_force_pinned();
+        },
+        "Why do we have a forced cemented object before forcing \\?");
+    EXPECT_DEATH(
+        {
+            sgen_cement_lookup_or_register(obj);
+            sgen_pin_cemented_objects();
+        },
+        "Cementing hash inconsistent");
+}
+
+// Pins the nursery objects of the staged addresses exactly as staged (not sorted or filtered
+// again), as the nursery collection does once the queue is set up.
+void pin_staged_as_they_are(size_t count)
+{
+    sgen_nursery_section->pin_queue_first_entry = 0;
+    sgen_nursery_section->pin_queue_last_entry = count;
+    SgenGrayQueue queue;
+    sgen_gray_object_queue_init(&queue, nullptr, false);
+    SgenObjectOperations ops = {};
+    pin_objects_in_nursery(false, CONTEXT_FROM_OBJECT_OPERATIONS(&ops, &queue));
+}
+
+// The nursery's pin range must hold sorted nursery addresses.
+TEST_F(PinningTest, AnUnsortedOrForeignPinRangeIsFatal)
+{
+    GCObject *first = object();
+    GCObject *second = object();
+    EXPECT_DEATH(
+        {
+            sgen_pin_stage_ptr(nursery_end + 8);
+            pin_staged_as_they_are(1);
+        },
+        "Potential pinning address out of range");
+    EXPECT_DEATH(
+        {
+            sgen_pin_stage_ptr(std::max(first, second));
+            sgen_pin_stage_ptr(std::min(first, second));
+            pin_staged_as_they_are(2);
+        },
+        "Pin queue not sorted");
 }
 
 TEST_F(PinningTest, CementingOffAnswersFalse)

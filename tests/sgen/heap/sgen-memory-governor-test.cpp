@@ -13,8 +13,13 @@
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/core/gc-profiler-hooks.h"
+#include "sgen/core/sgen-thread-pool.h"
 #include "metadata/profiler/profiler.h"
 #include "sgen/sgen-child-expect.h"
+#include "sgen/core/sgen-gc.h"
+#include "sgen/core/sgen-internal.h"
+#include "support/death-test-child.h"
+#include "utils/vorn-logger.h"
 
 
 using namespace sgen_heap;
@@ -130,6 +135,69 @@ TEST_F(MemoryGovernorTest, ReservationsPastTheMaximumFailAndAskForAMajorCollecti
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A pool thread (a worker copying or marking) whose reservation is refused cannot ask for a
+// collection: that ends the process, where the mutator's refusal above only returns false.
+void reserve_too_much(void *, SgenThreadPoolJob *)
+{
+    sgen_memgov_try_alloc_space(sgen_memgov_available_free_space() + 1 * MiB, SPACE_MAJOR);
+}
+
+TEST_F(MemoryGovernorTest, AWorkerThreadRefusedSpaceIsFatal)
+{
+    EXPECT_DEATH(
+        {
+            sgen_memgov_init(32 * MiB, 0, false, 0, 0);
+            constexpr int sweep_context = 0;
+            sgen_thread_pool_job_enqueue(sweep_context,
+                                         sgen_thread_pool_job_alloc("reserve", reserve_too_much, sizeof(SgenThreadPoolJob)));
+            sgen_thread_pool_wait_for_all_jobs(sweep_context);
+            _exit(0);
+        },
+        "Memory shouldn't run out in worker thread");
+}
+
+// The collector's trace of collections, on from here on in this (child) process.
+void trace_collections()
+{
+    vorn_trace_set_mask_string("gc");
+    __atomic_store_n(&vorn_internal_current_level, (int32_t)G_LOG_LEVEL_DEBUG, __ATOMIC_SEQ_CST);
+}
+
+bool not_swept(void) { return false; }
+
+// The governor's own consistency checks: printing the trace with the world still stopped, a
+// trace record of no known type, and an allowance computed over a heap not yet swept.
+TEST_F(MemoryGovernorTest, InconsistentCallsAreFatal)
+{
+    static const test_death_child::FatalCase cases[] = {
+        {"the trace printed while the world is stopped",
+         [] {
+             trace_collections();
+             world_is_stopped = 1;
+             sgen_memgov_collection_end(GENERATION_NURSERY, 0);
+         },
+         "We can't log if the world is stopped"},
+        {"a trace record of an unknown type",
+         [] {
+             trace_collections();
+             auto *record = (SgenGCLogRecord *)sgen_alloc_internal(INTERNAL_MEM_LOG_ENTRY);
+             record->type = 99;
+             sgen_add_log_entry(record);
+             sgen_memgov_collection_end(GENERATION_NURSERY, 0);
+         },
+         "Invalid log entry type"},
+        {"the allowance of an unswept heap",
+         [] {
+             use_test_major_counts();
+             sgen_major_collector.have_swept = not_swept;
+             sgen_memgov_major_collection_start(false, "test");
+             sgen_memgov_calculate_minor_collection_allowance();
+         },
+         "Can only calculate allowance if heap is swept"},
+    };
+    test_death_child::expect_each_fatal(cases);
 }
 
 TEST_F(MemoryGovernorTest, AllowanceRatioAppliesOnlyWithAMaximumHeap)

@@ -183,6 +183,39 @@ TEST(SgenDebugOutput, NurseryOptionsRunAtEachNurseryCollection)
     }
 }
 
+// At debug level 2 each collection writes its progress lines, each led by the local time, with
+// the durations of its timed phases; at level 1 only the starts.
+TEST(SgenDebugOutput, CollectionsLogTheirPhasesAtTheirLevels)
+{
+    const std::string stamp = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
+    const std::vector<std::string> level1 = {
+        stamp + "Start nursery collection [0-9]+ 0x[0-9a-f]+-0x[0-9a-f]+, size: [0-9]+\n",
+        stamp + "Start major collection [0-9]+\n",
+    };
+    const std::vector<std::string> level2 = {
+        stamp + "Scanning pinned roots \\([0-9]+ bytes, [0-9]+/[0-9]+ entries\\)\n",
+        stamp + "Finding pinned pointers: [0-9]+d in [0-9]+ usecs\n",
+        stamp + "Old generation scan: [0-9]+ usecs\n",
+        stamp + "Minor scan roots: [0-9]+ usecs\n",
+        stamp + "Finalize queue handling scan for nursery generation: [0-9]+ usecs [0-9]+ ephemeron rounds\n",
+        stamp + "Fragment creation: [0-9]+ usecs, [0-9]+ bytes available\n",
+    };
+    for (const char *debug : {"1", "2"}) {
+        ChildResult r = run_child("major=marksweep", debug, [] {
+            start_engine_in_child();
+            sgen_alloc_obj(holder_vtable(), 32);
+            sgen_gc_collect(GENERATION_NURSERY);
+            sgen_gc_collect(GENERATION_OLD);
+        });
+        ASSERT_EQ(r.status, 0) << debug << r.err;
+        bool detailed = debug[0] == '2';
+        for (const std::string &line : level1)
+            EXPECT_TRUE(std::regex_search(r.err, std::regex(line))) << debug << ": " << line << "\n" << r.err;
+        for (const std::string &line : level2)
+            EXPECT_EQ(std::regex_search(r.err, std::regex(line)), detailed) << debug << ": " << line << "\n" << r.err;
+    }
+}
+
 TEST(SgenDebugOutput, DamagedCanaryIsReportedAtTheNextNurseryCollection)
 {
     ChildResult r = run_child("major=marksweep", "nursery-canaries", [] {

@@ -17,6 +17,7 @@
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/core/sgen-qsort.h"
 #include "support/bounded-wait.h"
+#include "support/death-test-child.h"
 
 using sgen_parts::as_registered_thread;
 
@@ -86,6 +87,40 @@ TEST_F(ContainersTest, PointerQueueSortUniqAndSearch)
     sgen_pointer_queue_clear(&q);
     EXPECT_TRUE(sgen_pointer_queue_is_empty(&q));
     sgen_pointer_queue_free(&q);
+}
+
+// A record left inconsistent by its owner, and a pop of an empty queue, stop with the check
+// that names them.
+TEST_F(ContainersTest, MisuseOfTheHashTableAndPointerQueueIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static const test_death_child::FatalCase cases[] = {
+        {"pop of an empty queue",
+         [] {
+             SgenPointerQueue q;
+             sgen_pointer_queue_init(&q, INTERNAL_MEM_TEMPORARY);
+             sgen_pointer_queue_pop(&q);
+         },
+         "queue->next_slot"},
+        {"clean of a table with buckets but no size",
+         [] {
+             SgenHashTable table = sgen_hash_table_init(INTERNAL_MEM_ROOTS_TABLE, INTERNAL_MEM_ROOT_RECORD, 32,
+                                                        address_hash, nullptr);
+             static SgenHashTableEntry *buckets[1];
+             table.table = buckets;
+             sgen_hash_table_clean(&table);
+         },
+         "clean should reset hash_table->table"},
+        {"clean of a table with entries but no size",
+         [] {
+             SgenHashTable table = sgen_hash_table_init(INTERNAL_MEM_ROOTS_TABLE, INTERNAL_MEM_ROOT_RECORD, 32,
+                                                        address_hash, nullptr);
+             table.num_entries = 1;
+             sgen_hash_table_clean(&table);
+         },
+         "clean should reset hash_table->num_entries"},
+    };
+    test_death_child::expect_each_fatal(cases);
 }
 
 TEST_F(ContainersTest, PointerQueueGrowsTo1024ThenByHalf)

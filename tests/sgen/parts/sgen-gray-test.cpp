@@ -11,6 +11,7 @@
 #include "sgen/core/sgen-gray.h"
 #include "sgen/core/sgen-internal.h"
 #include "sgen/parts/sgen-parts-engine.h"
+#include "support/death-test-child.h"
 
 using sgen_parts::as_registered_thread;
 
@@ -241,6 +242,78 @@ TEST_F(GrayQueueTest, DrainWithoutAFunctionIsFatal)
     SgenObjectOperations ops = {};
     EXPECT_DEATH(sgen_drain_gray_stack(CONTEXT_FROM_OBJECT_OPERATIONS(&ops, &queue)),
                  "Why do we have a scan/copy context with a missing drain gray stack function\\?");
+}
+
+// Queues whose counts or links disagree with their sections, as an owner's or a stealer's bug
+// would leave them: each check stops the process with its message.
+GCObject *entry_object(int i) { return (GCObject *)(uintptr_t)(i * 8); }
+
+void fill(SgenGrayQueue *q, int n)
+{
+    sgen_gray_object_queue_init(q, nullptr, false);
+    for (int i = 0; i < n; ++i)
+        GRAY_OBJECT_ENQUEUE(q, entry_object(i + 1), 0, false);
+}
+
+void steal_from(SgenGrayQueue *q) { sgen_gray_object_steal_section(q); }
+
+TEST_F(GrayQueueTest, InconsistentQueuesAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static const test_death_child::FatalCase cases[] = {
+        {"a last section popped with sections left over",
+         [] {
+             SgenGrayQueue q;
+             fill(&q, 1);
+             q.num_sections = 2;
+             GCObject *obj;
+             SgenDescriptor desc;
+             GRAY_OBJECT_DEQUEUE(&q, &obj, &desc, true);
+         },
+         "Why do we have an inconsistent number of sections \\?"},
+        {"stealing from a queue counted but without sections",
+         [] {
+             SgenGrayQueue q;
+             sgen_gray_object_queue_init(&q, nullptr, false);
+             q.num_sections = 3;
+             steal_from(&q);
+         },
+         "Why we don't have any sections to steal\\?"},
+        {"a tail with a next section",
+         [] {
+             SgenGrayQueue q;
+             fill(&q, 600);
+             q.last->next = q.first;
+             steal_from(&q);
+         },
+         "Why aren't we stealing the tail\\?"},
+        {"stealing the only section",
+         [] {
+             SgenGrayQueue q;
+             fill(&q, 1);
+             q.num_sections = 3;
+             steal_from(&q);
+         },
+         "Why are we stealing the last section\\?"},
+        {"spreading over a section that is not full",
+         [] {
+             SgenGrayQueue q;
+             fill(&q, 600);
+             q.last->size = 100;
+             sgen_gray_object_spread(&q, 8);
+         },
+         "We expect all section aside from the first one to be full"},
+        {"a section queue initialised with sections in it",
+         [] {
+             SgenGrayQueue q;
+             fill(&q, 1);
+             SgenSectionGrayQueue sq = {};
+             sq.first = sgen_gray_object_dequeue_section(&q);
+             sgen_section_gray_queue_init(&sq, false, nullptr);
+         },
+         "sgen_section_gray_queue_is_empty \\(queue\\)"},
+    };
+    test_death_child::expect_each_fatal(cases);
 }
 
 TEST_F(GrayQueueTest, SectionQueueIsAStack)

@@ -120,7 +120,8 @@ TEST_F(InternalAllocatorTest, MisuseIsFatal)
         "Invalid double registration of type 29 old slot 7 new slot 8");
     EXPECT_DEATH(sgen_alloc_internal(INTERNAL_MEM_DISLINK), "index >= 0 && index < NUM_ALLOCATORS");
     EXPECT_DEATH(sgen_register_fixed_internal_mem_type(INTERNAL_MEM_MAX, 8), "type >= 0 && type < INTERNAL_MEM_MAX");
-    EXPECT_DEATH(sgen_register_fixed_internal_mem_type(INTERNAL_MEM_DISLINK, 8185), "size <=");
+    EXPECT_DEATH(sgen_register_fixed_internal_mem_type(INTERNAL_MEM_DISLINK, 8185),
+                 "size <= GINT_TO_UINT\\(allocator_sizes \\[NUM_ALLOCATORS - 1\\]\\)");
     EXPECT_DEATH(description_for_type(40), "Unknown internal mem type");
 }
 

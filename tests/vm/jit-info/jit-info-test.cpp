@@ -368,6 +368,18 @@ TEST_F(JitInfoTable, BrokenAddsAndRemovalsAreFatal)
              vorn_jit_info_table_remove(make_entry(20));
          },
          "IS_JIT_INFO_TOMBSTONE \\(chunk->data \\[pos\\]\\)"},
+        {"removing from a table that holds nothing",
+         [] { vorn_jit_info_table_remove(make_entry(20)); },
+         "chunk->data \\[pos\\] == ji"},
+        {"removing a range a second time, past its tombstone",
+         [] {
+             VornJitInfo *ji = make_entry(20);
+             VornJitInfo *copy = make_entry(20);
+             vorn_jit_info_table_add(ji);
+             vorn_jit_info_table_remove(ji);
+             vorn_jit_info_table_remove(copy);
+         },
+         "chunk->data \\[pos\\] == ji"},
     };
     test_death_child::expect_each_fatal(cases);
 }
