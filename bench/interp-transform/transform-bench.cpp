@@ -13,7 +13,7 @@
 
 #include "interp/transform.h"
 #include "jit/e2e/e2e-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 #include "vm/tables/jit-info.h"

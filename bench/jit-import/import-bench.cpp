@@ -16,7 +16,7 @@
 #include "jit/e2e/e2e-support.h"
 #include "jit/import/generated-corpus.h"
 #include "jit/import/large-bodies.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "jit/e2e/e2e-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "utils/vorn-error.h"
 #include "vm/tables/jit-info.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/native-debugger-records.h"
 #include "jit/e2e/e2e-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "utils/vorn-error.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "../engine-start.h"
 #include "jit/import/import-test-support.h"
 #include "jit/import/join-cases.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"

@@ -14,7 +14,7 @@
 #include "interp/interp-options.h"
 #include "metadata/assembly/assembly-friends.h"
 #include "interp/transform.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/debug/debug-info.h"
 #include "metadata/image/mem-manager.h"

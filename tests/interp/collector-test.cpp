@@ -13,7 +13,7 @@
 #include "interp/interp-exec.h"
 #include "interp/interp-records.h"
 #include "interp/interp-startup.h"
-#include "jit/jit-gc-hooks.h"
+#include "jit/codegen/jit-gc-hooks.h"
 #include "metadata/class/method-sig-body.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "support/host-start.h"

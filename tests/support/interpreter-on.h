@@ -5,7 +5,7 @@
 #include "engine/interp-switch.h"
 #include "interp/interp-services.h"
 #include "interp/interp-startup.h"
-#include "jit/jit-gc-hooks.h"
+#include "jit/codegen/jit-gc-hooks.h"
 
 struct InterpreterOn {
     bool saved = vorn_use_interpreter;

@@ -15,7 +15,7 @@
 #include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "jit/ir/jit-ir.h"
 
 namespace {

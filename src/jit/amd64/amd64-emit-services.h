@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The patch list and the growable code buffer (vorn_add_patch_info, mini_realloc_code_slow).
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 
 struct GList;
 struct VornBasicBlock;

@@ -10,7 +10,7 @@
 #include "jit/amd64/amd64-emit.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "metadata/types/metadata-types.h"
 

@@ -11,7 +11,7 @@
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-print.h"
-#include "jit/jit-debug-info.h"
+#include "jit/codegen/jit-debug-info.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/types/method-desc.h"
 

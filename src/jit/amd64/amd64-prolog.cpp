@@ -15,7 +15,7 @@
 #include "jit/amd64/amd64-frame.h"
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/il/method-header.h"
 

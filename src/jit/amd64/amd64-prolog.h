@@ -12,7 +12,7 @@
 #include "engine/unwind.h"
 // The code-generation driver's recorders the prolog reports into (vorn_emit_unwind_op,
 // vorn_add_var_location).
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 
 struct VornCfg;
 struct VornInst;

@@ -16,8 +16,8 @@
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
 #include "engine/sharing-types.h"
-#include "jit/jit-codegen.h"
-#include "jit/jit-driver.h"
+#include "jit/codegen/jit-codegen.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-calls.h"
@@ -37,7 +37,7 @@
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
-#include "jit/jit-debug-info.h"
+#include "jit/codegen/jit-debug-info.h"
 #include "metadata/debug/debug-info.h"
 #include "metadata/il/il-basic-blocks.h"
 #include "metadata/image/mempool.h"
@@ -51,7 +51,7 @@
 #include "metadata/debug/pdb-reader.h"
 #include "utils/vorn-bitset.h"
 #include "metadata/profiler/profiler.h"
-#include "jit/jit-profiler.h"
+#include "jit/front/jit-profiler.h"
 
 // --- decode records ----------------------------------------------------------------------------
 

@@ -16,7 +16,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-method-to-ir-fields.h"
-#include "jit/jit-profiler.h"
+#include "jit/front/jit-profiler.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/metadata-types.h"

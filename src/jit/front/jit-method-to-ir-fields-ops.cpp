@@ -11,7 +11,7 @@
 #include "engine/jump-info.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-calls.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-import-state.h"

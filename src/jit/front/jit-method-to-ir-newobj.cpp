@@ -14,7 +14,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-intrinsics.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import-state.h"

@@ -1,7 +1,7 @@
 // The enter, leave and tail-call event calls a method's IR gets when a profiler asks for them or
 // call tracing selects the method, and the on-stack call-context record they receive. An
 // inlined callee raises nothing of its own: only the unit's own method is instrumented.
-#include "jit/jit-profiler.h"
+#include "jit/front/jit-profiler.h"
 
 #include <initializer_list>
 

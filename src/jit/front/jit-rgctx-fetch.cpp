@@ -10,7 +10,7 @@
 #include "engine/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"
 #include "metadata/class/class-internals.h"

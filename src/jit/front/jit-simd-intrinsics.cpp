@@ -17,7 +17,7 @@
 #include "jit/front/jit-intrinsics.h"
 #include "jit/front/jit-simd-families.h"
 #include "jit/front/jit-simd.h"
-#include "jit/jit-init.h"
+#include "jit/driver/jit-init.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-internals.h"

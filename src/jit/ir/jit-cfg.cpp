@@ -9,7 +9,7 @@
 #include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
 #include "jit/front/jit-callee-cache.h"
-#include "jit/jit-debug-info.h"
+#include "jit/codegen/jit-debug-info.h"
 #include "jit/opt/jit-cfg-dump.h"
 #include "jit/regalloc/jit-regalloc.h"
 #include "metadata/class/class-create.h"

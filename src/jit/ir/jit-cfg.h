@@ -303,7 +303,7 @@ struct VornCfg {
     // the frame pointer is omitted); param_area is the largest outgoing stack-argument area.
     VornCfgArch arch;
     int32_t frame_reg;
-    uint32_t profiler_call_flags; // events the method raises (jit/jit-profiler.h)
+    uint32_t profiler_call_flags; // events the method raises (jit/front/jit-profiler.h)
     int32_t stack_offset;
     int32_t param_area;
     int32_t sig_cookie_offset;

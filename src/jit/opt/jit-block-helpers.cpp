@@ -6,7 +6,7 @@
 
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 
 bool vorn_is_int_cond_branch(int op)
 {

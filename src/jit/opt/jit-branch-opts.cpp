@@ -7,7 +7,7 @@
 
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "jit/ir/jit-print.h"
 #include "utils/vorn-threads-coop.h"
 

@@ -11,7 +11,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "jit/opt/jit-cfold.h"
 #include "jit/opt/jit-ssa.h"
 

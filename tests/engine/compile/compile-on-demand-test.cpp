@@ -28,7 +28,7 @@
 #include "engine/trampolines.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

@@ -18,7 +18,7 @@
 #include "gsharedvt-test-start.h"
 #include "precompiled-unit.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

@@ -21,7 +21,7 @@
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
 #include "engine/runtime-invoke.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"

@@ -17,7 +17,7 @@
 #include "engine/jit-compile-on-demand.h"
 #include "engine/runtimeconfig/engine-start.h"
 #include "host/startup.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "jit/jit-profiler.h"
+#include "jit/front/jit-profiler.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/image.h"
 #include "trace-engine.h"

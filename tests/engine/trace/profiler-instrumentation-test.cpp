@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "jit/jit-init.h"
-#include "jit/jit-profiler.h"
+#include "jit/driver/jit-init.h"
+#include "jit/front/jit-profiler.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/debug/debug-info.h"

@@ -17,7 +17,7 @@
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "jit/ir/jit-ir.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"

@@ -41,7 +41,7 @@
 #include "vm/domain/components.h"
 #include "vm/tables/jit-info.h"
 #include "vm/objects/object-layout.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "support/host-start.h"
 #include "vm/types/vtable.h"
 #include "support/amd64-registers.h"

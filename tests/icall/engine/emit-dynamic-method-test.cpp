@@ -18,7 +18,7 @@
 #include "engine/runtime-invoke.h"
 #include "interp/interp-services.h"
 #include "interp/interp-startup.h"
-#include "jit/jit-gc-hooks.h"
+#include "jit/codegen/jit-gc-hooks.h"
 #include "reflection/reflection-cache.h"
 #include "reflection/reflection-objects.h"
 #include "reflection/reflection-type-lookup.h"

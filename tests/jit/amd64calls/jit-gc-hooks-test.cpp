@@ -5,7 +5,7 @@
 
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-gc-hooks.h"
+#include "jit/codegen/jit-gc-hooks.h"
 #include "metadata/image/mempool.h"
 #include "vm/tables/gc-services.h"
 

@@ -4,7 +4,7 @@
 #include "eglib/glib.h"
 #include "jit/regalloc/jit-regalloc.h"
 #include "jit/amd64/amd64-emit-int.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
 #include "utils/vorn-error.h"

@@ -13,7 +13,7 @@
 #include "engine/patch-resolve.h"
 #include "engine/unwind.h"
 #include "jit/amd64/amd64-sig-fixture.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/mem-manager.h"

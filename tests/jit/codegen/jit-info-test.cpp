@@ -5,7 +5,7 @@
 #include "codegen-support.h"
 #include "eglib/glib.h"
 #include "engine/unwind.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "vm/tables/jit-info.h"
 #include "support/amd64-registers.h"
 

@@ -14,7 +14,7 @@
 #include "engine/jump-info.h"
 #include "engine/optimization-flags.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"

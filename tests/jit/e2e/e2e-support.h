@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/optimization-flags.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 
 struct VornClass;
 struct VornImage;

@@ -9,7 +9,7 @@
 #include "e2e-support.h"
 #include "eh-e2e-support.h"
 #include "engine/debug-options.h"
-#include "jit/jit-seq-points.h"
+#include "jit/codegen/jit-seq-points.h"
 #include "metadata/debug/seq-points.h"
 #include "vm/tables/jit-info.h"
 

@@ -10,7 +10,7 @@
 
 #include "import-test-support.h"
 #include "engine/optimization-flags.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-internals.h"
 

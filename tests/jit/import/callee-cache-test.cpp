@@ -12,7 +12,7 @@
 #include "jit/front/jit-callee-cache.h"
 #include "jit/front/jit-calls.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-inline.h"
 #include "metadata/class/class-internals.h"

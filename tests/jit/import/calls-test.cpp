@@ -15,7 +15,7 @@
 #include "import-test-support.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "jit/ir/jit-print.h"
 #include "marshal/wrapper-types.h"

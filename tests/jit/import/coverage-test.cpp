@@ -8,7 +8,7 @@
 
 #include "import-test-support.h"
 #include "jit/front/jit-calls.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-options.h"
 #include "support/child-process.h"
 #include "metadata/profiler/profiler.h"

@@ -12,7 +12,7 @@
 
 #include "import-test-support.h"
 #include "jit/opt/jit-decompose-vtypes.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"

@@ -8,7 +8,7 @@
 #include "arch/amd64/amd64-cpu.h"
 #include "eglib/glib.h"
 #include "import-test-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-print.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"

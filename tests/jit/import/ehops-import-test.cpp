@@ -8,7 +8,7 @@
 #include "eglib/glib.h"
 #include "import-test-support.h"
 #include "jit/front/jit-calls.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-method-to-ir-eh.h"

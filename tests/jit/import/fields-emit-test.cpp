@@ -11,7 +11,7 @@
 #include "emit-fixture.h"
 #include "import-test-support.h"
 #include "engine/jump-info.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/ir/jit-options.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/optimization-flags.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

@@ -6,7 +6,7 @@
 
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "jit/ir/jit-print.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "import-test-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"
 #include "metadata/class/class-internals.h"
 

@@ -15,7 +15,7 @@
 #include "eglib/glib.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/method-signature.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"

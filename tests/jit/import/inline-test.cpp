@@ -17,7 +17,7 @@
 
 #include "import-test-support.h"
 #include "jit/front/jit-calls.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-inline.h"
 #include "metadata/class/class-internals.h"

@@ -15,7 +15,7 @@
 #include "engine/optimization-flags.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-intrinsics.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "import-test-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "join-cases.h"
 #include "large-bodies.h"
 

@@ -12,7 +12,7 @@
 #include "engine/jump-info.h"
 #include "import-test-support.h"
 #include "support/host-start.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/ir/jit-print.h"

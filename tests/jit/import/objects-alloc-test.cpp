@@ -8,7 +8,7 @@
 #include "engine/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-method-to-ir-objects.h"
 #include "jit/ir/jit-options.h"
 #include "metadata/class/class-internals.h"

@@ -12,7 +12,7 @@
 #include "engine/optimization-flags.h"
 #include "import-test-support.h"
 #include "jit/amd64/amd64-emit-simd.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
 #include "utils/vorn-hwcap.h"

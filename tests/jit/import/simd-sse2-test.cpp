@@ -11,7 +11,7 @@
 
 #include "../amd64int/objdump-listing.h"
 #include "import-test-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-cfg.h"
 #include "utils/vorn-hwcap.h"
 

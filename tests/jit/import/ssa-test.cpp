@@ -14,7 +14,7 @@
 #include "import-test-support.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/opt/jit-ssa.h"
 
 using namespace import_test;

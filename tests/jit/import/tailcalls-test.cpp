@@ -11,7 +11,7 @@
 #include "engine/debug-options.h"
 #include "import-test-support.h"
 #include "jit/front/jit-calls.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "utils/vorn-logger.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "import-test-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-lookup.h"

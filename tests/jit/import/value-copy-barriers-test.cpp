@@ -10,7 +10,7 @@
 #include "emit-fixture.h"
 #include "import-test-support.h"
 #include "jit/front/jit-calls.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/front/jit-memory-access.h"
 #include "jit/ir/jit-options.h"
 #include "metadata/class/class-internals.h"

@@ -13,7 +13,7 @@
 #include "import-test-support.h"
 #include "metadata/types/method-signature.h"
 #include "jit/opt/jit-decompose-vtypes.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-lookup.h"

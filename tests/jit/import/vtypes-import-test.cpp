@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "import-test-support.h"
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 
 using namespace import_test;
 

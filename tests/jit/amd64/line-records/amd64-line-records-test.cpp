@@ -10,7 +10,7 @@
 
 #include "eglib/glib.h"
 #include "jit/amd64/amd64-block-unit.h"
-#include "jit/jit-debug-info.h"
+#include "jit/codegen/jit-debug-info.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/il/method-header.h"
 #include "metadata/types/method-signature.h"

@@ -4,7 +4,7 @@
 #include "engine/stack-walk.h"
 #include "engine/interp-switch.h"
 #include "engine/interp-callbacks.h"
-#include "jit/jit-gc-hooks.h"
+#include "jit/codegen/jit-gc-hooks.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "vm/tables/gc-services.h"

@@ -2,12 +2,12 @@
 // answers a heap copy of the value (freed with mini_profiler_context_free_buffer) or null when
 // the record holds no such value. Compiled code fills only `args`, `return_value` and the frame
 // registers of the context, so a local kept in any other register answers null.
-#include "jit/jit-init.h"
+#include "jit/driver/jit-init.h"
 
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "jit/jit-profiler.h"
+#include "jit/front/jit-profiler.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/debug/debug-info.h"

@@ -11,7 +11,7 @@
 #include "engine/stack-walk-generic.h"
 #include "engine/unwind.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "jit/front/jit-import-helpers.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/types/generic-inst.h"

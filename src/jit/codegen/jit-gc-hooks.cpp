@@ -1,6 +1,6 @@
 // The JIT's per-compile collector hooks (see jit-gc-hooks.h): a moving collector needs write
 // barriers and reference slots of their own; GC maps are not built, so their calls record nothing.
-#include "jit/jit-gc-hooks.h"
+#include "jit/codegen/jit-gc-hooks.h"
 
 #include "jit/ir/jit-cfg.h"
 #include "vm/tables/gc-services.h"

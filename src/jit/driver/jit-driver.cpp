@@ -1,7 +1,7 @@
 // The compile driver (see jit-driver.h). The pipeline is one table; rows whose pass is not built
 // in this tree are skipped, and the option bits that only such passes read are cleared when the
 // unit is set up, so what a unit's `opt` claims is what ran.
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"
 
 #include <pthread.h>
 
@@ -15,7 +15,7 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/native-debugger-records.h"
-#include "jit/jit-profiler.h"
+#include "jit/front/jit-profiler.h"
 #include "metadata/image/mem-manager.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/opt/jit-alias-analysis.h"
@@ -28,7 +28,7 @@
 #include "jit/opt/jit-branch-opts.h"
 #include "jit/opt/jit-index-extension.h"
 #include "jit/opt/jit-loop-invariants.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "jit/opt/jit-ssa.h"
 #include "jit/opt/jit-vector-halves.h"
 #include "jit/opt/jit-abcrem.h"
@@ -39,7 +39,7 @@
 #include "jit/opt/jit-decompose-vtypes.h"
 #include "jit/opt/jit-dominators.h"
 #include "jit/opt/jit-emulation.h"
-#include "jit/jit-gc-hooks.h"
+#include "jit/codegen/jit-gc-hooks.h"
 #include "jit/regalloc/jit-global-vregs.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import.h"
@@ -49,7 +49,7 @@
 #include "jit/opt/jit-local-propagation.h"
 #include "jit/ir/jit-print.h"
 #include "jit/front/jit-rgctx-fetch.h"
-#include "jit/jit-seq-points.h"
+#include "jit/codegen/jit-seq-points.h"
 #include "jit/regalloc/jit-spill.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "marshal/wrapper-types.h"

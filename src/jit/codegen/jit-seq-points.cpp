@@ -5,14 +5,14 @@
 // Tables are built in the compact form; the debugger's form (flags and successor lists) needs
 // debugger sequence-point instructions, which the back end does not emit, so a unit asking for
 // it fails before reaching here.
-#include "jit/jit-seq-points.h"
+#include "jit/codegen/jit-seq-points.h"
 
 #include <vector>
 
 #include "eglib/glib.h"
 #include "engine/jit-mem-manager.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/debug/seq-points.h"

@@ -2,7 +2,7 @@
 // importer's init to code generation's close, variable locations, the breakpoint table and the
 // decoder of precompiled methods' blobs. The blob is image data: every read is checked against
 // the bytes left and every count against what those bytes could hold, so a bad blob is dropped.
-#include "jit/jit-debug-info.h"
+#include "jit/codegen/jit-debug-info.h"
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"

@@ -14,4 +14,4 @@ void *mini_profiler_context_get_result(void *context);
 void mini_profiler_context_free_buffer(void *buffer);
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "jit/jit-driver.h"
+#include "jit/driver/jit-driver.h"

@@ -7,7 +7,7 @@
 #include "eglib/glib.h"
 #include "engine/unwind.h"
 #include "jit/ir/jit-cfg.h"
-#include "jit/jit-codegen.h"
+#include "jit/codegen/jit-codegen.h"
 #include "metadata/image/mempool.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // heap buffer, one copy into executable memory, jump tables, patch resolution and commit. The
 // records of emission (try holes, variable locations, unwind operations) arrive newest first and
 // are put into code order once emission is over.
-#include "jit/jit-codegen.h"
-#include "jit/jit-debug-info.h"
+#include "jit/codegen/jit-codegen.h"
+#include "jit/codegen/jit-debug-info.h"
 
 #include <cstring>
 
