@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-dyncall.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64/amd64-emit.h"

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <vector>
 
-#include "engine/native-debugger-records.h"
+#include "engine/debugger/native-debugger-records.h"
 #include "jit/e2e/e2e-support.h"
 #include "jit/driver/jit-driver.h"
 #include "utils/vorn-error.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/jit-runtime.h"
+#include "engine/compile/jit-runtime.h"
 #include "jit/e2e/e2e-support.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"

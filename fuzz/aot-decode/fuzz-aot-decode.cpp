@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/aot-decode.h"
+#include "engine/aot/aot-decode.h"
 #include "utils/vorn-error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -12,7 +12,7 @@
 #include "bridge/objc-send.h"
 #include "bridge/output.h"
 #include "bridge/settings.h"
-#include "engine/jit-mem-manager.h"
+#include "engine/runtime/jit-mem-manager.h"
 #include "metadata/class/class-services.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/exceptions/exception-handling.h"

@@ -22,7 +22,7 @@
 #include "bridge/initialize.h"
 #include "bridge/output.h"
 #include "bridge/settings.h"
-#include "engine/aot-runtime.h"
+#include "engine/aot/aot-runtime.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly.h"

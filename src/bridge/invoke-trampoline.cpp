@@ -29,7 +29,7 @@
 #include "bridge/value-converters.h"
 #include "eglib/gmem.h"
 #include "eglib/gslist.h"
-#include "engine/jit-mem-manager.h"
+#include "engine/runtime/jit-mem-manager.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/metadata-types.h"

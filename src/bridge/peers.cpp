@@ -16,7 +16,7 @@
 #include "bridge/output.h"
 #include "bridge/settings.h"
 #include "bridge/class-checks.h"
-#include "engine/jit-mem-manager.h"
+#include "engine/runtime/jit-mem-manager.h"
 #include "icall/registry/icall.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/class/class-members-query.h"

@@ -8,8 +8,8 @@
 
 #include "eglib/garray.h"
 #include "eglib/gptrarray.h"
-#include "engine/interp-switch.h"
-#include "engine/jit-exec.h"
+#include "engine/interp-glue/interp-switch.h"
+#include "engine/compile/jit-exec.h"
 #include "metadata/hooks/runtime-callbacks.h"
 #include "vm/threads/threads.h"
 
@@ -25,7 +25,7 @@ extern "C" void vorn_set_signal_chaining(bool chain_signals);
 extern "C" void vorn_set_crash_chaining(bool chain_crashes);
 
 // Whether precompiled code is being made; never on in this program. The run modes
-// (vorn_aot_only, vorn_llvm_only) belong to the engine's options, engine/debug-options.h.
+// (vorn_aot_only, vorn_llvm_only) belong to the engine's options, engine/runtime/debug-options.h.
 extern bool vorn_compile_aot;
 // A host's request for LLVM code generation; this engine has only its own back end, which it
 // uses whatever the value (hosts set it false).

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/runtime-invoke.h"
+#include "engine/compile/runtime-invoke.h"
 #include "icall/registry/icall-wrappers.h"
 #include "reflection/reflection-objects.h"
 #include "icall/reflection-params.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jit-tls.h"
-#include "engine/interp-switch.h"
+#include "engine/runtime/jit-tls.h"
+#include "engine/interp-glue/interp-switch.h"
 #include "interp/interp-records.h"
 #include "utils/vorn-mmap.h"
 #include "utils/vorn-threads.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/interp-wrappers.h"
+#include "engine/interp-glue/interp-wrappers.h"
 #include "interp/interp-entry.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"

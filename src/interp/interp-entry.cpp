@@ -11,19 +11,19 @@
 // leaves an entry is raised again in the native caller.
 #include "interp/interp-entry.h"
 
-#include "engine/exception-dispatch.h"
-#include "engine/interp-wrappers.h"
-#include "engine/jit-compile-on-demand.h"
+#include "engine/exceptions/exception-dispatch.h"
+#include "engine/interp-glue/interp-wrappers.h"
+#include "engine/compile/jit-compile-on-demand.h"
 #include "icall/registry/jit-icall-reg.h"
 
 #include <atomic>
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jit-tls.h"
-#include "engine/mini-trampolines.h"
-#include "engine/tramp-info.h"
-#include "engine/trampolines-amd64.h"
+#include "engine/runtime/jit-tls.h"
+#include "engine/trampolines/mini-trampolines.h"
+#include "engine/trampolines/tramp-info.h"
+#include "engine/trampolines/trampolines-amd64.h"
 #include "interp/interp-entry-thunks.h"
 #include "interp/interp-exec.h"
 #include "interp/interp-records.h"

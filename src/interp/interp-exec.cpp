@@ -16,9 +16,9 @@
 #include <mutex>
 #include <type_traits>
 
-#include "engine/exception-dispatch.h"
-#include "engine/interp-switch.h"
-#include "engine/jit-helpers.h"
+#include "engine/exceptions/exception-dispatch.h"
+#include "engine/interp-glue/interp-switch.h"
+#include "engine/helpers/jit-helpers.h"
 #include "interp/mintops.h"
 #include "interp/transform.h"
 #include "interp/interp-exec-calls.h"
@@ -27,7 +27,7 @@
 #include "interp/interp-intrins-exec.h"
 #include "interp/interp-simd.h"
 #include "interp/interp-tiering.h"
-#include "engine/jit-helpers.h"
+#include "engine/helpers/jit-helpers.h"
 #include "interp/interp-types.h"
 #include "interp/interp-vtable.h"
 #include "marshal/callconv-attrs.h"

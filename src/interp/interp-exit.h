@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/exception-dispatch.h"
+#include "engine/exceptions/exception-dispatch.h"
 
 struct CallInfo;
 struct InterpFrame;

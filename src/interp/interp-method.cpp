@@ -7,8 +7,8 @@
 
 #include "eglib/ghashtable.h"
 #include "eglib/glib.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/sharing-types.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "interp/interp-records.h"
 #include "interp/interp-types.h"
 #include "interp/transform.h"

@@ -5,7 +5,7 @@
 // without synchronisation, except "Methods transformed", which publication counts atomically.
 #pragma once
 
-#include "engine/interp-switch.h"
+#include "engine/interp-glue/interp-switch.h"
 
 #include <cstdint>
 
@@ -31,7 +31,7 @@ constexpr int32_t INTERP_OPT_START = INTERP_OPT_DEFAULT & INTERP_OPT_BUILT;
 
 extern int32_t vorn_interp_opt;
 extern int32_t vorn_interp_traceopt;
-// The "jit=" and "interp-only=" class names (newest first) are the engine's, in engine/interp-switch.h.
+// The "jit=" and "interp-only=" class names (newest first) are the engine's, in engine/interp-glue/interp-switch.h.
 
 struct VornInterpStats {
     int64_t transform_time;

@@ -1,11 +1,11 @@
 // The interpreter's entries that engine start-up reaches: its stub and real initialisation, each
-// installing a table of engine/interp-callbacks.h.
+// installing a table of engine/interp-glue/interp-callbacks.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/interp-callbacks.h"
+#include "engine/interp-glue/interp-callbacks.h"
 
 // The table installed while no interpreter runs: its slots do nothing, give the "nothing here"
 // answer, or stop the process as unreachable (the engine calls only the first two kinds then).

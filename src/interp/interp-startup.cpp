@@ -7,8 +7,8 @@
 
 #include "eglib/glib.h"
 #include "eglib/gslist.h"
-#include "engine/debug-options.h"
-#include "engine/interp-switch.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/interp-glue/interp-switch.h"
 #include "interp/interp-entry.h"
 #include "interp/interp-exec.h"
 #include "interp/interp-exit.h"

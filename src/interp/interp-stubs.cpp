@@ -2,7 +2,7 @@
 // "fatal" slot is one the engine never calls without an interpreter: reaching it stops the
 // process as unreachable code. The other slots answer "nothing here" (no resume state, no JIT
 // information, no frames to mark) or do nothing; the table is constant data.
-#include "engine/interp-switch.h"
+#include "engine/interp-glue/interp-switch.h"
 #include "eglib/glib.h"
 #include "interp/interp-services.h"
 

@@ -10,7 +10,7 @@
 #include "eglib/ghashtable.h"
 #include "eglib/glib.h"
 #include "eglib/gslist.h"
-#include "engine/jit-mem-manager.h"
+#include "engine/runtime/jit-mem-manager.h"
 #include "interp/interp-records.h"
 #include "interp/transform.h"
 #include "metadata/il/method-header.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/aot-runtime.h"
-#include "engine/debug-options.h"
+#include "engine/aot/aot-runtime.h"
+#include "engine/runtime/debug-options.h"
 #include "interp/interp-options.h"
 #include "interp/interp-records.h"
 #include "interp/mintops.h"

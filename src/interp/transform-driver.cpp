@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jit-mem-manager.h"
+#include "engine/runtime/jit-mem-manager.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-options.h"
 #include "interp/transform.h"

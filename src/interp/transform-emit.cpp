@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/debug-options.h"
-#include "engine/jit-mem-manager.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/runtime/jit-mem-manager.h"
 #include "interp/interp-options.h"
 #include "metadata/assembly/assembly-friends.h"
 #include "interp/transform.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jit-compile-on-demand.h"
-#include "engine/sharing-types.h"
+#include "engine/compile/jit-compile-on-demand.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-options.h"
 #include "interp/transform.h"

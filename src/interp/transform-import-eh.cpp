@@ -3,7 +3,7 @@
 // list of vararg methods. Misplaced region opcodes are invalid code; an inlined body refuses
 // what it cannot carry (a throw, unless inlining is aggressive, and localloc).
 #include "eglib/glib.h"
-#include "engine/jit-compile-services.h"
+#include "engine/compile/jit-compile-services.h"
 #include "interp/transform.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/il/method-header.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jit-compile-services.h"
+#include "engine/compile/jit-compile-services.h"
 #include "interp/transform.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-constructed.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "interp/interp-options.h"
 
 #include "interp/transform.h"

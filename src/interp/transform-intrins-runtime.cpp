@@ -9,7 +9,7 @@
 // enum, a receiver of an unexpected kind) is left a call, so the body still gives the answer.
 #include <cstring>
 
-#include "engine/jit-compile-on-demand.h"
+#include "engine/compile/jit-compile-on-demand.h"
 #include "interp/transform.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"

@@ -16,7 +16,7 @@
 #include "bridge/objc-send.h"
 #include "bridge/peers.h"
 #include "eglib/glib.h"
-#include "engine/system-unwinder.h"
+#include "engine/unwind/system-unwinder.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
 #include "support/host-start.h"

@@ -9,7 +9,7 @@
 #include "bridge-test-support.h"
 #include "bridge/catching-sends.h"
 #include "bridge/objc-send.h"
-#include "engine/jit-tls.h"
+#include "engine/runtime/jit-tls.h"
 #include "metadata/class/class-methods-slots.h"
 #include "platform/objc/objc-refcount.h"
 #include "sgen/api/sgen-vorn-info.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 
 namespace {
 

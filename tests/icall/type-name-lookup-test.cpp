@@ -13,7 +13,7 @@
 #include "metadata/image/image.h"
 #include "metadata/types/inflate.h"
 #include "metadata/types/type-names.h"
-#include "engine/jit-compile-on-demand.h"
+#include "engine/compile/jit-compile-on-demand.h"
 #include "reflection/reflection-objects.h"
 #include "vm/domain/domain-assembly-hooks.h"
 #include "vm/domain/root-domain.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "interp-test-support.h"
-#include "engine/interp-switch.h"
+#include "engine/interp-glue/interp-switch.h"
 #include "interp/interp-entry.h"
 #include "interp/interp-exit.h"
 #include "interp/interp-records.h"

@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "interp-test-support.h"
-#include "engine/interp-switch.h"
-#include "engine/interp-wrappers.h"
-#include "engine/jit-compile-on-demand.h"
+#include "engine/interp-glue/interp-switch.h"
+#include "engine/interp-glue/interp-wrappers.h"
+#include "engine/compile/jit-compile-on-demand.h"
 #include "interp/interp-entry-thunks.h"
 #include "interp/interp-entry.h"
 #include "interp/interp-records.h"

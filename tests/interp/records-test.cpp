@@ -12,7 +12,7 @@
 
 #include "host/startup.h"
 #include "interp-test-support.h"
-#include "engine/jit-mem-manager.h"
+#include "engine/runtime/jit-mem-manager.h"
 #include "vm/tables/jit-info.h"
 #include "interp/interp-records.h"
 #include "interp/transform.h"

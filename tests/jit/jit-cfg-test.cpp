@@ -11,8 +11,8 @@
 #include "metadata/image/mempool.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/il/method-header.h"
-#include "engine/sharing-types.h"
-#include "engine/jump-info.h"
+#include "engine/generic-sharing/sharing-types.h"
+#include "engine/patch/jump-info.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "jit-test-support.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/image/mempool.h"
 #include "utils/vorn-bitset.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "eglib/glib.h"
 #include "jit-test-support.h"
 #include "jit/ir/jit-print.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "host/host-entry.h"
 #include "host/startup.h"
 #include "metadata/assembly/assembly-load-context.h"

@@ -2,7 +2,7 @@
 // marking interpreter stacks; the previous engine choice and the stub table come back after.
 #pragma once
 
-#include "engine/interp-switch.h"
+#include "engine/interp-glue/interp-switch.h"
 #include "interp/interp-services.h"
 #include "interp/interp-startup.h"
 #include "jit/codegen/jit-gc-hooks.h"

@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/component-stubs.h"
-#include "engine/debug-options.h"
+#include "engine/runtime/component-stubs.h"
+#include "engine/runtime/debug-options.h"
 #include "host/startup.h"
 #include "metadata/assembly/assembly-hooks.h"
 #include "metadata/assembly/assembly-load-context.h"

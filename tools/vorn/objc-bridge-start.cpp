@@ -11,8 +11,8 @@
 #include "bridge/objc-send.h"
 #include "bridge/output.h"
 #include "bridge/settings.h"
-#include "engine/exception-dispatch.h"
-#include "engine/system-unwinder.h"
+#include "engine/exceptions/exception-dispatch.h"
+#include "engine/unwind/system-unwinder.h"
 #include "vm/exceptions/exception-handling.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "engine/exception-dispatch.h"
+#include "engine/exceptions/exception-dispatch.h"
 #include "engine/eh/eh-fixture.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-services.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/generic-sharing.h"
-#include "engine/gsharedvt-adapters.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/generic-sharing/gsharedvt-adapters.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"

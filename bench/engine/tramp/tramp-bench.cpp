@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "engine/global-codeman.h"
-#include "engine/tramp-info.h"
+#include "engine/runtime/global-codeman.h"
+#include "engine/trampolines/tramp-info.h"
 #include "engine/tramp/tramp-support.h"
-#include "engine/trampolines-amd64.h"
+#include "engine/trampolines/trampolines-amd64.h"
 #include "arch/amd64/amd64-encoder.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
-#include "engine/interp-switch.h"
-#include "engine/interp-callbacks.h"
+#include "engine/interp-glue/interp-switch.h"
+#include "engine/interp-glue/interp-callbacks.h"
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64/amd64-dyncall.h"
 #include "jit/ir/mini-type-services.h"

@@ -10,7 +10,7 @@
 #include "eglib/garray.h"
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/ir/mini-type-services.h"
 #include "marshal/native-layout.h"
 #include "metadata/class/class-internals.h"

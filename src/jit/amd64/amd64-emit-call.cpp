@@ -10,7 +10,7 @@
 #include "eglib/ghashtable.h"
 #include "eglib/glib.h"
 #include "eglib/goutput.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64/amd64-emit-services.h"

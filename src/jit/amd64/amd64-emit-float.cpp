@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "eglib/goutput.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-emit-int.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/amd64/amd64-emit.h"

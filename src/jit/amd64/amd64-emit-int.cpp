@@ -9,8 +9,8 @@
 #include <array>
 
 #include "eglib/glib.h"
-#include "engine/jit-tls.h"
-#include "engine/jump-info.h"
+#include "engine/runtime/jit-tls.h"
+#include "engine/patch/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "arch/amd64/amd64-cpu.h"
 #include "jit/amd64/amd64-emit-call.h"

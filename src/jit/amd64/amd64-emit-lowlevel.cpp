@@ -1,7 +1,7 @@
 // The back end's low-level helper registration: the exception-throw helper joins the helper-call
 // registry under its own name. Kept apart from the block driver, which does not need the engine's
 // exception code linked in.
-#include "engine/exceptions-amd64.h"
+#include "engine/exceptions/exceptions-amd64.h"
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "arch/amd64/arch-cpu.h"

@@ -22,4 +22,4 @@ extern int vorn_break_at_bb_bb_num;
 
 // Helper-call wrappers (vorn_icall_get_wrapper): call emission asks for one so that the wrapper
 // exists before the call's patch is resolved.
-#include "engine/icall-wrappers.h"
+#include "engine/helpers/icall-wrappers.h"

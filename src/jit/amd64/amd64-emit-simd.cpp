@@ -6,7 +6,7 @@
 #include "jit/amd64/amd64-emit-simd.h"
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-emit.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "engine/jump-info.h"
-#include "engine/trampolines-amd64.h"
+#include "engine/patch/jump-info.h"
+#include "engine/trampolines/trampolines-amd64.h"
 #include "eglib/goutput.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-emit-services.h"

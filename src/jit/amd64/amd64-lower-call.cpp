@@ -4,7 +4,7 @@
 #include "jit/amd64/amd64-lower-call.h"
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64/amd64-memcpy.h"
 #include "jit/ir/jit-cfg.h"

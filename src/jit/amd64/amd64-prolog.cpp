@@ -4,9 +4,9 @@
 #include "jit/amd64/amd64-prolog.h"
 
 #include "eglib/glib.h"
-#include "engine/debug-options.h"
-#include "engine/jit-tls.h"
-#include "engine/jump-info.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/runtime/jit-tls.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-call-info.h"
 #include "arch/amd64/amd64-cpu.h"
 #include "jit/amd64/amd64-desc.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/unwind.h"
+#include "engine/unwind/unwind.h"
 // The code-generation driver's recorders the prolog reports into (vorn_emit_unwind_op,
 // vorn_add_var_location).
 #include "jit/codegen/jit-codegen.h"
@@ -17,7 +17,7 @@
 struct VornCfg;
 struct VornInst;
 
-// Unwind operations (engine/unwind.h) are recorded with vorn_emit_unwind_op: registers are hardware
+// Unwind operations (engine/unwind/unwind.h) are recorded with vorn_emit_unwind_op: registers are hardware
 // numbers and the return address is register 16.
 constexpr int AMD64_RIP_DWARF_REG = 16;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64/amd64-emit-services.h"

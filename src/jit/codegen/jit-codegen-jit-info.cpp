@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/generic-sharing.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/stack-walk-generic.h"
-#include "engine/unwind.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/unwind/stack-walk-generic.h"
+#include "engine/unwind/unwind.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/codegen/jit-codegen.h"
 #include "jit/front/jit-import-helpers.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/unwind.h"
+#include "engine/unwind/unwind.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/codegen/jit-codegen.h"
 #include "metadata/image/mempool.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jit-compile-services.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/unwind.h"
+#include "engine/compile/jit-compile-services.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/unwind/unwind.h"
 #include "arch/amd64/amd64-cpu.h"
 #include "jit/amd64/amd64-emit.h"
 #include "jit/amd64/amd64-lower.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 
 struct GList;
 struct GSList;
@@ -95,5 +95,5 @@ void *mini_alloc_jinfo(VornMemManager *mem_manager, int size);
 void mini_init_gsctx(VornMemPool *mp, VornGenericContext *context, VornGenericSharingContext *gsctx);
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "engine/patch-resolve.h"
+#include "engine/patch/patch-resolve.h"
 #include "jit/regalloc/jit-regalloc.h"

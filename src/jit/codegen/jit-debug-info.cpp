@@ -5,7 +5,7 @@
 #include "jit/codegen/jit-debug-info.h"
 
 #include "eglib/glib.h"
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "marshal/wrapper-types.h"

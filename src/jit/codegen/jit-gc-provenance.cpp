@@ -1,9 +1,9 @@
 // The collector's callback table of the JIT and its allocation-provenance query, which walks the
 // current thread's stack (see jit-gc-hooks.h). Apart from the per-compile hooks, so that code
 // which only compiles does not link the stack walker.
-#include "engine/stack-walk.h"
-#include "engine/interp-switch.h"
-#include "engine/interp-callbacks.h"
+#include "engine/unwind/stack-walk.h"
+#include "engine/interp-glue/interp-switch.h"
+#include "engine/interp-glue/interp-callbacks.h"
 #include "jit/codegen/jit-gc-hooks.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/jit-mem-manager.h"
+#include "engine/runtime/jit-mem-manager.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/codegen/jit-codegen.h"
 #include "metadata/class/class-internals.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/seq-point-lookup.h"
+#include "engine/debugger/seq-point-lookup.h"
 
 struct SeqPoint;
 struct VornCfg;

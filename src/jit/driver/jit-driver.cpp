@@ -10,11 +10,11 @@
 #include <mutex>
 
 #include "eglib/glib.h"
-#include "engine/debug-options.h"
-#include "engine/generic-sharing.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jit-runtime.h"
-#include "engine/native-debugger-records.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/compile/jit-runtime.h"
+#include "engine/debugger/native-debugger-records.h"
 #include "jit/front/jit-profiler.h"
 #include "metadata/image/mem-manager.h"
 #include "jit/amd64/amd64-emit-call.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/generic-sharing.h"
-#include "engine/debug-options.h"
-#include "engine/jump-info.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/patch/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/front/jit-import-helpers.h"

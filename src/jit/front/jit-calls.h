@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/generic-sharing.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-lower-call.h" // the back end's call lowering, setret and outarg binding
 #include "jit/ir/jit-cfg.h"

@@ -1,7 +1,7 @@
 // The importer's shared small emitters (see jit-import-emit.h).
 #include "jit/front/jit-import-emit.h"
 
-#include "engine/generic-sharing.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "metadata/image/mempool.h"
 
 VornInst *vorn_jit_import_emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, int64_t imm)

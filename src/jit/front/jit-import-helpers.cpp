@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/generic-sharing.h"
-#include "engine/jit-compile-services.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jump-info.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/compile/jit-compile-services.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/patch/jump-info.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"

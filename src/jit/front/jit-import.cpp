@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/debug-options.h"
-#include "engine/sharing-types.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/codegen/jit-codegen.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "eglib/glib.h"
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "jit/front/jit-callee-cache.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-helpers.h"

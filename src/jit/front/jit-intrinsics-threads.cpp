@@ -9,8 +9,8 @@
 // outside the tables (Char, structs), stays a call.
 #include <cstring>
 
-#include "engine/debug-options.h"
-#include "engine/sharing-types.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "arch/amd64/amd64-cpu.h"
 #include "jit/amd64/amd64-desc.h"

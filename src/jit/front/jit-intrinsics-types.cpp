@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/generic-sharing.h"
-#include "engine/jit-compile-on-demand.h"
-#include "engine/jump-info.h"
-#include "engine/optimization-flags.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/compile/jit-compile-on-demand.h"
+#include "engine/patch/jump-info.h"
+#include "engine/compile/optimization-flags.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "reflection/reflection-objects.h"
 #include "jit/front/jit-calls.h"

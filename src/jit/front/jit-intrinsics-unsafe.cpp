@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/generic-sharing.h"
-#include "engine/optimization-flags.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/compile/optimization-flags.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-intrinsics.h"
 #include "jit/ir/jit-ir.h"

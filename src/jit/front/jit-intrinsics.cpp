@@ -14,17 +14,17 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "arch/amd64/amd64-cpu.h"
-#include "engine/generic-sharing.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-memory-access.h"
 #include "jit/front/jit-method-to-ir-arrays.h"
-#include "engine/debug-options.h"
-#include "engine/jump-info.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/patch/jump-info.h"
 #include "metadata/image/metadata-flags.h"
 #include "vm/objects/object-helpers.h"
 #include "metadata/class/class-init.h"

@@ -6,10 +6,10 @@
 
 #include <initializer_list>
 
-#include "engine/debug-options.h"
-#include "engine/jump-info.h"
-#include "engine/optimization-flags.h"
-#include "engine/sharing-types.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/patch/jump-info.h"
+#include "engine/compile/optimization-flags.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-memcpy.h"
 #include "jit/front/jit-calls.h"

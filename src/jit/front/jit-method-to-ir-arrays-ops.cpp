@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-method-to-ir-vtypes.h"
 #include "jit/front/jit-rgctx-fetch.h"
@@ -25,8 +25,8 @@
 #include "metadata/image/metadata-lookup.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/types/metadata-types.h"
-#include "engine/jit-compile-services.h"
-#include "engine/sharing-types.h"
+#include "engine/compile/jit-compile-services.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "sgen/binding/sgen-vorn-managed-alloc.h"
 #include "utils/vorn-error.h"

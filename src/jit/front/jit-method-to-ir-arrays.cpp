@@ -9,10 +9,10 @@
 
 #include <cstring>
 
-#include "engine/debug-options.h"
-#include "engine/jump-info.h"
-#include "engine/optimization-flags.h"
-#include "engine/sharing-types.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/patch/jump-info.h"
+#include "engine/compile/optimization-flags.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/front/jit-calls.h"
 #include "jit/codegen/jit-codegen.h"
 #include "jit/front/jit-profiler.h"

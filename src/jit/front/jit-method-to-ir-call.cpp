@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jump-info.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/patch/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
@@ -43,7 +43,7 @@
 #include "metadata/relations/vtable-setup.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-method-to-ir-objects.h"
-#include "engine/generic-sharing.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
 #include "metadata/image/mem-manager.h"

@@ -14,9 +14,9 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/generic-sharing.h"
-#include "engine/sharing-types.h"
-#include "engine/jit-compile-services.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/generic-sharing/sharing-types.h"
+#include "engine/compile/jit-compile-services.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
@@ -41,7 +41,7 @@
 #include "metadata/il/opcodes.h"
 #include "metadata/types/type-names.h"
 #include "utils/vorn-error.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/front/jit-import-helpers.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/class/method-sig-body.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/jit-tls.h"
+#include "engine/runtime/jit-tls.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-callee-cache.h"
 #include "jit/front/jit-calls.h"

@@ -6,9 +6,9 @@
 
 #include "arch/amd64/amd64-cpu.h"
 #include "eglib/glib.h"
-#include "engine/debug-options.h"
-#include "engine/sharing-types.h"
-#include "engine/jump-info.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/generic-sharing/sharing-types.h"
+#include "engine/patch/jump-info.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-calls.h"
 #include "jit/driver/jit-driver.h"

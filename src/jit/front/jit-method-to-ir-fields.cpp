@@ -5,8 +5,8 @@
 #include "jit/front/jit-method-to-ir-fields.h"
 
 #include "eglib/glib.h"
-#include "engine/debug-options.h"
-#include "engine/jump-info.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/patch/jump-info.h"
 #include "arch/amd64/amd64-cpu.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"

@@ -8,9 +8,9 @@
 #include <cstddef>
 
 #include "eglib/glib.h"
-#include "engine/debug-options.h"
-#include "engine/jit-compile-services.h"
-#include "engine/mini-trampolines.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/compile/jit-compile-services.h"
+#include "engine/trampolines/mini-trampolines.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import.h"

@@ -10,10 +10,10 @@
 #include <cstdlib>
 
 #include "eglib/glib.h"
-#include "engine/debug-options.h"
-#include "engine/generic-sharing.h"
-#include "engine/jit-tls.h"
-#include "engine/jump-info.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/runtime/jit-tls.h"
+#include "engine/patch/jump-info.h"
 #include "jit/front/jit-calls.h"
 #include "jit/opt/jit-decompose-typechecks.h"
 #include "jit/front/jit-import-emit.h"

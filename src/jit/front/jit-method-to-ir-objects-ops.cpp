@@ -6,11 +6,11 @@
 #include <initializer_list>
 
 #include "eglib/glib.h"
-#include "engine/optimization-flags.h"
-#include "engine/generic-sharing.h"
-#include "engine/sharing-types.h"
-#include "engine/jump-info.h"
-#include "engine/patch-resolve.h"
+#include "engine/compile/optimization-flags.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/generic-sharing/sharing-types.h"
+#include "engine/patch/jump-info.h"
+#include "engine/patch/patch-resolve.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/attrs/custom-attrs-services.h"
@@ -29,7 +29,7 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
 #include "utils/vorn-error.h"
-#include "engine/jit-compile-services.h"
+#include "engine/compile/jit-compile-services.h"
 
 namespace {
 

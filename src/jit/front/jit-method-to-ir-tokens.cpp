@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
-#include "engine/patch-resolve.h"
-#include "engine/sharing-types.h"
+#include "engine/patch/jump-info.h"
+#include "engine/patch/patch-resolve.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jit-compile-services.h"
+#include "engine/compile/jit-compile-services.h"
 #include "jit/amd64/amd64-memcpy.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
@@ -31,8 +31,8 @@
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-signature.h"
 #include "jit/ir/mini-type-services.h"
-#include "engine/jump-info.h"
-#include "engine/sharing-types.h"
+#include "engine/patch/jump-info.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "metadata/class/class-members-query.h"
 #include "utils/vorn-error.h"
 

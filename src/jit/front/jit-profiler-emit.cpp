@@ -5,8 +5,8 @@
 
 #include <initializer_list>
 
-#include "engine/call-trace.h"
-#include "engine/jump-info.h"
+#include "engine/diagnostics/call-trace.h"
+#include "engine/patch/jump-info.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"

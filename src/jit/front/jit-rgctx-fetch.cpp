@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jump-info.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/patch/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/codegen/jit-codegen.h"

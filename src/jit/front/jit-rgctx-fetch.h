@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/generic-sharing.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "jit/ir/jit-cfg.h"
 
 struct VornClassField;

@@ -11,7 +11,7 @@
 #include "jit/front/jit-simd.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/method-signature.h"

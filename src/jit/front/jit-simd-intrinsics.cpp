@@ -11,7 +11,7 @@
 #include "arch/amd64/amd64-cpu.h"
 #include "eglib/glib.h"
 #include "eglib/goutput.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/amd64/amd64-emit-simd.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-intrinsics.h"

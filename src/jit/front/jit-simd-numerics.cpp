@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "eglib/glib.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-method-to-ir-arrays.h"
 #include "jit/front/jit-simd-families.h"

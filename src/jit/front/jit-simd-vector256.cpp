@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "arch/amd64/amd64-cpu.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-intrinsics.h"

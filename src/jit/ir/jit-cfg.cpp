@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
-#include "engine/generic-sharing.h"
-#include "engine/sharing-types.h"
+#include "engine/patch/jump-info.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/front/jit-callee-cache.h"
 #include "jit/codegen/jit-debug-info.h"
 #include "jit/opt/jit-cfg-dump.h"

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "jit/ir/jit-ir.h"
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 
 struct VornMemPool;
 struct VornMemManager;

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/ir/jit-cfg.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"

@@ -1,6 +1,6 @@
 // The JIT's switches: JIT flags a caller passes to the driver, the back-end capability word,
 // the managed exception each failure code becomes, and the pass pipeline as a table. The
-// option bits themselves are the engine's (engine/debug-options.h). A pass whose code has not
+// option bits themselves are the engine's (engine/runtime/debug-options.h). A pass whose code has not
 // landed has no function in the table; the driver clears the option bits that select only such
 // passes, so a unit never claims an optimisation it did not get.
 #pragma once

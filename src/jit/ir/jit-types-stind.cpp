@@ -1,7 +1,7 @@
 // The IL store opcode for a type, chosen by the marshalling layer on the reduced type. It sits in
 // an object of its own: only the emitters that store through it pull in the marshalling layer.
 #include "eglib/glib.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "marshal/native-layout.h"

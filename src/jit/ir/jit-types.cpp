@@ -2,7 +2,7 @@
 // kind a type denotes (and back). Every type is first reduced with mini_get_underlying_type, so
 // by-reference types act as native int, enums as their base type and Boolean/Char as U1/U2.
 #include "eglib/glib.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "metadata/class/class-internals.h"

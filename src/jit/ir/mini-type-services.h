@@ -10,5 +10,5 @@ struct VornType;
 bool vorn_is_supported_tailcall_helper(bool condition, const char *text);
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "engine/generic-sharing.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/generic-sharing/sharing-types.h"

@@ -19,7 +19,7 @@
 #include "metadata/types/method-full-name.h"
 #include "metadata/types/type-names.h"
 #include "metadata/types/metadata-types.h"
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 
 namespace {
 

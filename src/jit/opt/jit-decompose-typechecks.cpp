@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/ir/jit-cfg.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "eglib/glib.h"
-#include "engine/component-stubs.h"
+#include "engine/runtime/component-stubs.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/opt/jit-emulation.h"
 #include "jit/ir/jit-options.h"

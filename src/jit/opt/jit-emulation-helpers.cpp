@@ -3,7 +3,7 @@
 // helpers of its own does not pull in the engine's conversion helpers.
 #include <math.h>
 
-#include "engine/jit-helpers.h"
+#include "engine/helpers/jit-helpers.h"
 #include "icall/registry/icall-signature-check.h"
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"

@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 #include "eglib/glib.h"
-#include "engine/sharing-types.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/opt/jit-cfold.h"
 #include "jit/ir/jit-options.h"

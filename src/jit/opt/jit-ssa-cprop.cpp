@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"

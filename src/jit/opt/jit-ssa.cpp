@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/generic-sharing.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/opt/jit-dominators.h"

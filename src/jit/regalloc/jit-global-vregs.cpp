@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "eglib/glib.h"
-#include "engine/generic-sharing.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "jit/front/jit-rgctx-fetch.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-print.h"

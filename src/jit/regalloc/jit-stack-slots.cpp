@@ -9,8 +9,8 @@
 
 #include "eglib/glib.h"
 #include "eglib/glist.h"
-#include "engine/jit-tls.h"
-#include "engine/sharing-types.h"
+#include "engine/runtime/jit-tls.h"
+#include "engine/generic-sharing/sharing-types.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/regalloc/jit-linear-scan.h"
 #include "marshal/native-layout.h"

@@ -1,5 +1,5 @@
 // One frame of a stack walk as the engine's walker reports it to a walk callback, and the walk
-// options. The engine's walker (engine/stack-walk.h) produces these records; the type system,
+// options. The engine's walker (engine/unwind/stack-walk.h) produces these records; the type system,
 // the lowest layer that reads them, walks the current thread through its stack-walk upcall
 // (metadata/hooks/metadata-upcalls.h), so the record lives here. Only frames of kinds 0, 4 and 9
 // carry a method.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/aot-compiler.h"
+#include "engine/aot/aot-compiler.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

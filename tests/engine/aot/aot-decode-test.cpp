@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/aot-decode.h"
+#include "engine/aot/aot-decode.h"
 #include "support/aot-writer/aot-encode.h"
 #include "utils/vorn-error.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/aot-decode.h"
-#include "engine/aot-module.h"
+#include "engine/aot/aot-decode.h"
+#include "engine/aot/aot-module.h"
 #include "marshal/delegate-wrappers.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"

@@ -15,9 +15,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/aot-module.h"
-#include "engine/aot-runtime.h"
-#include "engine/trampolines.h"
+#include "engine/aot/aot-module.h"
+#include "engine/aot/aot-runtime.h"
+#include "engine/trampolines/trampolines.h"
 #include "metadata/image/image.h"
 #include "vm/tables/jit-info.h"
 #include "sgen/api/sgen-vorn-info.h"

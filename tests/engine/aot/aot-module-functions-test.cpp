@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/gsharedvt-trampolines-amd64.h"
-#include "engine/jump-info.h"
-#include "engine/thunks-amd64.h"
-#include "engine/tramp-info.h"
-#include "engine/trampolines-amd64.h"
+#include "engine/generic-sharing/gsharedvt-trampolines-amd64.h"
+#include "engine/patch/jump-info.h"
+#include "engine/trampolines/thunks-amd64.h"
+#include "engine/trampolines/tramp-info.h"
+#include "engine/trampolines/trampolines-amd64.h"
 
 #ifdef PRECOMPILED_CORELIB_MODULE
 

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "engine/aot-runtime.h"
-#include "engine/global-codeman.h"
-#include "engine/mini-trampolines.h"
-#include "engine/trampolines.h"
+#include "engine/aot/aot-runtime.h"
+#include "engine/runtime/global-codeman.h"
+#include "engine/trampolines/mini-trampolines.h"
+#include "engine/trampolines/trampolines.h"
 #include "support/child-process.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "e2e-support.h"
-#include "engine/jit-helpers.h"
-#include "engine/jit-runtime.h"
+#include "engine/helpers/jit-helpers.h"
+#include "engine/compile/jit-runtime.h"
 #include "marshal/native-func-wrappers.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/compile/compile-engine.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jit-runtime.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/compile/jit-runtime.h"
 #include "metadata/image/mem-manager.h"
 #include "vm/tables/jit-info.h"
 

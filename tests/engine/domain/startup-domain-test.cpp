@@ -11,7 +11,7 @@
 
 #include "eglib/glib.h"
 #include "eglib/gptrarray.h"
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "engine/domain/domain-fixture.h"
 #include "engine/domain/domain-invoke-log.h"
 #include "host/host-entry.h"

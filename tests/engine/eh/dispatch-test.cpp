@@ -13,9 +13,9 @@
 
 #include "eh-fixture.h"
 #include "support/host-start.h"
-#include "engine/debug-options.h"
-#include "engine/exception-dispatch.h"
-#include "engine/exceptions.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/exceptions/exception-dispatch.h"
+#include "engine/exceptions/exceptions.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"

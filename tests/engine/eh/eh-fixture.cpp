@@ -5,11 +5,11 @@
 #include <mutex>
 
 #include "eglib/glib.h"
-#include "engine/exception-dispatch.h"
-#include "engine/global-codeman.h"
-#include "engine/jit-tls.h"
-#include "engine/tramp-info.h"
-#include "engine/unwind.h"
+#include "engine/exceptions/exception-dispatch.h"
+#include "engine/runtime/global-codeman.h"
+#include "engine/runtime/jit-tls.h"
+#include "engine/trampolines/tramp-info.h"
+#include "engine/unwind/unwind.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/jit-tls.h"
+#include "engine/runtime/jit-tls.h"
 #include "support/amd64-registers.h"
 
 struct VornClass;

@@ -9,12 +9,12 @@
 #include <initializer_list>
 #include <mutex>
 
-#include "engine/generic-sharing.h"
-#include "engine/gsharedvt-adapters.h"
-#include "engine/gsharedvt-call-info.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/generic-sharing/gsharedvt-adapters.h"
+#include "engine/generic-sharing/gsharedvt-call-info.h"
 #include "gsharedvt-test-start.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jit-runtime.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/compile/jit-runtime.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"

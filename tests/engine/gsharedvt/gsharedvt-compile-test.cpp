@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/generic-sharing.h"
-#include "engine/gsharedvt-adapters.h"
-#include "engine/jit-compile-services.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jump-info.h"
-#include "engine/optimization-flags.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/generic-sharing/gsharedvt-adapters.h"
+#include "engine/compile/jit-compile-services.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/patch/jump-info.h"
+#include "engine/compile/optimization-flags.h"
 #include "gsharedvt-test-start.h"
 #include "precompiled-unit.h"
 #include "jit/ir/jit-cfg.h"

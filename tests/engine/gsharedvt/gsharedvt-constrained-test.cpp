@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/generic-sharing-values.h"
-#include "engine/jit-helpers.h"
+#include "engine/generic-sharing/generic-sharing-values.h"
+#include "engine/helpers/jit-helpers.h"
 #include "gsharedvt-test-start.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/jit-compile-on-demand.h"
-#include "engine/wrapper-shared-sigs.h"
+#include "engine/compile/jit-compile-on-demand.h"
+#include "engine/generic-sharing/wrapper-shared-sigs.h"
 #include "gsharedvt-test-start.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"

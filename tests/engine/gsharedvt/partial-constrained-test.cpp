@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/generic-sharing.h"
-#include "engine/jit-compile-services.h"
-#include "engine/optimization-flags.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/compile/jit-compile-services.h"
+#include "engine/compile/optimization-flags.h"
 #include "gsharedvt-test-start.h"
 #include "precompiled-unit.h"
 #include "jit/ir/jit-cfg.h"

@@ -9,9 +9,9 @@
 
 #include <cstring>
 
-#include "engine/jit-compile-services.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jump-info.h"
+#include "engine/compile/jit-compile-services.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/patch/jump-info.h"
 #include "jit/ir/jit-cfg.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-error-services.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "engine/generic-sharing.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jit-runtime.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/compile/jit-runtime.h"
 #include "eglib/glib.h"
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "gsharedvt-test-start.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-options.h"

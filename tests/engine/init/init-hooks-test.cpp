@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "engine/init/init-start.h"
-#include "engine/jit-runtime.h"
+#include "engine/compile/jit-runtime.h"
 #include "host/startup.h"
 #include "interp/interp-services.h"
 #include "utils/vorn-threads.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/debug-options.h"
-#include "engine/generic-sharing.h"
-#include "engine/optimization-flags.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/compile/optimization-flags.h"
 #include "host/startup.h"
-#include "engine/trampolines.h"
+#include "engine/trampolines/trampolines.h"
 #include "engine/init/init-start.h"
 #include "interp/interp-services.h"
 #include "sgen/api/sgen-vorn-info.h"

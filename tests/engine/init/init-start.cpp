@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "host/host-entry.h"
 #include "host/startup.h"
 #include "support/host-start.h"

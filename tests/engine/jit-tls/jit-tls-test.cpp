@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "engine/jit-tls.h"
+#include "engine/runtime/jit-tls.h"
 #include "utils/vorn-tls.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/exceptions.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jit-tls.h"
+#include "engine/exceptions/exceptions.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/runtime/jit-tls.h"
 #include "platform/mach-thread.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/debug-options.h"
-#include "engine/jit-compile-on-demand.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jit-runtime.h"
-#include "engine/jit-tls.h"
-#include "engine/runtime-invoke.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/compile/jit-compile-on-demand.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/compile/jit-runtime.h"
+#include "engine/runtime/jit-tls.h"
+#include "engine/compile/runtime-invoke.h"
 #include "jit/driver/jit-driver.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/assembly/assembly-load-context.h"

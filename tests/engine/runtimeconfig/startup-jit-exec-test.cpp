@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/jit-compile-on-demand.h"
+#include "engine/compile/jit-compile-on-demand.h"
 #include "engine/runtimeconfig/engine-start.h"
 #include "host/startup.h"
 #include "jit/driver/jit-driver.h"

@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/sampling-profiler.h"
+#include "engine/diagnostics/sampling-profiler.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/profiler/profiler.h"
 #include "support/host-start.h"
 #include "support/polling-wait.h"
 #include "vm/objects/runtime-invoke.h"
-#include "engine/jit-compile-on-demand.h"
+#include "engine/compile/jit-compile-on-demand.h"
 #include "vm/tables/jit-info.h"
 #include "utils/vorn-threads.h"
 

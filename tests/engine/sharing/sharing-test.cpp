@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/generic-sharing.h"
-#include "engine/sharing-types.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jit-runtime.h"
-#include "engine/jit-tls.h"
-#include "engine/jump-info.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/generic-sharing/sharing-types.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/compile/jit-runtime.h"
+#include "engine/runtime/jit-tls.h"
+#include "engine/patch/jump-info.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"

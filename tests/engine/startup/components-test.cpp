@@ -9,8 +9,8 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/component-stubs.h"
-#include "engine/debug-options.h"
+#include "engine/runtime/component-stubs.h"
+#include "engine/runtime/debug-options.h"
 #include "utils/vorn-time.h"
 #include "vm/domain/components.h"
 #include "vm/icalls/math-icalls.h"

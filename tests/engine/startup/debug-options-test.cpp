@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/debug-options.h"
-#include "engine/optimization-flags.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/compile/optimization-flags.h"
 #include "engine/startup/startup-test-support.h"
 #include "metadata/class/class-services.h"
 #include "vm/threads/threads.h"

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "engine/debug-options.h"
-#include "engine/generic-sharing.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "metadata/class/class-services.h"
 #include "utils/vorn-hwcap.h"
 #include "vm/threads/threads.h"

@@ -20,10 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/global-codeman.h"
-#include "engine/native-debugger-records.h"
-#include "engine/tramp-info.h"
-#include "engine/unwind.h"
+#include "engine/runtime/global-codeman.h"
+#include "engine/debugger/native-debugger-records.h"
+#include "engine/trampolines/tramp-info.h"
+#include "engine/unwind/unwind.h"
 #include "trace-engine.h"
 #include "vm/objects/runtime-invoke.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/call-trace.h"
+#include "engine/diagnostics/call-trace.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "support/host-start.h"

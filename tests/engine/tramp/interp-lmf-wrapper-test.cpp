@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "engine/interp-wrappers.h"
-#include "engine/jit-compile-on-demand.h"
-#include "engine/jit-tls.h"
+#include "engine/interp-glue/interp-wrappers.h"
+#include "engine/compile/jit-compile-on-demand.h"
+#include "engine/runtime/jit-tls.h"
 #include "engine/tramp/tramp-support.h"
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/jit-helpers.h"
+#include "engine/helpers/jit-helpers.h"
 #include "engine/tramp/tramp-support.h"
 #include "metadata/class/class-internals.h"
 #include "vm/objects/object-layout.h"

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/call-trace.h"
+#include "engine/diagnostics/call-trace.h"
 #include "host/startup.h"
-#include "engine/exception-dispatch.h"
-#include "engine/jit-helpers.h"
-#include "engine/generic-sharing.h"
+#include "engine/exceptions/exception-dispatch.h"
+#include "engine/helpers/jit-helpers.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "utils/vorn-tls.h"
 #include "utils/vorn-threads-coop.h"
 #include "metadata/profiler/profiler.h"
@@ -27,7 +27,7 @@
 #include "vm/domain/root-domain.h"
 #include "vm/threads/threads.h"
 #include "engine/tramp/tramp-support.h"
-#include "engine/trampolines.h"
+#include "engine/trampolines/trampolines.h"
 #include "icall/registry/icall-signature-check.h"
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"

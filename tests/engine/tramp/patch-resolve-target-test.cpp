@@ -6,12 +6,12 @@
 #include <set>
 
 #include "arch/amd64/amd64-cpu.h"
-#include "engine/arch-seq-point-info.h"
-#include "engine/generic-sharing.h"
-#include "engine/jit-compile-services.h"
-#include "engine/jit-mem-manager.h"
-#include "engine/jit-runtime.h"
-#include "engine/patch-resolve.h"
+#include "engine/debugger/arch-seq-point-info.h"
+#include "engine/generic-sharing/generic-sharing.h"
+#include "engine/compile/jit-compile-services.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "engine/compile/jit-runtime.h"
+#include "engine/patch/patch-resolve.h"
 #include "engine/tramp/tramp-fixture.h"
 #include "engine/tramp/tramp-support.h"
 #include "icall/registry/icall-signatures.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "eglib/glib.h"
-#include "engine/patch-resolve.h"
+#include "engine/patch/patch-resolve.h"
 #include "engine/tramp/tramp-support.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "metadata/class/class-services.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/global-codeman.h"
-#include "engine/thunks-amd64.h"
-#include "engine/tramp-info.h"
+#include "engine/runtime/global-codeman.h"
+#include "engine/trampolines/thunks-amd64.h"
+#include "engine/trampolines/tramp-info.h"
 #include "engine/tramp/tramp-support.h"
-#include "engine/trampolines.h"
-#include "engine/unwind.h"
+#include "engine/trampolines/trampolines.h"
+#include "engine/unwind/unwind.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/global-codeman.h"
-#include "engine/tramp-info.h"
-#include "engine/trampolines-amd64.h"
-#include "engine/unwind.h"
+#include "engine/runtime/global-codeman.h"
+#include "engine/trampolines/tramp-info.h"
+#include "engine/trampolines/trampolines-amd64.h"
+#include "engine/unwind/unwind.h"
 #include "tramp-support.h"
 #include "metadata/image/mem-manager.h"
 #include "vm/tables/jit-info.h"

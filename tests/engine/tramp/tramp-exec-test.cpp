@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/global-codeman.h"
-#include "engine/tramp-info.h"
+#include "engine/runtime/global-codeman.h"
+#include "engine/trampolines/tramp-info.h"
 #include "engine/tramp/tramp-support.h"
-#include "engine/trampolines-amd64.h"
+#include "engine/trampolines/trampolines-amd64.h"
 #include "support/amd64-registers.h"
 #include "support/bounded-wait.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/global-codeman.h"
-#include "engine/trampolines-amd64.h"
+#include "engine/runtime/global-codeman.h"
+#include "engine/trampolines/trampolines-amd64.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "engine/global-codeman.h"
+#include "engine/runtime/global-codeman.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "support/amd64-registers.h"
 #include "support/host-start.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/trampolines-amd64.h"
+#include "engine/trampolines/trampolines-amd64.h"
 
 namespace tramp_test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/tramp/tramp-support.h"
-#include "engine/trampolines.h"
+#include "engine/trampolines/trampolines.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/unwind-fde.h"
+#include "engine/unwind/unwind-fde.h"
 #include "support/child-process.h"
 #include "vm/tables/jit-info.h"
 

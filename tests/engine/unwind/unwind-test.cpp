@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/unwind.h"
+#include "engine/unwind/unwind.h"
 #include "support/bounded-wait.h"
 
 namespace {

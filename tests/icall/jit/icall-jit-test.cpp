@@ -22,7 +22,7 @@
 #include "e2e-support.h"
 #include "eglib/gmem.h"
 #include "eh-e2e-support.h"
-#include "engine/jit-tls.h"
+#include "engine/runtime/jit-tls.h"
 #include "host/startup.h"
 #include "icall/registry/icall.h"
 #include "reflection/reflection-objects.h"

@@ -19,7 +19,7 @@
 #include "support/child-process.h"
 #include "e2e-support.h"
 #include "eh-e2e-support.h"
-#include "engine/exception-trace.h"
+#include "engine/exceptions/exception-trace.h"
 #include "eglib/gmem.h"
 #include "icall/icall-event-pipe.h"
 #include "icall/icall-stack-trace.h"

@@ -15,8 +15,8 @@
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-print.h"
 #include "jit/ir/jit-ir.h"
-#include "engine/debug-options.h"
-#include "engine/optimization-flags.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/compile/optimization-flags.h"
 #include "utils/vorn-hwcap.h"
 #include "utils/vorn-context.h"
 

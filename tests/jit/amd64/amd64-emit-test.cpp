@@ -10,7 +10,7 @@
 
 #include "eglib/glib.h"
 #include "eglib/goutput.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/amd64/amd64-emit.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "amd64-calls-support.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "arch/amd64/amd64-encoder.h"

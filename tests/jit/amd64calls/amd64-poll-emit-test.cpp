@@ -11,7 +11,7 @@
 
 #include "amd64-calls-support.h"
 #include "arch/amd64/amd64-encoder.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64/amd64-patch.h"
 

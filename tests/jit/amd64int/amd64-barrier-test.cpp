@@ -14,7 +14,7 @@
 
 #include "amd64int-pipeline.h"
 #include "amd64int-support.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-emit-int.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "amd64int-support.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "eglib/glib.h"
 #include "jit/amd64/amd64-emit-float.h"
 #include "jit/amd64/amd64-emit-int.h"

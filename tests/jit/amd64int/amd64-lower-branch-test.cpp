@@ -7,7 +7,7 @@
 
 #include "amd64int-support.h"
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-emit-int.h"
 #include "jit/amd64/amd64-lower-branch.h"
 #include "metadata/class/class-lookup.h"

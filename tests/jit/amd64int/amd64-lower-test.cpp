@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "amd64int-support.h"
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "jit/amd64/amd64-lower.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/image/mempool.h"

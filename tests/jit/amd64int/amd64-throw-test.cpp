@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "amd64int-support.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-int.h"
 #include "arch/amd64/amd64-encoder.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-emit-int.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"

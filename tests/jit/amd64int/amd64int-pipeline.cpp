@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/amd64/amd64-emit-int.h"
 #include "jit/amd64/amd64-emit.h"
 #include "jit/amd64/amd64-prolog.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "eglib/glib.h"
-#include "engine/unwind.h"
+#include "engine/unwind/unwind.h"
 #include "jit/ir/jit-cfg.h"
 
 std::vector<UnwindOp> recorded_unwind_ops(VornCfg *cfg)

@@ -4,7 +4,7 @@
 
 #include "codegen-support.h"
 #include "eglib/glib.h"
-#include "engine/unwind.h"
+#include "engine/unwind/unwind.h"
 #include "jit/codegen/jit-codegen.h"
 #include "vm/tables/jit-info.h"
 #include "support/amd64-registers.h"

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/jit-compile-on-demand.h"
-#include "engine/jit-compile-services.h"
-#include "engine/jit-runtime.h"
-#include "engine/jit-tls.h"
-#include "engine/jump-info.h"
-#include "engine/optimization-flags.h"
+#include "engine/compile/jit-compile-on-demand.h"
+#include "engine/compile/jit-compile-services.h"
+#include "engine/compile/jit-runtime.h"
+#include "engine/runtime/jit-tls.h"
+#include "engine/patch/jump-info.h"
+#include "engine/compile/optimization-flags.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/codegen/jit-codegen.h"
 #include "metadata/assembly/assembly-load-context.h"

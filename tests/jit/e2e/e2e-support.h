@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "jit/driver/jit-driver.h"
 
 struct VornClass;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "e2e-support.h"
-#include "engine/jit-runtime.h"
+#include "engine/compile/jit-runtime.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/front/jit-method-to-ir-vtypes.h"
 #include "metadata/class/class-constructed.h"

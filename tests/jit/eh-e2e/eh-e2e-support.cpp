@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "e2e-support.h"
-#include "engine/jit-tls.h"
+#include "engine/runtime/jit-tls.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 #include "vm/objects/object-layout.h"

@@ -2,7 +2,7 @@
 // what an exception that reaches the end does.
 #pragma once
 
-#include "engine/jit-tls.h"
+#include "engine/runtime/jit-tls.h"
 #include "metadata/class/class-internals.h"
 #include "vm/objects/object-layout.h"
 

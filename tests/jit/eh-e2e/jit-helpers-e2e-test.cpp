@@ -13,7 +13,7 @@
 
 #include "e2e-support.h"
 #include "eh-e2e-support.h"
-#include "engine/jit-helpers.h"
+#include "engine/helpers/jit-helpers.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-internals.h"

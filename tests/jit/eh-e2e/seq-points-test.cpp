@@ -8,7 +8,7 @@
 #include "support/child-process.h"
 #include "e2e-support.h"
 #include "eh-e2e-support.h"
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "jit/codegen/jit-seq-points.h"
 #include "metadata/debug/seq-points.h"
 #include "vm/tables/jit-info.h"

@@ -4,7 +4,7 @@
 // 2) every access has its check, so a count of zero means checks went, not that none were made.
 #include <gtest/gtest.h>
 
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "import-test-support.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"

@@ -5,7 +5,7 @@
 // without an address taken is not touched.
 #include <gtest/gtest.h>
 
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "import-test-support.h"
 #include "jit/opt/jit-alias-analysis.h"
 #include "jit/ir/jit-cfg.h"

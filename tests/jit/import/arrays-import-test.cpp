@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "import-test-support.h"
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-internals.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/mini-trampolines.h"
+#include "engine/trampolines/mini-trampolines.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/front/jit-calls.h"

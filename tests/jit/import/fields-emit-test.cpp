@@ -10,7 +10,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "emit-fixture.h"
 #include "import-test-support.h"
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-method-to-ir-fields.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "jit/driver/jit-driver.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/debug-options.h"
-#include "engine/optimization-flags.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/compile/optimization-flags.h"
 #include "jit/ir/jit-cfg.h"
 #include "metadata/il/method-header.h"
 #include "synthetic-method.h"

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/debug-options.h"
-#include "engine/optimization-flags.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/compile/optimization-flags.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/front/jit-intrinsics.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
-#include "engine/generic-sharing.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/method-sig-body.h"

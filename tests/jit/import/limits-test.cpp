@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "import-test-support.h"
 #include "support/host-start.h"
 #include "jit/driver/jit-driver.h"

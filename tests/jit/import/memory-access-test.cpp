@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "emit-fixture.h"
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "jit/amd64/amd64-memcpy.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-memory-access.h"

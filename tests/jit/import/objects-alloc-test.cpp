@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/jump-info.h"
+#include "engine/patch/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"

@@ -7,7 +7,7 @@
 
 #include "eglib/glib.h"
 #include "import-test-support.h"
-#include "engine/generic-sharing.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "jit/codegen/jit-codegen.h"
 #include "jit/opt/jit-decompose-typechecks.h"
 #include "jit/front/jit-rgctx-fetch.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "import-test-support.h"
 #include "jit/amd64/amd64-emit-simd.h"
 #include "jit/driver/jit-driver.h"

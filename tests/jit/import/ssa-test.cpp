@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/optimization-flags.h"
+#include "engine/compile/optimization-flags.h"
 #include "import-test-support.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "import-test-support.h"
 #include "jit/front/jit-calls.h"
 #include "jit/driver/jit-driver.h"

@@ -14,7 +14,7 @@
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
-#include "engine/jit-compile-services.h"
+#include "engine/compile/jit-compile-services.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/il/method-header.h"

@@ -4,7 +4,7 @@
 // from the runtime info; an area no address reaches is never allocated.
 #include <gtest/gtest.h>
 
-#include "engine/generic-sharing.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "jit/ir/jit-print.h"
 #include "jit/regalloc/jit-global-vregs.h"
 #include "jit/regalloc/jit-spill.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../amd64/amd64-sig-fixture.h"
-#include "engine/jit-tls.h"
+#include "engine/runtime/jit-tls.h"
 #include "jit/regalloc/jit-liveness.h"
 #include "jit/regalloc/jit-stack-slots.h"
 #include "metadata/image/mempool.h"

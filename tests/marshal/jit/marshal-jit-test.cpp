@@ -21,10 +21,10 @@
 
 #include "e2e-support.h"
 #include "eh-e2e-support.h"
-#include "engine/jit-tls.h"
+#include "engine/runtime/jit-tls.h"
 #include "host/startup.h"
-#include "engine/mini-trampolines.h"
-#include "engine/trampolines.h"
+#include "engine/trampolines/mini-trampolines.h"
+#include "engine/trampolines/trampolines.h"
 #include "jit/front/jit-import.h"
 #include "icall/registry/icall.h"
 #include "marshal/function-pointers.h"

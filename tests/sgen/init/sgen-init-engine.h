@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "host/host-entry.h"
 #include "host/startup.h"
 #include "metadata/class/class-lookup.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/debug-options.h"
+#include "engine/runtime/debug-options.h"
 #include "host/host-entry.h"
-#include "engine/jit-runtime.h"
+#include "engine/compile/jit-runtime.h"
 #include "host/startup.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/jit-runtime.h"
+#include "engine/compile/jit-runtime.h"
 #include "host/startup.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/trampolines-amd64.h"
+#include "engine/trampolines/trampolines-amd64.h"
 
 namespace {
 

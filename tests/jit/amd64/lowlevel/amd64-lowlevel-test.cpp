@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
-#include "engine/debug-options.h"
-#include "engine/exceptions-amd64.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/exceptions/exceptions-amd64.h"
 #include "host/startup.h"
-#include "engine/trampolines.h"
+#include "engine/trampolines/trampolines.h"
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "arch/amd64/amd64-cpu.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/jit-compile-on-demand.h"
+#include "engine/compile/jit-compile-on-demand.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
