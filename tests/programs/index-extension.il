@@ -2,7 +2,8 @@
 // must keep it: sums up and down, a bottom-tested loop, a start below zero, a bound past the end
 // (int32.MaxValue and Length itself), an index that wraps from int32.MaxValue to MinValue, and
 // constants stored into byte, int16, int32 and int64 elements (neighbours untouched, an index
-// out of range rejected). Each failed check returns its own number; 100 when all pass.
+// out of range rejected), and a bottom test of the counter's value before its increment, which
+// lets the last increment wrap. Each failed check returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'index-extension' {}
 .class public auto ansi Program extends [System.Private.CoreLib]System.Object
@@ -83,6 +84,18 @@
     ldloc.0 ldarg.0 ldloc.1 ldelem.i4 conv.i8 add stloc.0
     ldloc.1 ldc.i4.s 10 blt.s TOP
     ldloc.0 ret
+  }
+
+  // do { t = i; i++; } while (t < int32.MaxValue), from int32.MaxValue - 3: the test reads the
+  // value before the increment, so the last increment wraps i to MinValue, read after the loop.
+  .method public static int64 ReadAfterCopyTestedLoop(int32[] a) cil managed noinlining
+  {
+    .locals init (int32 i)
+    ldc.i4 0x7ffffffc stloc.0
+  TOP:
+    ldloc.0 dup ldc.i4.1 add stloc.0
+    ldc.i4 0x7fffffff blt.s TOP
+    ldarg.0 ldloc.0 ldelem.i4 conv.i8 ret
   }
 
   // Constants stored at every index below n of four element widths; each array has n + 2
@@ -216,6 +229,13 @@
       pop leave.s C14
     }
   F13: ldc.i4.s 13 ret
-  C14: ldc.i4.s 100 ret
+  C14: .try {
+      ldloc.0 call int64 Program::ReadAfterCopyTestedLoop(int32[]) pop
+      leave.s F14
+    } catch [System.Private.CoreLib]System.IndexOutOfRangeException {
+      pop leave.s C15
+    }
+  F14: ldc.i4.s 14 ret
+  C15: ldc.i4.s 100 ret
   }
 }

@@ -75,6 +75,22 @@ VornInst *prev_real(VornInst *ins)
     return ins;
 }
 
+// Whether reg holds v's value where `at` runs: reg is v, or a copy of v made earlier in the block
+// with neither written since. A loop tested at its bottom compares such a copy: the front end
+// reads the counter again after writing it back.
+bool holds_value_of(VornInst *at, int32_t reg, int32_t v)
+{
+    if (reg == v)
+        return true;
+    for (VornInst *ins = at->prev; ins; ins = ins->prev) {
+        if (writes(ins, reg))
+            return ins->opcode == OP_MOVE && ins->sreg1 == v;
+        if (writes(ins, v))
+            return false;
+    }
+    return false;
+}
+
 // Whether going from p to q means p's last compare found v < x (signed).
 bool is_below_edge(VornBasicBlock *p, VornBasicBlock *q, int32_t v)
 {
@@ -87,8 +103,8 @@ bool is_below_edge(VornBasicBlock *p, VornBasicBlock *q, int32_t v)
         return false;
     bool taken = branch->inst_true_bb == q && branch->inst_false_bb != q;
     bool fallen = branch->inst_false_bb == q && branch->inst_true_bb != q;
-    bool v_left = cmp->sreg1 == v;
-    bool v_right = cmp->opcode == OP_ICOMPARE && cmp->sreg2 == v;
+    bool v_left = holds_value_of(cmp, cmp->sreg1, v);
+    bool v_right = cmp->opcode == OP_ICOMPARE && holds_value_of(cmp, cmp->sreg2, v);
     switch (branch->opcode) {
     case OP_INT_BLT: return taken && v_left;
     case OP_INT_BGE: return fallen && v_left;

@@ -161,9 +161,15 @@ TEST_F(IndexExtension, ExtensionStays)
     }
 }
 
+// How the bottom test reads i: directly, or through a block-local copy taken after the
+// increment (the front end's shape when it reads i again after storing it), before it, or after
+// it but overwritten before the compare.
+enum class TestReads { I, COPY_AFTER, COPY_BEFORE, COPY_OVERWRITTEN };
+constexpr int COPY = 70;
+
 // do { a[i]; i++; } while (i < n), i starting at `start`: the loop's own test guards the value
 // its next round increments; only the first round's value comes from the start.
-int bottom_tested_loop(int64_t start, Lines *body)
+int bottom_tested_loop(int64_t start, Lines *body, TestReads reads = TestReads::I)
 {
     MidUnit u(3);
     u.cfg->vreg_counter = 100;
@@ -175,8 +181,14 @@ int bottom_tested_loop(int64_t start, Lines *body)
     u.add(0, OP_ICONST, INDEX)->inst_c0 = start;
     u.add(1, OP_SEXT_I4, EXT, INDEX);
     u.add(1, OP_X86_LEA, ADDR, ARRAY, EXT);
+    if (reads == TestReads::COPY_BEFORE)
+        u.add(1, OP_MOVE, COPY, INDEX);
     u.add(1, OP_INT_ADD_IMM, INDEX, INDEX)->inst_imm = 1;
-    u.add(1, OP_ICOMPARE, -1, INDEX, LIMIT);
+    if (reads == TestReads::COPY_AFTER || reads == TestReads::COPY_OVERWRITTEN)
+        u.add(1, OP_MOVE, COPY, INDEX);
+    if (reads == TestReads::COPY_OVERWRITTEN)
+        u.add(1, OP_INT_ADD_IMM, COPY, COPY)->inst_imm = -5;
+    u.add(1, OP_ICOMPARE, -1, reads == TestReads::I ? INDEX : COPY, LIMIT);
     branch(u, 1, OP_INT_BLT, 1, 2);
     int dropped = vorn_drop_index_extensions(u.cfg);
     *body = listing(u.bbs[1]);
@@ -191,6 +203,25 @@ TEST_F(IndexExtension, BottomTestedLoop)
     // From INT32_MAX the first increment wraps to INT32_MIN, read by the next round's index.
     EXPECT_EQ(bottom_tested_loop(INT32_MAX, &body), 0);
     EXPECT_EQ(body[0], "sext_i4 50 41 -1 0");
+}
+
+TEST_F(IndexExtension, BottomTestThroughACopyOfTheCounter)
+{
+    struct Case {
+        const char *name;
+        TestReads reads;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"copy after the increment: the test bounds the value the next round increments", TestReads::COPY_AFTER, 1},
+        {"copy before the increment: i may reach INT32_MAX and wrap next round", TestReads::COPY_BEFORE, 0},
+        {"copy changed before the test", TestReads::COPY_OVERWRITTEN, 0},
+    };
+    for (const Case &c : cases) {
+        Lines body;
+        EXPECT_EQ(bottom_tested_loop(5, &body, c.reads), c.dropped) << c.name;
+        EXPECT_EQ(body[0], c.dropped ? "x86_lea 51 40 41 0" : "sext_i4 50 41 -1 0") << c.name;
+    }
 }
 
 } // namespace index_extension_cases
