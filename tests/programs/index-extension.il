@@ -2,7 +2,9 @@
 // must keep it: sums up and down, a bottom-tested loop, a start below zero, a bound past the end
 // (int32.MaxValue and Length itself), an index that wraps from int32.MaxValue to MinValue, and
 // constants stored into byte, int16, int32 and int64 elements (neighbours untouched, an index
-// out of range rejected). Each failed check returns its own number; 100 when all pass.
+// out of range rejected), and a bottom test of the counter's value before its increment, which
+// lets the last increment wrap; a sieve whose int64 inner counter is truncated to the index
+// (counts right, and marks past a short array rejected). Each failed check returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'index-extension' {}
 .class public auto ansi Program extends [System.Private.CoreLib]System.Object
@@ -83,6 +85,43 @@
     ldloc.0 ldarg.0 ldloc.1 ldelem.i4 conv.i8 add stloc.0
     ldloc.1 ldc.i4.s 10 blt.s TOP
     ldloc.0 ret
+  }
+
+  // do { t = i; i++; } while (t < int32.MaxValue), from int32.MaxValue - 3: the test reads the
+  // value before the increment, so the last increment wraps i to MinValue, read after the loop.
+  .method public static int64 ReadAfterCopyTestedLoop(int32[] a) cil managed noinlining
+  {
+    .locals init (int32 i)
+    ldc.i4 0x7ffffffc stloc.0
+  TOP:
+    ldloc.0 dup ldc.i4.1 add stloc.0
+    ldc.i4 0x7fffffff blt.s TOP
+    ldarg.0 ldloc.0 ldelem.i4 conv.i8 ret
+  }
+
+  // The primes below n by a sieve over `size` bytes whose inner loop runs an int64 j = i * i, i * i + i,
+  // ... while j < n, truncated to the index: with size < n the marks run past the end.
+  .method public static int32 CountPrimes(int32 n, int32 size) cil managed noinlining
+  {
+    .locals init (uint8[] composite, int32 i, int64 j, int32 count)
+    ldarg.1 newarr [System.Private.CoreLib]System.Byte stloc.0
+    ldc.i4.2 stloc.1
+    br.s TEST
+  BODY:
+    ldloc.0 ldloc.1 ldelem.u1 brtrue.s NEXT
+    ldloc.3 ldc.i4.1 add stloc.3
+    ldloc.1 conv.i8 ldloc.1 conv.i8 mul stloc.2
+    br.s INNER_TEST
+  INNER:
+    ldloc.0 ldloc.2 conv.i4 ldc.i4.1 stelem.i1
+    ldloc.2 ldloc.1 conv.i8 add stloc.2
+  INNER_TEST:
+    ldloc.2 ldarg.0 conv.i8 blt.s INNER
+  NEXT:
+    ldloc.1 ldc.i4.1 add stloc.1
+  TEST:
+    ldloc.1 ldarg.0 blt.s BODY
+    ldloc.3 ret
   }
 
   // Constants stored at every index below n of four element widths; each array has n + 2
@@ -216,6 +255,24 @@
       pop leave.s C14
     }
   F13: ldc.i4.s 13 ret
-  C14: ldc.i4.s 100 ret
+  C14: .try {
+      ldloc.0 call int64 Program::ReadAfterCopyTestedLoop(int32[]) pop
+      leave.s F14
+    } catch [System.Private.CoreLib]System.IndexOutOfRangeException {
+      pop leave.s C15
+    }
+  F14: ldc.i4.s 14 ret
+  C15: ldc.i4.s 100 ldc.i4.s 100 call int32 Program::CountPrimes(int32, int32) ldc.i4.s 25 beq.s C16
+    ldc.i4.s 15 ret
+  C16: ldc.i4 100000 ldc.i4 100000 call int32 Program::CountPrimes(int32, int32) ldc.i4 9592 beq.s C17
+    ldc.i4.s 16 ret
+  C17: .try {
+      ldc.i4.s 100 ldc.i4.s 50 call int32 Program::CountPrimes(int32, int32) pop
+      leave.s F17
+    } catch [System.Private.CoreLib]System.IndexOutOfRangeException {
+      pop leave.s C18
+    }
+  F17: ldc.i4.s 17 ret
+  C18: ldc.i4.s 100 ret
   }
 }
