@@ -36,6 +36,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/image/image.h"
 #include "metadata/debug/method-stack-walk.h"
+#include "metadata/hooks/component-interfaces.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "vm/icalls/array-icall-entries.h"
@@ -523,6 +524,139 @@ TEST_F(Traces, RuntimeEventSourceCallsForwardAndAnswerTrue)
     };
     for (size_t i = 0; i < std::size(answers); i++)
         EXPECT_TRUE(answers[i]) << "entry " << i;
+}
+
+// What the event-pipe component was handed by the last calls.
+struct PipeSeen {
+    std::string text;
+    bool had_text;
+    uint32_t size, count, format, event_id, activity_len;
+    int session_type;
+    bool rundown, need_stack, multi_dequeues, answer;
+    const void *providers, *callback, *context;
+    VornEventPipeSession streamed;
+    uint64_t owner;
+    double duration;
+};
+PipeSeen pipe_seen;
+
+const auto kFakeSession = reinterpret_cast<VornEventPipeSession>(uintptr_t{0x5e55});
+const auto kFakeProvider = reinterpret_cast<VornEventPipeProvider>(uintptr_t{0x9a0});
+const auto kFakeEvent = reinterpret_cast<VornEventPipeEvent>(uintptr_t{0xe7});
+
+void see_text(const char *text)
+{
+    pipe_seen.had_text = text != nullptr;
+    pipe_seen.text = text ? text : "";
+}
+
+// Puts a copy of the installed component, its entries recording, in place for the scope.
+struct RecordingPipe {
+    VornComponentEventPipe *installed = vorn_component_event_pipe();
+    VornComponentEventPipe fake = *installed;
+
+    RecordingPipe()
+    {
+        pipe_seen = PipeSeen{};
+        fake.enable = [](const char *path, uint32_t size, const void *providers, uint32_t count, int type,
+                         uint32_t format, bool rundown, void *, void *) {
+            see_text(path);
+            pipe_seen.size = size;
+            pipe_seen.providers = providers;
+            pipe_seen.count = count;
+            pipe_seen.session_type = type;
+            pipe_seen.format = format;
+            pipe_seen.rundown = rundown;
+            return kFakeSession;
+        };
+        fake.start_streaming = [](VornEventPipeSession session) { pipe_seen.streamed = session; };
+        fake.create_provider = [](const char *name, void *callback, void *context) {
+            see_text(name);
+            pipe_seen.callback = callback;
+            pipe_seen.context = context;
+            return kFakeProvider;
+        };
+        fake.get_provider = [](const char *name) {
+            see_text(name);
+            return kFakeProvider;
+        };
+        fake.provider_add_event = [](VornEventPipeProvider provider, uint32_t id, uint64_t, uint32_t, uint32_t,
+                                     bool need_stack, const uint8_t *, uint32_t) {
+            pipe_seen.event_id = id;
+            pipe_seen.need_stack = need_stack;
+            return provider == kFakeProvider ? kFakeEvent : nullptr;
+        };
+        fake.thread_ctrl_activity_id = [](int, uint8_t *, uint32_t len) {
+            pipe_seen.activity_len = len;
+            return pipe_seen.answer;
+        };
+        fake.write_event_threadpool_io_enqueue = [](intptr_t, intptr_t, bool multi, uint16_t) {
+            pipe_seen.multi_dequeues = multi;
+            return false;
+        };
+        fake.write_event_contention_start = [](uint8_t, uint16_t, intptr_t, intptr_t, uint64_t owner) {
+            pipe_seen.owner = owner;
+            return false;
+        };
+        fake.write_event_contention_stop = [](uint8_t, uint16_t, double duration) {
+            pipe_seen.duration = duration;
+            return false;
+        };
+        vorn_component_event_pipe_private_ptr = &fake;
+    }
+    ~RecordingPipe() { vorn_component_event_pipe_private_ptr = installed; }
+};
+
+TEST_F(Traces, EventPipeCallsHandTheComponentWhatTheyWereGiven)
+{
+    RecordingPipe recording;
+    uint8_t providers[32] = {};
+    EXPECT_EQ(ves_icall_System_Diagnostics_Tracing_EventPipeInternal_Enable(u"tr\u00e9ce.nettrace", 1, 64, providers, 2),
+              reinterpret_cast<uint64_t>(kFakeSession));
+    EXPECT_EQ(pipe_seen.text, "tr\xc3\xa9" "ce.nettrace");
+    EXPECT_EQ(pipe_seen.session_type, 0) << "a file session";
+    EXPECT_EQ(pipe_seen.size, 64u);
+    EXPECT_EQ(pipe_seen.providers, providers);
+    EXPECT_EQ(pipe_seen.count, 2u);
+    EXPECT_EQ(pipe_seen.format, 1u);
+    EXPECT_TRUE(pipe_seen.rundown);
+    EXPECT_EQ(pipe_seen.streamed, kFakeSession) << "the new session streams";
+    ves_icall_System_Diagnostics_Tracing_EventPipeInternal_Enable(nullptr, 2, 1, providers, 1);
+    EXPECT_FALSE(pipe_seen.had_text);
+    EXPECT_EQ(pipe_seen.session_type, 1) << "a listener session without a path";
+
+    VornObject *name = &managed_text("Vorn-\u00c9vents")->object;
+    int callback = 0, context = 0;
+    EXPECT_EQ(ves_icall_System_Diagnostics_Tracing_EventPipeInternal_CreateProvider_raw(&name, &callback, &context),
+              reinterpret_cast<intptr_t>(kFakeProvider));
+    EXPECT_EQ(pipe_seen.text, "Vorn-\u00c9vents");
+    EXPECT_EQ(pipe_seen.callback, &callback);
+    EXPECT_EQ(pipe_seen.context, &context);
+    EXPECT_EQ(ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetProvider(u"Vorn-\u00c9vents"),
+              reinterpret_cast<intptr_t>(kFakeProvider));
+    EXPECT_EQ(pipe_seen.text, "Vorn-\u00c9vents");
+    EXPECT_EQ(ves_icall_System_Diagnostics_Tracing_EventPipeInternal_DefineEvent(
+                  reinterpret_cast<intptr_t>(kFakeProvider), 42, 0, 1, 4, nullptr, 0),
+              reinterpret_cast<intptr_t>(kFakeEvent));
+    EXPECT_EQ(pipe_seen.event_id, 42u);
+    EXPECT_TRUE(pipe_seen.need_stack);
+
+    uint8_t activity[16] = {};
+    for (bool answer : {true, false}) {
+        pipe_seen.answer = answer;
+        EXPECT_EQ(ves_icall_System_Diagnostics_Tracing_EventPipeInternal_EventActivityIdControl(2, activity),
+                  answer ? 0 : 1);
+        EXPECT_EQ(pipe_seen.activity_len, 16u);
+    }
+
+    EXPECT_FALSE(ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolIOEnqueue(1, 2, true, 3))
+        << "the component's answer";
+    EXPECT_TRUE(pipe_seen.multi_dequeues);
+    EXPECT_FALSE(ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogContentionStart(
+        1, 2, 3, 4, 0x123456789abcdefull));
+    EXPECT_EQ(pipe_seen.owner, 0x123456789abcdefull);
+    EXPECT_FALSE(ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogContentionStop(1, 2, 2.5));
+    EXPECT_EQ(pipe_seen.duration, 2.5);
 }
 
 // A counter through the core library's own declaration (its uint64 result boxed by runtime invoke).
