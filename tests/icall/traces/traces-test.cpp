@@ -207,6 +207,56 @@ TEST_F(Traces, TheCallerLookupPassesOverCoreLibraryFramesOnly)
     EXPECT_EQ(vorn_method_get_last_managed(), nullptr);
 }
 
+VornMethod *core_method(const char *name_space, const char *klass, const char *name, int params)
+{
+    VornClass *owner = vorn_class_load_from_name(vorn_defaults.corlib, name_space, klass);
+    VornError error;
+    VornMethod *method = owner ? vorn_class_get_method_from_name_checked(owner, name, params, 0, &error) : nullptr;
+    EXPECT_NE(method, nullptr) << name_space << "." << klass << "::" << name;
+    return method;
+}
+
+// The caller walk's callback over frame sequences: what it keeps and where it stops the walk.
+TEST_F(Traces, TheCallerCallbackSkipsPlumbingAndAPreloadedMethod)
+{
+    VornMethod *outer = e2e::fixture_method("Probe", "Outer", 0);
+    VornMethod *record = e2e::fixture_method("Probe", "CallRecord", 0);
+    VornMethod *fresh = e2e::fixture_method("Probe", "Fresh", 2);
+    VornMethod *system = core_method("System", "Environment", "get_ProcessorCount", 0);
+    VornMethod *reflection = core_method("System.Reflection", "MethodBase", "GetCurrentMethod", 0);
+    VornMethod *diagnostics = core_method("System.Diagnostics", "StackTrace", ".ctor", 0);
+    struct Frame {
+        VornMethod *method;
+        bool managed;
+    };
+    const struct {
+        const char *what;
+        VornMethod *preloaded;
+        std::vector<Frame> frames;
+        VornMethod *kept;
+        size_t stopped_at; // frames.size() when the walk was never stopped
+    } cases[] = {
+        {"a native frame is passed over", nullptr, {{outer, false}, {record, true}}, record, 1},
+        {"core-library System and System.Reflection frames are passed over", nullptr,
+         {{system, true}, {reflection, true}, {diagnostics, true}}, diagnostics, 2},
+        {"only plumbing: nothing", nullptr, {{system, true}, {reflection, true}}, nullptr, 2},
+        {"a preloaded method is skipped, with what lies inside it", outer,
+         {{record, true}, {outer, true}, {fresh, true}}, fresh, 2},
+    };
+    for (const auto &c : cases) {
+        VornMethod *slot = c.preloaded;
+        size_t stopped = c.frames.size();
+        for (size_t i = 0; i < c.frames.size(); i++) {
+            if (get_caller_no_system_or_reflection(c.frames[i].method, 0, -1, c.frames[i].managed, &slot)) {
+                stopped = i;
+                break;
+            }
+        }
+        EXPECT_EQ(slot, c.kept) << c.what;
+        EXPECT_EQ(stopped, c.stopped_at) << c.what;
+    }
+}
+
 TEST_F(Traces, FrameInfoOfAFrameWithoutDebugInformation)
 {
     auto outer = probe_code<void (*)()>("Outer", 0);
