@@ -2,9 +2,9 @@
 // context, JIT info) turned into the class library's stack-frame objects.
 //
 // Every object is held in a handle while the next one is allocated, so a collection in between
-// finds them all. The recorded words are data the exception carries: a JIT info word is trusted
-// never read: the JIT info comes from the table by address, so a stale or forged word cannot
-// be followed, and an address the table does not know leaves an empty frame.
+// finds them all. The recorded words are data the exception carries: a frame's JIT info comes
+// from the table by address (or from the interpreter's own records), never from the recorded
+// word, so a stale or forged word cannot be followed, and an unknown address leaves an empty frame.
 #include "engine/exceptions/exception-trace.h"
 
 #include "eglib/glib.h"
@@ -37,8 +37,6 @@ VornClass *stack_frame_class(void)
         return vorn_defaults.stack_frame_class;
     return vorn_class_load_from_name(vorn_get_corlib(), "System.Diagnostics", "VornStackFrame");
 }
-
-// The JIT info of a recorded frame, from the table (never from the recorded word itself).
 
 bool shows_reflection_method(VornMethod *method)
 {

@@ -744,4 +744,46 @@ TEST_F(IcallJit, PinnedArraysClassInitialisersAndNullableReboxes)
     EXPECT_EQ(take_pending(), "ArgumentException") << "not a Nullable<T> type";
 }
 
+// The text of the exception the last entry left pending ("" for none); the pending slot is cleared.
+std::string take_pending_message()
+{
+    VornThreadInternal *thread = vorn_thread_internal_current();
+    auto *exc = reinterpret_cast<VornException *>(thread->pending_exception);
+    thread->pending_exception = nullptr;
+    if (!exc || !exc->message)
+        return "";
+    char *text = vorn_string_to_utf8(exc->message);
+    std::string message = text;
+    vorneg_g_free(text);
+    return message;
+}
+
+TEST_F(IcallJit, RefusalsOfArrayEnumAndInitialiserCallsCarryTheirMessages)
+{
+    VornError error;
+    VornArray *four = vorn_array_new_checked(vorn_defaults.int32_class, 4, &error);
+    VornArray *pairs = vorn_array_new_checked(fixture_class("Pair"), 1, &error);
+    ASSERT_TRUE(four && pairs);
+    ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray_raw(&four, bodies_field("Twelve"));
+    EXPECT_EQ(take_pending_message(), "Field not large enough to fill array");
+    ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray_raw(&pairs, bodies_field("Twelve"));
+    EXPECT_EQ(take_pending_message(), "Cannot initialize array of non-primitive type");
+    int32_t count = 0;
+    ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetSpanDataFrom_raw(
+        bodies_field("NoData"), m_class_get_byval_arg(vorn_defaults.int32_class), &count);
+    EXPECT_EQ(take_pending_message(), "Field 'NoData' doesn't have an RVA");
+
+    VornObject *not_enum = type_object(vorn_defaults.int32_class);
+    VornObject *values = nullptr, *names = nullptr;
+    ves_icall_System_Enum_GetEnumValuesAndNames_raw(&not_enum, &values, &names);
+    EXPECT_EQ(take_pending_message(), "Type provided must be an Enum.");
+
+    int32_t three[] = {3}, near_max[] = {INT32_MAX - 1};
+    VornArray *made = nullptr;
+    ves_icall_System_Array_InternalCreate(&made, m_class_get_byval_arg(vorn_defaults.int32_class), 1, three, near_max);
+    EXPECT_EQ(take_pending_message(), "Length + bound must not exceed Int32.MaxValue.");
+    ves_icall_System_Array_InternalCreate(&made, m_class_get_byval_arg(vorn_defaults.void_class), 1, three, nullptr);
+    EXPECT_EQ(take_pending_message(), "Arrays of System.Void are not supported.");
+}
+
 } // namespace

@@ -36,6 +36,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/image/image.h"
 #include "metadata/debug/method-stack-walk.h"
+#include "metadata/hooks/component-interfaces.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "vm/icalls/array-icall-entries.h"
@@ -204,6 +205,56 @@ TEST_F(Traces, TheCallerLookupPassesOverCoreLibraryFramesOnly)
     // No managed frame at all.
     EXPECT_EQ(vorn_runtime_get_caller_from_stack_mark(nullptr), nullptr);
     EXPECT_EQ(vorn_method_get_last_managed(), nullptr);
+}
+
+VornMethod *core_method(const char *name_space, const char *klass, const char *name, int params)
+{
+    VornClass *owner = vorn_class_load_from_name(vorn_defaults.corlib, name_space, klass);
+    VornError error;
+    VornMethod *method = owner ? vorn_class_get_method_from_name_checked(owner, name, params, 0, &error) : nullptr;
+    EXPECT_NE(method, nullptr) << name_space << "." << klass << "::" << name;
+    return method;
+}
+
+// The caller walk's callback over frame sequences: what it keeps and where it stops the walk.
+TEST_F(Traces, TheCallerCallbackSkipsPlumbingAndAPreloadedMethod)
+{
+    VornMethod *outer = e2e::fixture_method("Probe", "Outer", 0);
+    VornMethod *record = e2e::fixture_method("Probe", "CallRecord", 0);
+    VornMethod *fresh = e2e::fixture_method("Probe", "Fresh", 2);
+    VornMethod *system = core_method("System", "Environment", "get_ProcessorCount", 0);
+    VornMethod *reflection = core_method("System.Reflection", "MethodBase", "GetCurrentMethod", 0);
+    VornMethod *diagnostics = core_method("System.Diagnostics", "StackTrace", ".ctor", 0);
+    struct Frame {
+        VornMethod *method;
+        bool managed;
+    };
+    const struct {
+        const char *what;
+        VornMethod *preloaded;
+        std::vector<Frame> frames;
+        VornMethod *kept;
+        size_t stopped_at; // frames.size() when the walk was never stopped
+    } cases[] = {
+        {"a native frame is passed over", nullptr, {{outer, false}, {record, true}}, record, 1},
+        {"core-library System and System.Reflection frames are passed over", nullptr,
+         {{system, true}, {reflection, true}, {diagnostics, true}}, diagnostics, 2},
+        {"only plumbing: nothing", nullptr, {{system, true}, {reflection, true}}, nullptr, 2},
+        {"a preloaded method is skipped, with what lies inside it", outer,
+         {{record, true}, {outer, true}, {fresh, true}}, fresh, 2},
+    };
+    for (const auto &c : cases) {
+        VornMethod *slot = c.preloaded;
+        size_t stopped = c.frames.size();
+        for (size_t i = 0; i < c.frames.size(); i++) {
+            if (get_caller_no_system_or_reflection(c.frames[i].method, 0, -1, c.frames[i].managed, &slot)) {
+                stopped = i;
+                break;
+            }
+        }
+        EXPECT_EQ(slot, c.kept) << c.what;
+        EXPECT_EQ(stopped, c.stopped_at) << c.what;
+    }
 }
 
 TEST_F(Traces, FrameInfoOfAFrameWithoutDebugInformation)
@@ -523,6 +574,139 @@ TEST_F(Traces, RuntimeEventSourceCallsForwardAndAnswerTrue)
     };
     for (size_t i = 0; i < std::size(answers); i++)
         EXPECT_TRUE(answers[i]) << "entry " << i;
+}
+
+// What the event-pipe component was handed by the last calls.
+struct PipeSeen {
+    std::string text;
+    bool had_text;
+    uint32_t size, count, format, event_id, activity_len;
+    int session_type;
+    bool rundown, need_stack, multi_dequeues, answer;
+    const void *providers, *callback, *context;
+    VornEventPipeSession streamed;
+    uint64_t owner;
+    double duration;
+};
+PipeSeen pipe_seen;
+
+const auto kFakeSession = reinterpret_cast<VornEventPipeSession>(uintptr_t{0x5e55});
+const auto kFakeProvider = reinterpret_cast<VornEventPipeProvider>(uintptr_t{0x9a0});
+const auto kFakeEvent = reinterpret_cast<VornEventPipeEvent>(uintptr_t{0xe7});
+
+void see_text(const char *text)
+{
+    pipe_seen.had_text = text != nullptr;
+    pipe_seen.text = text ? text : "";
+}
+
+// Puts a copy of the installed component, its entries recording, in place for the scope.
+struct RecordingPipe {
+    VornComponentEventPipe *installed = vorn_component_event_pipe();
+    VornComponentEventPipe fake = *installed;
+
+    RecordingPipe()
+    {
+        pipe_seen = PipeSeen{};
+        fake.enable = [](const char *path, uint32_t size, const void *providers, uint32_t count, int type,
+                         uint32_t format, bool rundown, void *, void *) {
+            see_text(path);
+            pipe_seen.size = size;
+            pipe_seen.providers = providers;
+            pipe_seen.count = count;
+            pipe_seen.session_type = type;
+            pipe_seen.format = format;
+            pipe_seen.rundown = rundown;
+            return kFakeSession;
+        };
+        fake.start_streaming = [](VornEventPipeSession session) { pipe_seen.streamed = session; };
+        fake.create_provider = [](const char *name, void *callback, void *context) {
+            see_text(name);
+            pipe_seen.callback = callback;
+            pipe_seen.context = context;
+            return kFakeProvider;
+        };
+        fake.get_provider = [](const char *name) {
+            see_text(name);
+            return kFakeProvider;
+        };
+        fake.provider_add_event = [](VornEventPipeProvider provider, uint32_t id, uint64_t, uint32_t, uint32_t,
+                                     bool need_stack, const uint8_t *, uint32_t) {
+            pipe_seen.event_id = id;
+            pipe_seen.need_stack = need_stack;
+            return provider == kFakeProvider ? kFakeEvent : nullptr;
+        };
+        fake.thread_ctrl_activity_id = [](int, uint8_t *, uint32_t len) {
+            pipe_seen.activity_len = len;
+            return pipe_seen.answer;
+        };
+        fake.write_event_threadpool_io_enqueue = [](intptr_t, intptr_t, bool multi, uint16_t) {
+            pipe_seen.multi_dequeues = multi;
+            return false;
+        };
+        fake.write_event_contention_start = [](uint8_t, uint16_t, intptr_t, intptr_t, uint64_t owner) {
+            pipe_seen.owner = owner;
+            return false;
+        };
+        fake.write_event_contention_stop = [](uint8_t, uint16_t, double duration) {
+            pipe_seen.duration = duration;
+            return false;
+        };
+        vorn_component_event_pipe_private_ptr = &fake;
+    }
+    ~RecordingPipe() { vorn_component_event_pipe_private_ptr = installed; }
+};
+
+TEST_F(Traces, EventPipeCallsHandTheComponentWhatTheyWereGiven)
+{
+    RecordingPipe recording;
+    uint8_t providers[32] = {};
+    EXPECT_EQ(ves_icall_System_Diagnostics_Tracing_EventPipeInternal_Enable(u"tr\u00e9ce.nettrace", 1, 64, providers, 2),
+              reinterpret_cast<uint64_t>(kFakeSession));
+    EXPECT_EQ(pipe_seen.text, "tr\xc3\xa9" "ce.nettrace");
+    EXPECT_EQ(pipe_seen.session_type, 0) << "a file session";
+    EXPECT_EQ(pipe_seen.size, 64u);
+    EXPECT_EQ(pipe_seen.providers, providers);
+    EXPECT_EQ(pipe_seen.count, 2u);
+    EXPECT_EQ(pipe_seen.format, 1u);
+    EXPECT_TRUE(pipe_seen.rundown);
+    EXPECT_EQ(pipe_seen.streamed, kFakeSession) << "the new session streams";
+    ves_icall_System_Diagnostics_Tracing_EventPipeInternal_Enable(nullptr, 2, 1, providers, 1);
+    EXPECT_FALSE(pipe_seen.had_text);
+    EXPECT_EQ(pipe_seen.session_type, 1) << "a listener session without a path";
+
+    VornObject *name = &managed_text("Vorn-\u00c9vents")->object;
+    int callback = 0, context = 0;
+    EXPECT_EQ(ves_icall_System_Diagnostics_Tracing_EventPipeInternal_CreateProvider_raw(&name, &callback, &context),
+              reinterpret_cast<intptr_t>(kFakeProvider));
+    EXPECT_EQ(pipe_seen.text, "Vorn-\u00c9vents");
+    EXPECT_EQ(pipe_seen.callback, &callback);
+    EXPECT_EQ(pipe_seen.context, &context);
+    EXPECT_EQ(ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetProvider(u"Vorn-\u00c9vents"),
+              reinterpret_cast<intptr_t>(kFakeProvider));
+    EXPECT_EQ(pipe_seen.text, "Vorn-\u00c9vents");
+    EXPECT_EQ(ves_icall_System_Diagnostics_Tracing_EventPipeInternal_DefineEvent(
+                  reinterpret_cast<intptr_t>(kFakeProvider), 42, 0, 1, 4, nullptr, 0),
+              reinterpret_cast<intptr_t>(kFakeEvent));
+    EXPECT_EQ(pipe_seen.event_id, 42u);
+    EXPECT_TRUE(pipe_seen.need_stack);
+
+    uint8_t activity[16] = {};
+    for (bool answer : {true, false}) {
+        pipe_seen.answer = answer;
+        EXPECT_EQ(ves_icall_System_Diagnostics_Tracing_EventPipeInternal_EventActivityIdControl(2, activity),
+                  answer ? 0 : 1);
+        EXPECT_EQ(pipe_seen.activity_len, 16u);
+    }
+
+    EXPECT_FALSE(ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolIOEnqueue(1, 2, true, 3))
+        << "the component's answer";
+    EXPECT_TRUE(pipe_seen.multi_dequeues);
+    EXPECT_FALSE(ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogContentionStart(
+        1, 2, 3, 4, 0x123456789abcdefull));
+    EXPECT_EQ(pipe_seen.owner, 0x123456789abcdefull);
+    EXPECT_FALSE(ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogContentionStop(1, 2, 2.5));
+    EXPECT_EQ(pipe_seen.duration, 2.5);
 }
 
 // A counter through the core library's own declaration (its uint64 result boxed by runtime invoke).
