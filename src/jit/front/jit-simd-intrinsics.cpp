@@ -131,12 +131,14 @@ constexpr NamedBinary operator_binaries[] = {
 };
 
 template <size_t N>
-const NamedBinary *find_binary(const NamedBinary (&rows)[N], const char *name)
+bool find_binary(const NamedBinary (&rows)[N], const char *name, SimdBinaryOp *op)
 {
     for (const NamedBinary &r : rows)
-        if (!strcmp(r.name, name))
-            return &r;
-    return nullptr;
+        if (!strcmp(r.name, name)) {
+            *op = r.op;
+            return true;
+        }
+    return false;
 }
 
 // The relation and the All / Any reduction of a compare name (GreaterThanOrEqualAny ...).
@@ -390,8 +392,9 @@ VornInst *emit_sri_vector(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature
     if (!first_param_primitive(fsig))
         return nullptr;
     VornClass *first_class = vorn_class_from_vorn_type(fsig->params[0]);
-    if (const NamedBinary *b = find_binary(static_binaries, name))
-        return emit_simd_ins_for_binary_op(cfg, value_class, fsig, args, type, b->op);
+    SimdBinaryOp binary;
+    if (vorn_jit_simd_static_binary(name, &binary))
+        return emit_simd_ins_for_binary_op(cfg, value_class, fsig, args, type, binary);
     CompareName c;
     if (parse_compare(name, &c))
         return emit_static_compare(cfg, fsig, args, value_class, type, c);
@@ -510,8 +513,9 @@ VornInst *emit_vector128_t(VornCfg *cfg, VornMethod *cmethod, VornMethodSignatur
         ins->klass = klass;
         return ins;
     }
-    if (const NamedBinary *b = find_binary(operator_binaries, cmethod->name))
-        return fsig->param_count == 2 ? emit_simd_ins_for_binary_op(cfg, klass, fsig, args, type, b->op) : nullptr;
+    SimdBinaryOp binary;
+    if (vorn_jit_simd_operator_binary(cmethod->name, &binary))
+        return fsig->param_count == 2 ? emit_simd_ins_for_binary_op(cfg, klass, fsig, args, type, binary) : nullptr;
     if (named(cmethod, "op_Equality") || named(cmethod, "op_Inequality")) {
         if (fsig->param_count != 2)
             return nullptr;
@@ -580,3 +584,10 @@ VornInst *vorn_emit_simd_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMetho
 VornInst *vorn_emit_simd_field_load(VornCfg *, VornClassField *, VornInst *) { return nullptr; }
 
 void vorn_simd_decompose_intrinsic(VornCfg *, VornBasicBlock *, VornInst *) {}
+
+bool vorn_jit_simd_static_binary(const char *name, SimdBinaryOp *op) { return find_binary(static_binaries, name, op); }
+
+bool vorn_jit_simd_operator_binary(const char *name, SimdBinaryOp *op)
+{
+    return find_binary(operator_binaries, name, op);
+}

@@ -96,27 +96,11 @@ bool is_pair_param(VornType *type, VornClass *pair)
 
 // --- element-wise binary operators ----------------------------------------------------------------
 
-struct NamedBinary {
-    const char *name;
-    SimdBinaryOp op;
-};
-constexpr NamedBinary static_binaries[] = {
-    {"Add", SIMD_ADD},        {"Subtract", SIMD_SUB},  {"Multiply", SIMD_MUL}, {"Divide", SIMD_DIV},
-    {"BitwiseAnd", SIMD_AND}, {"BitwiseOr", SIMD_OR}, {"Xor", SIMD_XOR},
-};
-constexpr NamedBinary operator_binaries[] = {
-    {"op_Addition", SIMD_ADD},   {"op_Subtraction", SIMD_SUB}, {"op_Multiply", SIMD_MUL},
-    {"op_Division", SIMD_DIV},   {"op_BitwiseAnd", SIMD_AND},  {"op_BitwiseOr", SIMD_OR},
-    {"op_ExclusiveOr", SIMD_XOR},
-};
-
-template <size_t N>
-const NamedBinary *find_binary(const NamedBinary (&rows)[N], const char *name)
+// The element-wise statics expanded over the halves: all but Min and Max, which stay calls to
+// their two-half bodies.
+bool half_binary_static(const char *name, SimdBinaryOp *op)
 {
-    for (const NamedBinary &r : rows)
-        if (!strcmp(r.name, name))
-            return &r;
-    return nullptr;
+    return vorn_jit_simd_static_binary(name, op) && *op != SIMD_MIN && *op != SIMD_MAX;
 }
 
 // What emit_simd_ins_for_binary_op expands for two vector operands.
@@ -282,8 +266,9 @@ VornInst *vorn_jit_emit_vector256(VornCfg *cfg, VornMethod *cmethod, VornMethodS
         !pair_types(cfg, vorn_class_from_vorn_type(vector), &t))
         return nullptr;
     VornInst *ins = nullptr;
-    if (const NamedBinary *b = find_binary(static_binaries, cmethod->name))
-        ins = emit_binary(cfg, t, fsig, args, b->op);
+    SimdBinaryOp binary;
+    if (half_binary_static(cmethod->name, &binary))
+        ins = emit_binary(cfg, t, fsig, args, binary);
     else if (named(cmethod, "Sum"))
         ins = emit_sum(cfg, t, fsig, args);
     else if (named(cmethod, "Dot"))
@@ -305,8 +290,9 @@ VornInst *vorn_jit_emit_vector256_t_member(VornCfg *cfg, VornMethod *cmethod, Vo
     if (!pair_types(cfg, cmethod->klass, &t))
         return nullptr;
     VornInst *ins = nullptr;
-    if (const NamedBinary *b = find_binary(operator_binaries, cmethod->name))
-        ins = emit_binary(cfg, t, fsig, args, b->op);
+    SimdBinaryOp binary;
+    if (vorn_jit_simd_operator_binary(cmethod->name, &binary))
+        ins = emit_binary(cfg, t, fsig, args, binary);
     else if (fsig->param_count == 0 && (named(cmethod, "get_Zero") || named(cmethod, "get_AllBitsSet")))
         ins = emit_constant(cfg, t, named(cmethod, "get_Zero") ? OP_XZERO : OP_XONES);
     if (ins)

@@ -30,6 +30,11 @@ bool vorn_jit_simd_type_is_unsigned(int type);
 bool vorn_jit_simd_type_is_float(int type);
 
 enum SimdBinaryOp { SIMD_ADD, SIMD_SUB, SIMD_MUL, SIMD_DIV, SIMD_MIN, SIMD_MAX, SIMD_AND, SIMD_OR, SIMD_XOR };
+// The element-wise operation of a vector static named Add, Subtract, Multiply, Divide, Min, Max,
+// BitwiseAnd, BitwiseOr or Xor, and of a vector operator (op_Addition ... op_ExclusiveOr);
+// false for any other name.
+bool vorn_jit_simd_static_binary(const char *name, SimdBinaryOp *op);
+bool vorn_jit_simd_operator_binary(const char *name, SimdBinaryOp *op);
 enum SimdCompare { SIMD_GT, SIMD_GE, SIMD_LT, SIMD_LE };
 
 // A new instruction with a destination of its opcode's kind, appended to cbb.

@@ -414,8 +414,11 @@ bool reads_through_call(VornInst *ins, int32_t vreg)
     return false;
 }
 
-// The instructions after ext that read its result, when all may read v instead; empty otherwise.
-std::vector<VornInst *> index_readers(VornInst *ext, int32_t v)
+// The instructions after ext that read its result before v changes, when all may read v instead;
+// empty when v changes first, or the result is a store's base or a call's argument. With
+// index_only, a reader that does not use the result as an index (address or 32-bit compare)
+// empties the list too.
+std::vector<VornInst *> readers_before_v_changes(VornInst *ext, int32_t v, bool index_only)
 {
     std::vector<VornInst *> readers;
     bool v_written = false;
@@ -426,31 +429,7 @@ std::vector<VornInst *> index_readers(VornInst *ext, int32_t v)
         if ((vorn_is_store_membase(ins->opcode) && ins->dreg == ext->dreg) || reads_through_call(ins, ext->dreg))
             return {};
         if (reads) {
-            if (v_written || !reads_as_index(ins->opcode))
-                return {};
-            readers.push_back(ins);
-        }
-        if (writes(ins, ext->dreg))
-            break;
-        v_written |= writes(ins, v);
-    }
-    return readers;
-}
-
-// The instructions after ext that read its result before v changes; empty when v changes first,
-// or the result is a store's base or a call's argument.
-std::vector<VornInst *> readers_while_unchanged(VornInst *ext, int32_t v)
-{
-    std::vector<VornInst *> readers;
-    bool v_written = false;
-    for (VornInst *ins = ext->next; ins; ins = ins->next) {
-        bool reads = false;
-        for (int pos = 0; pos < mini_op_sreg_count(ins->opcode); ++pos)
-            reads |= *sreg_slot(ins, pos) == ext->dreg;
-        if ((vorn_is_store_membase(ins->opcode) && ins->dreg == ext->dreg) || reads_through_call(ins, ext->dreg))
-            return {};
-        if (reads) {
-            if (v_written)
+            if (v_written || (index_only && !reads_as_index(ins->opcode)))
                 return {};
             readers.push_back(ins);
         }
@@ -475,7 +454,7 @@ bool try_drop_truncation(Ctx &c, VornBasicBlock *bb, VornInst *ext, int32_t v)
 {
     if (!is_wide_counter(c, v) || !written_before(c, bb, ext, v) || !below_int32_max_at(c, bb, ext, v))
         return false;
-    std::vector<VornInst *> readers = readers_while_unchanged(ext, v);
+    std::vector<VornInst *> readers = readers_before_v_changes(ext, v, false);
     if (readers.empty())
         return false;
     read_var_instead(ext, readers, v);
@@ -491,7 +470,7 @@ bool try_drop(Ctx &c, VornBasicBlock *bb, VornInst *ext)
         return try_drop_truncation(c, bb, ext, v);
     if (!is_counter(c, v) || !written_before(c, bb, ext, v))
         return false;
-    std::vector<VornInst *> readers = index_readers(ext, v);
+    std::vector<VornInst *> readers = readers_before_v_changes(ext, v, true);
     if (readers.empty())
         return false;
     read_var_instead(ext, readers, v);
