@@ -20,7 +20,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object-layout.h"
 #include "vm/threads/threads.h"

@@ -11,7 +11,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "support/host-start.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object-services.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"

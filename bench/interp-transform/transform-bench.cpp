@@ -11,11 +11,11 @@
 #include <ctime>
 #include <vector>
 
-#include "interp/transform.h"
+#include "interp/transform/transform.h"
 #include "jit/e2e/e2e-support.h"
 #include "jit/driver/jit-driver.h"
 #include "metadata/class/class-internals.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/tables/jit-info.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "metadata/image/mempool.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 #include "support/host-start.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "metadata/il/method-header.h"
 #include "metadata/class/method-sig-body.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 using import_test::Corpus;
 

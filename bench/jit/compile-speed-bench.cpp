@@ -10,7 +10,7 @@
 
 #include "jit/e2e/e2e-support.h"
 #include "jit/driver/jit-driver.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/tables/jit-info.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/debugger/native-debugger-records.h"
 #include "jit/e2e/e2e-support.h"
 #include "jit/driver/jit-driver.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "jit/e2e/e2e-support.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "marshal/marshal-lightweight.h"
-#include "marshal/marshal-services.h"
-#include "marshal/method-builder.h"
-#include "marshal/runtime-invoke.h"
-#include "marshal/wrapper-caches.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/bodies/marshal-lightweight.h"
+#include "marshal/core/marshal-services.h"
+#include "marshal/bodies/method-builder.h"
+#include "marshal/wrappers/runtime-invoke.h"
+#include "marshal/wrappers/wrapper-caches.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/method-sig-body.h"
 #include "eglib/gmem.h"

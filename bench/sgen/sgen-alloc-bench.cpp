@@ -16,10 +16,10 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/api/sgen-vorn-alloc.h"
 #include "support/host-start.h"
-#include "utils/vorn-linked-list-set.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads-state-machine.h"
-#include "utils/vorn-threads-suspend.h"
+#include "utils/lock-free/vorn-linked-list-set.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-state-machine.h"
+#include "utils/threads/vorn-threads-suspend.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "sgen/core/sgen-workers.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "sgen/sgen-test-engine.h"
 #include "vm/types/vtable.h"
 

@@ -22,7 +22,7 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/api/sgen-vorn-alloc.h"
-#include "utils/vorn-proclib.h"
+#include "utils/os/vorn-proclib.h"
 
 namespace {
 

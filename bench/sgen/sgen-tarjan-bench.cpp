@@ -28,7 +28,7 @@
 #include "sgen/spaces/sgen-alloc.h"
 #include "support/host-start.h"
 #include "support/sgen-bridge-recorder.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/types/vtable.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/domain/runtimeconfig.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "utils/threads/threads-doubles.h"
 #include "utils/threads/world.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 namespace {
 

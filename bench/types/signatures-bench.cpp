@@ -18,7 +18,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/types/type-signature.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/threads/threads.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Code-manager reservations of 100 bytes (target: under 100 ns). The manager is replaced
 // every 500 reservations, so the figure includes taking (and zeroing) a chunk from the free
 // lists, amortised over the reservations it serves.
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 
 #include <benchmark/benchmark.h>
 

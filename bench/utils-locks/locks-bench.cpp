@@ -1,9 +1,9 @@
 // Uncontended lock and unlock of the plain and the cooperative mutex (target: under 30 ns).
 // The cooperative one is taken by a thread attached to the thread layer, as the runtime's
 // threads take it.
-#include "utils/vorn-coop-sync.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-threads.h"
+#include "utils/locks/vorn-coop-sync.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/threads/vorn-threads.h"
 
 #include <benchmark/benchmark.h>
 

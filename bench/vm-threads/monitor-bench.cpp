@@ -6,7 +6,7 @@
 
 #include "metadata/class/class-services.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/threads/monitor.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"

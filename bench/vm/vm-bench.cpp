@@ -12,8 +12,8 @@
 
 #include "metadata/class/class-services.h"
 #include "support/host-start.h"
-#include "utils/hazard-pointer.h"
-#include "utils/vorn-error.h"
+#include "utils/lock-free/hazard-pointer.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/tables/conc-gc-hash-table.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object-layout.h"

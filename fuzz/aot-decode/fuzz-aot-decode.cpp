@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "engine/aot/aot-decode.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -23,7 +23,7 @@
 #include "metadata/attrs/custom-attrs-services.h"
 #include "../engine-start.h"
 #include "support/host-start.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include "metadata/debug/pdb-reader.h"
 #include "metadata/pdb-test-support.h"
 #include "metadata/debug/seq-points.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "../engine-start.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/image/metadata-tables.h"
 #include "metadata/il/method-header.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "../engine-start.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "interp/interp-records.h"
+#include "interp/core/interp-records.h"
 #include "interp/interp-test-support.h"
 #include "jit/import/synthetic-method.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 

@@ -14,7 +14,7 @@
 #include "jit/import/import-test-support.h"
 #include "jit/import/join-cases.h"
 #include "jit/driver/jit-driver.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/il/opcodes.h"

@@ -13,7 +13,7 @@
 #include "bridge/delegate-calls.h"
 #include "bridge/delegates.h"
 #include "reflection/reflection-objects.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/tables/gc-services.h"
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "bridge/gchandles.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 // A GC-unsafe region for a sequence that holds a managed object's address across calls.
 struct QuorvexUnsafeRegion {

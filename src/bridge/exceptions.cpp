@@ -14,7 +14,7 @@
 #include "bridge/settings.h"
 #include "engine/runtime/jit-mem-manager.h"
 #include "metadata/class/class-services.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/exceptions/exception-handling.h"
 #include "vm/exceptions/exception.h"
 #include "vm/domain/runtime-main.h"

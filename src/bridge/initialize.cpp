@@ -16,8 +16,8 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "sgen/api/sgen-vorn-finalize.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/objects/object-public.h"
 #include "metadata/profiler/profiler.h"
 

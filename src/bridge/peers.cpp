@@ -23,7 +23,7 @@
 #include "platform/objc/dispatch-main-queue.h"
 #include "platform/objc/objc-refcount.h"
 #include "sgen/collection/sgen-toggleref.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/objects/object-public.h"
 #include "vm/objects/object.h"

@@ -15,7 +15,7 @@
 #include "bridge/peers.h"
 #include "metadata/class/class-members-query.h"
 #include "reflection/reflection-objects.h"
-#include "utils/vorn-proclib.h"
+#include "utils/os/vorn-proclib.h"
 #include "vm/domain/root-domain.h"
 #include "vm/objects/object-helpers.h"
 #include "vm/objects/object-public.h"

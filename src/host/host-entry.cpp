@@ -14,7 +14,7 @@
 #include "metadata/assembly/assembly.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/metadata-services.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 #include "vm/domain/native-library.h"
 
 namespace {

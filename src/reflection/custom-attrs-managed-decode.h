@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "metadata/attrs/custom-attrs-blob.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 struct VornArray;
 struct VornCattrReader;

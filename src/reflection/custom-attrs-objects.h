@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "metadata/attrs/custom-attrs.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 struct VornArray;
 

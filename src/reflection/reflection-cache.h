@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornClass;
 struct VornObject;

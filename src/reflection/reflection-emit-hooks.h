@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornArray;
 struct VornDynamicImage;

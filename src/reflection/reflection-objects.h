@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "metadata/attrs/custom-attrs-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/reflection-object-layout.h"
 

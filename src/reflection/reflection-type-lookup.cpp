@@ -25,7 +25,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
 #include "metadata/class/method-sig-body.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/tables/handle-stack.h"
 
 #include "vm/objects/object.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "reflection/reflection-type-name.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornAssembly;
 struct VornAssemblyLoadContext;

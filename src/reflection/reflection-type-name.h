@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "metadata/assembly/assembly-name.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct GList;
 struct GPtrArray;

@@ -20,7 +20,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/exceptions/exception.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/objects/object-layout.h"

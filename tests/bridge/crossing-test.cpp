@@ -13,8 +13,8 @@
 #include "metadata/class/class-methods-slots.h"
 #include "platform/objc/objc-refcount.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads-state-machine.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-state-machine.h"
 #include "vm/objects/object-public.h"
 
 namespace {

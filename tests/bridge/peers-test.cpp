@@ -18,7 +18,7 @@
 #include "bridge/peers.h"
 #include "platform/objc/objc-associations.h"
 #include "platform/objc/objc-refcount.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "metadata/class/class-members-query.h"
 #include "vm/tables/gc-handles-public.h"
 #include "metadata/profiler/profiler.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "icall-test-support.h"
-#include "icall/icall-array.h"
+#include "icall/runtime/icall-array.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object-layout.h"
 
 using namespace icall_test;

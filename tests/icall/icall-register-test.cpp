@@ -8,7 +8,7 @@
 
 #include "eglib/glib.h"
 #include "icall-test-support.h"
-#include "icall/icall-table.h"
+#include "icall/core/icall-table.h"
 #include "icall/registry/icall.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "icall-test-support.h"
-#include "icall/icall-reflection-bodies.h"
-#include "icall/icall-table.h"
+#include "icall/reflection/icall-reflection-bodies.h"
+#include "icall/core/icall-table.h"
 #include "icall/registry/icall-wrappers.h"
 #include "icall/registry/icall.h"
 #include "metadata/class/class-internals.h"

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "icall-test-support.h"
-#include "icall/icall-method-info.h"
+#include "icall/reflection/icall-method-info.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
 #include "metadata/types/metadata-types.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/types/class-init.h"
 #include "vm/types/vtable.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "icall-test-support.h"
-#include "icall/icall-runtime-type.h"
+#include "icall/reflection/icall-runtime-type.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/attrs/custom-attrs-services.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 using namespace icall_test;
 

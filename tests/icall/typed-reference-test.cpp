@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "icall-test-support.h"
-#include "icall/icall-field-info.h"
+#include "icall/reflection/icall-field-info.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object.h"
 
 using namespace icall_test;

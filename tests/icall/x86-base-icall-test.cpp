@@ -4,7 +4,7 @@
 
 #include <cpuid.h>
 
-#include "icall/icall-x86-base.h"
+#include "icall/runtime/icall-x86-base.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "interp-test-support.h"
 #include "engine/interp-glue/interp-switch.h"
-#include "interp/interp-entry.h"
-#include "interp/interp-exit.h"
-#include "interp/interp-records.h"
-#include "interp/interp-startup.h"
+#include "interp/entry/interp-entry.h"
+#include "interp/entry/interp-exit.h"
+#include "interp/core/interp-records.h"
+#include "interp/core/interp-startup.h"
 #include "metadata/class/class-internals.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object.h"
 
 using namespace interp_test;

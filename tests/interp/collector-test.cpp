@@ -10,9 +10,9 @@
 
 #include "host/startup.h"
 #include "interp-test-support.h"
-#include "interp/interp-exec.h"
-#include "interp/interp-records.h"
-#include "interp/interp-startup.h"
+#include "interp/exec/interp-exec.h"
+#include "interp/core/interp-records.h"
+#include "interp/core/interp-startup.h"
 #include "jit/codegen/jit-gc-hooks.h"
 #include "metadata/class/method-sig-body.h"
 #include "sgen/api/sgen-vorn-info.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "interp-test-support.h"
-#include "interp/interp-options.h"
+#include "interp/core/interp-options.h"
 
 using namespace interp_test;
 

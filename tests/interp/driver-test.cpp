@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "interp-test-support.h"
-#include "interp/interp-options.h"
+#include "interp/core/interp-options.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/tables/jit-info.h"
 #include "vm/threads/threads.h"
 #include "support/polling-wait.h"

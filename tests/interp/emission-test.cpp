@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "interp-test-support.h"
-#include "interp/interp-options.h"
+#include "interp/core/interp-options.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"

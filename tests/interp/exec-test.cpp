@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "interp-test-support.h"
-#include "interp/interp-exec.h"
-#include "interp/interp-exit.h"
-#include "interp/transform.h"
-#include "interp/interp-intrins-exec.h"
-#include "interp/mintops.h"
+#include "interp/exec/interp-exec.h"
+#include "interp/entry/interp-exit.h"
+#include "interp/transform/transform.h"
+#include "interp/exec/interp-intrins-exec.h"
+#include "interp/opcodes/mintops.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/debug/stack-frame-info.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/exceptions/exception.h"
 #include "vm/objects/object.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "interp-test-support.h"
-#include "interp/interp-tiering.h"
+#include "interp/core/interp-tiering.h"
 
 using namespace interp_test;
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "eglib/glib.h"
-#include "interp/interp-options.h"
+#include "interp/core/interp-options.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

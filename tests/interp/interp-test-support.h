@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "interp/interp-options.h"
-#include "interp/transform.h"
+#include "interp/core/interp-options.h"
+#include "interp/transform/transform.h"
 
 struct VornClass;
 struct VornError;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "interp-test-support.h"
-#include "interp/interp-types.h"
-#include "interp/mintops.h"
+#include "interp/core/interp-types.h"
+#include "interp/opcodes/mintops.h"
 #include "metadata/class/class-internals.h"
 #include "vm/types/vtable.h"
 

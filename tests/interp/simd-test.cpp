@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "interp-test-support.h"
-#include "interp/interp-simd.h"
+#include "interp/exec/interp-simd.h"
 
 using namespace interp_test;
 

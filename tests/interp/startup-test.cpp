@@ -7,12 +7,12 @@
 
 #include "eglib/gmem.h"
 #include "eglib/gslist.h"
-#include "interp/interp-options.h"
-#include "interp/interp-records.h"
-#include "interp/interp-entry.h"
-#include "interp/interp-exit.h"
-#include "interp/interp-services.h"
-#include "interp/interp-startup.h"
+#include "interp/core/interp-options.h"
+#include "interp/core/interp-records.h"
+#include "interp/entry/interp-entry.h"
+#include "interp/entry/interp-exit.h"
+#include "interp/core/interp-services.h"
+#include "interp/core/interp-startup.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "interp-test-support.h"
-#include "interp/interp-exec.h"
-#include "interp/interp-options.h"
-#include "interp/interp-records.h"
-#include "interp/interp-tiering.h"
-#include "interp/transform.h"
+#include "interp/exec/interp-exec.h"
+#include "interp/core/interp-options.h"
+#include "interp/core/interp-records.h"
+#include "interp/core/interp-tiering.h"
+#include "interp/transform/transform.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/il/method-header-summary.h"
 #include "metadata/il/method-header.h"
 #include "support/host-start.h"
 #include "synthetic-method.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/threads/threads.h"
 
 using namespace interp_test;

@@ -12,7 +12,7 @@
 #include "engine/patch/jump-info.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 
 namespace {
 

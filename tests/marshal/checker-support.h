@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "il-checker.h"
-#include "marshal/marshal-services.h"
+#include "marshal/core/marshal-services.h"
 
 namespace marshal_fixture {
 

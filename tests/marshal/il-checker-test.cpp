@@ -5,7 +5,7 @@
 
 #include "checker-support.h"
 #include "marshal-fixture.h"
-#include "marshal/method-builder.h"
+#include "marshal/bodies/method-builder.h"
 #include "metadata/types/method-signature.h"
 
 namespace {

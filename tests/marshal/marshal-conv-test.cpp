@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "marshal-fixture.h"
-#include "marshal/marshal-conv.h"
+#include "marshal/ilgen/marshal-conv.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/types/marshal-descriptor.h"
 #include "metadata/il/opcodes.h"

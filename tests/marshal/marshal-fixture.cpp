@@ -9,9 +9,9 @@
 #include <string>
 
 #include "icall/registry/icall.h"
-#include "marshal/marshal-init.h"
-#include "marshal/marshal-services.h"
-#include "marshal/wrapper-caches.h"
+#include "marshal/core/marshal-init.h"
+#include "marshal/core/marshal-services.h"
+#include "marshal/wrappers/wrapper-caches.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"

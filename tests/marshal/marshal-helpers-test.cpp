@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "marshal-fixture.h"
-#include "marshal/marshal-helpers.h"
-#include "marshal/marshal-layouts.h"
+#include "marshal/helpers/marshal-helpers.h"
+#include "marshal/core/marshal-layouts.h"
 #include "metadata/class/class-internals.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "marshal-fixture.h"
-#include "marshal/marshal-icalls.h"
-#include "marshal/marshal-init.h"
-#include "marshal/marshal-layouts.h"
+#include "marshal/helpers/marshal-icalls.h"
+#include "marshal/core/marshal-init.h"
+#include "marshal/core/marshal-layouts.h"
 #include "metadata/class/class-init.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "marshal-fixture.h"
-#include "marshal/marshal-services.h"
-#include "marshal/marshal-layouts.h"
-#include "marshal/method-builder.h"
+#include "marshal/core/marshal-services.h"
+#include "marshal/core/marshal-layouts.h"
+#include "marshal/bodies/method-builder.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/method-sig-body.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "marshal-fixture.h"
-#include "marshal/native-layout.h"
+#include "marshal/ilgen/native-layout.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/marshal-descriptor.h"

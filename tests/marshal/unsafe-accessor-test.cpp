@@ -8,9 +8,9 @@
 
 #include "checker-support.h"
 #include "marshal-fixture.h"
-#include "marshal/object-bodies.h"
-#include "marshal/unsafe-accessor.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/bodies/object-bodies.h"
+#include "marshal/wrappers/unsafe-accessor.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/il/opcodes.h"
 

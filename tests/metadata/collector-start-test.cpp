@@ -16,7 +16,7 @@
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/api/sgen-vorn-gchandles.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "metadata/types/method-full-name.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "eglib/glib.h"
 #include "sgen/core/sgen-gc.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/diagnostics/vorn-logger.h"
 #include "vm/types/vtable.h"
 
 namespace sgen_engine {

@@ -1,9 +1,9 @@
 // The x86-64 general registers by their short names, numbered as the engine numbers them in its
-// register record (utils/vorn-context.h): the names tests use to spell out expected instructions
+// register record (utils/threads/vorn-context.h): the names tests use to spell out expected instructions
 // and register records. A test brings them in with `using namespace amd64_regs;`.
 #pragma once
 
-#include "utils/vorn-context.h"
+#include "utils/threads/vorn-context.h"
 
 namespace amd64_regs {
 

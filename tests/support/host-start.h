@@ -14,8 +14,8 @@
 #include "host/startup.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/threads/threads.h"
 
 // The leak-check suppressions of a binary that starts the engine: the engine keeps its

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/interp-glue/interp-switch.h"
-#include "interp/interp-services.h"
-#include "interp/interp-startup.h"
+#include "interp/core/interp-services.h"
+#include "interp/core/interp-startup.h"
 #include "jit/codegen/jit-gc-hooks.h"
 
 struct InterpreterOn {

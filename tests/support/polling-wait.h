@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "support/bounded-wait.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 namespace test_wait {
 

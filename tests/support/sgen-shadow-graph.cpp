@@ -17,8 +17,8 @@
 #include "sgen/collection/sgen-pinning.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/api/sgen-vorn-alloc.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/objects/object-layout.h"
 #include "support/polling-wait.h"
 

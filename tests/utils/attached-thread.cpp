@@ -3,8 +3,8 @@
 
 #include <mutex>
 
-#include "utils/vorn-thread-interrupt.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-thread-interrupt.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 void utils_thread_layer_init(void)
 {

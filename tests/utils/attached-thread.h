@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 
 // Sets the thread layer up once per process (AttachedThread does so too).
 void utils_thread_layer_init(void);

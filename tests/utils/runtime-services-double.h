@@ -1,5 +1,5 @@
 // Test double of the tables the layers above register with the error records
-// (utils/vorn-error-services.h): exception instances (GC handles and the class of an object)
+// (utils/diagnostics/vorn-error-services.h): exception instances (GC handles and the class of an object)
 // and the image and type-system callbacks. Objects are plain blocks with a side table giving
 // their class; GC handles and image pools are simple tables the tests can inspect. Failures
 // can be injected per service.
@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 namespace runtime_double {
 

@@ -1,7 +1,7 @@
 // Tests of the bit sets and the binary search: sizes and rounding, word-boundary searches,
 // heap versus caller memory, clone and subtraction, and the fatal and precondition paths.
-#include "utils/vorn-bitset.h"
-#include "utils/vorn-bsearch.h"
+#include "utils/data/vorn-bitset.h"
+#include "utils/data/vorn-bsearch.h"
 
 #include <gtest/gtest.h>
 

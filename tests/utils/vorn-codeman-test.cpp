@@ -1,11 +1,11 @@
 // Code manager: bump reservations and their alignment, chunk sizes, the per-size free lists
 // with zeroed reuse, commit, dynamic managers on the private heap, the walk over chunks, the
 // profiler's chunk events, and generated code that runs and reaches the executable.
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 
-#include "utils/vorn-code-region.h"
-#include "utils/vorn-mmap.h"
-#include "utils/vorn-private-heap.h"
+#include "utils/memory/vorn-code-region.h"
+#include "utils/memory/vorn-mmap.h"
+#include "utils/memory/vorn-private-heap.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // GC-safe regions named after themselves and leave the thread GC-unsafe after. The region a
 // blocking operation enters carries its name, which the thread layer's diagnostics report when
 // the entry is refused (a thread that is GC-safe already).
-#include "utils/vorn-coop-sync.h"
+#include "utils/locks/vorn-coop-sync.h"
 
 #include "utils/attached-thread.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads-state-machine.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-state-machine.h"
 
 #include <gtest/gtest.h>
 

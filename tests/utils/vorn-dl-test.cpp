@@ -1,7 +1,7 @@
 // Native libraries: opening by name and the executable itself, the C library's alias, symbol
 // hits and misses, libtool descriptions (and the ones refused because they would lead out of
 // their place), candidate file names, flag translation and address lookup.
-#include "utils/vorn-dl.h"
+#include "utils/os/vorn-dl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the error records: every setter's code and fields, the message formats, cleanup
 // and move ownership (the sanitizer build's leak check proves that owned strings are freed
 // exactly once), boxing and restoring, and the fatal misuse paths.
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tear-free copy and zero: results equal the C library's for every size and overlap, nothing
 // outside the range changes, and misaligned arguments to the aligned forms are fatal.
-#include "utils/vorn-gc-memfuncs.h"
-#include "utils/vorn-size-option.h"
+#include "utils/memory/vorn-gc-memfuncs.h"
+#include "utils/data/vorn-size-option.h"
 
 #include <gtest/gtest.h>
 

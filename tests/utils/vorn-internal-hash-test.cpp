@@ -1,8 +1,8 @@
 // Tests of the intrusive hash table (insertion order within chains, resizing at an average
 // chain of three, removal and re-insertion, apply, and the fatal misuse checks) and of the
 // two-level property hash.
-#include "utils/vorn-internal-hash.h"
-#include "utils/vorn-property-hash.h"
+#include "utils/data/vorn-internal-hash.h"
+#include "utils/data/vorn-property-hash.h"
 
 #include <gtest/gtest.h>
 

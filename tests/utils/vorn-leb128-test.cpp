@@ -1,6 +1,6 @@
 // Tests of the base-128 encoders: the byte sequences the DWARF format gives for small, boundary
 // and negative values, and the largest and smallest 32-bit values, which take five bytes.
-#include "utils/vorn-leb128.h"
+#include "utils/data/vorn-leb128.h"
 
 #include <gtest/gtest.h>
 

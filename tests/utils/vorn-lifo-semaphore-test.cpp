@@ -1,7 +1,7 @@
 // LIFO semaphore: the most recent waiter is served first, surplus signals wait as pending,
 // timed-out waiters leave the list as it was, and wake-ups without a signal never restart the
 // full timeout. Its waits are cooperative, so the thread layer is set up first.
-#include "utils/vorn-lifo-semaphore.h"
+#include "utils/locks/vorn-lifo-semaphore.h"
 
 #include "utils/attached-thread.h"
 

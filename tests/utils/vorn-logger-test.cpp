@@ -2,7 +2,7 @@
 // environment, so every case that depends on set-up runs in a fresh child process (the
 // threadsafe death-test style re-executes the binary) with the variables set inside the
 // child; the child checks its results itself and exits 0 when they hold.
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Virtual memory: per-kind accounting and the limit, aligned reservations, generated-code
 // memory in the executable region, discarding protections, file mappings and the read-based
 // fallback, physical-memory facts and their failure answers.
-#include "utils/vorn-mmap.h"
+#include "utils/memory/vorn-mmap.h"
 
 #include "platform/mach-host.h"
 #include "utils/attached-thread.h"
 #include "utils/captured-log.h"
-#include "utils/vorn-code-region.h"
-#include "utils/vorn-threads.h"
+#include "utils/memory/vorn-code-region.h"
+#include "utils/threads/vorn-threads.h"
 
 #include <gtest/gtest.h>
 

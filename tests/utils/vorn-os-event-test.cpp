@@ -2,10 +2,10 @@
 // another thread, alertable waits of attached threads ended by an interrupt through their
 // record's token word (the shared record is freed exactly once, which the sanitizer build
 // checks) and the fatal misuses.
-#include "utils/vorn-os-event.h"
+#include "utils/locks/vorn-os-event.h"
 
 #include "utils/attached-thread.h"
-#include "utils/vorn-thread-interrupt.h"
+#include "utils/threads/vorn-thread-interrupt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Plain mutexes, conditions and semaphores: types and priority inheritance, timed waits on
 // the monotonic clock, the alertable and non-alertable semaphore waits, and the fatal
 // messages of unexpected platform answers.
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-os-semaphore.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/locks/vorn-os-semaphore.h"
 
 #include "eglib/glib.h"
 

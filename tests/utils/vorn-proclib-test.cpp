@@ -1,10 +1,10 @@
 // Process and processor facts: the processor-count override (read once, so each case runs in
 // a fresh child process), signal names, the 64-bit compare-and-swap, public key tokens,
 // random bytes and the hardware-capability switches.
-#include "utils/vorn-digest.h"
-#include "utils/vorn-hwcap.h"
-#include "utils/vorn-proclib.h"
-#include "utils/vorn-random.h"
+#include "utils/data/vorn-digest.h"
+#include "utils/os/vorn-hwcap.h"
+#include "utils/os/vorn-proclib.h"
+#include "utils/os/vorn-random.h"
 
 #include "eglib/glib.h"
 #include "platform/common-crypto.h"

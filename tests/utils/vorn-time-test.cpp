@@ -1,6 +1,6 @@
 // Clocks: steady ticks never go back and follow real time, the boot clock, the wall clock in
 // the managed epoch, and the system clock service with its retry and fatal paths.
-#include "utils/vorn-time.h"
+#include "utils/os/vorn-time.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "interp/transform.h"
+#include "interp/transform/transform.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/image/image.h"
@@ -19,7 +19,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/class/method-sig-body.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/jit-info.h"
 #include "vm/threads/threads.h"
 #include "error-text.h"

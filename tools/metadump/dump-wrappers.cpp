@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "eglib/glib.h"
-#include "marshal/runtime-invoke.h"
+#include "marshal/wrappers/runtime-invoke.h"
 #include "metadata/il/il-disasm.h"
 #include "metadata/image/image.h"
 #include "metadata/class/loader.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 // The text of an error as the dumps show it: type-load messages carry the record's names after
 // the text, which the dumps leave out.

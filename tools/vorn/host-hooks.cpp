@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "utils/vorn-error.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/domain/runtime-main.h"
 #include "vm/domain/runtime-shutdown.h"

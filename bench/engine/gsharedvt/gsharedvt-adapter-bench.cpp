@@ -14,7 +14,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/method-signature.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

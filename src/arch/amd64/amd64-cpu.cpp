@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "arch/amd64/amd64-encoder.h"
-#include "utils/vorn-hwcap.h"
-#include "utils/vorn-context.h"
+#include "utils/os/vorn-hwcap.h"
+#include "utils/threads/vorn-context.h"
 
 // Feature bits are read by the SIMD intrinsics and the optimisation defaults.
 static_assert(VORN_CPU_INITED == 0x1 && VORN_CPU_X86_SSE == 0x2 && VORN_CPU_X86_SSE2 == 0x4);
@@ -115,7 +115,7 @@ bool vorn_arch_have_fast_tls(void)
         tls_gs_offset = offset;
     } else {
         // No gs slot table: on x86-64 Linux fs holds the thread pointer, and the engine's own
-        // thread-locals are initial-exec ones at fixed offsets from it (utils/vorn-tls.cpp).
+        // thread-locals are initial-exec ones at fixed offsets from it (utils/threads/vorn-tls.cpp).
         tls_through_fs = true;
     }
     have_fast_tls = true;

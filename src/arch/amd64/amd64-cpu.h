@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils/vorn-context.h"
+#include "utils/threads/vorn-context.h"
 
 // Feature bits of vorn_arch_get_cpu_features; no AVX bit is ever set.
 enum VornCpuFeatures : uint32_t {

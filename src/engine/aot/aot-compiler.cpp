@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "engine/generic-sharing/generic-sharing.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
@@ -20,7 +20,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/types/method-desc.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/types/vtable.h"
 
 namespace {

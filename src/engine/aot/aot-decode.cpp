@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

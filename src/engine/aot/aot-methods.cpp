@@ -20,10 +20,10 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/types/type-equality.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-threads.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/tables/jit-info.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/aot/aot-decode.h"
 #include "engine/aot/aot-file-info.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 struct VornAssembly;
 struct VornImage;

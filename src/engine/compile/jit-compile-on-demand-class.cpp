@@ -3,14 +3,14 @@
 // only the front end does not pull the driver in.
 #include "engine/compile/jit-compile-services.h"
 
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/class/class-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 VornClass *mini_get_class(VornMethod *method, uint32_t token, VornGenericContext *context)
 {

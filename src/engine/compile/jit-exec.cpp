@@ -16,7 +16,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "vm/exceptions/error-exception.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/types/class-init.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/domain/runtime-main.h"

@@ -6,7 +6,7 @@
 
 #include "engine/runtime/global-codeman.h"
 #include "engine/runtime/jit-tls.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornDelegate;
 struct VornMemManager;

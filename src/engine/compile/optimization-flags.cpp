@@ -8,7 +8,7 @@
 
 #include "eglib/glib.h"
 #include "arch/amd64/arch-cpu.h"
-#include "utils/vorn-hwcap.h"
+#include "utils/os/vorn-hwcap.h"
 
 // The CPU's conditional-move bits are the set's own.
 static_assert(VORN_ARCH_OPT_CMOV == VORN_OPT_CMOV && VORN_ARCH_OPT_FCMOV == VORN_OPT_FCMOV);

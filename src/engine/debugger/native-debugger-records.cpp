@@ -22,10 +22,10 @@
 #include "metadata/debug/seq-points.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/types/method-full-name.h"
-#include "utils/vorn-codeman.h"
-#include "utils/vorn-counters.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-time.h"
+#include "utils/memory/vorn-codeman.h"
+#include "utils/diagnostics/vorn-counters.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/os/vorn-time.h"
 
 extern "C" {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/image.h"

@@ -12,7 +12,7 @@
 #include "metadata/debug/debug-info.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/types/method-full-name.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/domain/root-domain.h"
 #include "vm/tables/jit-info.h"
 

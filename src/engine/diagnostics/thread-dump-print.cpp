@@ -8,7 +8,7 @@
 #include "engine/unwind/stack-walk.h"
 #include "metadata/debug/debug-info.h"
 #include "metadata/debug/stack-frame-info.h"
-#include "utils/vorn-threads-posix.h"
+#include "utils/threads/vorn-threads-posix.h"
 #include "vm/domain/root-domain.h"
 #include "vm/threads/threads.h"
 

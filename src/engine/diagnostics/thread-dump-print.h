@@ -3,7 +3,7 @@
 // exception's class matches one of call tracing's exception terms (E:).
 #pragma once
 
-#include "utils/vorn-context.h"
+#include "utils/threads/vorn-context.h"
 
 // Frames from start_ctx when given, else from the signal context, else from the caller.
 void vorn_print_thread_dump_internal(void *sigctx, VornContext *start_ctx);

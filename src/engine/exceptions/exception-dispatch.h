@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "utils/vorn-context.h"
-#include "utils/vorn-error.h"
+#include "utils/threads/vorn-context.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/exceptions/exception.h"
 #include "vm/domain/runtime-main.h"
 

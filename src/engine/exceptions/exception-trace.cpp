@@ -11,7 +11,7 @@
 #include "engine/exceptions/exceptions.h"
 #include "engine/unwind/stack-walk-generic.h"
 #include "engine/debugger/seq-point-lookup.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/attrs/custom-attrs-services.h"

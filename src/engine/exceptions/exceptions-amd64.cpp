@@ -30,7 +30,7 @@
 #include "engine/unwind/unwind.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-services.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/jit-info.h"
 #include "vm/objects/object-layout.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "utils/vorn-context.h"
+#include "utils/threads/vorn-context.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

@@ -22,7 +22,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-names.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 namespace {
 

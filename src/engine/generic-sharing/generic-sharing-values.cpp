@@ -25,7 +25,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/relations/vtable-setup.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 #include "vm/tables/jit-info.h"
 #include "vm/types/vtable.h"

@@ -17,13 +17,13 @@
 #include "engine/trampolines/tramp-info.h"
 #include "engine/runtime/debug-options.h"
 #include "engine/interp-glue/interp-switch.h"
-#include "marshal/object-wrappers.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/object-wrappers.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-counters.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-counters.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

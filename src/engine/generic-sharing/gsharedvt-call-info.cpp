@@ -17,7 +17,7 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/types/type-equality.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/exceptions/exception.h"
 #include "vm/objects/object-layout.h"
 

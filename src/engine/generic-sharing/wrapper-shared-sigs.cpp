@@ -10,16 +10,16 @@
 
 #include "eglib/ghashtable.h"
 #include "eglib/glib.h"
-#include "marshal/method-builder.h"
-#include "marshal/native-layout.h"
-#include "marshal/wrapper-caches.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/bodies/method-builder.h"
+#include "marshal/ilgen/native-layout.h"
+#include "marshal/wrappers/wrapper-caches.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/inflate.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-coop-sync.h"
+#include "utils/locks/vorn-coop-sync.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "eglib/glib.h"
 #include "icall/registry/jit-icall-reg.h"
-#include "marshal/native-wrappers.h"
+#include "marshal/wrappers/native-wrappers.h"
 #include "metadata/class/loader.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/domain/runtime-callback-calls.h"
 
 namespace {

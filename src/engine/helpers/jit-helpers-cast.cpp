@@ -7,7 +7,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/inflate.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object.h"
 #include "vm/threads/threads.h"
 

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "engine/generic-sharing/generic-sharing-values.h"
-#include "marshal/native-wrappers.h"
+#include "marshal/wrappers/native-wrappers.h"
 #include "metadata/image/metadata-flags.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-methods-slots.h"
@@ -20,7 +20,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/class/method-sig-body.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/exceptions/exception.h"
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"

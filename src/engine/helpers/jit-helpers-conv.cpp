@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/threads/threads.h"
 
 namespace {

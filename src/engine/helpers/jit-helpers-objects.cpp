@@ -15,7 +15,7 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/class/method-sig-body.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/types/class-init.h"
 #include "vm/exceptions/exception.h"
 #include "vm/objects/object.h"

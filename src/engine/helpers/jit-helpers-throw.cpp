@@ -8,7 +8,7 @@
 #include "eglib/glib.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/method-desc.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/exceptions/exception.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/threads/threads.h"

@@ -6,7 +6,7 @@
 
 #include "eglib/gslist.h"
 #include "engine/compile/jit-runtime.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/class/class-internals.h"
 

@@ -10,7 +10,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/mem-manager.h"
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 
 namespace {
 

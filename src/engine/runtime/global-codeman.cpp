@@ -6,8 +6,8 @@
 
 #include "eglib/glib.h"
 #include "engine/runtime/debug-options.h"
-#include "utils/vorn-codeman.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/memory/vorn-codeman.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 
 // Creates `jit_mutex` (start-up, before anything reserves code).
 void vorn_jit_mutex_init(void);

@@ -9,9 +9,9 @@
 
 #include "eglib/ghashtable.h"
 #include "eglib/gptrarray.h"
-#include "utils/vorn-conc-hashtable.h"
-#include "utils/vorn-internal-hash.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/lock-free/vorn-conc-hashtable.h"
+#include "utils/data/vorn-internal-hash.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 struct VornJitInfo;
 struct VornMemManager;

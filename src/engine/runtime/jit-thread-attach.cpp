@@ -4,7 +4,7 @@
 #include "eglib/glib.h"
 #include "engine/runtime/jit-mem-manager.h"
 #include "engine/compile/jit-runtime.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/domain/root-domain.h"
 #include "vm/threads/threads.h"
 

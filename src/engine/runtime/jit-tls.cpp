@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "eglib/glib.h"
-#include "utils/vorn-threads.h"
-#include "utils/vorn-tls.h"
+#include "utils/threads/vorn-threads.h"
+#include "utils/threads/vorn-tls.h"
 
 VornJitTls *vorn_tls_get_jit_tls(void)
 {

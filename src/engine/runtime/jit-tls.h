@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils/vorn-context.h"
+#include "utils/threads/vorn-context.h"
 
 struct VornJitInfo;
 struct VornJitExceptionClause;

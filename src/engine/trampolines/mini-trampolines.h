@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "engine/trampolines/trampolines.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornClass;
 struct VornMemManager;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/patch/jump-info.h"
-#include "utils/vorn-context.h"
+#include "utils/threads/vorn-context.h"
 
 struct GSList;
 struct VornImtCheckItem;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornImtCheckItem;
 struct VornJitICallInfo;

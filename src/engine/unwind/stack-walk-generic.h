@@ -4,7 +4,7 @@
 #pragma once
 
 #include "metadata/types/generic-inst.h"
-#include "utils/vorn-context.h"
+#include "utils/threads/vorn-context.h"
 
 struct VornJitInfo;
 struct VornMethod;

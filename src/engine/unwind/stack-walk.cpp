@@ -16,13 +16,13 @@
 #include "engine/runtime/jit-tls.h"
 #include "engine/unwind/stack-walk-generic.h"
 #include "engine/debugger/seq-point-lookup.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/debug/debug-info.h"
 #include "metadata/debug/seq-points.h"
 #include "vm/domain/root-domain.h"
-#include "utils/vorn-threads.h"
-#include "utils/vorn-tls.h"
+#include "utils/threads/vorn-threads.h"
+#include "utils/threads/vorn-tls.h"
 #include "vm/tables/jit-info.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "metadata/debug/stack-frame-info.h"
-#include "utils/vorn-context.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-context.h"
+#include "utils/threads/vorn-threads.h"
 
 struct VornJitInfo;
 struct VornJitTls;

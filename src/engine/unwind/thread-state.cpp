@@ -8,9 +8,9 @@
 #include "eglib/glib.h"
 #include "engine/exceptions/exceptions-amd64.h"
 #include "engine/unwind/stack-walk.h"
-#include "utils/vorn-threads-mach.h"
-#include "utils/vorn-threads.h"
-#include "utils/vorn-tls.h"
+#include "utils/threads/vorn-threads-mach.h"
+#include "utils/threads/vorn-threads.h"
+#include "utils/threads/vorn-tls.h"
 
 namespace {
 

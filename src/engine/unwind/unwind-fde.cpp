@@ -8,7 +8,7 @@
 
 #include "eglib/glib.h"
 #include "engine/unwind/unwind.h"
-#include "utils/vorn-leb128.h"
+#include "utils/data/vorn-leb128.h"
 #include "vm/tables/jit-info.h"
 
 namespace {

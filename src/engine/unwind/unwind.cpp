@@ -15,9 +15,9 @@
 
 #include "eglib/glib.h"
 #include "metadata/types/method-full-name.h"
-#include "utils/vorn-counters.h"
-#include "utils/vorn-leb128.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/diagnostics/vorn-counters.h"
+#include "utils/data/vorn-leb128.h"
+#include "utils/locks/vorn-os-mutex.h"
 #include "vm/tables/jit-info.h"
 
 namespace {

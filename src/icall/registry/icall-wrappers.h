@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "utils/vorn-error-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/threads/threads.h"
 

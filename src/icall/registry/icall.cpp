@@ -12,7 +12,7 @@
 #include "metadata/image/image.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/class/method-sig-body.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 static GHashTable *icall_hash;
 static vorn_mutex_t icall_mutex;

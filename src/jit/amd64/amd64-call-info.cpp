@@ -12,7 +12,7 @@
 #include "eglib/goutput.h"
 #include "engine/generic-sharing/sharing-types.h"
 #include "jit/ir/mini-type-services.h"
-#include "marshal/native-layout.h"
+#include "marshal/ilgen/native-layout.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-layout.h"
 #include "metadata/class/class-members-query.h"

@@ -8,7 +8,7 @@
 #include "eglib/goutput.h"
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/ir/mini-type-services.h"
-#include "marshal/native-layout.h"
+#include "marshal/ilgen/native-layout.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"

@@ -9,14 +9,14 @@
 #include "jit/amd64/amd64-memcpy.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/mini-type-services.h"
-#include "marshal/native-layout.h"
+#include "marshal/ilgen/native-layout.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

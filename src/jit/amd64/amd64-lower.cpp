@@ -13,9 +13,9 @@
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/types/metadata-types.h"
-#include "utils/vorn-code-region.h"
-#include "utils/vorn-hwcap.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/memory/vorn-code-region.h"
+#include "utils/os/vorn-hwcap.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "metadata/types/metadata-types.h"
-#include "utils/vorn-hwcap.h"
+#include "utils/os/vorn-hwcap.h"
 
 namespace {
 

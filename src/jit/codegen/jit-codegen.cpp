@@ -22,7 +22,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 #include "metadata/profiler/profiler.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/interp-glue/interp-switch.h"
 #include "engine/interp-glue/interp-callbacks.h"
 #include "jit/codegen/jit-gc-hooks.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/jit-info.h"

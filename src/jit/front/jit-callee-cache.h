@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornCfg;
 struct VornIlBlock;

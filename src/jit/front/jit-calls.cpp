@@ -16,7 +16,7 @@
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/ir/mini-type-services.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"

@@ -19,7 +19,7 @@
 #include "metadata/types/element-type-facts.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/il/method-header.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 // Hash keys of the region and exception-variable tables are integers.
 static void *int_key(int32_t value) { return reinterpret_cast<void *>(static_cast<intptr_t>(value)); }

@@ -34,7 +34,7 @@
 #include "jit/front/jit-import-emit.h"
 #include "jit/ir/jit-print.h"
 #include "jit/front/jit-rgctx-fetch.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "jit/codegen/jit-debug-info.h"
@@ -49,7 +49,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
 #include "metadata/debug/pdb-reader.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 #include "metadata/profiler/profiler.h"
 #include "jit/front/jit-profiler.h"
 

@@ -25,7 +25,7 @@
 #include "jit/front/jit-memory-access.h"
 #include "jit/ir/jit-options.h"
 #include "jit/front/jit-method-to-ir-objects.h"
-#include "marshal/native-layout.h"
+#include "marshal/ilgen/native-layout.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

@@ -13,7 +13,7 @@
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-method-to-ir-arrays.h"
 #include "jit/front/jit-method-to-ir-fields.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
@@ -29,7 +29,7 @@
 #include "engine/generic-sharing/sharing-types.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "sgen/binding/sgen-vorn-managed-alloc.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"
 

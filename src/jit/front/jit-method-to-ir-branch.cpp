@@ -14,7 +14,7 @@
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-method-to-ir-eh.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-signature.h"

@@ -29,9 +29,9 @@
 #include "jit/front/jit-inline.h"
 #include "jit/front/jit-intrinsics.h"
 #include "jit/ir/mini-type-services.h"
-#include "marshal/native-func-wrappers.h"
-#include "marshal/object-wrappers.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/native-func-wrappers.h"
+#include "marshal/wrappers/object-wrappers.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/relations/access-checks.h"
 #include "metadata/relations/assignability.h"
@@ -54,7 +54,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
 #include "metadata/types/type-equality.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "metadata/errors/exception-errors.h"
 
 // --- lookups ---------------------------------------------------------------------------------------

@@ -17,13 +17,13 @@
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-profiler.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/il/method-header.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/il/opcodes.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 
 static_assert(offsetof(VornLmf, previous_lmf) == 0);
 

@@ -19,8 +19,8 @@
 #include "metadata/types/method-desc.h"
 #include "metadata/types/method-full-name.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-tls.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/threads/vorn-tls.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"
 

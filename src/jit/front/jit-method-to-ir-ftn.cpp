@@ -24,8 +24,8 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/types/method-signature.h"
-#include "marshal/wrapper-types.h"
-#include "marshal/function-pointers.h"
+#include "marshal/wrappers/wrapper-types.h"
+#include "marshal/wrappers/function-pointers.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/types/metadata-types.h"
 #include "vm/objects/object-layout.h"
@@ -37,7 +37,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/inflate.h"
 #include "metadata/il/opcodes.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 // The method a token names, its class initialised; null with the unit failed (or, for a token
 // that resolves to nothing without an error, *invalid set).

@@ -24,7 +24,7 @@
 #include "jit/front/jit-method-to-ir-objects.h"
 #include "jit/front/jit-rgctx-fetch.h"
 #include "jit/ir/mini-type-services.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/relations/access-checks.h"
 #include "metadata/class/class-init.h"
@@ -39,7 +39,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/types/vtable.h"
 
 // The exception short form takes at most this many string arguments.

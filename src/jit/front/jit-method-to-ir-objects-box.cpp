@@ -32,8 +32,8 @@
 #include "metadata/image/metadata-services.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-threads.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/objects/object-layout.h"
 #include "metadata/errors/exception-errors.h"
 

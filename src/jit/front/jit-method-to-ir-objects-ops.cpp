@@ -28,7 +28,7 @@
 #include "metadata/class/loader.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "engine/compile/jit-compile-services.h"
 
 namespace {

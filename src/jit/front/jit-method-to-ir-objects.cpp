@@ -15,7 +15,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/type-names.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/types/vtable.h"
 
 static VornInst *fail_abstract(VornCfg *cfg, VornClass *klass)

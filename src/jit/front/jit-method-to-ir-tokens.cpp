@@ -20,7 +20,7 @@
 #include "jit/front/jit-inline.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-memory-access.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
@@ -34,8 +34,8 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-threads.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/threads/vorn-threads.h"
 
 // The metadata table of user-string tokens.
 constexpr uint32_t USER_STRING_TABLE = 0x70;

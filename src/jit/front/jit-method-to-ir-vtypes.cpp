@@ -34,7 +34,7 @@
 #include "engine/patch/jump-info.h"
 #include "engine/generic-sharing/sharing-types.h"
 #include "metadata/class/class-members-query.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 // The layout of System.TypedReference that mkrefany writes and refanyval and refanytype read.
 struct VornTypedRef {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils/vorn-context.h"
+#include "utils/threads/vorn-context.h"
 
 struct VornCfg;
 struct VornExceptionClause;

@@ -10,7 +10,7 @@
 #include "jit/front/jit-tailcall.h"
 #include "jit/ir/mini-type-services.h"
 #include "metadata/types/method-full-name.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 bool vorn_tailcall_tracing(void) { return vorn_trace_is_traced(G_LOG_LEVEL_DEBUG, VORN_TRACE_TAILCALL); }
 

@@ -9,7 +9,7 @@
 #include "jit/front/jit-calls.h"
 #include "jit/ir/jit-options.h"
 #include "jit/ir/mini-type-services.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/types/metadata-types.h"

@@ -22,7 +22,7 @@
 #include "metadata/types/method-full-name.h"
 #include "metadata/il/method-header.h"
 #include "metadata/types/type-names.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 // A method carrying this attribute bit may hold a StackCrawlMark local.
 

@@ -13,7 +13,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/types/type-names.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 
 static constexpr char ir_name_pool[] =
 #define VORN_OP(id, name, d, s1, s2) name "\0"

@@ -4,7 +4,7 @@
 #include "engine/generic-sharing/sharing-types.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
-#include "marshal/native-layout.h"
+#include "marshal/ilgen/native-layout.h"
 #include "metadata/types/metadata-types.h"
 
 int mini_type_to_stind(VornCfg *cfg, VornType *type)

@@ -9,7 +9,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/codegen/jit-codegen.h"
 #include "jit/ir/jit-print.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "jit/front/jit-method-to-ir-objects.h"
 #include "jit/ir/jit-replace-ins.h"
 #include "jit/front/jit-rgctx-fetch.h"
-#include "marshal/object-wrappers.h"
+#include "marshal/wrappers/object-wrappers.h"
 #include "metadata/class/class-create.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"

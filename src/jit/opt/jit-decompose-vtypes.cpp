@@ -20,7 +20,7 @@
 #include "jit/front/jit-method-to-ir-objects.h"
 #include "jit/front/jit-method-to-ir-vtypes.h"
 #include "jit/ir/jit-replace-ins.h"
-#include "marshal/native-layout.h"
+#include "marshal/ilgen/native-layout.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
@@ -28,7 +28,7 @@
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-signature.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/domain/domain-object-services.h"
 #include "vm/objects/object-layout.h"
 

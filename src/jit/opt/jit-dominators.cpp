@@ -16,7 +16,7 @@
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/il/method-header.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 
 namespace {
 

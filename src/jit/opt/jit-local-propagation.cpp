@@ -16,7 +16,7 @@
 #include "jit/ir/jit-print.h"
 #include "jit/ir/jit-replace-ins.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 
 uint32_t vorn_stat_optimized_divisions;
 

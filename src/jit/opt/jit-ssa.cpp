@@ -16,7 +16,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/metadata-types.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "jit/ir/jit-print.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-desc.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mempool.h"
 #include "metadata/il/method-header.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 
 namespace {
 

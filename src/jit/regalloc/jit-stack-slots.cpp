@@ -13,7 +13,7 @@
 #include "engine/generic-sharing/sharing-types.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/regalloc/jit-linear-scan.h"
-#include "marshal/native-layout.h"
+#include "marshal/ilgen/native-layout.h"
 #include "jit/regalloc/jit-liveness.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"

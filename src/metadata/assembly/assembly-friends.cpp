@@ -14,7 +14,7 @@
 #include "metadata/attrs/custom-attrs.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/locks/vorn-os-mutex.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-sig-body.h"
 

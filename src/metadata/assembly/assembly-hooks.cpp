@@ -9,7 +9,7 @@
 #include "eglib/glib.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/assembly/assembly-services.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "metadata/assembly/assembly-friends.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornAssembly;
 struct VornAssemblyLoadContext;

@@ -11,7 +11,7 @@
 #include "metadata/image/image-storage.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/hooks/metadata-upcalls.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 static VornCoopMutex alc_list_lock;
 static GSList *alcs;                    // newest first

@@ -11,8 +11,8 @@
 #include "eglib/ghashtable.h"
 #include "eglib/gptrarray.h"
 #include "eglib/gslist.h"
-#include "utils/vorn-coop-sync.h"
-#include "utils/vorn-error-services.h"
+#include "utils/locks/vorn-coop-sync.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 struct VornAssembly;
 struct VornAssemblyLoadContext;

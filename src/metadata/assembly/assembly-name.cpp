@@ -13,9 +13,9 @@
 #include "metadata/assembly/assembly.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-tables.h"
-#include "utils/vorn-digest.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/data/vorn-digest.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "metadata/errors/exception-errors.h"
 
 static bool strict_assembly_name_check;

@@ -14,9 +14,9 @@
 #include "metadata/image/image-storage.h"
 #include "metadata/image/resource-bundles.h"
 #include "metadata/hooks/metadata-upcalls.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 static const char CORLIB_NAME[] = "System.Private.CoreLib";
 

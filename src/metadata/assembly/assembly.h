@@ -14,7 +14,7 @@
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornAssemblyLoadContext;
 

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils/vorn-error-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornArray;
 struct VornAssembly;

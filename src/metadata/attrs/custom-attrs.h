@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "metadata/attrs/custom-attrs-walk.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornAssembly;
 struct VornClass;

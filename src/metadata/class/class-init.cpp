@@ -19,7 +19,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/relations/type-relations-services.h"
 #include "metadata/relations/vtable-setup.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/locks/vorn-os-mutex.h"
 #include "metadata/relations/generic-constraints.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // recursion through one class into a type-load failure instead of a loop.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornClass;
 

@@ -14,7 +14,7 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct GList;
 struct GSList;

@@ -27,7 +27,7 @@
 #include "metadata/types/type-names.h"
 #include "metadata/types/type-signature.h"
 #include "metadata/errors/exception-errors.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "metadata/image/metadata-update.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/relations/vtable-setup.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "metadata/image/metadata-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "metadata/hooks/runtime-callbacks.h"
 
 struct VornClass;

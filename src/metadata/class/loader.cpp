@@ -28,8 +28,8 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-signature.h"
-#include "utils/vorn-conc-hashtable.h"
-#include "utils/vorn-coop-sync.h"
+#include "utils/lock-free/vorn-conc-hashtable.h"
+#include "utils/locks/vorn-coop-sync.h"
 #include "metadata/errors/exception-errors.h"
 
 namespace {

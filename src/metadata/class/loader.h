@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "eglib/ghashtable.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-internal-hash.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/data/vorn-internal-hash.h"
 
 struct VornClass;
 struct VornClassField;

@@ -4,7 +4,7 @@
 // silent choice.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornClass;
 struct VornMethod;

@@ -18,10 +18,10 @@
 #include "metadata/types/method-full-name.h"
 #include "metadata/image/resource-bundles.h"
 #include "metadata/hooks/metadata-upcalls.h"
-#include "utils/vorn-leb128.h"
-#include "utils/vorn-bitset.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/data/vorn-leb128.h"
+#include "utils/data/vorn-bitset.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 bool vorn_debug_initialized;
 VornDebugFormat vorn_debug_format;

@@ -17,7 +17,7 @@
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-lookup.h"
 #include "metadata/image/metadata-tables.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // "<unknown field>" or "<unknown method>" for what is not; a non-empty format adds " Due to: ".
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornClass;
 struct VornImage;

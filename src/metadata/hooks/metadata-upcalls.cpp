@@ -2,7 +2,7 @@
 #include "metadata/hooks/metadata-upcalls.h"
 
 #include "eglib/glib.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

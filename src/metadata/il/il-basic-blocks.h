@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "eglib/gslist.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornMethod;
 struct VornMethodHeader;

@@ -11,7 +11,7 @@
 #include "eglib/glist.h"
 #include "eglib/gslist.h"
 #include "metadata/image/image.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornClass;
 struct VornLoadedImages;

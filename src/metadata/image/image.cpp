@@ -11,7 +11,7 @@
 #include "eglib/glib.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/metadata-services.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 const VornImageLoader pe_loader = {pe_image_match, pe_image_load_pe_data, pe_image_load_cli_data,
                                    pe_image_load_tables};

@@ -11,7 +11,7 @@
 #include "eglib/gslist.h"
 #include "metadata/image/mempool.h"
 #include "metadata/image/metadata-tables.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 struct VornAssembly;
 struct VornAssemblyLoadContext;

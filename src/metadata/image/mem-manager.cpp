@@ -9,8 +9,8 @@
 
 #include "eglib/glib.h"
 #include "metadata/image/image.h"
-#include "utils/vorn-error-services.h"
-#include "utils/vorn-mmap.h"
+#include "utils/diagnostics/vorn-error-services.h"
+#include "utils/memory/vorn-mmap.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/hooks/metadata-upcalls.h"
 #include "metadata/class/class-services.h"

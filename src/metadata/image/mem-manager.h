@@ -13,9 +13,9 @@
 #include "eglib/ghashtable.h"
 #include "eglib/gptrarray.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-codeman.h"
-#include "utils/vorn-coop-sync.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/memory/vorn-codeman.h"
+#include "utils/locks/vorn-coop-sync.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 struct VornAssemblyLoadContext;
 struct VornConcurrentHashTable;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "eglib/ghashtable.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornAssembly;
 struct VornDynamicImage;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "metadata/image/metadata-schema.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornImage;
 

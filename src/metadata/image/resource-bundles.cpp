@@ -7,8 +7,8 @@
 #include "eglib/glib.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/image/image-storage.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 static GHashTable *bundled_resources;
 static bool bundle_contains_assemblies;

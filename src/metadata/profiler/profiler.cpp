@@ -11,9 +11,9 @@
 #include "eglib/glib.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-free.h"
-#include "utils/vorn-codeman.h"
-#include "utils/vorn-dl.h"
-#include "utils/vorn-logger.h"
+#include "utils/memory/vorn-codeman.h"
+#include "utils/os/vorn-dl.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 VornProfilerCounters vorn_profiler_counters;
 

@@ -19,7 +19,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/nesting-limits.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "metadata/image/nesting-limits.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/relations/type-relations-services.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 #include "metadata/class/class-services.h"
 #include "metadata/hooks/metadata-upcalls.h"

@@ -5,7 +5,7 @@
 // The slow variant reads no bitmap and no vtable, so it is safe while classes are being built.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornClass;
 struct VornType;

@@ -20,8 +20,8 @@
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/type-names.h"
-#include "utils/vorn-bitset.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/data/vorn-bitset.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 bool vorn_print_vtable;
 

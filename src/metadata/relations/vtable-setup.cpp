@@ -29,8 +29,8 @@
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-names.h"
 #include "metadata/relations/type-relations-services.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/locks/vorn-os-mutex.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/hooks/metadata-upcalls.h"
 

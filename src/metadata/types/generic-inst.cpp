@@ -16,7 +16,7 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/types/type-equality.h"
-#include "utils/vorn-conc-hashtable.h"
+#include "utils/lock-free/vorn-conc-hashtable.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"

@@ -17,7 +17,7 @@
 #include "metadata/image/metadata-update.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/types/type-equality.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/loader.h"

@@ -3,7 +3,7 @@
 #include "metadata/types/method-full-name.h"
 
 #include "metadata/types/method-desc.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 char *vorn_method_full_name(VornMethod *method, bool signature)
 {

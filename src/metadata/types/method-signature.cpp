@@ -16,7 +16,7 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-signature.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"

@@ -16,7 +16,7 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/types/type-equality.h"
-#include "utils/vorn-conc-hashtable.h"
+#include "utils/lock-free/vorn-conc-hashtable.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/types/inflate.h"

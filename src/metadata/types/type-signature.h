@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "metadata/image/nesting-limits.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornGenericContainer;
 struct VornGenericInst;

@@ -8,7 +8,7 @@
 #include "sgen/core/sgen-descriptor.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
-#include "utils/vorn-gc-memfuncs.h"
+#include "utils/memory/vorn-gc-memfuncs.h"
 
 // Whether the address lies on the calling thread's stack, above the caller's frame.
 __attribute__((noinline)) static bool on_current_stack(const void *p)

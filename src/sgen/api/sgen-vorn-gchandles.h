@@ -5,7 +5,7 @@
 #pragma once
 
 #include "sgen/collection/sgen-gchandles.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 VornGCHandle vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection);
 void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj);

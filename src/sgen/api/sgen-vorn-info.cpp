@@ -14,8 +14,8 @@
 #include "sgen/api/sgen-vorn-finalize.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/collection/sgen-stw.h"
-#include "utils/vorn-coop-sync.h"
-#include "utils/vorn-threads-mach.h"
+#include "utils/locks/vorn-coop-sync.h"
+#include "utils/threads/vorn-threads-mach.h"
 
 uint8_t *vorn_gc_get_card_table(int *shift_bits, mword *card_mask)
 {

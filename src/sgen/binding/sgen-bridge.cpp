@@ -27,8 +27,8 @@
 #include "sgen/core/sgen-hash-table.h"
 #include "sgen/core/sgen-internal.h"
 #include "sgen/core/sgen-qsort.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-threads-posix.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/threads/vorn-threads-posix.h"
 #include "vm/objects/object-layout.h"
 
 VornBridgeCallbacks pending_bridge_callbacks;

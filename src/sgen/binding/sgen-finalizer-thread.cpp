@@ -12,12 +12,12 @@
 #include "sgen/binding/sgen-vorn-gc-icalls.h"
 #include "sgen/binding/sgen-vorn-init.h"
 #include "sgen/binding/sgen-vorn-refqueue.h"
-#include "utils/hazard-pointer.h"
-#include "utils/vorn-coop-sync.h"
-#include "utils/vorn-os-semaphore.h"
-#include "utils/vorn-thread-interrupt.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads.h"
+#include "utils/lock-free/hazard-pointer.h"
+#include "utils/locks/vorn-coop-sync.h"
+#include "utils/locks/vorn-os-semaphore.h"
+#include "utils/threads/vorn-thread-interrupt.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads.h"
 
 #include "vm/domain/root-domain.h"
 // A hazard-pointer queue this long asks for a round.

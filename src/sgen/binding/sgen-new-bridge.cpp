@@ -26,7 +26,7 @@
 #include "sgen/core/sgen-hash-table.h"
 #include "sgen/core/sgen-qsort.h"
 #include "sgen/core/sgen-scan-object.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 #include "vm/objects/object-layout.h"
 
 namespace {

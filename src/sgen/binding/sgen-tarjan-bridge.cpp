@@ -19,7 +19,7 @@
 #include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/core/sgen-internal.h"
 #include "sgen/core/sgen-scan-object.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 #include "vm/objects/object-layout.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "sgen/spaces/sgen-cardtable.h"
 #include "sgen/core/sgen-client.h"
 #include "sgen/core/sgen-internal.h"
-#include "utils/vorn-threads-posix.h"
-#include "utils/vorn-threads.h"
-#include "utils/vorn-tls.h"
+#include "utils/threads/vorn-threads-posix.h"
+#include "utils/threads/vorn-threads.h"
+#include "utils/threads/vorn-tls.h"
 #include "vm/objects/object-layout.h"
 #include "vm/domain/root-domain.h"
 

@@ -12,7 +12,7 @@
 #include "sgen/api/sgen-vorn-finalize.h"
 #include "sgen/api/sgen-vorn-gchandles.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/gc-handles-public.h"
 
 // The core library's text for a handle value that names no handle of its own.

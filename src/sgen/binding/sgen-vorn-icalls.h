@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "sgen/core/sgen-gc.h"
-#include "utils/vorn-error-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error.h"
 
 // The managed handle types of InternalAlloc.
 enum VornManagedHandleType : int32_t {

@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "icall/registry/jit-icall-reg.h"
-#include "marshal/method-builder.h"
+#include "marshal/bodies/method-builder.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/il/opcodes.h"

@@ -15,9 +15,9 @@
 #include "sgen/collection/sgen-toggleref.h"
 #include "sgen/binding/sgen-vorn-threads.h"
 #include "vm/threads/threads.h"
-#include "utils/vorn-counters.h"
-#include "utils/vorn-thread-create.h"
-#include "utils/vorn-threads.h"
+#include "utils/diagnostics/vorn-counters.h"
+#include "utils/threads/vorn-thread-create.h"
+#include "utils/threads/vorn-threads.h"
 
 bool do_not_finalize;
 std::vector<std::string> do_not_finalize_class_names;

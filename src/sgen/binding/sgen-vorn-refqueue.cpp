@@ -7,7 +7,7 @@
 #include "eglib/gmem.h"
 #include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/api/sgen-vorn-gchandles.h"
-#include "utils/vorn-coop-sync.h"
+#include "utils/locks/vorn-coop-sync.h"
 
 struct VornReferenceQueueEntry {
     VornGCHandle gchandle;

@@ -10,7 +10,7 @@
 
 #include "sgen/core/sgen-client-thread.h"
 #include "sgen/core/sgen-gray.h"
-#include "utils/vorn-threads-posix.h"
+#include "utils/threads/vorn-threads-posix.h"
 #include "vm/tables/gc-services.h"
 
 // The engine's callback table (VornGCCallbacks) is declared with the runtime's services of the

@@ -5,7 +5,7 @@
 #include "eglib/glib.h"
 #include "sgen/binding/sgen-vorn-managed-alloc.h"
 #include "sgen/binding/sgen-vorn-threads.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/jit-info.h"
 #include "vm/threads/threads.h"

@@ -17,8 +17,8 @@
 #include "sgen/collection/sgen-pinning.h"
 #include "sgen/core/sgen-pointer-queue.h"
 #include "sgen/collection/sgen-roots.h"
-#include "utils/vorn-gc-memfuncs.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/memory/vorn-gc-memfuncs.h"
+#include "utils/locks/vorn-os-mutex.h"
 #include "sgen/core/gc-profiler-hooks.h"
 #include "sgen/core/sgen-object-layout.h"
 

@@ -12,7 +12,7 @@
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/api/sgen-vorn-finalize.h"
-#include "utils/vorn-thread-interrupt.h"
+#include "utils/threads/vorn-thread-interrupt.h"
 
 static uint32_t tagged_object_hash(const void *key) { return (uint32_t)((mword)key >> 3); }
 static bool tagged_object_equals(const void *a, const void *b) { return ((mword)a & ~(mword)1) == ((mword)b & ~(mword)1); }

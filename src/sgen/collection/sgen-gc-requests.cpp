@@ -22,8 +22,8 @@
 #include "sgen/collection/sgen-pinning.h"
 #include "sgen/collection/sgen-stw.h"
 #include "sgen/core/sgen-workers.h"
-#include "utils/vorn-coop-sync.h"
-#include "utils/vorn-time.h"
+#include "utils/locks/vorn-coop-sync.h"
+#include "utils/os/vorn-time.h"
 
 VornGCStats vorn_gc_stats;
 int sgen_current_collection_generation = -1;

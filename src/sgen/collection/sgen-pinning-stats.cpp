@@ -15,7 +15,7 @@
 #include "sgen/core/sgen-hash-table.h"
 #include "sgen/core/sgen-internal.h"
 #include "sgen/core/sgen-protocol.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 static bool do_pin_stats;
 static PinStatAddress *pin_stat_addresses;

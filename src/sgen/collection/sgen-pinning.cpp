@@ -12,7 +12,7 @@
 #include "sgen/collection/sgen-pinning-stats.h"
 #include "sgen/core/sgen-pointer-queue.h"
 #include "sgen/core/sgen-protocol.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 static SgenPointerQueue pin_queue;
 static void *pin_hash_filter[SGEN_PIN_HASH_SIZE];

@@ -11,7 +11,7 @@
 #include "metadata/class/class-members-query.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/core/sgen-internal.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 static VornToggleRefEntry *toggleref_array;
 static int32_t toggleref_array_size;

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils/vorn-context.h"
-#include "utils/vorn-threads.h"
-#include "utils/vorn-tls.h"
+#include "utils/threads/vorn-context.h"
+#include "utils/threads/vorn-threads.h"
+#include "utils/threads/vorn-tls.h"
 
 struct SgenClientThreadInfo {
     VornThreadInfo info;

@@ -11,7 +11,7 @@
 
 #include "sgen/core/sgen-gc.h"
 // GC handles (vorn_gchandle_get_target_internal): the runtime binding's handle interface.
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 struct ScanCopyContext;
 struct SgenPointerQueue;

@@ -40,11 +40,11 @@
 #include "sgen/spaces/sgen-simple-nursery.h"
 #include "sgen/spaces/sgen-split-nursery.h"
 #include "sgen/core/sgen-thread-pool.h"
-#include "utils/vorn-coop-sync.h"
-#include "utils/vorn-counters.h"
-#include "utils/vorn-mmap.h"
-#include "utils/vorn-size-option.h"
-#include "utils/vorn-time.h"
+#include "utils/locks/vorn-coop-sync.h"
+#include "utils/diagnostics/vorn-counters.h"
+#include "utils/memory/vorn-mmap.h"
+#include "utils/data/vorn-size-option.h"
+#include "utils/os/vorn-time.h"
 
 volatile int32_t gc_initialized;
 int64_t sgen_init_timestamp;

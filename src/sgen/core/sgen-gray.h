@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "sgen/core/sgen-descriptor.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 constexpr int SGEN_GRAY_QUEUE_SECTION_SIZE = 509;
 // The most objects a bounded drain (a worker's, between its returns to the pool) scans per call.

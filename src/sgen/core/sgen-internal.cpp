@@ -8,7 +8,7 @@
 #include "eglib/goutput.h"
 #include "sgen/core/sgen-client.h"
 #include "sgen/spaces/sgen-memory-governor.h"
-#include "utils/lock-free-alloc.h"
+#include "utils/lock-free/lock-free-alloc.h"
 
 const int allocator_sizes[NUM_ALLOCATORS] = {8,   16,  24,  32,  40,  48,  64,   80,   96,   128,
                                              160, 192, 224, 248, 288, 336, 368,  448,  504,  584,

@@ -20,7 +20,7 @@
 #include "sgen/core/sgen-internal.h"
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/core/sgen-thread-pool.h"
-#include "utils/vorn-threads-posix.h"
+#include "utils/threads/vorn-threads-posix.h"
 
 namespace {
 

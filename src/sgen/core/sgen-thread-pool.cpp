@@ -9,8 +9,8 @@
 #include "eglib/goutput.h"
 #include "sgen/core/sgen-client.h"
 #include "sgen/core/sgen-internal.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-threads-posix.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/threads/vorn-threads-posix.h"
 
 static SgenThreadPoolContext pool_contexts[SGEN_THREADPOOL_MAX_NUM_CONTEXTS];
 static int contexts_num;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "sgen/core/sgen-pointer-queue.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 
 constexpr int SGEN_THREADPOOL_MAX_NUM_THREADS = 8;
 constexpr int SGEN_THREADPOOL_MAX_NUM_CONTEXTS = 3;

@@ -13,7 +13,7 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/spaces/sgen-simple-nursery.h"
 #include "sgen/core/sgen-protocol.h"
-#include "utils/vorn-counters.h"
+#include "utils/diagnostics/vorn-counters.h"
 
 static SgenWorkerContext worker_contexts[GENERATION_MAX];
 static uint64_t stat_workers_num_finished;

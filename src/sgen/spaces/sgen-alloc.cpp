@@ -18,7 +18,7 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/collection/sgen-stw.h"
-#include "utils/vorn-linked-list-set.h"
+#include "utils/lock-free/vorn-linked-list-set.h"
 
 int32_t sgen_tlab_size = SGEN_TLAB_SIZE;
 volatile mword sgen_degraded_mode;

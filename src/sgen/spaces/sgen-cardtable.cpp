@@ -14,7 +14,7 @@
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
-#include "utils/vorn-gc-memfuncs.h"
+#include "utils/memory/vorn-gc-memfuncs.h"
 
 uint8_t *sgen_cardtable;
 uint8_t *sgen_shadow_cardtable;

@@ -14,7 +14,7 @@
 #include "sgen/core/sgen-log.h"
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/collection/sgen-pinning-stats.h"
-#include "utils/vorn-mmap.h"
+#include "utils/memory/vorn-mmap.h"
 
 SgenArrayList sgen_los_object_array_list =
     SGEN_ARRAY_LIST_INIT(nullptr, sgen_array_list_default_is_slot_set, nullptr, INTERNAL_MEM_PIN_QUEUE);

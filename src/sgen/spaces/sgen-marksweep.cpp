@@ -24,8 +24,8 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/core/sgen-thread-pool.h"
 #include "sgen/core/sgen-workers.h"
-#include "utils/vorn-counters.h"
-#include "utils/vorn-proclib.h"
+#include "utils/diagnostics/vorn-counters.h"
+#include "utils/os/vorn-proclib.h"
 
 SgenMajorCollector sgen_major_collector;
 uint64_t sgen_total_allocated_major;

@@ -21,11 +21,11 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/core/sgen-pointer-queue.h"
 #include "sgen/core/sgen-thread-pool.h"
-#include "utils/vorn-counters.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-threads-posix.h"
-#include "utils/vorn-time.h"
+#include "utils/diagnostics/vorn-counters.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/threads/vorn-threads-posix.h"
+#include "utils/os/vorn-time.h"
 
 SgenGCInfo sgen_gc_info;
 

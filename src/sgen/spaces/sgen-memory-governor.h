@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils/vorn-mmap.h"
+#include "utils/memory/vorn-mmap.h"
 
 enum SgenAllocFlags : uint32_t {
     SGEN_ALLOC_HEAP = 1,

@@ -13,7 +13,7 @@
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/core/sgen-scan-object.h"
 #include "sgen/core/sgen-workers.h"
-#include "utils/vorn-proclib.h"
+#include "utils/os/vorn-proclib.h"
 
 uint64_t sgen_total_promoted_size;
 

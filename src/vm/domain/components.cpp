@@ -3,7 +3,7 @@
 #include "vm/domain/components.h"
 
 #include "eglib/glib.h"
-#include "utils/vorn-time.h"
+#include "utils/os/vorn-time.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Managed methods are looked up once and cached; a missing event method is never raised.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornAssembly;
 struct VornAssemblyLoadContext;

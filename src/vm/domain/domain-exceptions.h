@@ -3,4 +3,4 @@
 // domain's out-of-memory exception, null until start-up has made it.
 #pragma once
 
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"

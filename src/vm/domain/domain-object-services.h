@@ -4,7 +4,7 @@
 // model's own names until its headers land.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/field-access.h"
 
 struct VornClass;

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "metadata/class/class-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/threads/threads.h"
 
 struct VornObject;

@@ -2,7 +2,7 @@
 // vm/runtime-callbacks.h. Each answers null, false or nothing when its slot is empty.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornImtCheckItem;
 struct VornMethod;

@@ -37,7 +37,7 @@
 #include "vm/objects/string.h"
 #include "vm/threads/threads.h"
 #include "sgen/api/sgen-vorn-barriers.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Running an assembly's entry point and the unhandled-exception path out of it.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornMethod;
 struct VornObject;

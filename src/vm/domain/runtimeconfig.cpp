@@ -10,7 +10,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
-#include "utils/vorn-mmap.h"
+#include "utils/memory/vorn-mmap.h"
 #include "vm/types/class-init.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/domain/runtimeconfig-pairs.h"

@@ -3,7 +3,7 @@
 // table, which the runtime core registers when it starts.
 #include "vm/exceptions/error-callbacks.h"
 
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object-layout.h"
 
 namespace {

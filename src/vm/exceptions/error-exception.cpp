@@ -7,7 +7,7 @@
 
 #include "eglib/gmem.h"
 #include "eglib/gstr.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/tables/handle-stack.h"
 
 #include "metadata/class/class-internals.h"

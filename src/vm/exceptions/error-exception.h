@@ -1,9 +1,9 @@
 // Conversion of an error record into the managed exception it describes. The records live in
-// the foundation layer (utils/vorn-error.h) and know nothing of objects; building exceptions
+// the foundation layer (utils/diagnostics/vorn-error.h) and know nothing of objects; building exceptions
 // needs the exception factories, strings and handle frames of the runtime core.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornClass;
 struct VornObject;

@@ -16,7 +16,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/relations/vtable-setup.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object-services.h"
 #include "vm/objects/object.h"

@@ -10,7 +10,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/method-sig-body.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"

@@ -14,7 +14,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/metadata-types.h"
-#include "utils/vorn-gc-memfuncs.h"
+#include "utils/memory/vorn-gc-memfuncs.h"
 #include "vm/icalls/array-icall-entries.h"
 #include "vm/tables/gc-services.h"
 #include "vm/icalls/icall-frame.h"

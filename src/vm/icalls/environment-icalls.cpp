@@ -5,8 +5,8 @@
 
 #include "eglib/glib.h"
 #include "metadata/debug/debug-info.h"
-#include "utils/vorn-proclib.h"
-#include "utils/vorn-time.h"
+#include "utils/os/vorn-proclib.h"
+#include "utils/os/vorn-time.h"
 #include "vm/icalls/environment-icall-entries.h"
 #include "vm/icalls/icall-frame.h"
 #include "vm/objects/object-layout.h"

@@ -4,7 +4,7 @@
 // pending exception is set after the handles are gone, so it never points into a freed slot.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/threads/threads.h"
 

@@ -7,9 +7,9 @@
 // use it is freed when the last of them leaves.
 #include "eglib/ghashtable.h"
 #include "eglib/glib.h"
-#include "utils/vorn-lifo-semaphore.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-threads-posix.h"
+#include "utils/locks/vorn-lifo-semaphore.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/threads/vorn-threads-posix.h"
 #include "metadata/errors/exception-errors.h"
 #include "vm/exceptions/exception.h"
 #include "vm/tables/gc-services.h"

@@ -13,7 +13,7 @@
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
-#include "utils/vorn-gc-memfuncs.h"
+#include "utils/memory/vorn-gc-memfuncs.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/threads/threads.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object-layout.h"
 
 VornGCHandle vorn_gchandle_from_handle(VornObject **handle, bool pinned);

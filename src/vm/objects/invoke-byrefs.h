@@ -4,7 +4,7 @@
 // pointer answers a managed Pointer rather than a boxed native int.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 
 struct VornMethod;

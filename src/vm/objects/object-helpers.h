@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 
 struct GList;

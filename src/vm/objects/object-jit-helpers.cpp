@@ -2,7 +2,7 @@
 // and hands its error to the thread as the pending exception.
 #include "vm/objects/object-jit-helpers.h"
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object.h"
 #include "vm/objects/string.h"
 #include "vm/threads/threads.h"

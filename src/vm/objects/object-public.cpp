@@ -9,7 +9,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/class/method-sig-body.h"
 #include "vm/exceptions/error-exception.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/exceptions/exception-handling.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"

@@ -14,7 +14,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/types/type-names.h"
-#include "utils/vorn-gc-memfuncs.h"
+#include "utils/memory/vorn-gc-memfuncs.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/types/vtable.h"

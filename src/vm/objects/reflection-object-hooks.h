@@ -5,7 +5,7 @@
 // and forgetting one does nothing (no object was made).
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornAssembly;
 struct VornMethod;

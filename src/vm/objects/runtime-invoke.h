@@ -3,7 +3,7 @@
 // running an object's parameterless constructor.
 #pragma once
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 
 struct VornMethod;

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 
 struct VornImage;
@@ -27,7 +27,7 @@ VornString *vorn_string_new_checked(const char *text, VornError *error);
 VornString *vorn_string_new_wtf8_len_checked(const char *text, uint32_t length, VornError *error);
 VornString *vorn_string_new(VornDomain *domain, const char *text);
 // The domain's empty string, which runtime initialisation creates and interns (a fatal assertion
-// before that). vorn_string_empty_handle (utils/vorn-error-services.h) answers the root domain's
+// before that). vorn_string_empty_handle (utils/diagnostics/vorn-error-services.h) answers the root domain's
 // in a handle of the calling thread.
 VornString *vorn_string_empty_internal(VornDomain *domain);
 VornObject **vorn_string_new_handle(const char *text, VornError *error);

@@ -3,7 +3,7 @@
 #include "vm/tables/conc-gc-hash-table.h"
 
 #include "eglib/glib.h"
-#include "utils/hazard-pointer.h"
+#include "utils/lock-free/hazard-pointer.h"
 #include "vm/objects/object-services.h"
 
 // Keys of tables whose keys are not managed references are marked removed with this value.

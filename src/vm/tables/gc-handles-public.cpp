@@ -2,7 +2,7 @@
 // with the collector binding, which shares handles with managed code). See gc-handles-public.h.
 #include "vm/tables/gc-handles-public.h"
 
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 template <typename Body> static auto unsafe_region(const char *name, Body body)
 {

@@ -4,7 +4,7 @@
 // who may hand them to managed code: GCHandle's internal calls accept them until they are freed.
 #pragma once
 
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/tables/gc-hash-table.h"
 #include "vm/objects/object-layout.h"
 

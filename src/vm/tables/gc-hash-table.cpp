@@ -3,7 +3,7 @@
 #include "vm/tables/gc-hash-table.h"
 
 #include "eglib/glib.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 int32_t vorn_g_hash_table_max_chain_length;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "metadata/attrs/custom-attrs-services.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 struct VornArray;
 struct VornClass;

@@ -2,7 +2,7 @@
 #include "vm/tables/handle-stack.h"
 
 #include "eglib/glib.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 
 static VornHandleStack *current_stack_slow(void)
 {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 struct VornObject;
 struct VornThreadInfo;

@@ -13,9 +13,9 @@
 #include <mutex>
 
 #include "eglib/glib.h"
-#include "utils/hazard-pointer.h"
-#include "utils/vorn-internal-hash.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/lock-free/hazard-pointer.h"
+#include "utils/data/vorn-internal-hash.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 namespace {
 

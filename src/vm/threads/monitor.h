@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils/vorn-error.h"
-#include "utils/vorn-os-mutex.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/locks/vorn-os-mutex.h"
 
 struct GSList;
 struct VornObject;

@@ -4,7 +4,7 @@
 #include "eglib/glib.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/threads/threads.h"

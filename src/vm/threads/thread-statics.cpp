@@ -7,7 +7,7 @@
 // current one on, that holds it; one too big for the last chunk fails (the class then fails to
 // load) instead of ending the process.
 #include "eglib/glib.h"
-#include "utils/vorn-tls.h"
+#include "utils/threads/vorn-tls.h"
 #include "vm/tables/gc-services.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object-services.h"

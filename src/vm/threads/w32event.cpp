@@ -2,7 +2,7 @@
 #include "vm/threads/w32event.h"
 
 #include "eglib/glib.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 #include "vm/threads/w32handle.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <mutex>
 
 #include "eglib/glib.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-thread-interrupt.h"
-#include "utils/vorn-time.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/threads/vorn-thread-interrupt.h"
+#include "utils/os/vorn-time.h"
 
 namespace {
 

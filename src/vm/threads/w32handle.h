@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "utils/vorn-coop-sync.h"
+#include "utils/locks/vorn-coop-sync.h"
 
 enum VornW32Type : uint32_t {
     VORN_W32TYPE_UNUSED = 0,

@@ -5,8 +5,8 @@
 // initialized and init_failed bits; it is never held while a constructor runs or a thread waits.
 #pragma once
 
-#include "utils/vorn-error.h"
-#include "utils/vorn-threads-posix.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/threads/vorn-threads-posix.h"
 #include "vm/objects/object-layout.h"
 
 struct VornImage;

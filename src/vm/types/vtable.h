@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "metadata/class/class-internals.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 
 struct VornClass;

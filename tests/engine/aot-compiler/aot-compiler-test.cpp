@@ -22,7 +22,7 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-equality.h"
 #include "support/child-process.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

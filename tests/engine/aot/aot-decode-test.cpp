@@ -8,7 +8,7 @@
 
 #include "engine/aot/aot-decode.h"
 #include "support/aot-writer/aot-encode.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

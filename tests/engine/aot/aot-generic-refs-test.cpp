@@ -18,8 +18,8 @@
 #include "eglib/glib.h"
 #include "engine/aot/aot-decode.h"
 #include "engine/aot/aot-module.h"
-#include "marshal/delegate-wrappers.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/delegate-wrappers.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
@@ -31,7 +31,7 @@
 #include "support/aot-writer/aot-encode.h"
 #include "support/child-process.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace aot_generic_refs {
 

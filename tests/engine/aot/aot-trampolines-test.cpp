@@ -30,7 +30,7 @@
 #include "support/aot-writer/aot-encode.h"
 #include "support/child-process.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/domain/components.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"

@@ -11,16 +11,16 @@
 #include "e2e-support.h"
 #include "engine/helpers/jit-helpers.h"
 #include "engine/compile/jit-runtime.h"
-#include "marshal/native-func-wrappers.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/native-func-wrappers.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-threads-state-machine.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/threads/vorn-threads-state-machine.h"
 
 namespace {
 

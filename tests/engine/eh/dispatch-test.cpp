@@ -17,7 +17,7 @@
 #include "engine/exceptions/exception-dispatch.h"
 #include "engine/exceptions/exceptions.h"
 #include "arch/amd64/amd64-encoder.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "vm/tables/gc-handles-public.h"
 #include "metadata/class/class-services.h"

@@ -14,7 +14,7 @@
 #include "metadata/class/class-services.h"
 #include "vm/objects/object.h"
 #include "arch/amd64/amd64-encoder.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "vm/exceptions/exception.h"

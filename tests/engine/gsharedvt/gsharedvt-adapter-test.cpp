@@ -21,7 +21,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/method-signature.h"
 #include "support/host-start.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"

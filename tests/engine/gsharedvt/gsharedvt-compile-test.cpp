@@ -36,7 +36,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/tables/jit-info.h"

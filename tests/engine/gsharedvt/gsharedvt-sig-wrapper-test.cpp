@@ -11,13 +11,13 @@
 #include "engine/compile/jit-compile-on-demand.h"
 #include "engine/generic-sharing/wrapper-shared-sigs.h"
 #include "gsharedvt-test-start.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

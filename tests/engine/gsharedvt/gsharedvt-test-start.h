@@ -10,7 +10,7 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace gsharedvt_test {
 

@@ -14,8 +14,8 @@
 #include "engine/patch/jump-info.h"
 #include "jit/ir/jit-cfg.h"
 #include "metadata/class/class-internals.h"
-#include "utils/vorn-error-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace gsharedvt_test {
 

@@ -31,7 +31,7 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
 #include "precompiled-unit.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"

@@ -11,9 +11,9 @@
 #include "engine/init/init-start.h"
 #include "engine/compile/jit-runtime.h"
 #include "host/startup.h"
-#include "interp/interp-services.h"
-#include "utils/vorn-threads.h"
-#include "utils/vorn-tls.h"
+#include "interp/core/interp-services.h"
+#include "utils/threads/vorn-threads.h"
+#include "utils/threads/vorn-tls.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "host/startup.h"
 #include "engine/trampolines/trampolines.h"
 #include "engine/init/init-start.h"
-#include "interp/interp-services.h"
+#include "interp/core/interp-services.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads-state-machine.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-state-machine.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/domain/components.h"
 #include "vm/tables/gc-services.h"
 #include "vm/domain/root-domain.h"
@@ -30,7 +30,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 namespace {
 

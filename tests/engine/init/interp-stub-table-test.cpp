@@ -5,7 +5,7 @@
 
 #include "engine/init/init-start.h"
 #include "host/startup.h"
-#include "interp/interp-services.h"
+#include "interp/core/interp-services.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "icall/icall-table.h"
+#include "icall/core/icall-table.h"
 #include "icall/registry/icall.h"
 #include "vm/icalls/thread-icall-entries.h"
 

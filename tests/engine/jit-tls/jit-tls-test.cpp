@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engine/runtime/jit-tls.h"
-#include "utils/vorn-tls.h"
+#include "utils/threads/vorn-tls.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/runtime/jit-mem-manager.h"
 #include "engine/runtime/jit-tls.h"
 #include "platform/mach-thread.h"
-#include "utils/vorn-threads.h"
-#include "utils/vorn-tls.h"
+#include "utils/threads/vorn-threads.h"
+#include "utils/threads/vorn-tls.h"
 #include "support/polling-wait.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "profiler-engine.h"
 #include "metadata/profiler/profiler.h"
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

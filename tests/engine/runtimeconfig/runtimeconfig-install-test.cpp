@@ -25,7 +25,7 @@
 #include "vm/objects/string.h"
 #include "vm/types/vtable.h"
 #include "metadata/class/class-lookup.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 namespace {
 

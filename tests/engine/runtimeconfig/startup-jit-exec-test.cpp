@@ -27,7 +27,7 @@
 #include "metadata/image/metadata-services.h"
 #include "support/host-start.h"
 #include "support/load-image.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/objects/object-layout.h"
 #include "vm/domain/runtime-main.h"
 #include "vm/domain/runtime-shutdown.h"

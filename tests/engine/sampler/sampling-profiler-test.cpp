@@ -20,7 +20,7 @@
 #include "vm/objects/runtime-invoke.h"
 #include "engine/compile/jit-compile-on-demand.h"
 #include "vm/tables/jit-info.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 
 extern "C" const char *__lsan_default_suppressions() { return VORN_TEST_START_UP_LEAKS; }
 

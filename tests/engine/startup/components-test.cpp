@@ -11,7 +11,7 @@
 
 #include "engine/runtime/component-stubs.h"
 #include "engine/runtime/debug-options.h"
-#include "utils/vorn-time.h"
+#include "utils/os/vorn-time.h"
 #include "vm/domain/components.h"
 #include "vm/icalls/math-icalls.h"
 

@@ -6,7 +6,7 @@
 #include "engine/runtime/debug-options.h"
 #include "engine/generic-sharing/generic-sharing.h"
 #include "metadata/class/class-services.h"
-#include "utils/vorn-hwcap.h"
+#include "utils/os/vorn-hwcap.h"
 #include "vm/threads/threads.h"
 
 namespace startup_test {

@@ -10,11 +10,11 @@
 #include "engine/tramp/tramp-support.h"
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

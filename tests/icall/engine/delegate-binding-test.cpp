@@ -7,11 +7,11 @@
 #include <string>
 
 #include "icall-test-support.h"
-#include "icall/icall-delegate.h"
+#include "icall/runtime/icall-delegate.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/attrs/custom-attrs-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine-test.h"
-#include "icall/emit-dynamic-image.h"
+#include "icall/emit/emit-dynamic-image.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/image-storage.h"

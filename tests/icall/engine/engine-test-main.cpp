@@ -12,7 +12,7 @@
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-services.h"
 #include "vm/objects/string.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/threads/threads.h"
 
 // The engine keeps its process-wide records until the process ends, as a runtime does; the

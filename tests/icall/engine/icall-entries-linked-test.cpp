@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine-test.h"
-#include "icall/icall-table-list.h"
-#include "icall/icall-table.h"
+#include "icall/core/icall-table-list.h"
+#include "icall/core/icall-table.h"
 
 namespace {
 

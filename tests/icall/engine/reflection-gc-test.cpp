@@ -19,7 +19,7 @@
 #include "metadata/class/class-services.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/string.h"

@@ -12,8 +12,8 @@
 #include "icall-test-support.h"
 #include "reflection/reflection-cache.h"
 #include "metadata/class/class-internals.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"
 

@@ -33,7 +33,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/icalls/array-icall-entries.h"
 #include "vm/icalls/object-icall-entries.h"
 #include "vm/objects/object-layout.h"

@@ -18,7 +18,7 @@
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 using namespace amd64_sig;
 

@@ -17,8 +17,8 @@
 #include "jit/ir/jit-ir.h"
 #include "engine/runtime/debug-options.h"
 #include "engine/compile/optimization-flags.h"
-#include "utils/vorn-hwcap.h"
-#include "utils/vorn-context.h"
+#include "utils/os/vorn-hwcap.h"
+#include "utils/threads/vorn-context.h"
 
 namespace {
 

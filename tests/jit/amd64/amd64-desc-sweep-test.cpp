@@ -20,7 +20,7 @@
 #include "jit/amd64/amd64-emit-int.h"
 #include "jit/amd64/amd64-emit.h"
 #include "jit/ir/jit-cfg.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"

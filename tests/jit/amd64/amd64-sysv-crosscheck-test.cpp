@@ -17,7 +17,7 @@
 #include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-sig-fixture.h"
 #include "metadata/types/metadata-types.h"
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 
 using namespace amd64_sig;
 

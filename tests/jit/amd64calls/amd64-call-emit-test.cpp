@@ -12,7 +12,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "arch/amd64/amd64-encoder.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 

@@ -14,7 +14,7 @@
 #include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 
 CallUnit::CallUnit()
 {

@@ -14,7 +14,7 @@
 #include "jit/ir/jit-print.h"
 #include "metadata/image/mempool.h"
 #include "support/amd64-registers.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 namespace {
 

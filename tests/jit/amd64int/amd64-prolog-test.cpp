@@ -31,7 +31,7 @@
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 #include "support/amd64-registers.h"
 
 namespace {

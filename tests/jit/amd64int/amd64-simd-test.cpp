@@ -17,7 +17,7 @@
 #include "jit/amd64/amd64-simd.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/types/metadata-types.h"
-#include "utils/vorn-hwcap.h"
+#include "utils/os/vorn-hwcap.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 #include "support/amd64-registers.h"
 
 namespace {

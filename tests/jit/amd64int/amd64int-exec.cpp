@@ -9,7 +9,7 @@
 #include "jit/amd64/amd64-emit-int.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 
 ExecBuilder::ExecBuilder() : code(u.buffer.data()) {}
 

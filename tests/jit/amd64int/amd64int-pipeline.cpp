@@ -10,7 +10,7 @@
 #include "jit/amd64/amd64-prolog.h"
 #include "jit/amd64/amd64-throw.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-codeman.h"
+#include "utils/memory/vorn-codeman.h"
 #include "support/amd64-registers.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "jit/codegen/jit-codegen.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 VornMemManager *codegen_mem_manager()
 {

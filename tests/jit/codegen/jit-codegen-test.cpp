@@ -18,7 +18,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "support/amd64-registers.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "e2e-support.h"
 
 #include "support/host-start.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/threads/threads.h"
 
 // The fixture assembly; a test directory reusing this set-up names its own.

@@ -29,9 +29,9 @@
 #include "metadata/il/method-header.h"
 #include "metadata/class/method-sig-body.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-tls.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-tls.h"
 
 // The fixture assembly; a test directory reusing this set-up names its own. The passes' fixture
 // is loaded only where its directory names it (JIT_E2E_PASSES_DLL).

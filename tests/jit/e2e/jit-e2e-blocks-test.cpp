@@ -16,7 +16,7 @@
 #include "metadata/class/class-constructed.h"
 #include "vm/objects/object-jit-helpers.h"
 #include "metadata/class/class-internals.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
 #include "vm/threads/threads.h"

@@ -10,7 +10,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "support/polling-wait.h"
 
 namespace {

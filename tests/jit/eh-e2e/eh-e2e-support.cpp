@@ -12,7 +12,7 @@
 #include "e2e-support.h"
 #include "engine/runtime/jit-tls.h"
 #include "metadata/class/class-internals.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
 

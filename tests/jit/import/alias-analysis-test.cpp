@@ -10,11 +10,11 @@
 #include "jit/opt/jit-alias-analysis.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
-#include "marshal/method-builder.h"
+#include "marshal/bodies/method-builder.h"
 #include "metadata/il/opcodes.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/method-signature.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 
 using namespace import_test;
 

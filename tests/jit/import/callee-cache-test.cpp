@@ -16,7 +16,7 @@
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-inline.h"
 #include "metadata/class/class-internals.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 using namespace import_test;
 

@@ -18,7 +18,7 @@
 #include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "jit/ir/jit-print.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"

@@ -15,7 +15,7 @@
 #include "jit/front/jit-calls.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 
 using namespace import_test;
 

@@ -10,12 +10,12 @@
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-print.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 using namespace import_test;
 

@@ -13,11 +13,11 @@
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-method-to-ir-eh.h"
 #include "jit/ir/jit-print.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/attrs/custom-attrs-services.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 using namespace import_test;
 

@@ -20,9 +20,9 @@
 #include "sgen/spaces/sgen-cardtable.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-threads.h"
-#include "utils/vorn-tls.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/threads/vorn-threads.h"
+#include "utils/threads/vorn-tls.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"
 

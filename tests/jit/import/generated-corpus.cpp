@@ -7,7 +7,7 @@
 #include <mutex>
 #include <random>
 
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 

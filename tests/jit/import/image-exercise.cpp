@@ -14,7 +14,7 @@
 #include "metadata/class/loader.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace import_test {
 

@@ -11,7 +11,7 @@
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/threads/threads.h"
 
 // Besides start-up's own: a synthetic dynamic method compiled to native code with its result

@@ -5,7 +5,7 @@
 #include "eglib/glib.h"
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 

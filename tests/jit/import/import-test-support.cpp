@@ -28,7 +28,7 @@
 #include "metadata/image/image.h"
 #include "sgen/binding/sgen-vorn-managed-alloc.h"
 #include "sgen/binding/sgen-vorn-init.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace import_test {
 

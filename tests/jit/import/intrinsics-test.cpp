@@ -25,7 +25,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/metadata-types.h"
-#include "utils/vorn-hwcap.h"
+#include "utils/os/vorn-hwcap.h"
 #include "vm/objects/object-layout.h"
 
 using namespace import_test;

@@ -16,7 +16,7 @@
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/ir/jit-print.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 
 using namespace import_test;

@@ -11,7 +11,7 @@
 #include "jit/codegen/jit-codegen.h"
 #include "jit/opt/jit-decompose-typechecks.h"
 #include "jit/front/jit-rgctx-fetch.h"
-#include "marshal/marshal-init.h"
+#include "marshal/core/marshal-init.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
@@ -19,7 +19,7 @@
 #include "metadata/image/image.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 
 namespace {
 

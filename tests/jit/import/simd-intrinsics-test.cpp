@@ -15,7 +15,7 @@
 #include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
-#include "utils/vorn-hwcap.h"
+#include "utils/os/vorn-hwcap.h"
 
 using namespace import_test;
 

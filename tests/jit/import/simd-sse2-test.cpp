@@ -13,7 +13,7 @@
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-cfg.h"
-#include "utils/vorn-hwcap.h"
+#include "utils/os/vorn-hwcap.h"
 
 using namespace import_test;
 

@@ -13,7 +13,7 @@
 #include "jit/front/jit-calls.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 using namespace import_test;
 

@@ -19,7 +19,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/il/method-header.h"
 #include "metadata/class/method-sig-body.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 using namespace import_test;
 

@@ -18,7 +18,7 @@
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 
 using namespace import_test;

@@ -8,7 +8,7 @@
 #include "eglib/glib.h"
 #include "jit/opt/jit-dominators.h"
 #include "mid-unit.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "jit/regalloc/jit-liveness.h"
 #include "metadata/il/method-header.h"
 #include "regalloc-unit.h"
-#include "utils/vorn-bitset.h"
+#include "utils/data/vorn-bitset.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "marshal-runtime-fixture.h"
-#include "marshal/marshal-builders.h"
+#include "marshal/helpers/marshal-builders.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"

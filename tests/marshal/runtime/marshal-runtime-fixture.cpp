@@ -7,7 +7,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/objects/object-layout.h"
 #include "vm/threads/threads.h"
 #include "metadata/assembly/assembly-load-context.h"

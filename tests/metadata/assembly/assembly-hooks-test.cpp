@@ -15,7 +15,7 @@
 #include "eglib/glib.h"
 #include "metadata/assembly/assembly-test-support.h"
 #include "support/child-process.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 namespace {
 

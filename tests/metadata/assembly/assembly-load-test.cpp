@@ -18,7 +18,7 @@
 #include "metadata/assembly/assembly-test-support.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/image-storage.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 using assembly_test::fixture;
 using assembly_test::log;

@@ -9,7 +9,7 @@
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/assembly/assembly-test-support.h"
-#include "utils/vorn-digest.h"
+#include "utils/data/vorn-digest.h"
 
 namespace {
 

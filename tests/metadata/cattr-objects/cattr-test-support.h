@@ -16,7 +16,7 @@
 #include "metadata/attrs/custom-attrs.h"
 #include "metadata/image/image.h"
 #include "metadata/types/metadata-types.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/field-access.h"
 #include "vm/objects/object.h"
 

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "icall/emit-assembly-builder.h"
-#include "icall/emit-dynamic-image.h"
+#include "icall/emit/emit-assembly-builder.h"
+#include "icall/emit/emit-dynamic-image.h"
 #include "vm/tables/gc-handles-public.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/image/image-storage.h"
@@ -18,7 +18,7 @@
 #include "metadata/class/class-services.h"
 #include "reflection/custom-attrs-objects.h"
 #include "vm/objects/object.h"
-#include "icall/emit-builder-access.h"
+#include "icall/emit/emit-builder-access.h"
 
 namespace {
 

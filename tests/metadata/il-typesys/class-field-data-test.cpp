@@ -16,7 +16,7 @@
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/metadata-types.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 using namespace typesys_test;
 

@@ -24,7 +24,7 @@
 #include "metadata/il/method-header.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "support/bounded-wait.h"
 
 using namespace typesys_test;

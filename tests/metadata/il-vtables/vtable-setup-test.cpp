@@ -16,7 +16,7 @@
 #include "metadata/relations/type-relations-services.h"
 #include "metadata/relations/vtable-setup.h"
 #include "vtables-fixture.h"
-#include "marshal/metadata-hooks.h"
+#include "marshal/core/metadata-hooks.h"
 
 using namespace vt_test;
 

@@ -10,7 +10,7 @@
 #include "eglib/glib.h"
 #include "image-rejections.h"
 #include "image-test-support.h"
-#include "marshal/wrapper-caches.h"
+#include "marshal/wrappers/wrapper-caches.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-lookup.h"

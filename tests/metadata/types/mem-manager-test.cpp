@@ -11,7 +11,7 @@
 #include "metadata/image/image.h"
 #include "metadata/image/mem-manager.h"
 #include "types-fixture.h"
-#include "utils/vorn-mmap.h"
+#include "utils/memory/vorn-mmap.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "support/bounded-wait.h"
 

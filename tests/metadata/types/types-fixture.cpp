@@ -21,7 +21,7 @@
 #include "metadata/image/image-storage.h"
 #include "metadata/image/metadata-tables.h"
 #include "support/pe-image-builder.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 namespace types_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "sgen/spaces/sgen-alloc.h"
 #include "support/death-test-child.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/types/vtable.h"
 
 // Beyond start-up's records: the class names the handle and pinning statistics count by are keys

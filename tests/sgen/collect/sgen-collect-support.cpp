@@ -8,7 +8,7 @@
 #include "sgen/core/sgen-gc.h"
 #include "sgen/core/sgen-pointer-queue.h"
 #include "sgen/core/gc-profiler-hooks.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 #include "metadata/profiler/profiler.h"
 #include "metadata/profiler/profiler-gc-events.h"
 

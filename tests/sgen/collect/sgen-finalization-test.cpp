@@ -31,7 +31,7 @@
 #include "sgen/api/sgen-vorn-finalize.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "support/sgen-shadow-graph.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/domain/root-domain.h"
 #include "vm/types/vtable.h"
 #include "support/death-test-child.h"

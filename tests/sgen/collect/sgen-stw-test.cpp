@@ -27,10 +27,10 @@
 #include "metadata/profiler/profiler-gc-events.h"
 #include "support/bounded-wait.h"
 #include "support/host-start.h"
-#include "utils/vorn-linked-list-set.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads-state-machine.h"
-#include "utils/vorn-time.h"
+#include "utils/lock-free/vorn-linked-list-set.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-state-machine.h"
+#include "utils/os/vorn-time.h"
 #include "support/polling-wait.h"
 
 using namespace sgen_collect;

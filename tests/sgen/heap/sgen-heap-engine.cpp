@@ -21,8 +21,8 @@
 #include "sgen/api/sgen-vorn-alloc.h"
 #include "support/child-process.h"
 #include "support/death-test-child.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/diagnostics/vorn-logger.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"
 

@@ -23,8 +23,8 @@
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/api/sgen-vorn-alloc.h"
 #include "sgen/api/sgen-vorn-barriers.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;

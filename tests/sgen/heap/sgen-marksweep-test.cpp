@@ -15,7 +15,7 @@
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/collection/sgen-marksweep-scan.h"
 #include "sgen/spaces/sgen-memory-governor.h"
-#include "utils/vorn-mmap.h"
+#include "utils/memory/vorn-mmap.h"
 #include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;

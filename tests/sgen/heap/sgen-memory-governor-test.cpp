@@ -19,7 +19,7 @@
 #include "sgen/core/sgen-gc.h"
 #include "sgen/core/sgen-internal.h"
 #include "support/death-test-child.h"
-#include "utils/vorn-logger.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 
 using namespace sgen_heap;

@@ -15,8 +15,8 @@
 
 #include "il-checker.h"
 #include "icall/registry/jit-icall-reg.h"
-#include "marshal/method-builder.h"
-#include "marshal/wrapper-types.h"
+#include "marshal/bodies/method-builder.h"
+#include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/il/method-header.h"

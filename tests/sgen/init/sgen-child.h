@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/binding/sgen-vorn-gc-icalls.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads-posix.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads-posix.h"
+#include "utils/threads/vorn-threads.h"
 #include "support/polling-wait.h"
 
 namespace {

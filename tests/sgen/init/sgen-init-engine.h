@@ -11,7 +11,7 @@
 #include "metadata/class/class-lookup.h"
 #include "sgen/core/sgen-gc.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/types/vtable.h"
 
 namespace {

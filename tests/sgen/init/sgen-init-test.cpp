@@ -25,7 +25,7 @@
 #include "sgen/binding/sgen-vorn-init.h"
 #include "sgen/init/sgen-child.h"
 #include "sgen/init/sgen-init-engine.h"
-#include "utils/vorn-proclib.h"
+#include "utils/os/vorn-proclib.h"
 
 namespace {
 

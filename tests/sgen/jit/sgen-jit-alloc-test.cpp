@@ -28,8 +28,8 @@
 #include "sgen/core/sgen-gc.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/objects/object-layout.h"
 

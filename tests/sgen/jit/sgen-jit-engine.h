@@ -7,7 +7,7 @@
 
 #include "metadata/image/image.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 
 namespace sgen_jit {
 

@@ -8,7 +8,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
 #include "sgen/jit/sgen-jit-engine.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "sgen/sgen-test-engine.h"
 #include "vm/types/vtable.h"
 

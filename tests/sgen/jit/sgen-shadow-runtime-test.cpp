@@ -21,7 +21,7 @@
 #include "sgen/binding/sgen-vorn-gc-icalls.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "support/sgen-shadow-graph.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/types/vtable.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/api/sgen-vorn-info.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object.h"
 
 using namespace sgen_parts;

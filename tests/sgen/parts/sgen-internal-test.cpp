@@ -9,7 +9,7 @@
 
 #include "sgen/core/sgen-internal.h"
 #include "sgen/parts/sgen-parts-engine.h"
-#include "utils/lock-free-alloc.h"
+#include "utils/lock-free/lock-free-alloc.h"
 #include "support/bounded-wait.h"
 
 using sgen_parts::as_registered_thread;

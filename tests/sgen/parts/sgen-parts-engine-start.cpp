@@ -16,7 +16,7 @@
 #include "sgen/binding/sgen-vorn-gc-icalls.h"
 #include "support/death-test-child.h"
 #include "vm/objects/object.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/types/vtable.h"
 
 // The engine keeps its process-wide records (the threads start-up attached, their objects) until

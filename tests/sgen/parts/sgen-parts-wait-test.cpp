@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "sgen/parts/sgen-parts-engine.h"
-#include "utils/vorn-coop-sync.h"
-#include "utils/vorn-threads-state-machine.h"
-#include "utils/vorn-threads.h"
+#include "utils/locks/vorn-coop-sync.h"
+#include "utils/threads/vorn-threads-state-machine.h"
+#include "utils/threads/vorn-threads.h"
 
 using namespace sgen_parts;
 

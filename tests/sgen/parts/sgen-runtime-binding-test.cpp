@@ -28,7 +28,7 @@
 #include "sgen/api/sgen-vorn-finalize.h"
 #include "sgen/api/sgen-vorn-gchandles.h"
 #include "sgen/binding/sgen-vorn-threads.h"
-#include "utils/vorn-tls.h"
+#include "utils/threads/vorn-tls.h"
 
 using namespace sgen_parts;
 

@@ -16,8 +16,8 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "sgen/binding/sgen-vorn-threads.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/threads/threads.h"
 

@@ -14,7 +14,7 @@
 #include "sgen/sgen-child-expect.h"
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/core/sgen-thread-pool.h"
-#include "utils/vorn-threads-posix.h"
+#include "utils/threads/vorn-threads-posix.h"
 
 
 namespace {

@@ -28,8 +28,8 @@
 #include "sgen/binding/sgen-vorn-gc-icalls.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "support/sgen-shadow-graph.h"
-#include "utils/vorn-error.h"
-#include "utils/vorn-threads.h"
+#include "utils/diagnostics/vorn-error.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"
 

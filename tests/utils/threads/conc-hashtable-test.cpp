@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "utils/threads/threads-doubles.h"
-#include "utils/vorn-conc-hashtable.h"
+#include "utils/lock-free/vorn-conc-hashtable.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "eglib/glib.h"
-#include "utils/hazard-pointer.h"
+#include "utils/lock-free/hazard-pointer.h"
 #include "utils/threads/threads-doubles.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "utils/threads/threads-doubles.h"
-#include "utils/vorn-linked-list-set.h"
+#include "utils/lock-free/vorn-linked-list-set.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "utils/hazard-pointer.h"
-#include "utils/lock-free-alloc.h"
-#include "utils/lock-free-array-queue.h"
-#include "utils/lock-free-queue.h"
+#include "utils/lock-free/hazard-pointer.h"
+#include "utils/lock-free/lock-free-alloc.h"
+#include "utils/lock-free/lock-free-array-queue.h"
+#include "utils/lock-free/lock-free-queue.h"
 #include "utils/threads/threads-doubles.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "eglib/gstring.h"
 #include "utils/threads/threads-doubles.h"
-#include "utils/vorn-os-mutex.h"
-#include "utils/vorn-os-event.h"
-#include "utils/vorn-thread-interrupt.h"
-#include "utils/vorn-time.h"
+#include "utils/locks/vorn-os-mutex.h"
+#include "utils/locks/vorn-os-event.h"
+#include "utils/threads/vorn-thread-interrupt.h"
+#include "utils/os/vorn-time.h"
 
 namespace {
 

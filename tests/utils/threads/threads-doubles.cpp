@@ -8,10 +8,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "utils/vorn-thread-create.h"
-#include "utils/vorn-thread-interrupt.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads-mach.h"
+#include "utils/threads/vorn-thread-create.h"
+#include "utils/threads/vorn-thread-interrupt.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-mach.h"
 
 ThreadCallbackCounts thread_callback_counts;
 

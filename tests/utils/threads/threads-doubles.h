@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "support/bounded-wait.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 
 // The collector's per-thread data that follows the record in the same block.
 struct TestClientData {

@@ -24,9 +24,9 @@
 
 #include "utils/threads/threads-doubles.h"
 #include "utils/threads/world.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads-state-machine.h"
-#include "utils/vorn-threads-suspend.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-state-machine.h"
+#include "utils/threads/vorn-threads-suspend.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "utils/threads/threads-doubles.h"
-#include "utils/vorn-context.h"
-#include "utils/vorn-thread-create.h"
-#include "utils/vorn-threads-mach.h"
-#include "utils/vorn-threads-posix.h"
-#include "utils/vorn-tls.h"
+#include "utils/threads/vorn-context.h"
+#include "utils/threads/vorn-thread-create.h"
+#include "utils/threads/vorn-threads-mach.h"
+#include "utils/threads/vorn-threads-posix.h"
+#include "utils/threads/vorn-tls.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "eglib/glib.h"
 #include "utils/threads/threads-doubles.h"
-#include "utils/vorn-threads-mach.h"
-#include "utils/vorn-threads-posix.h"
-#include "utils/vorn-threads-state-machine.h"
-#include "utils/vorn-threads-suspend.h"
+#include "utils/threads/vorn-threads-mach.h"
+#include "utils/threads/vorn-threads-posix.h"
+#include "utils/threads/vorn-threads-state-machine.h"
+#include "utils/threads/vorn-threads-suspend.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "utils/threads/threads-doubles.h"
-#include "utils/vorn-threads-posix.h"
-#include "utils/vorn-threads-state-machine.h"
+#include "utils/threads/vorn-threads-posix.h"
+#include "utils/threads/vorn-threads-state-machine.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "eglib/glib.h"
 #include "utils/threads/threads-doubles.h"
 #include "utils/threads/world.h"
-#include "utils/vorn-coop-sync.h"
-#include "utils/vorn-thread-interrupt.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads-posix.h"
-#include "utils/vorn-threads-state-machine.h"
-#include "utils/vorn-threads-suspend.h"
+#include "utils/locks/vorn-coop-sync.h"
+#include "utils/threads/vorn-thread-interrupt.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-posix.h"
+#include "utils/threads/vorn-threads-state-machine.h"
+#include "utils/threads/vorn-threads-suspend.h"
 
 namespace {
 

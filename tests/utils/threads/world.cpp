@@ -3,10 +3,10 @@
 #include "utils/threads/world.h"
 
 #include "eglib/glib.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads-posix.h"
-#include "utils/vorn-threads-state-machine.h"
-#include "utils/vorn-threads-suspend.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-posix.h"
+#include "utils/threads/vorn-threads-state-machine.h"
+#include "utils/threads/vorn-threads-suspend.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 
 struct World {
     std::vector<VornThreadInfo*> stopped;

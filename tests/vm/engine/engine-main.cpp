@@ -9,8 +9,8 @@
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-services.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm-types-fixture.h"
 #include "vm/threads/threads.h"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 
 struct VornMethod;
 struct VornObject;

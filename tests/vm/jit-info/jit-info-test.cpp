@@ -15,8 +15,8 @@
 #include "eglib/glib.h"
 #include "support/bounded-wait.h"
 #include "support/host-start.h"
-#include "utils/hazard-pointer.h"
-#include "utils/vorn-threads.h"
+#include "utils/lock-free/hazard-pointer.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/tables/jit-info.h"
 #include "support/death-test-child.h"
 

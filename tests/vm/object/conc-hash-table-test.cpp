@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "utils/hazard-pointer.h"
+#include "utils/lock-free/hazard-pointer.h"
 #include "vm/tables/conc-gc-hash-table.h"
 #include "vm/objects/object-services.h"
 #include "collector-roots.h"
 #include "support/bounded-wait.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 
 namespace {
 

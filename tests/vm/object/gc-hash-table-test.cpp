@@ -17,7 +17,7 @@
 #include "collector-roots.h"
 #include "eglib/glib.h"
 #include "support/host-start.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/conc-gc-hash-table.h"
 #include "vm/tables/gc-hash-table.h"
 #include "vm/tables/weak-hash-table.h"

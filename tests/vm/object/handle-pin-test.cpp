@@ -10,7 +10,7 @@
 #include "metadata/class/class-services.h"
 #include "sgen/api/sgen-vorn-gchandles.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/handle-pin.h"
 #include "vm/objects/object-public.h"
 #include "vm/objects/object.h"

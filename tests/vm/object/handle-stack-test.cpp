@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object-layout.h"
 #include "support/host-start.h"

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "support/bounded-wait.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/tables/gc-services.h"
 
 namespace vm_test {

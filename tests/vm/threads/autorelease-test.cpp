@@ -11,7 +11,7 @@
 #include "metadata/class/class-services.h"
 #include "support/host-start.h"
 #include "threads-fixture.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/threads/thread-autorelease.h"
 
 namespace threads_test {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "threads-fixture.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/threads/monitor.h"
 #include "vm/icalls/thread-icall-entries.h"
 #include "vm/threads/threads.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "threads-fixture.h"
-#include "utils/vorn-lifo-semaphore.h"
+#include "utils/locks/vorn-lifo-semaphore.h"
 #include "vm/icalls/thread-icall-entries.h"
 #include "vm/threads/threads.h"
 

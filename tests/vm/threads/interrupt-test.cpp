@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "icall/icall-services.h"
+#include "icall/core/icall-services.h"
 #include "threads-fixture.h"
 #include "vm/exceptions/exception-handling.h"
 #include "vm/threads/monitor.h"

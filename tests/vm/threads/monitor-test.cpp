@@ -10,7 +10,7 @@
 
 #include "eglib/glib.h"
 #include "threads-fixture.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm/tables/gc-services.h"
 #include "vm/threads/monitor.h"
 #include "vm/icalls/thread-icall-entries.h"

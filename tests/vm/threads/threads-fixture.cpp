@@ -17,7 +17,7 @@
 #include "support/host-start.h"
 #include "vm/exceptions/error-exception.h"
 #include "vm/tables/gc-services.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm/threads/monitor.h"
 #include "vm/objects/object.h"
 #include "vm/domain/root-domain.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "support/polling-wait.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/object-layout.h"
 #include "vm/threads/threads.h"
 

@@ -10,7 +10,7 @@
 
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-threads.h"
 #include "vm-types-fixture.h"
 #include "vm/types/class-init.h"
 #include "vm/exceptions/exception.h"

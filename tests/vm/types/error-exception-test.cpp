@@ -16,7 +16,7 @@
 #include "metadata/types/method-full-name.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"
-#include "utils/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error-services.h"
 #include "vm-types-fixture.h"
 #include "vm/exceptions/error-exception.h"
 #include "vm/exceptions/exception.h"

@@ -13,7 +13,7 @@
 
 #include "metadata/class/class-internals.h"
 #include "support/bounded-wait.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/tables/handle-stack.h"
 
 namespace vm_test {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/host-start.h"
-#include "utils/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-coop.h"
 #include "vm-types-fixture.h"
 #include "vm/tables/gc-services.h"
 #include "vm/objects/object.h"

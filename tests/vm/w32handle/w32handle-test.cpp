@@ -13,8 +13,8 @@
 #include "vm/threads/w32event.h"
 #include "vm/threads/w32handle.h"
 #include "support/polling-wait.h"
-#include "utils/vorn-thread-interrupt.h"
-#include "utils/vorn-threads.h"
+#include "utils/threads/vorn-thread-interrupt.h"
+#include "utils/threads/vorn-threads.h"
 #include "eglib/gstring.h"
 #include "support/death-test-child.h"
 

@@ -3,7 +3,7 @@
 // advance while the machine is suspended. CPU usage samples are kept in the caller's record.
 #include "native/libs/System.Native/process-calls.h"
 
-#include "utils/vorn-random.h"
+#include "utils/os/vorn-random.h"
 
 #include <sched.h>
 #include <sys/resource.h>

@@ -19,7 +19,7 @@
 #include "metadata/class/class-services.h"
 #include "support/child-process.h"
 #include "support/host-start.h"
-#include "utils/vorn-error.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "vm/exceptions/error-exception.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/objects/object-layout.h"
