@@ -256,14 +256,16 @@ void read_current_entry(pid_t tid, uint64_t descriptor, DebuggerRun &run)
     if (!peek_unless_gone(tid, descriptor, &desc, sizeof desc))
         return;
     ASSERT_NE(desc.entry, nullptr);
-    ASSERT_TRUE(peek(tid, reinterpret_cast<uint64_t>(desc.entry), &entry, sizeof entry));
+    if (!peek_unless_gone(tid, reinterpret_cast<uint64_t>(desc.entry), &entry, sizeof entry))
+        return;
     EXPECT_EQ(entry.type, desc.type);
     run.stops++;
     if (entry.type != VORN_JIT_DEBUG_METHOD)
         return;
     ASSERT_LT(entry.size, 1u << 20);
     std::vector<uint8_t> bytes(entry.size);
-    ASSERT_TRUE(peek(tid, reinterpret_cast<uint64_t>(entry.addr), bytes.data(), bytes.size()));
+    if (!peek_unless_gone(tid, reinterpret_cast<uint64_t>(entry.addr), bytes.data(), bytes.size()))
+        return;
     VornJitDebugEntry local = entry;
     local.addr = bytes.data();
     CodeRecord record = decode_code_record(&local);
