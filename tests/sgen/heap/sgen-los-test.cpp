@@ -260,8 +260,16 @@ TEST_F(LosTest, BrokenInvariantsAreFatal)
          [] {
              GCObject *obj = alloc(20000);
              alloc(20000); // keeps the section in use
-             sgen_los_free_object(sgen_los_header_for_object(obj));
-             sgen_los_free_object(sgen_los_header_for_object(obj));
+             // The first free may lay its free run over the header's words (where the header
+             // sits in its chunk depends on the address); a second free of the same object reads
+             // the header as it was.
+             LOSObject *header = sgen_los_header_for_object(obj);
+             const mword size_word = header->size_word;
+             uint8_t *const mod_union = header->mod_union;
+             sgen_los_free_object(header);
+             header->size_word = size_word;
+             header->mod_union = mod_union;
+             sgen_los_free_object(header);
          },
          "!section->free_chunk_map \\[i\\]"},
     };
