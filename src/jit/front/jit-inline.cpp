@@ -176,6 +176,10 @@ static bool body_rules_allow(VornCfg *cfg, VornMethod *method)
     VornMethodHeaderSummary summary{};
     if (!method->klass || !has_body(method, &summary))
         return false;
+    // A dynamic method keeps its own frame: it can be freed once its object dies, and an
+    // exception passing through it keeps that object alive through the frame.
+    if (method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD)
+        return false;
     // A vararg callee reads its extra arguments through its own frame.
     VornMethodSignature *sig = vorn_method_signature(method);
     if (!sig || sig->call_convention == VORN_CALL_VARARG)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "vm/tables/gc-handles-public.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"
+#include "vm/objects/object-layout.h"
 #include "vm/domain/runtime-callback-calls.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"
@@ -218,6 +220,35 @@ TEST(DynamicMethods, BecomeRuntimeMethodsOfObjectThatRun)
     EXPECT_EQ(invoke_int(method, {40, 2}), 42);
     EXPECT_NE(vorn_method_to_dyn_method(method), 0u);
     EXPECT_EQ(vorn_gchandle_get_target(vorn_method_to_dyn_method(method)), *dm);
+}
+
+// An exception thrown through a dynamic method keeps the method's DynamicMethod object in its
+// dynamic-methods array, so the frame's method outlives the object's other references.
+TEST(DynamicMethods, AnExceptionThrownThroughOneKeepsItsObject)
+{
+    // ldarg.0 ldc.i4.0 div ret: divides by zero.
+    const std::vector<uint8_t> divide_by_zero = {0x02, 0x16, 0x5B, 0x2A};
+    for (bool interpreted : {false, true}) {
+        std::unique_ptr<InterpreterOn> interpreter(interpreted ? new InterpreterOn : nullptr);
+        VornHandleFrame frame;
+        VornError error;
+        VornObject **dm = new_dynamic_method(divide_by_zero, 1, {});
+        VornMethod *method = create(dm, interpreted ? "ThrowsInterpreted" : "ThrowsCompiled", &error);
+        ASSERT_NE(method, nullptr) << vorn_error_get_message(&error);
+        int32_t arg = 7;
+        void *params[] = {&arg};
+        VornObject *exc = nullptr;
+        vorn_runtime_try_invoke(method, nullptr, params, &exc, &error);
+        vorn_error_cleanup(&error);
+        ASSERT_NE(exc, nullptr) << interpreted;
+        EXPECT_STREQ(vorn_object_get_class(exc)->name, "DivideByZeroException");
+        VornArray *kept = reinterpret_cast<VornException *>(exc)->dynamic_methods;
+        ASSERT_NE(kept, nullptr) << interpreted;
+        bool found = false;
+        for (uintptr_t i = 0; i < vorn_array_length_internal(kept); i++)
+            found |= vorn_array_elements<VornObject *>(kept)[i] == *dm;
+        EXPECT_TRUE(found) << interpreted;
+    }
 }
 
 TEST(DynamicMethods, ResolveReferencesIntoTheDataArray)
