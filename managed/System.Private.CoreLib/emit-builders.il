@@ -74,10 +74,15 @@
     .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
     {
       .maxstack 8
+      ldarg.1 brtrue.s Has
+      ldstr "customBuilder" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
       ldarg.0 castclass System.Reflection.Emit.RuntimeAssemblyBuilder
       ldarg.0 castclass System.Reflection.Emit.RuntimeAssemblyBuilder ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeAssemblyBuilder::cattrs
       ldarg.1 call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
       stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeAssemblyBuilder::cattrs
+      ldarg.0 castclass System.Reflection.Emit.RuntimeAssemblyBuilder
+      call void System.Reflection.Emit.RuntimeAssemblyBuilder::UpdateNativeCustomAttributes(class System.Reflection.Emit.RuntimeAssemblyBuilder)
       ret
     }
   }
@@ -186,6 +191,9 @@
     .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
     {
       .maxstack 8
+      ldarg.1 brtrue.s Has
+      ldstr "customBuilder" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
       ldarg.0 castclass System.Reflection.Emit.RuntimeModuleBuilder
       ldarg.0 castclass System.Reflection.Emit.RuntimeModuleBuilder ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::cattrs
       ldarg.1 call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
@@ -690,16 +698,65 @@
       ldloc.1 ret
     }
 
-    // A constructor that calls the parent's parameterless constructor.
+    // The parameterless instance constructor a parent built here offers its derived types (not
+    // private): a type builder's own, or for an instance over a type builder, that constructor
+    // on the instance. Null when there is none, or when the parent is neither.
+    .method assembly hidebysig static class System.Reflection.ConstructorInfo BuilderDefaultCtor(class System.Type parent) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type def, class System.Reflection.Emit.RuntimeConstructorBuilder[] cs, int32 i, class System.Reflection.Emit.RuntimeConstructorBuilder c)
+      ldarg.0 stloc.0
+      ldarg.0 isinst System.Reflection.Emit.TypeBuilderInstantiation brfalse.s Def
+      ldarg.0 castclass System.Reflection.Emit.TypeBuilderInstantiation ldfld class System.Type System.Reflection.Emit.TypeBuilderInstantiation::generic_type stloc.0
+    Def:
+      ldloc.0 isinst System.Reflection.Emit.RuntimeTypeBuilder brtrue.s IsBuilder
+      ldnull ret
+    IsBuilder:
+      ldloc.0 castclass System.Reflection.Emit.RuntimeTypeBuilder ldfld class System.Reflection.Emit.RuntimeConstructorBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::ctors stloc.1
+      ldloc.1 brfalse.s None
+      br.s Test
+    Next:
+      ldloc.1 ldloc.2 ldelem.ref stloc.3
+      ldloc.2 ldc.i4.1 add stloc.2
+      // Static (0x10) and private (access 1) constructors are no candidates.
+      ldloc.3 ldfld int32 System.Reflection.Emit.RuntimeConstructorBuilder::attrs ldc.i4.s 0x10 and brtrue.s Test
+      ldloc.3 ldfld int32 System.Reflection.Emit.RuntimeConstructorBuilder::attrs ldc.i4.7 and ldc.i4.1 beq.s Test
+      ldloc.3 ldfld class System.Type[] System.Reflection.Emit.RuntimeConstructorBuilder::parameters brfalse.s Found
+      ldloc.3 ldfld class System.Type[] System.Reflection.Emit.RuntimeConstructorBuilder::parameters ldlen brfalse.s Found
+    Test:
+      ldloc.2 ldloc.1 ldlen conv.i4 blt.s Next
+    None:
+      ldnull ret
+    Found:
+      ldarg.0 ldloc.0 beq.s Own
+      ldarg.0 ldloc.3 call class System.Reflection.ConstructorInfo System.Reflection.Emit.TypeBuilder::GetConstructor(class System.Type, class System.Reflection.ConstructorInfo) ret
+    Own:
+      ldloc.3 ret
+    }
+
+    // A constructor that calls the parent's parameterless constructor; a runtime parent's may be
+    // protected (family or family-or-assembly), as a derived type in another assembly can call
+    // it; a parent built here offers its constructor builder.
     .method public hidebysig instance class System.Reflection.Emit.ConstructorBuilder DefineDefaultConstructor(valuetype System.Reflection.MethodAttributes attributes) cil managed
     {
       .maxstack 8
-      .locals init (class System.Reflection.Emit.ConstructorBuilder cb, class System.Reflection.ConstructorInfo parent, class System.Reflection.Emit.ILGenerator il)
-      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::parent brtrue.s HasParent
+      .locals init (class System.Reflection.Emit.ConstructorBuilder cb, class System.Reflection.ConstructorInfo parent, class System.Reflection.Emit.ILGenerator il, class System.Type ptype)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::parent stloc.3
+      ldloc.3 brtrue.s HasParent
       ldstr "An interface has no constructor" newobj instance void System.InvalidOperationException::.ctor(string) throw
     HasParent:
-      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::parent
-      ldsfld class System.Type[] System.Type::EmptyTypes callvirt instance class System.Reflection.ConstructorInfo System.Type::GetConstructor(class System.Type[]) stloc.1
+      ldloc.3 isinst System.RuntimeType brfalse.s Builder
+      // Instance | Public | NonPublic constructors; accessible ones only (family, family-or-assembly, public).
+      ldloc.3 castclass System.RuntimeType ldnull ldc.i4.s 52 ldc.i4.5 ldsfld class System.Type[] System.Type::EmptyTypes
+      call class System.Reflection.MethodBase System.RuntimeType::SelectByParameters(class System.RuntimeType, string, int32, int32, class System.Type[])
+      castclass System.Reflection.ConstructorInfo stloc.1
+      ldloc.1 brfalse.s Missing
+      ldloc.1 callvirt instance valuetype System.Reflection.MethodAttributes System.Reflection.MethodBase::get_Attributes() ldc.i4.7 and ldc.i4.4 bge.s Found
+      ldnull stloc.1
+      br.s Missing
+    Builder:
+      ldloc.3 call class System.Reflection.ConstructorInfo System.Reflection.Emit.TypeBuilder::BuilderDefaultCtor(class System.Type) stloc.1
+    Missing:
       ldloc.1 brtrue.s Found
       ldstr "The parent has no parameterless constructor" newobj instance void System.NotSupportedException::.ctor(string) throw
     Found:

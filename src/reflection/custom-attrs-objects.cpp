@@ -504,17 +504,30 @@ VornArray *vorn_reflection_get_custom_attrs_data_checked(VornObject **obj, VornE
     return is_ok(error) ? result : nullptr;
 }
 
+namespace {
+// Whether a builder is listed: it has a constructor (a null element, or one whose constructor's
+// type is not created yet, names no attribute and is left out) and, when visibility counts, a
+// visible one.
+bool builder_listed(VornObject **builder, VornImage *image, bool respect_cattr_visibility)
+{
+    if (!*builder)
+        return false;
+    VornMethod *ctor = vorn_reflection_emit_hooks()->cattr_builder_get_ctor(builder);
+    return ctor && (!respect_cattr_visibility || builder_is_visible(ctor, image));
+}
+} // namespace
+
 VornCustomAttrInfo *vorn_custom_attrs_from_builders_handle(VornImage *alloc_img, VornImage *image,
                                                            VornArray **cattrs, bool respect_cattr_visibility)
 {
-    if (!cattrs || !*cattrs)
+    if (!cattrs || !*cattrs || !image)
         return nullptr;
     VornCattrHandleFrame frame;
     uintptr_t length = vorn_array_length_internal(*cattrs);
     uint32_t count = 0;
     for (uintptr_t i = 0; i < length; ++i) {
         VornObject **builder = vorn_handle_new(array_get(*cattrs, i), nullptr);
-        if (!respect_cattr_visibility || builder_is_visible(vorn_reflection_emit_hooks()->cattr_builder_get_ctor(builder), image))
+        if (builder_listed(builder, image, respect_cattr_visibility))
             ++count;
     }
     size_t size = offsetof(VornCustomAttrInfo, attrs) + sizeof(VornCustomAttrEntry) * count;
@@ -526,10 +539,9 @@ VornCustomAttrInfo *vorn_custom_attrs_from_builders_handle(VornImage *alloc_img,
     uint32_t index = 0;
     for (uintptr_t i = 0; i < length; ++i) {
         VornObject **builder = vorn_handle_new(array_get(*cattrs, i), nullptr);
-        VornMethod *ctor = vorn_reflection_emit_hooks()->cattr_builder_get_ctor(builder);
-        if (respect_cattr_visibility && !builder_is_visible(ctor, image))
+        if (!builder_listed(builder, image, respect_cattr_visibility))
             continue;
-        g_assert(ctor);
+        VornMethod *ctor = vorn_reflection_emit_hooks()->cattr_builder_get_ctor(builder);
         g_assert(index < count);
         if (image->dynamic)
             vorn_reflection_emit_hooks()->resolution_scope_from_image(reinterpret_cast<VornDynamicImage *>(image),

@@ -153,7 +153,6 @@ TEST_F(IcallLookup, TheTableIsSortedUniqueAndFindsEveryEntryAtItsIndex)
 }
 
 // Why an entry of the list still holds no function: the subsystem its body belongs to.
-constexpr const char kEmit[] = "reflection emit, not built yet";
 constexpr const char kStringRedirect[] = "answered by the string-constructor redirect before the table is asked";
 
 struct EmptyEntry {
@@ -164,8 +163,6 @@ struct EmptyEntry {
 
 // Every entry of the list without a function, with its reason; reviewed, not just counted.
 const EmptyEntry kStillEmpty[] = {
-    {"System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", kEmit},
-    {"System.Reflection.Emit.RuntimeModuleBuilder", "set_wrappers_type", kEmit},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},
     {"System.String", ".ctor(char*,int,int)", kStringRedirect},

@@ -159,7 +159,7 @@
     ICALL("System.Reflection.CustomAttribute", "IsDefinedInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_IsDefinedInternal_raw) \
     ICALL("System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", VORN_ICALL_TAKES_HANDLES, ves_icall_CustomAttributeBuilder_GetBlob_raw) \
     ICALL("System.Reflection.Emit.DynamicMethod", "create_dynamic_method", VORN_ICALL_TAKES_HANDLES, ves_icall_DynamicMethod_create_dynamic_method_raw) \
-    ICALL("System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", VORN_ICALL_TAKES_HANDLES, ves_icall_AssemblyBuilder_UpdateNativeCustomAttributes_raw) \
     ICALL("System.Reflection.Emit.RuntimeAssemblyBuilder", "basic_init", VORN_ICALL_TAKES_HANDLES, ves_icall_AssemblyBuilder_basic_init_raw) \
     ICALL("System.Reflection.Emit.RuntimeEnumBuilder", "setup_enum_type", VORN_ICALL_TAKES_HANDLES, ves_icall_EnumBuilder_setup_enum_type_raw) \
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "GetRegisteredToken", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_GetRegisteredToken_raw) \
@@ -168,7 +168,7 @@
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "getMethodToken", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_getMethodToken_raw) \
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "getToken", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_getToken_raw) \
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "getUSIndex", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_getUSIndex_raw) \
-    ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "set_wrappers_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "set_wrappers_type", VORN_ICALL_TAKES_HANDLES, ves_icall_ModuleBuilder_set_wrappers_type_raw) \
     ICALL("System.Reflection.Emit.RuntimeTypeBuilder", "create_runtime_class", VORN_ICALL_TAKES_HANDLES, ves_icall_TypeBuilder_create_runtime_class_raw) \
     ICALL("System.Reflection.Emit.SignatureHelper", "get_signature_field", VORN_ICALL_TAKES_HANDLES, ves_icall_SignatureHelper_get_signature_field_raw) \
     ICALL("System.Reflection.Emit.SignatureHelper", "get_signature_local", VORN_ICALL_TAKES_HANDLES, ves_icall_SignatureHelper_get_signature_local_raw) \

@@ -16,11 +16,15 @@
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly-services.h"
 #include "metadata/assembly/assembly.h"
+#include "metadata/attrs/custom-attrs.h"
+#include "metadata/class/loader.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/image.h"
+#include "reflection/custom-attrs-objects.h"
 #include "reflection/reflection-cache.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/tables/handle-stack.h"
+#include "vm/objects/object.h"
 #include "vm/objects/string.h"
 
 namespace {
@@ -204,4 +208,34 @@ void module_basic_init_body(VornObject **module_builder_handle, VornError *error
 void ves_icall_ModuleBuilder_basic_init_raw(VornObject **module_builder_handle)
 {
     VornIcallRaw<module_basic_init_body>::call(module_builder_handle);
+}
+
+// The assembly's attributes as native code reads them: a list built from the builder's attribute
+// builders, stored for the assembly in its image. The list lives in the image's memory: a reader
+// copies the stored list without the loader lock, so a list once stored is never freed before
+// the image.
+void ves_icall_AssemblyBuilder_UpdateNativeCustomAttributes(VornObject **assembly_builder_handle, VornError *error)
+{
+    error_init(error);
+    if (!assembly_builder_handle || !*assembly_builder_handle) {
+        vorn_error_set_argument_null(error, "assemblyBuilder", "%s", "The assembly builder is null");
+        return;
+    }
+    VornAssembly *assembly = assembly_builder(assembly_builder_handle)->dynamic_assembly;
+    if (!assembly) {
+        vorn_error_set_argument(error, "assemblyBuilder", "The assembly builder has no dynamic assembly");
+        return;
+    }
+    VornArray *cattrs = assembly_builder(assembly_builder_handle)->cattrs;
+    if (!cattrs || !vorn_array_length_internal(cattrs))
+        return;
+    VornCustomAttrInfo *info = vorn_custom_attrs_from_builders(assembly->image, assembly->image, cattrs, false);
+    vorn_loader_lock();
+    vorn_image_property_insert(assembly->image, assembly, VORN_PROP_DYNAMIC_CATTR, info);
+    vorn_loader_unlock();
+}
+
+void ves_icall_AssemblyBuilder_UpdateNativeCustomAttributes_raw(VornObject **assembly_builder_handle)
+{
+    VornIcallRaw<ves_icall_AssemblyBuilder_UpdateNativeCustomAttributes>::call(assembly_builder_handle);
 }

@@ -17,6 +17,10 @@ struct VornEmittedAssembly {
 
 void ves_icall_AssemblyBuilder_basic_init(VornObject **assembly_builder, VornError *error);
 void ves_icall_AssemblyBuilder_basic_init_raw(VornObject **assembly_builder);
+// Stores the builder's custom attributes for its assembly, where native code reads them; an
+// argument error for a builder without its assembly.
+void ves_icall_AssemblyBuilder_UpdateNativeCustomAttributes(VornObject **assembly_builder, VornError *error);
+void ves_icall_AssemblyBuilder_UpdateNativeCustomAttributes_raw(VornObject **assembly_builder);
 // True when the module builder has its dynamic image, made here when missing.
 bool vorn_image_module_basic_init(VornObject **module_builder, VornError *error);
 void ves_icall_ModuleBuilder_basic_init_raw(VornObject **module_builder);

@@ -9,6 +9,7 @@
 #include "icall/emit/emit-dynamic-image.h"
 #include "icall/emit/emit-layouts.h"
 #include "metadata/assembly/assembly.h"
+#include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
@@ -102,8 +103,9 @@ VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
     return reinterpret_cast<VornArray *>(object_field(*builder, "cattrs"));
 }
 
-// A module builder emits into its own image; an assembly builder into its first module's; any
-// other builder into its module's, reached through the type builder that declares it.
+// A module builder emits into its own image; an assembly builder into its first module's, or
+// without listed modules into its assembly's own image; any other builder into its module's,
+// reached through the type builder that declares it.
 VornImage *vorn_reflection_builder_get_image(VornObject **builder)
 {
     VornObject *obj = *builder;
@@ -112,7 +114,11 @@ VornImage *vorn_reflection_builder_get_image(VornObject **builder)
     VornClass *klass = vorn_object_get_class(obj);
     if (vorn_is_sre_assembly_builder(klass)) {
         VornArray *modules = reinterpret_cast<VornArray *>(object_field(obj, "modules"));
-        obj = modules && modules->max_length ? vorn_array_elements<VornObject *>(modules)[0] : nullptr;
+        if (!modules || !modules->max_length) {
+            VornAssembly *assembly = reinterpret_cast<VornReflectionAssemblyBuilder *>(obj)->dynamic_assembly;
+            return assembly ? assembly->image : nullptr;
+        }
+        obj = vorn_array_elements<VornObject *>(modules)[0];
     } else if (!vorn_is_sre_module_builder(klass)) {
         VornObject *type_builder = vorn_is_sre_type_builder(klass) ? obj : object_field(obj, "typeb");
         if (!type_builder)
@@ -122,10 +128,17 @@ VornImage *vorn_reflection_builder_get_image(VornObject **builder)
     return obj ? reinterpret_cast<VornReflectionModule *>(obj)->image : nullptr;
 }
 
+// A constructor builder stands for its runtime method once its type's creation made it; before
+// that (and for any object that is no constructor) there is none.
 VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **cattr_builder)
 {
     VornObject *ctor = object_field(*cattr_builder, "ctor_info");
-    if (!ctor || !vorn_class_is_reflection_method_or_constructor(vorn_object_get_class(ctor)))
+    if (!ctor)
+        return nullptr;
+    VornClass *klass = vorn_object_get_class(ctor);
+    if (vorn_is_sre_ctor_builder(klass))
+        return reinterpret_cast<VornReflectionMethodBuilder *>(ctor)->mhandle;
+    if (!vorn_class_is_reflection_method_or_constructor(klass))
         return nullptr;
     return reinterpret_cast<VornReflectionMethod *>(ctor)->method;
 }

@@ -313,15 +313,33 @@ bool class_named(VornObject *obj, const char *name)
     return m_class_get_image(klass) == vorn_defaults.corlib && !strcmp(m_class_get_name(klass), name);
 }
 
-// The constructor's signature; a constructor that is not the runtime's own is refused.
-VornMethodSignature *constructor_signature(VornObject **ctor, VornError *error)
+// The signature of a constructor builder's parameters, on the heap (*owned is set); modifiers
+// do not take part in the blob.
+VornMethodSignature *ctor_builder_to_signature_raw(VornObject **ctor, bool *owned, VornError *error)
 {
+    auto *cb = reinterpret_cast<VornReflectionMethodBuilder *>(*ctor);
+    VornMethodSignature *sig = parameters_to_signature(nullptr, cb->parameters, nullptr, nullptr, error);
+    if (!sig)
+        return nullptr;
+    sig->hasthis = 1;
+    sig->ret = &vorn_defaults.void_class->byval_arg;
+    *owned = true;
+    return sig;
+}
+
+// The constructor's signature: a runtime constructor's own or a constructor builder's (a heap
+// copy, *owned set); any other object is refused.
+VornMethodSignature *constructor_signature(VornObject **ctor, bool *owned, VornError *error)
+{
+    *owned = false;
     if (!*ctor) {
         vorn_error_set_argument_null(error, "con", "%s", "the constructor is null");
         return nullptr;
     }
+    if (class_named(*ctor, "RuntimeConstructorBuilder"))
+        return ctor_builder_to_signature_raw(ctor, owned, error);
     if (!class_named(*ctor, "RuntimeConstructorInfo")) {
-        vorn_error_set_argument(error, "con", "The constructor must be a constructor of a runtime type");
+        vorn_error_set_argument(error, "con", "The constructor must be a runtime constructor or a constructor builder");
         return nullptr;
     }
     VornMethod *method = reinterpret_cast<VornReflectionMethod *>(*ctor)->method;
@@ -433,7 +451,8 @@ VornObject **vorn_reflection_get_custom_attrs_blob_checked(VornObject **assembly
 {
     (void)assembly;
     error_init(error);
-    VornMethodSignature *sig = constructor_signature(ctor, error);
+    bool owned = false;
+    VornMethodSignature *sig = constructor_signature(ctor, &owned, error);
     if (!sig)
         return nullptr;
     VornCattrBuffer buf;
@@ -445,6 +464,8 @@ VornObject **vorn_reflection_get_custom_attrs_blob_checked(VornObject **assembly
             memcpy(reinterpret_cast<VornArray *>(*result)->vector, buf.data, buf.pos);
     }
     vorn_cattr_buffer_free(&buf);
+    if (owned)
+        vorneg_g_free(sig);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "icall/registry/icall-wrappers.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/metadata-tables.h"
+#include "metadata/relations/assignability.h"
 #include "reflection/reflection-cache.h"
 
 #include <cstring>
@@ -738,6 +739,7 @@ VornObject **get_registered_token(VornObject **module_builder, int32_t token, Vo
     return vorn_handle_new(obj, nullptr);
 }
 
+
 // ---- variable-argument call sites ----
 
 // The signature of a call site passing values of the optional types after the method's own
@@ -909,4 +911,30 @@ void ves_icall_ModuleBuilder_RegisterToken_raw(VornObject **module_builder, Vorn
 VornObject *ves_icall_ModuleBuilder_GetRegisteredToken_raw(VornObject **module_builder, int32_t token)
 {
     return VornIcallRaw<get_registered_token>::call(module_builder, token);
+}
+
+// The class runtime wrappers of the module are bound to: that of a type that already has its
+// runtime type (the class library passes a created one).
+void ves_icall_ModuleBuilder_set_wrappers_type(VornObject **module_builder, VornObject **type, VornError *error)
+{
+    error_init(error);
+    if (!type || !*type) {
+        vorn_error_set_argument_null(error, "type", "%s", "The type is null");
+        return;
+    }
+    VornClass *type_class = vorn_object_get_class(*type);
+    VornType *runtime_type = vorn_class_is_subclass_of_internal(type_class, vorn_defaults.systemtype_class, false)
+                                 ? reinterpret_cast<VornReflectionTypeHead *>(*type)->type
+                                 : nullptr;
+    if (!runtime_type) {
+        vorn_error_set_argument(error, "type", "The wrappers' type has no runtime type");
+        return;
+    }
+    if (module_ready(module_builder, error))
+        module_dynamic_image(module_builder)->wrappers_type = vorn_class_from_vorn_type_internal(runtime_type);
+}
+
+void ves_icall_ModuleBuilder_set_wrappers_type_raw(VornObject **module_builder, VornObject **type)
+{
+    VornIcallRaw<ves_icall_ModuleBuilder_set_wrappers_type>::call(module_builder, type);
 }

@@ -52,3 +52,7 @@ int32_t ves_icall_ModuleBuilder_getToken_raw(VornObject **module_builder, VornOb
 int32_t ves_icall_ModuleBuilder_getUSIndex_raw(VornObject **module_builder, VornObject **str);
 void ves_icall_ModuleBuilder_RegisterToken_raw(VornObject **module_builder, VornObject **obj, int32_t token);
 VornObject *ves_icall_ModuleBuilder_GetRegisteredToken_raw(VornObject **module_builder, int32_t token);
+// The class a module's runtime wrappers are bound to; the type must have its runtime type, else
+// an argument error.
+void ves_icall_ModuleBuilder_set_wrappers_type(VornObject **module_builder, VornObject **type, VornError *error);
+void ves_icall_ModuleBuilder_set_wrappers_type_raw(VornObject **module_builder, VornObject **type);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "icall/emit/emit-builder-access.h"
 #include "icall/emit/emit-dynamic-image.h"
 #include "icall/emit/emit-layouts.h"
 #include "icall/emit/emit-method-builder.h"
@@ -36,6 +37,8 @@
 #include "metadata/relations/vtable-setup.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
+#include "metadata/image/mem-manager.h"
+#include "utils/lock-free/vorn-conc-hashtable.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/marshal-descriptor.h"
 #include "metadata/types/method-signature.h"
@@ -271,14 +274,32 @@ VornType *convert(VornObject **handle, VornError *error)
 
 // ---- set-up ----
 
-void store_cattrs(VornImage *image, void *member, VornArray *cattrs)
+// Whether every attribute has a runtime constructor; false with the error set when one's
+// constructor is a builder whose type was not created yet, which no list could name.
+bool cattr_ctors_known(VornArray *cattrs, VornError *error)
+{
+    for (uint32_t i = 0; i < array_length(cattrs); i++) {
+        VornObject **builder = vorn_handle_new(element<VornObject>(cattrs, i), nullptr);
+        if (*builder && !vorn_reflection_cattr_builder_get_ctor(builder)) {
+            vorn_error_set_invalid_operation(error, "%s", "An attribute's constructor belongs to a type not created yet");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Stores a member's attributes; false with the error set when one cannot be named.
+bool store_cattrs(VornImage *image, void *member, VornArray *cattrs, VornError *error)
 {
     if (!array_length(cattrs))
-        return;
+        return true;
+    if (!cattr_ctors_known(cattrs, error))
+        return false;
     VornCustomAttrInfo *info = vorn_custom_attrs_from_builders(image, image, cattrs, false);
     vorn_loader_lock();
     vorn_image_property_insert(image, member, VORN_PROP_DYNAMIC_CATTR, info);
     vorn_loader_unlock();
+    return true;
 }
 
 VornDynamicImage *module_image(VornReflectionTypeBuilder *tb)
@@ -522,8 +543,7 @@ VornMethod *create_method(VornClass *klass, VornObject **builder, bool ctor, Vor
     mb = reinterpret_cast<VornReflectionMethodBuilder *>(*builder);
     mb->mhandle = method;
     mb->ilgen = nullptr;
-    store_cattrs(klass->image, method, mb->cattrs);
-    return method;
+    return store_cattrs(klass->image, method, mb->cattrs, error) ? method : nullptr;
 }
 
 bool create_methods(VornClass *klass, VornObject **handle, VornError *error)
@@ -588,9 +608,26 @@ void number_interface_slots(VornClass *klass)
     vorn_class_setup_interface_id(klass);
 }
 
+bool fix_partial_generic_class(VornClass *instance, VornError *error);
+
+// A generic instance of a builder class: its definition's methods first, then its parent.
+bool ensure_instance_vtable(VornClass *klass, VornError *error)
+{
+    if (ensure_runtime_vtable(vorn_class_get_generic_class(klass)->container_class, error) &&
+        fix_partial_generic_class(klass, error))
+        return true;
+    vorn_class_set_type_load_failure(klass, "Could not initialize vtable for generic class due to: %s",
+                                     vorn_error_get_message(error));
+    return false;
+}
+
 bool ensure_runtime_vtable(VornClass *klass, VornError *error)
 {
-    if (!klass->image || !klass->image->dynamic || klass->wastypebuilder || !vorn_class_has_ref_info(klass))
+    if (!klass->image || !klass->image->dynamic || klass->wastypebuilder)
+        return true;
+    if (vorn_class_is_ginst(klass) && !vorn_class_has_ref_info(klass))
+        return ensure_instance_vtable(klass, error);
+    if (!vorn_class_has_ref_info(klass))
         return true;
     if (klass->parent && !ensure_runtime_vtable(klass->parent, error))
         return false;
@@ -675,7 +712,8 @@ bool fill_field(VornClass *klass, VornObject **fb_handle, VornClassField *field,
     if (fb->offset != -1)
         field->offset = fb->offset;
     fb->handle = field;
-    store_cattrs(klass->image, field, fb->cattrs);
+    if (!store_cattrs(klass->image, field, fb->cattrs, error))
+        return false;
     if (!field_default(klass, fb_handle, def, error))
         return false;
     if (def->data) {
@@ -798,6 +836,8 @@ bool fill_param(VornClass *klass, VornMethod *method, VornObject **builder, uint
     }
     VornArray *cattrs = param_builder(builder, position)->cattrs;
     if (array_length(cattrs)) {
+        if (!cattr_ctors_known(cattrs, error))
+            return false;
         aux->param_cattr = aux_slots(image, aux->param_cattr, slots);
         aux->param_cattr[position] = vorn_custom_attrs_from_builders(image, image, cattrs, false);
     }
@@ -937,7 +977,8 @@ bool fill_property(VornClass *klass, VornObject **pb_handle, VornProperty *prop,
     pb = reinterpret_cast<VornReflectionPropertyBuilder *>(*pb_handle);
     prop->get = accessor(pb->get_method);
     prop->set = accessor(pb->set_method);
-    store_cattrs(klass->image, prop, pb->cattrs);
+    if (!store_cattrs(klass->image, prop, pb->cattrs, error))
+        return false;
     pb = reinterpret_cast<VornReflectionPropertyBuilder *>(*pb_handle);
     if (!pb->def_value)
         return true;
@@ -998,8 +1039,7 @@ bool fill_event(VornClass *klass, VornObject **eb_handle, VornEvent *event, Vorn
     event->remove = accessor(eb->remove_method);
     event->raise = accessor(eb->raise_method);
     event->other = other_methods(klass, eb->other_methods);
-    store_cattrs(klass->image, event, reinterpret_cast<VornReflectionEventBuilder *>(*eb_handle)->cattrs);
-    return true;
+    return store_cattrs(klass->image, event, reinterpret_cast<VornReflectionEventBuilder *>(*eb_handle)->cattrs, error);
 }
 
 bool create_events(VornClass *klass, VornObject **handle, VornError *error)
@@ -1068,11 +1108,36 @@ VornObject **finish_failed(VornClass *klass, VornError *error)
     return nullptr;
 }
 
+// The builder's parent as it is now: SetParent may come after set-up (converting the type or
+// one of its generic parameters sets it up), so the parent taken then may be stale. A parent
+// whose own ancestors lead back to the class is refused.
+bool current_parent(VornClass *klass, VornObject **handle, VornClass **parent, VornError *error)
+{
+    *parent = klass->parent;
+    bool ok;
+    VornType *type = parent_type(handle, &ok, error);
+    if (!ok)
+        return false;
+    VornClass *candidate = type ? class_of(type) : nullptr;
+    if (!candidate)
+        return true;
+    for (VornClass *k = candidate; k; k = k->parent) {
+        if (k == klass || (vorn_class_is_ginst(k) && vorn_class_get_generic_class(k)->container_class == klass)) {
+            vorn_error_set_type_load_class(error, klass, "%s", "The type's parent derives from the type itself");
+            return false;
+        }
+    }
+    *parent = candidate;
+    return true;
+}
+
 bool create_members(VornClass *klass, VornObject **handle, VornError *error)
 {
     vorn_class_set_flags(klass, tb_of(handle)->attrs);
     klass->has_cctor = 1;
-    VornClass *parent = klass->parent;
+    VornClass *parent;
+    if (!current_parent(klass, handle, &parent, error))
+        return false;
     klass->supertypes = nullptr;
     if (parent)
         vorn_class_setup_parent(klass, parent);
@@ -1087,7 +1152,53 @@ bool create_members(VornClass *klass, VornObject **handle, VornError *error)
     if (!create_nested(klass, handle, error))
         return false;
     return create_fields(klass, handle, error) && create_properties(klass, handle, error) &&
-           create_events(klass, handle, error);
+           create_events(klass, handle, error) && store_cattrs(klass->image, klass, tb_of(handle)->cattrs, error);
+}
+
+// A generic instance of a builder class made before the class was created took its parent from
+// the definition as it was then; it takes the definition's parent inflated with its own
+// arguments now. False when that inflation fails (the instance is then marked finished too).
+bool fix_partial_generic_class(VornClass *instance, VornError *error)
+{
+    VornClass *gtd = vorn_class_get_generic_class(instance)->container_class;
+    if (instance->wastypebuilder || !gtd->parent || instance->parent == gtd->parent)
+        return true;
+    VornClass *parent = vorn_class_inflate_generic_class_checked(gtd->parent, vorn_class_get_context(instance), error);
+    if (!parent) {
+        instance->wastypebuilder = gtd->wastypebuilder;
+        return false;
+    }
+    if (parent != instance->parent) {
+        instance->supertypes = nullptr;
+        vorn_class_setup_parent(instance, parent);
+        vorn_class_setup_supertypes(instance);
+    }
+    return true;
+}
+
+// Brings the instances of a just-created generic definition made while it was being built up to
+// date; an instance whose parent cannot be made records the failure. The loader lock is held,
+// which keeps writers out of the instance cache.
+void remove_instantiations_of_and_ensure_contents(VornClass *gtd)
+{
+    VornConcurrentHashTable *cache = vorn_metadata_get_mem_manager_for_class(gtd)->gclass_cache;
+    if (!cache)
+        return;
+    vorn_conc_hashtable_foreach(
+        cache,
+        [](void *key, void *, void *data) {
+            auto *gclass = static_cast<VornGenericClass *>(key);
+            VornClass *instance = gclass->cached_class;
+            if (gclass->container_class != data || !instance || instance == gclass->container_class)
+                return;
+            VornError error;
+            error_init(&error);
+            if (!fix_partial_generic_class(instance, &error))
+                vorn_class_set_type_load_failure(instance, "Could not initialized generic type instance due to: %s",
+                                                 vorn_error_get_message(&error));
+            vorn_error_cleanup(&error);
+        },
+        gtd);
 }
 
 VornObject **create_runtime_class(VornObject **handle, VornError *error)
@@ -1095,7 +1206,6 @@ VornObject **create_runtime_class(VornObject **handle, VornError *error)
     if (!reflection_setup_internal_class(handle, error))
         return nullptr;
     VornClass *klass = class_of(tb_of(handle)->type.type);
-    store_cattrs(klass->image, klass, tb_of(handle)->cattrs);
     {
         ModuleLock lock;
         if (klass->wastypebuilder)
@@ -1104,6 +1214,8 @@ VornObject **create_runtime_class(VornObject **handle, VornError *error)
             return finish_failed(klass, error);
         klass->wastypebuilder = 1;
         finish_type_params(handle);
+        if (vorn_class_is_gtd(klass))
+            remove_instantiations_of_and_ensure_contents(klass);
     }
     if (klass->enumtype && !vorn_class_is_valid_enum(klass)) {
         vorn_class_set_type_load_failure(klass, "Not a valid enumeration");
@@ -1165,8 +1277,7 @@ bool vorn_emit_fill_generic_param(VornImage *image, VornObject **builder, VornGe
     if (!fill_param_constraints(image, builder, slot, error))
         return false;
     // The parameter's class is made only now, with its constraints in place.
-    store_cattrs(image, vorn_class_create_generic_parameter(slot), gparam_of(builder)->cattrs);
-    return true;
+    return store_cattrs(image, vorn_class_create_generic_parameter(slot), gparam_of(builder)->cattrs, error);
 }
 
 void vorn_class_set_ref_info(VornClass *klass, VornObject *obj)

@@ -248,6 +248,16 @@ void* vorn_conc_hashtable_remove(VornConcurrentHashTable* ht, void* key)
     return value;
 }
 
+void vorn_conc_hashtable_foreach(VornConcurrentHashTable* ht, GHFunc func, void* user_data)
+{
+    ConcTable* table = ht->table;
+    for (int32_t i = 0; i < table->table_size; i++) {
+        void* key = table->kvs[i].key;
+        if (key && key != TOMBSTONE)
+            func(key, table->kvs[i].value, user_data);
+    }
+}
+
 int32_t vorn_conc_hashtable_table_size(VornConcurrentHashTable* ht) { return ht->table->table_size; }
 int32_t vorn_conc_hashtable_element_count(VornConcurrentHashTable* ht) { return ht->element_count; }
 int32_t vorn_conc_hashtable_tombstone_count(VornConcurrentHashTable* ht) { return ht->tombstone_count; }

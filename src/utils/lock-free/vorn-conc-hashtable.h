@@ -22,6 +22,8 @@ void vorn_conc_hashtable_destroy(VornConcurrentHashTable* hash_table);
 void* vorn_conc_hashtable_lookup(VornConcurrentHashTable* hash_table, void* key);
 void* vorn_conc_hashtable_insert(VornConcurrentHashTable* hash_table, void* key, void* value);
 void* vorn_conc_hashtable_remove(VornConcurrentHashTable* hash_table, void* key);
+// Calls func on each live pair; the caller holds off writers (the writers' view).
+void vorn_conc_hashtable_foreach(VornConcurrentHashTable* hash_table, GHFunc func, void* user_data);
 
 // Sizes and counts, for tests and diagnostics (writers' view).
 int32_t vorn_conc_hashtable_table_size(VornConcurrentHashTable* hash_table);

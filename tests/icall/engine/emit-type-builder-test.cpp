@@ -23,6 +23,7 @@
 #include "icall/emit/emit-tokens.h"
 #include "icall/emit/emit-type-builder.h"
 #include "metadata/assembly/assembly.h"
+#include "metadata/attrs/custom-attrs.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
@@ -241,6 +242,101 @@ TEST(DynamicAssembly, OneAssemblyPerBuilderAndModulesListedInOrder)
     EXPECT_EQ(assembly->image->modules[1], &image_of(second)->image);
     EXPECT_TRUE(vorn_image_module_basic_init(first, &error));
     EXPECT_EQ(assembly->image->module_count, 2u);
+}
+
+void set_named(VornObject **holder, const char *field, VornObject *value)
+{
+    VornClassField *f = vorn_class_get_field_from_name_full(vorn_object_get_class(*holder), field, nullptr);
+    ASSERT_NE(f, nullptr) << field;
+    set_ref(holder, static_cast<size_t>(f->offset), value);
+}
+
+// An attribute builder of a core attribute's parameterless constructor and the blob 01 00 00 00.
+VornObject **new_attribute_builder(const char *attribute)
+{
+    VornMethod *ctor =
+        vorn_class_get_method_from_name(vorn_class_load_from_name(vorn_defaults.corlib, "System", attribute), ".ctor", 0);
+    EXPECT_NE(ctor, nullptr) << attribute;
+    VornObject **builder = new_object(vorn_class_load_from_name(vorn_defaults.corlib, "System.Reflection.Emit", "CustomAttributeBuilder"));
+    VornError error;
+    set_named(builder, "ctor_info", vorn_method_get_object_checked(ctor, nullptr, &error));
+    VornArray *blob = vorn_array_new_checked(vorn_defaults.byte_class, 4, &error);
+    blob->vector[0] = 1;
+    set_named(builder, "data", &blob->object);
+    EXPECT_TRUE(is_ok(&error));
+    return builder;
+}
+
+VornObject **attribute_array(std::initializer_list<VornObject **> builders)
+{
+    VornError error;
+    VornArray *array = vorn_array_new_checked(
+        vorn_class_load_from_name(vorn_defaults.corlib, "System.Reflection.Emit", "CustomAttributeBuilder"), builders.size(), &error);
+    VornObject **handle = vorn_handle_new(&array->object, nullptr);
+    size_t i = 0;
+    for (VornObject **b : builders)
+        vorn_gc_wbarrier_set_arrayref(reinterpret_cast<VornArray *>(*handle), vorn_array_elements<VornObject *>(reinterpret_cast<VornArray *>(*handle)) + i++, *b);
+    return handle;
+}
+
+// Native code reads a dynamic assembly's attributes from the list stored for it; each update
+// replaces the list with one made from all the builder's attribute builders.
+TEST(DynamicAssembly, AttributesAreStoredForTheAssemblyWhereNativeCodeReadsThem)
+{
+    HandleFrame frame;
+    VornObject **ab = new_assembly_builder("EmitAttributes", nullptr);
+    VornAssembly *assembly = reinterpret_cast<VornReflectionAssemblyBuilder *>(*ab)->dynamic_assembly;
+    VornError error;
+    ves_icall_AssemblyBuilder_UpdateNativeCustomAttributes(ab, &error);
+    ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    EXPECT_EQ(vorn_custom_attrs_from_assembly_checked(assembly, false, &error), nullptr) << "no attributes yet";
+
+    VornObject **flags = new_attribute_builder("FlagsAttribute");
+    VornObject **serializable = new_attribute_builder("SerializableAttribute");
+    set_ref(ab, offsetof(VornReflectionAssemblyBuilder, cattrs), *attribute_array({flags}));
+    ves_icall_AssemblyBuilder_UpdateNativeCustomAttributes(ab, &error);
+    ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    VornCustomAttrInfo *one = vorn_custom_attrs_from_assembly_checked(assembly, false, &error);
+    ASSERT_NE(one, nullptr);
+    ASSERT_EQ(one->num_attrs, 1);
+    EXPECT_STREQ(one->attrs[0].ctor->klass->name, "FlagsAttribute");
+    EXPECT_EQ(one->attrs[0].data_size, 4u);
+    vorn_custom_attrs_free(one);
+
+    set_ref(ab, offsetof(VornReflectionAssemblyBuilder, cattrs), *attribute_array({flags, serializable}));
+    ves_icall_AssemblyBuilder_UpdateNativeCustomAttributes(ab, &error);
+    VornCustomAttrInfo *two = vorn_custom_attrs_from_assembly_checked(assembly, false, &error);
+    ASSERT_NE(two, nullptr);
+    ASSERT_EQ(two->num_attrs, 2);
+    EXPECT_STREQ(two->attrs[1].ctor->klass->name, "SerializableAttribute");
+    vorn_custom_attrs_free(two);
+
+    VornObject **bare = new_object(emit_class("RuntimeAssemblyBuilder"));
+    ves_icall_AssemblyBuilder_UpdateNativeCustomAttributes(bare, &error);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT) << "a builder without its assembly";
+    vorn_error_cleanup(&error);
+}
+
+// The wrappers' type of a module is the class of a type that has its runtime type; a null
+// type or a type object without one is an argument error that leaves the module as it was.
+TEST(ModuleTokens, TheWrappersTypeIsTheClassOfATypeWithItsRuntimeType)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitWrappers", nullptr), "w.dll");
+    VornError error;
+    VornObject **string_type = vorn_handle_new(vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.string_class), &error), nullptr);
+    ves_icall_ModuleBuilder_set_wrappers_type(mb, string_type, &error);
+    ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    EXPECT_EQ(image_of(mb)->wrappers_type, vorn_defaults.string_class);
+
+    VornObject **unset_builder = new_object(emit_class("RuntimeTypeBuilder"));
+    VornObject **not_a_type = vorn_handle_new(new_string("System.Int32"), nullptr);
+    for (VornObject **bad : {static_cast<VornObject **>(nullptr), unset_builder, not_a_type}) {
+        ves_icall_ModuleBuilder_set_wrappers_type(mb, bad, &error);
+        EXPECT_FALSE(is_ok(&error));
+        vorn_error_cleanup(&error);
+        EXPECT_EQ(image_of(mb)->wrappers_type, vorn_defaults.string_class);
+    }
 }
 
 TEST(ModuleTokens, UserStringsCountFromOneAndRepeat)

@@ -351,11 +351,29 @@ TEST_F(Builders, EmittedImagesGetAResolutionScopeForEachConstructorImage)
     EXPECT_EQ(same.image->tables[ASSEMBLYREF_TABLE].rows, 0u);
 }
 
-TEST_F(Builders, BuildersWithoutConstructorsAreAnInvariantBreak)
+// A builder without a constructor (its constructor builder's type not created yet) or a null
+// element names no attribute: it is left out of the list, the others keep their order, with
+// and without respect for visibility.
+TEST_F(Builders, BuildersWithoutConstructorsAreLeftOut)
 {
-    VornArray *array = builders({cattr_builder(nullptr, Blob().prolog().u16(0))});
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(vorn_custom_attrs_from_builders(nullptr, cattr_test::fixture(), array, false), "ctor");
+    Blob hello = Blob().prolog().str("hello").u16(0);
+    Blob empty = Blob().prolog().u16(0);
+    VornArray *array = builders({cattr_builder(nullptr, empty), cattr_builder(ctor_of(fix("NamedAttribute"), 1), hello),
+                                 nullptr, cattr_builder(ctor_of(fix("HiddenAttribute"), 0), empty)});
+    for (bool respect : {false, true}) {
+        VornCustomAttrInfo *list = vorn_custom_attrs_from_builders(nullptr, cattr_test::fixture(), array, respect);
+        ASSERT_NE(list, nullptr) << respect;
+        ASSERT_EQ(list->num_attrs, 2) << respect;
+        EXPECT_EQ(list->attrs[0].ctor, ctor_of(fix("NamedAttribute"), 1));
+        EXPECT_EQ(list->attrs[0].data_size, hello.size());
+        EXPECT_EQ(list->attrs[1].ctor, ctor_of(fix("HiddenAttribute"), 0));
+        vorn_custom_attrs_free(list);
+    }
+    VornArray *none = builders({cattr_builder(nullptr, empty)});
+    VornCustomAttrInfo *empty_list = vorn_custom_attrs_from_builders(nullptr, cattr_test::fixture(), none, false);
+    ASSERT_NE(empty_list, nullptr);
+    EXPECT_EQ(empty_list->num_attrs, 0);
+    vorn_custom_attrs_free(empty_list);
 }
 
 } // namespace

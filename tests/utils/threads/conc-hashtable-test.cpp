@@ -122,6 +122,30 @@ TEST(ConcHashTable, InsertLooksPastTombstonesBeforeReusingOne)
     vorn_conc_hashtable_destroy(ht);
 }
 
+// The walk meets every live pair once, across a rebuild, and skips removed ones.
+TEST(ConcHashTable, ForeachVisitsEachLivePairOnce)
+{
+    threads_test_init();
+    VornConcurrentHashTable* ht = vorn_conc_hashtable_new(nullptr, nullptr);
+    for (uintptr_t k = 1; k <= 40; k++)
+        vorn_conc_hashtable_insert(ht, key(k), key(k * 10));
+    vorn_conc_hashtable_remove(ht, key(5));
+    vorn_conc_hashtable_remove(ht, key(6));
+    std::vector<int> seen(41, 0);
+    vorn_conc_hashtable_foreach(
+        ht,
+        [](void* k, void* v, void* data) {
+            auto* counts = static_cast<std::vector<int>*>(data);
+            uintptr_t n = reinterpret_cast<uintptr_t>(k);
+            if (n < counts->size() && reinterpret_cast<uintptr_t>(v) == n * 10)
+                (*counts)[n]++;
+        },
+        &seen);
+    for (uintptr_t k = 1; k <= 40; k++)
+        EXPECT_EQ(seen[k], k == 5 || k == 6 ? 0 : 1) << k;
+    vorn_conc_hashtable_destroy(ht);
+}
+
 TEST(ConcHashTable, EqualityFunctionAndDestroyFunctions)
 {
     threads_test_init();
