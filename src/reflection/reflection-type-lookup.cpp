@@ -1,7 +1,7 @@
 // Lookup of parsed type names and the metadata tokens of reflection objects. Recursion follows
-// the parsed record (one level per generic-argument list), which the parser bounds. Images of
-// reflection emit are searched once their builders exist; until then a dynamic image answers
-// as an ordinary one.
+// the parsed record (one level per generic-argument list), which the parser bounds. An
+// assembly made by reflection emit is searched through its modules' images, where its types
+// live; any other image is searched directly.
 #include "reflection/reflection-type-lookup.h"
 
 #include <cstring>
@@ -119,9 +119,13 @@ std::string resolve_event_name(const VornTypeNameParse *info)
     return name;
 }
 
+// A dynamic assembly's own image holds no types: they live in its modules' images.
 VornType *search_image(VornAssemblyLoadContext *alc, VornImage *rootimage, VornImage *image, VornTypeNameParse *info,
                        bool ignorecase, bool search_mscorlib, VornError *error)
 {
+    if (image && image->dynamic && image->assembly && image->assembly->dynamic && image == image->assembly->image)
+        return vorn_reflection_get_type_internal_dynamic(alc, rootimage, image->assembly, info, ignorecase,
+                                                         search_mscorlib, error);
     return vorn_reflection_get_type_internal(alc, rootimage, image, info, ignorecase, search_mscorlib, error);
 }
 
@@ -189,6 +193,24 @@ VornType *vorn_reflection_get_type_internal(VornAssemblyLoadContext *alc, VornIm
             return nullptr;
     }
     return apply_modifiers(klass, info->modifiers);
+}
+
+VornType *vorn_reflection_get_type_internal_dynamic(VornAssemblyLoadContext *alc, VornImage *rootimage,
+                                                    VornAssembly *assembly, VornTypeNameParse *info, bool ignorecase,
+                                                    bool search_mscorlib, VornError *error)
+{
+    VornImage *manifest = assembly->image;
+    uint32_t count = __atomic_load_n(&manifest->module_count, __ATOMIC_ACQUIRE);
+    VornImage **modules = __atomic_load_n(&manifest->modules, __ATOMIC_ACQUIRE);
+    for (uint32_t i = 0; modules && i < count; i++) {
+        if (!modules[i])
+            continue;
+        VornType *type =
+            vorn_reflection_get_type_internal(alc, rootimage, modules[i], info, ignorecase, search_mscorlib, error);
+        if (type || !is_ok(error))
+            return type;
+    }
+    return nullptr;
 }
 
 VornType *vorn_reflection_get_type_with_rootimage(VornAssemblyLoadContext *alc, VornImage *rootimage,

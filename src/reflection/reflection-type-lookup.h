@@ -31,6 +31,11 @@ VornType *vorn_reflection_get_type_with_rootimage(VornAssemblyLoadContext *alc, 
 VornType *vorn_reflection_get_type_internal(VornAssemblyLoadContext *alc, VornImage *rootimage, VornImage *image,
                                             VornTypeNameParse *info, bool ignorecase, bool search_mscorlib,
                                             VornError *error);
+// The lookup in an assembly made by reflection emit: the images of its modules in the order
+// they were defined; the first hit wins and an error stops the search.
+VornType *vorn_reflection_get_type_internal_dynamic(VornAssemblyLoadContext *alc, VornImage *rootimage,
+                                                    VornAssembly *assembly, VornTypeNameParse *info, bool ignorecase,
+                                                    bool search_mscorlib, VornError *error);
 
 // The instance of a generic type definition over types (the definition's parameter count).
 VornClass *vorn_class_bind_generic_parameters(VornClass *klass, int type_argc, VornType **types, bool is_dynamic);

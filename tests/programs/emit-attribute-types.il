@@ -2,9 +2,9 @@
 // derives from System.Attribute with a default constructor; a Holder type carrying a Tag made
 // through the constructor builder finds it by reflection once both are created. A type whose
 // attribute's type was never created refuses CreateType with an exception instead of stopping
-// the process. The assembly
-// builder keeps its attributes (a null one is an ArgumentNullException) and reflection on the
-// assembly finds them. Each failed check returns its own number.
+// the process. The assembly builder keeps its attributes (a null one is an
+// ArgumentNullException), reflection on the assembly finds them, and the assembly finds its
+// module's types by name. Each failed check returns its own number.
 .assembly extern System.Private.CoreLib as C {}
 .assembly 'emit-attribute-types' {}
 
@@ -131,6 +131,13 @@
     ldloc found ldc.i4.0 ldelem.ref isinst MarkAttribute brtrue.s AssemblyMark
     ldc.i4.7 ret
   AssemblyMark:
+    // The assembly finds its module's types by name.
+    ldloc ab ldstr "Dyn.Holder" callvirt instance class [C]System.Type [C]System.Reflection.Assembly::GetType(string) ldloc holder beq.s FoundByName
+    ldc.i4.8 ret
+  FoundByName:
+    ldloc ab ldstr "Dyn.Missing" callvirt instance class [C]System.Type [C]System.Reflection.Assembly::GetType(string) brfalse.s MissingIsNull
+    ldc.i4.s 9 ret
+  MissingIsNull:
     ldc.i4.s 100 ret
   }
 }

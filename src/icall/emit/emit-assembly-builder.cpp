@@ -113,18 +113,21 @@ void create_assembly(VornObject **builder, VornError *error)
     vorn_assembly_invoke_load_hook_internal(alc, base);
 }
 
+// Type lookups read the list without a lock (the count first, then the array): the new array
+// is published before the count that covers it, and an old array stays allocated for a reader
+// that may still hold it (one small array per module defined).
 void append_module(VornImage *placeholder, VornImage *image)
 {
+    vorn_loader_lock();
     uint32_t count = placeholder->module_count;
     auto **modules = static_cast<VornImage **>(vorneg_g_calloc(count + 1, sizeof(VornImage *)));
     if (count)
         memcpy(modules, placeholder->modules, count * sizeof(VornImage *));
     modules[count] = image;
     vorn_image_addref(image);
-    VornImage **old = placeholder->modules;
-    placeholder->modules = modules;
-    placeholder->module_count = count + 1;
-    vorneg_g_free(old);
+    __atomic_store_n(&placeholder->modules, modules, __ATOMIC_RELEASE);
+    __atomic_store_n(&placeholder->module_count, count + 1, __ATOMIC_RELEASE);
+    vorn_loader_unlock();
 }
 
 } // namespace
