@@ -1292,6 +1292,8 @@ VornObject *vorn_class_get_ref_info_raw(VornClass *klass)
     return handle ? vorn_gchandle_get_target(handle) : nullptr;
 }
 
+VornObject **vorn_class_get_ref_info(VornClass *klass) { return vorn_handle_new(vorn_class_get_ref_info_raw(klass), nullptr); }
+
 bool vorn_class_has_ref_info(VornClass *klass) { return vorn_class_get_ref_info_handle(klass) != 0; }
 
 void vorn_class_free_ref_info(VornClass *klass)
@@ -1320,6 +1322,23 @@ VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError
 VornType *vorn_reflection_type_get_handle(VornObject *type_object, VornError *error)
 {
     return vorn_reflection_type_handle_vorn_type(vorn_handle_new(type_object, nullptr), error);
+}
+
+VornType *vorn_reflection_type_get_type(VornObject *type_object)
+{
+    if (!type_object)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornType *type = vorn_reflection_type_get_handle(type_object, &error);
+    vorn_error_cleanup(&error);
+    return type;
+}
+
+VornClass *vorn_class_from_vorn_type_handle(VornObject **type_object)
+{
+    VornType *type = type_object ? vorn_reflection_type_get_type(*type_object) : nullptr;
+    return type ? vorn_class_from_vorn_type_internal(type) : nullptr;
 }
 
 bool reflection_setup_internal_class(VornObject **type_builder, VornError *error)

@@ -22,6 +22,8 @@ struct VornType;
 // The builder object linked to a class under construction (a strong handle), or null.
 void vorn_class_set_ref_info(VornClass *klass, VornObject *obj);
 VornObject *vorn_class_get_ref_info_raw(VornClass *klass);
+// The same object in a new handle of the current frame (a null handle's object is null).
+VornObject **vorn_class_get_ref_info(VornClass *klass);
 bool vorn_class_has_ref_info(VornClass *klass);
 void vorn_class_free_ref_info(VornClass *klass);
 
@@ -29,6 +31,10 @@ void vorn_class_free_ref_info(VornClass *klass);
 // builders); ArgumentException for an object that is no type.
 VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *error);
 VornType *vorn_reflection_type_get_handle(VornObject *type_object, VornError *error);
+// The public forms: the VornType of a type object and its class, null for a null object or one
+// that stands for no type (the error is dropped).
+VornType *vorn_reflection_type_get_type(VornObject *type_object);
+VornClass *vorn_class_from_vorn_type_handle(VornObject **type_object);
 
 // Writes a generic parameter builder's attributes and constraint classes (base type first, then
 // the interfaces, null-terminated in image memory) into a container slot.

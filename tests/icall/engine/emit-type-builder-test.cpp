@@ -588,6 +588,32 @@ TEST(TypeCreation, SecondCreationAnswersTheSameTypeAndTheTokenIsRegisteredOnce)
     EXPECT_EQ(klass->type_token, 0x02000002u);
 }
 
+// The public forms answer the type and class of a type object or a builder, and null for a
+// null object or an object that is no type; the class of a builder under construction answers
+// its builder until the reference is dropped.
+TEST(TypeCreation, PublicFormsOfTheTypeAndTheBuilderOfAClass)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitPublicForms", nullptr), "p.dll");
+    VornObject **tb = new_type_builder(mb, "Forms", vorn_defaults.object_class, 2);
+    VornError error;
+    VornObject **string_type = vorn_handle_new(vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.string_class), &error), nullptr);
+    EXPECT_EQ(vorn_reflection_type_get_type(*string_type), m_class_get_byval_arg(vorn_defaults.string_class));
+    EXPECT_EQ(vorn_class_from_vorn_type_handle(string_type), vorn_defaults.string_class);
+    VornType *built = vorn_reflection_type_get_type(*tb);
+    ASSERT_NE(built, nullptr);
+    VornClass *klass = vorn_class_from_vorn_type_handle(tb);
+    ASSERT_NE(klass, nullptr);
+    EXPECT_EQ(m_class_get_byval_arg(klass), built);
+    EXPECT_EQ(*vorn_class_get_ref_info(klass), *tb);
+    EXPECT_EQ(*vorn_class_get_ref_info(vorn_defaults.string_class), nullptr);
+    VornObject **not_a_type = vorn_handle_new(new_string("Forms"), nullptr);
+    EXPECT_EQ(vorn_reflection_type_get_type(*not_a_type), nullptr);
+    EXPECT_EQ(vorn_reflection_type_get_type(nullptr), nullptr);
+    EXPECT_EQ(vorn_class_from_vorn_type_handle(not_a_type), nullptr);
+    EXPECT_EQ(vorn_class_from_vorn_type_handle(nullptr), nullptr);
+}
+
 TEST(TypeCreation, FailuresCarryTheirMessages)
 {
     HandleFrame frame;
