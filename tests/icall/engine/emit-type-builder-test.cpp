@@ -662,6 +662,83 @@ TEST(TypeCreation, AFieldCountBeyondTheFieldsIsAnArgumentError)
     vorn_error_cleanup(&error);
 }
 
+// Field builders of int32 named f0.. on the type builder.
+void add_int_fields(VornObject **tb, int count)
+{
+    VornError error;
+    VornArray *fields = vorn_array_new_checked(emit_class("RuntimeFieldBuilder"), count, &error);
+    VornObject **array = vorn_handle_new(&fields->object, nullptr);
+    for (int i = 0; i < count; i++) {
+        VornObject **fb = new_object(emit_class("RuntimeFieldBuilder"));
+        set_ref(fb, offsetof(VornReflectionFieldBuilder, name), new_string(("f" + std::to_string(i)).c_str()));
+        set_ref(fb, offsetof(VornReflectionFieldBuilder, type),
+                vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), &error));
+        reinterpret_cast<VornReflectionFieldBuilder *>(*fb)->attrs = 6;
+        reinterpret_cast<VornReflectionFieldBuilder *>(*fb)->offset = -1;
+        vorn_gc_wbarrier_set_arrayref(reinterpret_cast<VornArray *>(*array),
+                                      vorn_array_elements<VornObject *>(reinterpret_cast<VornArray *>(*array)) + i, *fb);
+    }
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, fields), *array);
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_fields = count;
+}
+
+// A type's fields take consecutive FieldDef rows from the module's next Field row, and the next
+// type's fields continue after them.
+TEST(TypeCreation, FieldsTakeConsecutiveRowsOfTheModule)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitRows", nullptr), "r.dll");
+    VornObject **first = new_type_builder(mb, "Three", vorn_defaults.object_class, 2);
+    VornObject **second = new_type_builder(mb, "Two", vorn_defaults.object_class, 3);
+    add_int_fields(first, 3);
+    add_int_fields(second, 2);
+    VornError error;
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(first, &error)) << vorn_error_get_message(&error);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(second, &error)) << vorn_error_get_message(&error);
+    std::vector<uint32_t> tokens;
+    for (VornObject **tb : {first, second}) {
+        VornArray *fields = reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->fields;
+        for (uintptr_t i = 0; i < vorn_array_length_internal(fields); i++) {
+            VornObject **fb = vorn_handle_new(vorn_array_elements<VornObject *>(fields)[i], nullptr);
+            VornClassField *field = reinterpret_cast<VornReflectionFieldBuilder *>(*fb)->handle;
+            ASSERT_NE(field, nullptr);
+            tokens.push_back(vorn_class_get_field_token(field));
+            EXPECT_EQ(vorn_dynamic_image_get_registered_token(image_of(mb), tokens.back()), *fb);
+        }
+    }
+    EXPECT_EQ(tokens, (std::vector<uint32_t>{0x04000001, 0x04000002, 0x04000003, 0x04000004, 0x04000005}));
+}
+
+// A parent set after set-up is the class's parent once created; a parent deriving from the
+// type itself is refused at creation.
+TEST(TypeCreation, TheParentAtCreationIsTheBuildersCurrentOneUnlessItLeadsBack)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitParents", nullptr), "q.dll");
+    VornObject **base = new_type_builder(mb, "Base", vorn_defaults.object_class, 2);
+    VornObject **child = new_type_builder(mb, "Child", vorn_defaults.object_class, 3);
+    VornError error;
+    ASSERT_NE(vorn_reflection_type_handle_vorn_type(child, &error), nullptr) << "set up with Object as parent";
+    set_ref(child, offsetof(VornReflectionTypeBuilder, parent), *base);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(base, &error)) << vorn_error_get_message(&error);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(child, &error)) << vorn_error_get_message(&error);
+    VornClass *child_class = vorn_class_from_vorn_type_handle(child);
+    EXPECT_EQ(child_class->parent, vorn_class_from_vorn_type_handle(base));
+
+    VornObject **loop = new_type_builder(mb, "Loop", vorn_defaults.object_class, 4);
+    VornObject **inner = new_type_builder(mb, "Inner", vorn_defaults.object_class, 5);
+    ASSERT_NE(vorn_reflection_type_handle_vorn_type(inner, &error), nullptr);
+    ASSERT_NE(vorn_reflection_type_handle_vorn_type(loop, &error), nullptr);
+    set_ref(inner, offsetof(VornReflectionTypeBuilder, parent), *loop);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(inner, &error)) << vorn_error_get_message(&error);
+    set_ref(loop, offsetof(VornReflectionTypeBuilder, parent), *inner);
+    EXPECT_EQ(ves_icall_TypeBuilder_create_runtime_class(loop, &error), nullptr);
+    ASSERT_FALSE(is_ok(&error));
+    EXPECT_NE(std::string(vorn_error_get_message(&error)).find("derives from the type itself"), std::string::npos)
+        << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+}
+
 // A managed array of the given objects, of element class klass.
 VornObject **object_array(VornClass *klass, std::initializer_list<VornObject *> items)
 {
