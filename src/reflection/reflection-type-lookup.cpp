@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "vm/domain/domain-assembly-hooks.h"
@@ -199,14 +200,16 @@ VornType *vorn_reflection_get_type_internal_dynamic(VornAssemblyLoadContext *alc
                                                     VornAssembly *assembly, VornTypeNameParse *info, bool ignorecase,
                                                     bool search_mscorlib, VornError *error)
 {
+    // A copy of the list taken under the loader lock, under which modules are added; the images
+    // live as long as the assembly.
     VornImage *manifest = assembly->image;
-    uint32_t count = __atomic_load_n(&manifest->module_count, __ATOMIC_ACQUIRE);
-    VornImage **modules = __atomic_load_n(&manifest->modules, __ATOMIC_ACQUIRE);
-    for (uint32_t i = 0; modules && i < count; i++) {
-        if (!modules[i])
+    vorn_loader_lock();
+    std::vector<VornImage *> modules(manifest->modules, manifest->modules + manifest->module_count);
+    vorn_loader_unlock();
+    for (VornImage *module : modules) {
+        if (!module)
             continue;
-        VornType *type =
-            vorn_reflection_get_type_internal(alc, rootimage, modules[i], info, ignorecase, search_mscorlib, error);
+        VornType *type = vorn_reflection_get_type_internal(alc, rootimage, module, info, ignorecase, search_mscorlib, error);
         if (type || !is_ok(error))
             return type;
     }

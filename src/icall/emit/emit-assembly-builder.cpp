@@ -113,9 +113,7 @@ void create_assembly(VornObject **builder, VornError *error)
     vorn_assembly_invoke_load_hook_internal(alc, base);
 }
 
-// Type lookups read the list without a lock (the count first, then the array): the new array
-// is published before the count that covers it, and an old array stays allocated for a reader
-// that may still hold it (one small array per module defined).
+// Under the loader lock, under which type lookups copy the list.
 void append_module(VornImage *placeholder, VornImage *image)
 {
     vorn_loader_lock();
@@ -125,8 +123,10 @@ void append_module(VornImage *placeholder, VornImage *image)
         memcpy(modules, placeholder->modules, count * sizeof(VornImage *));
     modules[count] = image;
     vorn_image_addref(image);
-    __atomic_store_n(&placeholder->modules, modules, __ATOMIC_RELEASE);
-    __atomic_store_n(&placeholder->module_count, count + 1, __ATOMIC_RELEASE);
+    VornImage **old = placeholder->modules;
+    placeholder->modules = modules;
+    placeholder->module_count = count + 1;
+    vorneg_g_free(old);
     vorn_loader_unlock();
 }
 
