@@ -198,7 +198,7 @@ bool vorn_image_module_basic_init(VornObject **module_builder_handle, VornError 
 }
 
 namespace {
-void module_basic_init_body(VornObject **module_builder_handle, VornError *error)
+void ves_icall_ModuleBuilder_basic_init(VornObject **module_builder_handle, VornError *error)
 {
     if (!module_builder_handle || !*module_builder_handle) {
         vorn_error_set_argument_null(error, "module", "%s", "The module builder is null");
@@ -210,7 +210,7 @@ void module_basic_init_body(VornObject **module_builder_handle, VornError *error
 
 void ves_icall_ModuleBuilder_basic_init_raw(VornObject **module_builder_handle)
 {
-    VornIcallRaw<module_basic_init_body>::call(module_builder_handle);
+    VornIcallRaw<ves_icall_ModuleBuilder_basic_init>::call(module_builder_handle);
 }
 
 // The assembly's attributes as native code reads them: a list built from the builder's attribute

@@ -693,7 +693,7 @@ bool module_ready(VornObject **module_builder, VornError *error)
     return vorn_image_module_basic_init(module_builder, error);
 }
 
-int32_t get_token(VornObject **module_builder, VornObject **obj, bool open_instance, VornError *error)
+int32_t ves_icall_ModuleBuilder_getToken(VornObject **module_builder, VornObject **obj, bool open_instance, VornError *error)
 {
     if (!obj || !*obj) {
         vorn_error_set_argument_null(error, "obj", "%s", "The object is null");
@@ -704,7 +704,7 @@ int32_t get_token(VornObject **module_builder, VornObject **obj, bool open_insta
     return static_cast<int32_t>(create_token_of(module_dynamic_image(module_builder), obj, open_instance, true, error));
 }
 
-int32_t get_us_index(VornObject **module_builder, VornObject **str, VornError *error)
+int32_t ves_icall_ModuleBuilder_getUSIndex(VornObject **module_builder, VornObject **str, VornError *error)
 {
     if (!str || !*str) {
         vorn_error_set_argument_null(error, "str", "%s", "The string is null");
@@ -719,7 +719,7 @@ int32_t get_us_index(VornObject **module_builder, VornObject **str, VornError *e
     return static_cast<int32_t>(token);
 }
 
-void register_token(VornObject **module_builder, VornObject **obj, int32_t token, VornError *error)
+void ves_icall_ModuleBuilder_RegisterToken(VornObject **module_builder, VornObject **obj, int32_t token, VornError *error)
 {
     if (!obj || !*obj) {
         vorn_error_set_argument_null(error, "obj", "%s", "The object is null");
@@ -730,7 +730,7 @@ void register_token(VornObject **module_builder, VornObject **obj, int32_t token
                                           VORN_DYN_IMAGE_TOK_REPLACE);
 }
 
-VornObject **get_registered_token(VornObject **module_builder, int32_t token, VornError *error)
+VornObject **ves_icall_ModuleBuilder_GetRegisteredToken(VornObject **module_builder, int32_t token, VornError *error)
 {
     if (!module_ready(module_builder, error))
         return nullptr;
@@ -895,22 +895,22 @@ uint32_t vorn_image_get_array_token(VornDynamicImage *image, VornObject **array_
 
 int32_t ves_icall_ModuleBuilder_getToken_raw(VornObject **module_builder, VornObject **obj, bool open_instance)
 {
-    return VornIcallRaw<get_token>::call(module_builder, obj, open_instance);
+    return VornIcallRaw<ves_icall_ModuleBuilder_getToken>::call(module_builder, obj, open_instance);
 }
 
 int32_t ves_icall_ModuleBuilder_getUSIndex_raw(VornObject **module_builder, VornObject **str)
 {
-    return VornIcallRaw<get_us_index>::call(module_builder, str);
+    return VornIcallRaw<ves_icall_ModuleBuilder_getUSIndex>::call(module_builder, str);
 }
 
 void ves_icall_ModuleBuilder_RegisterToken_raw(VornObject **module_builder, VornObject **obj, int32_t token)
 {
-    VornIcallRaw<register_token>::call(module_builder, obj, token);
+    VornIcallRaw<ves_icall_ModuleBuilder_RegisterToken>::call(module_builder, obj, token);
 }
 
 VornObject *ves_icall_ModuleBuilder_GetRegisteredToken_raw(VornObject **module_builder, int32_t token)
 {
-    return VornIcallRaw<get_registered_token>::call(module_builder, token);
+    return VornIcallRaw<ves_icall_ModuleBuilder_GetRegisteredToken>::call(module_builder, token);
 }
 
 // The class runtime wrappers of the module are bound to: that of a type that already has its

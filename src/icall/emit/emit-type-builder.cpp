@@ -178,7 +178,7 @@ VornGenericContainer *type_builder_container(VornObject **handle, VornError *err
     return vorn_class_get_generic_container(klass);
 }
 
-VornType *generic_param_type(VornObject **handle, VornError *error)
+VornType *reflection_param_handle_vorn_type(VornObject **handle, VornError *error)
 {
     VornReflectionGenericParamBuilder *gp = gparam_of(handle);
     VornDynamicImage *dynamic_image = gp->tbuilder ? module_image(gp->tbuilder) : nullptr;
@@ -208,7 +208,7 @@ VornType *generic_param_type(VornObject **handle, VornError *error)
     return &klass->byval_arg;
 }
 
-VornType *builder_instance_type(VornObject **handle, VornError *error)
+VornType *reflection_instance_handle_vorn_type(VornObject **handle, VornError *error)
 {
     auto *inst = reinterpret_cast<VornReflectionTypeBuilderInstantiation *>(*handle);
     uint32_t count = array_length(inst->type_arguments);
@@ -254,9 +254,9 @@ VornType *convert(VornObject **handle, VornError *error)
     if (is_emit_class(klass, "SymbolType"))
         return symbol_type(handle, error);
     if (is_emit_class(klass, "RuntimeGenericTypeParameterBuilder"))
-        return generic_param_type(handle, error);
+        return reflection_param_handle_vorn_type(handle, error);
     if (is_emit_class(klass, "TypeBuilderInstantiation"))
-        return builder_instance_type(handle, error);
+        return reflection_instance_handle_vorn_type(handle, error);
     if (is_emit_class(klass, "RuntimeEnumBuilder")) {
         auto *tb = reinterpret_cast<VornReflectionEnumBuilder *>(*handle)->tb;
         return tb ? vorn_reflection_type_get_handle(&tb->type.object, error) : nullptr;
@@ -354,7 +354,7 @@ void link_class(VornObject **handle, VornClass *klass, VornDynamicImage *image)
 
 // Makes a set-up class the generic type definition of the builder's parameters; each slot of
 // its container is a copy of the parameter builder's record, owned by the container.
-bool init_generic_class(VornObject **handle, VornClass *klass, VornError *error)
+bool reflection_init_generic_class(VornObject **handle, VornClass *klass, VornError *error)
 {
     uint32_t count = array_length(tb_of(handle)->generic_params);
     if (!count || vorn_class_try_get_generic_container(klass))
@@ -404,7 +404,7 @@ VornType *parent_type(VornObject **handle, bool *ok, VornError *error)
     return type;
 }
 
-bool setup_internal(VornObject **handle, GHashTable *unparented, VornError *error)
+bool reflection_setup_internal_class_internal(VornObject **handle, GHashTable *unparented, VornError *error)
 {
     VornReflectionTypeBuilder *tb = tb_of(handle);
     if (tb->state != VornTypeBuilderNew)
@@ -428,7 +428,7 @@ bool setup_internal(VornObject **handle, GHashTable *unparented, VornError *erro
     tb = tb_of(handle);
     tb->type.type = &klass->byval_arg;
     tb->state = VornTypeBuilderFinished;
-    if (!init_generic_class(handle, klass, error))
+    if (!reflection_init_generic_class(handle, klass, error))
         return false;
     bool ok;
     VornType *parent = parent_type(handle, &ok, error);
@@ -438,7 +438,7 @@ bool setup_internal(VornObject **handle, GHashTable *unparented, VornError *erro
     VornReflectionTypeBuilder *enclosing = tb_of(handle)->nesting_type;
     if (enclosing) {
         VornObject **enclosing_handle = vorn_handle_new(&enclosing->type.object, nullptr);
-        if (!setup_internal(enclosing_handle, unparented, error))
+        if (!reflection_setup_internal_class_internal(enclosing_handle, unparented, error))
             return false;
         klass->nested_in = class_of(tb_of(enclosing_handle)->type.type);
     }
@@ -1350,10 +1350,10 @@ bool reflection_setup_internal_class(VornObject **type_builder, VornError *error
     }
     ModuleLock lock;
     if (module->unparented_classes)
-        return setup_internal(type_builder, static_cast<GHashTable *>(module->unparented_classes), error);
+        return reflection_setup_internal_class_internal(type_builder, static_cast<GHashTable *>(module->unparented_classes), error);
     GHashTable *unparented = vorneg_g_hash_table_new(vorneg_g_direct_hash, vorneg_g_direct_equal);
     module->unparented_classes = unparented;
-    bool ok = setup_internal(type_builder, unparented, error);
+    bool ok = reflection_setup_internal_class_internal(type_builder, unparented, error);
     vorneg_g_hash_table_foreach(
         unparented, [](void *key, void *value, void *) { set_parent_of(static_cast<VornType *>(key), static_cast<VornType *>(value)); },
         nullptr);
@@ -1377,7 +1377,7 @@ VornObject *ves_icall_TypeBuilder_create_runtime_class_raw(VornObject **type_bui
 }
 
 namespace {
-void setup_enum_type(VornObject **enum_builder, VornObject **type_object, VornError *error)
+void ves_icall_EnumBuilder_setup_enum_type(VornObject **enum_builder, VornObject **type_object, VornError *error)
 {
     if (!enum_builder || !*enum_builder || !type_object || !*type_object) {
         vorn_error_set_argument_null(error, "t", "%s", "The enum builder or its type is null");
@@ -1389,7 +1389,7 @@ void setup_enum_type(VornObject **enum_builder, VornObject **type_object, VornEr
 
 void ves_icall_EnumBuilder_setup_enum_type_raw(VornObject **enum_builder, VornObject **type_object)
 {
-    VornIcallRaw<setup_enum_type>::call(enum_builder, type_object);
+    VornIcallRaw<ves_icall_EnumBuilder_setup_enum_type>::call(enum_builder, type_object);
 }
 
 void vorn_reflection_get_dynamic_overrides(VornClass *klass, VornMethod ***overrides, int32_t *num_overrides,
