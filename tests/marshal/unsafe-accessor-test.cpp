@@ -76,6 +76,30 @@ TEST(UnsafeAccessor, MisuseMessagePerShape)
     }
 }
 
+// A target class that cannot be loaded has no members to find: the throw names its load error.
+TEST(UnsafeAccessor, ATargetThatFailsToLoadIsNamedInTheThrow)
+{
+    marshal_fixture::start();
+    struct Case {
+        const char *accessor;
+        int kind;
+        const char *member;
+        const char *prefix;
+    } cases[] = {
+        {"CallBroken", UNSAFE_ACCESSOR_METHOD, "Hidden", "Could not find Hidden due to: "},
+        {"MakeBroken", UNSAFE_ACCESSOR_CTOR, nullptr, "Could not find constructor due to: "},
+    };
+    for (const Case &c : cases) {
+        VornMethod *m = fixture_method("Accessors", c.accessor);
+        ASSERT_NE(m, nullptr) << c.accessor;
+        VornMethod *w = vorn_marshal_get_unsafe_accessor_wrapper(m, c.kind, c.member);
+        Thrown t = thrown_by(w);
+        EXPECT_EQ(t.klass, "MissingMethodException") << c.accessor;
+        EXPECT_EQ(t.message.rfind(c.prefix, 0), 0u) << c.accessor << ": " << t.message;
+        EXPECT_GT(t.message.size(), strlen(c.prefix)) << c.accessor;
+    }
+}
+
 TEST(UnsafeAccessor, BodiesReachTheMember)
 {
     marshal_fixture::start();

@@ -74,6 +74,10 @@ TEST(WrapperInfo, InfoIsItemOneExceptForNoneAndDynamicMethods)
         EXPECT_EQ(item, c.stored ? info : nullptr) << c.kind;
         vorn_free_method(m);
     }
+    // Only a wrapper has wrapper information to ask for.
+    VornMethod *plain = make_wrapper(VORN_WRAPPER_NONE, false);
+    EXPECT_DEATH(vorn_marshal_get_wrapper_info(plain), "wrapper->wrapper_type");
+    vorn_free_method(plain);
 }
 
 TEST(WrapperInfo, MethodFromWrapperBySubtype)

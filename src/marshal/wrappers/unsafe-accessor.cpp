@@ -17,12 +17,15 @@
 #include "marshal/bodies/object-bodies.h"
 #include "marshal/wrappers/wrapper-caches.h"
 #include "marshal/wrappers/wrapper-types.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-members.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/types/metadata-types.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 
@@ -82,12 +85,18 @@ void emit_field_accessor(VornMethodBuilder *mb, VornMethodSignature *sig, int ki
 }
 
 // The method of klass with that name and signature (ignoring the return type for a
-// constructor, which returns void in both).
-VornMethod *find_member(VornClass *klass, const char *name, VornMethodSignature *target_sig)
+// constructor, which returns void in both). A class that cannot be loaded has no members: its
+// load error goes into error.
+VornMethod *find_member(VornClass *klass, const char *name, VornMethodSignature *target_sig, VornError *error)
 {
     if (VornClass *def = vorn_class_get_generic_type_definition(klass))
         klass = def;
+    vorn_class_init_internal(klass);
     vorn_class_setup_methods(klass);
+    if (vorn_class_has_failure(klass)) {
+        vorn_error_set_for_class_failure(error, klass);
+        return nullptr;
+    }
     if (!klass->methods)
         return nullptr;
     for (uint32_t i = 0; i < vorn_class_get_method_count(klass); i++) {
@@ -99,6 +108,23 @@ VornMethod *find_member(VornClass *klass, const char *name, VornMethodSignature 
             return m;
     }
     return nullptr;
+}
+
+// The body's throw when the member was not found: an error of the generic kind is thrown as
+// itself; any other load error is named in a MissingMethodException.
+void throw_member_not_found(VornMethodBuilder *mb, const char *what, VornError *error)
+{
+    if (is_ok(error)) {
+        throw_with(mb, "MissingMethodException", vorneg_g_strdup_printf("Could not find %s", what));
+    } else if (vorn_error_get_error_code(error) == VORN_ERROR_GENERIC) {
+        vorn_mb_emit_exception_full(mb, vorn_error_get_exception_name_space(error),
+                                    vorn_error_get_exception_name(error),
+                                    vorn_mb_strdup(mb, vorn_error_get_message(error)));
+    } else {
+        throw_with(mb, "MissingMethodException",
+                   vorneg_g_strdup_printf("Could not find %s due to: %s", what, vorn_error_get_message(error)));
+    }
+    vorn_error_cleanup(error);
 }
 
 VornMethodSignature *signature_without_first(VornMethodSignature *sig, bool hasthis)
@@ -125,9 +151,15 @@ void emit_method_accessor(VornMethodBuilder *mb, VornMethodSignature *sig, int k
     if (instance && m_class_is_valuetype(target_class) && !target->byref)
         bad_image(mb, INVALID_USAGE);
     VornMethodSignature *target_sig = signature_without_first(sig, instance);
-    VornMethod *found = find_member(target_class, name, target_sig);
+    VornError error;
+    error_init(&error);
+    VornMethod *found = find_member(target_class, name, target_sig, &error);
     vorneg_g_free(target_sig);
-    if (!found || (!instance && found->klass != target_class)) {
+    if (!found) {
+        throw_member_not_found(mb, name, &error);
+        return;
+    }
+    if (!instance && found->klass != target_class) {
         throw_with(mb, "MissingMethodException", vorneg_g_strdup_printf("Could not find %s", name));
         return;
     }
@@ -152,10 +184,12 @@ void emit_ctor_accessor(VornMethodBuilder *mb, VornMethodSignature *sig, const c
     ctor_sig->hasthis = 1;
     ctor_sig->pinvoke = 0;
     ctor_sig->ret = m_class_get_byval_arg(vorn_defaults.void_class);
-    VornMethod *ctor = find_member(target_class, ".ctor", ctor_sig);
+    VornError error;
+    error_init(&error);
+    VornMethod *ctor = find_member(target_class, ".ctor", ctor_sig, &error);
     vorneg_g_free(ctor_sig);
     if (!ctor) {
-        throw_with(mb, "MissingMethodException", vorneg_g_strdup_printf("Could not find %s", "constructor"));
+        throw_member_not_found(mb, "constructor", &error);
         return;
     }
     for (int i = 0; i < sig->param_count; i++)

@@ -46,7 +46,7 @@ void vorn_marshal_set_wrapper_info(VornMethod *method, VornWrapperInfo *info)
 
 VornWrapperInfo *vorn_marshal_get_wrapper_info(VornMethod *method)
 {
-    g_assert(method->wrapper_type);
+    g_assertf(method->wrapper_type, "%s", "wrapper->wrapper_type");
     return static_cast<VornWrapperInfo *>(vorn_method_get_wrapper_data(method, 1));
 }
 

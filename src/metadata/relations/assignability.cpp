@@ -460,7 +460,7 @@ void vorn_class_is_assignable_from_general(VornClass *klass, VornClass *oklass, 
                           vorn_metadata_signature_equal(klass->byval_arg.data.method, oklass->byval_arg.data.method);
                 return;
             }
-            g_assert(klass->byval_arg.type == VORN_TYPE_PTR);
+            g_assertf(klass->byval_arg.type == VORN_TYPE_PTR, "%s", "m_class_get_byval_arg (klass)->type == VORN_TYPE_PTR");
             if (oklass->byval_arg.type != VORN_TYPE_PTR)
                 return;
             *result = array_compare_class(klass, signature_assignment) == array_compare_class(oklass, signature_assignment);
@@ -537,8 +537,8 @@ bool vorn_class_is_subclass_of_internal(VornClass *klass, VornClass *klassc, boo
 
 bool vorn_byref_type_is_assignable_from(VornType *type, VornType *ctype, bool signature_assignment)
 {
-    g_assert(type->byref);
-    g_assert(ctype->byref);
+    g_assertf(type->byref, "%s", "m_type_is_byref (type)");
+    g_assertf(ctype->byref, "%s", "m_type_is_byref (ctype)");
     VornType *t = reduce_enum(type);
     VornType *c = reduce_enum(ctype);
     if (is_primitive_code(t->type)) {
@@ -624,7 +624,7 @@ bool vorn_class_is_assignable_from_slow(VornClass *target, VornClass *candidate)
 VornClass *vorn_generic_param_get_base_type(VornClass *klass)
 {
     VornType *type = &klass->byval_arg;
-    g_assert(type->type == VORN_TYPE_VAR || type->type == VORN_TYPE_MVAR);
+    g_assertf(type->type == VORN_TYPE_VAR || type->type == VORN_TYPE_MVAR, "%s", "vorn_type_is_generic_argument (type)");
     VornGenericParam *gparam = type->data.generic_param;
     g_assert(gparam->owner && !gparam->owner->is_anonymous);
     VornClass *base = vorn_defaults.object_class;

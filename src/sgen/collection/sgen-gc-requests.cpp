@@ -123,12 +123,12 @@ static void update_concurrent_collection(void)
     vorn_gc_stats.major_gc_time += sgen_timestamp() - start;
 }
 
-static int collect_young(const char *reason)
+static int collect_young(const char *reason, bool forced)
 {
     if (sgen_concurrent_collection_in_progress)
         update_concurrent_collection();
     if (collect_nursery(reason, false) && !sgen_concurrent_collection_in_progress) {
-        major_do_collection("Minor overflow", true, false);
+        major_do_collection("Minor overflow", true, forced);
         return GENERATION_OLD;
     }
     return GENERATION_NURSERY;
@@ -215,7 +215,7 @@ void sgen_perform_collection(size_t requested_size, int generation_to_collect, c
     int64_t start = sgen_timestamp();
     int oldest;
     if (generation_to_collect == GENERATION_NURSERY && !finish)
-        oldest = collect_young(reason);
+        oldest = collect_young(reason, forced_serial);
     else if (finish)
         oldest = finish_concurrent_collection(generation_to_collect, reason, forced_serial);
     else

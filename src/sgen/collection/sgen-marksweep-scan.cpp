@@ -149,7 +149,7 @@ void scan_card_table_for_block(MarkSweepBlock *block, int mode, ScanCopyContext 
 void major_scan_card_table(int mode, ScanCopyContext ctx, int job_index, int job_split_count, int block_count)
 {
     if (mode != CARDTABLE_SCAN_GLOBAL && !sgen_major_collector.is_concurrent)
-        g_assert(mode == CARDTABLE_SCAN_GLOBAL);
+        g_assertf(false, "%s", "scan_type == CARDTABLE_SCAN_GLOBAL");
     if (mode != CARDTABLE_SCAN_GLOBAL && sweep_in_progress())
         g_error("Sweep should be finished when we scan mod union card table");
     bool sweeping_at_start = sweep_in_progress();

@@ -304,8 +304,8 @@ static void scan_old_generation_and_roots(ScanCopyContext ctx, bool parallel, in
     SgenObjectOperations *job_ops = parallel ? nullptr : ctx.ops;
     sgen_enqueue_old_generation_scan_jobs(ctx.queue, job_ops, parallel);
     if (!parallel) {
-        add_elapsed(&time_minor_scan_remsets, mark);
-        sgen_debug_log(2, "Old generation scan: %lld usecs\n", (long long)(time_minor_scan_remsets / 10));
+        int64_t elapsed = add_elapsed(&time_minor_scan_remsets, mark);
+        sgen_debug_log(2, "Old generation scan: %lld usecs\n", (long long)(elapsed / 10));
     }
     sgen_pin_stats_report();
     sgen_gchandle_stats_report();
@@ -382,8 +382,8 @@ bool collect_nursery(const char *reason, bool is_overflow)
     if (parallel) {
         run_workers(ctx, &mark);
     } else {
-        add_elapsed(&time_minor_scan_roots, &mark);
-        sgen_debug_log(2, "Minor scan roots: %lld usecs\n", (long long)(time_minor_scan_roots / 10));
+        int64_t elapsed = add_elapsed(&time_minor_scan_roots, &mark);
+        sgen_debug_log(2, "Minor scan roots: %lld usecs\n", (long long)(elapsed / 10));
     }
     finish_gray_stack(GENERATION_NURSERY, ctx);
     add_elapsed(&time_minor_finish_gray_stack, &mark);

@@ -272,6 +272,29 @@ TEST_F(CompileOnDemand, DescribesAndPrintsTheCodeAnAddressLiesIn)
     vorneg_g_free(name);
 }
 
+// Registration keeps unwind bytes a description brought already encoded (without owning them),
+// and a description with neither unwind data nor a method leaves no JIT info behind.
+TEST_F(CompileOnDemand, TrampolineRegistrationKeepsEncodedUnwindAndSkipsBareCode)
+{
+    static uint8_t encoded_code[16], bare_code[16];
+    static const uint8_t unwind_bytes[] = {0x0c, 0x07, 0x08};
+    VornTrampInfo *encoded = vorn_tramp_info_create("encoded", encoded_code, sizeof encoded_code, nullptr, nullptr);
+    encoded->uw_info = const_cast<uint8_t *>(unwind_bytes);
+    encoded->uw_info_len = sizeof unwind_bytes;
+    vorn_tramp_info_register(encoded, nullptr);
+    vorn_tramp_info_register(vorn_tramp_info_create("bare", bare_code, sizeof bare_code, nullptr, nullptr), nullptr);
+
+    VornJitInfo *ji = vorn_jit_info_table_find_internal(encoded_code + 4, false, true);
+    ASSERT_NE(ji, nullptr);
+    ASSERT_TRUE(ji->is_trampoline);
+    VornTrampInfo *copy = ji->d.tramp_info;
+    EXPECT_EQ(copy->uw_info, unwind_bytes);
+    EXPECT_EQ(copy->uw_info_len, sizeof unwind_bytes);
+    EXPECT_FALSE(copy->owns_uw_info);
+    EXPECT_STREQ(copy->name, "encoded");
+    EXPECT_EQ(vorn_jit_info_table_find_internal(bare_code + 4, false, true), nullptr);
+}
+
 TEST_F(CompileOnDemand, CompilationLeavesTheLmfChainAsItWas)
 {
     VornMethod *d = method_of("Plain", "D");

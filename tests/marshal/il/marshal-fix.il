@@ -143,8 +143,19 @@
   .method private hidebysig static int32 StaticHidden(int32 a) cil managed { ldarg.0 ret }
 }
 
+// A reference field that overlaps an integer: the class cannot be laid out.
+.class public explicit ansi beforefieldinit Tests.BadLayout extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public object o
+  .field [4] public int32 i
+  .method public hidebysig specialname rtspecialname instance void .ctor(int32 a) cil managed { ret }
+  .method private hidebysig instance int32 Hidden(int32 a) cil managed { ldarg.1 ret }
+}
+
 .class public auto ansi beforefieldinit Tests.Accessors extends [System.Private.CoreLib]System.Object
 {
+  .method public hidebysig static int32 CallBroken(class Tests.BadLayout s, int32 a) cil managed internalcall {}
+  .method public hidebysig static class Tests.BadLayout MakeBroken(int32 a) cil managed internalcall {}
   .method public hidebysig static int32& FieldRef(class Tests.Secret s) cil managed internalcall {}
   .method public hidebysig static int32& StructField(valuetype Tests.Point p) cil managed internalcall {}
   .method public hidebysig static int64& WrongType(class Tests.Secret s) cil managed internalcall {}

@@ -168,6 +168,12 @@ TEST(Assignability, ByRefTypes)
                                                      cases[i].sig),
                   cases[i].expected)
             << "case " << i;
+    // Both types must be managed references.
+    EXPECT_DEATH(vorn_byref_type_is_assignable_from(&int32()->byval_arg, &int32()->this_arg, false),
+                 "m_type_is_byref \\(type\\)");
+    EXPECT_DEATH(vorn_byref_type_is_assignable_from(&int32()->this_arg, &int32()->byval_arg, false),
+                 "m_type_is_byref \\(ctype\\)");
+    EXPECT_DEATH(vorn_generic_param_get_base_type(int32()), "vorn_type_is_generic_argument \\(type\\)");
 }
 
 TEST(Assignability, SlowVariantAgreesWithoutBitmaps)

@@ -17,10 +17,12 @@
 #include "sgen/collect/sgen-nursery-fixture.h"
 #include "sgen/spaces/sgen-alloc.h"
 #include "sgen/spaces/sgen-cardtable.h"
+#include "sgen/core/sgen-gc.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/collection/sgen-gchandles.h"
 #include "sgen/spaces/sgen-los.h"
 #include "sgen/collection/sgen-marksweep-scan.h"
+#include "sgen/collection/sgen-marksweep-sweep.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
@@ -79,7 +81,8 @@ TEST_F(NurseryCollectionTest, EachRootKindPromotesAndAConservativeRootPins)
 
 // The major heap is filled to the governor's limit; a nursery object held from an old object's
 // field then cannot be promoted: it is pinned in place, the old slot is remembered, and the
-// collection's true result makes the request follow with a major collection.
+// collection's true result makes the request follow with a major collection, forced as the
+// request was.
 TEST_F(NurseryCollectionTest, AFailedPromotionPinsTheObjectAndAsksForAMajorCollection)
 {
     expect_child_passes(nullptr, nullptr, [] {
@@ -101,8 +104,18 @@ TEST_F(NurseryCollectionTest, AFailedPromotionPinsTheObjectAndAsksForAMajorColle
                 ((uint64_t *)young)[2] = 77;
                 vorn_gc_wbarrier_generic_store_internal(&((GCObject **)holder)[2], young);
             });
-            sgen_gc_collect(GENERATION_NURSERY);
+            // A forced request: the overflow collection that follows is forced too, so it ends by
+            // working out the next allowance from what survived: the trigger size, fresh from the
+            // governor's start, moves by what survived.
+            // The fixture's stand-in says the heap is never swept; the allowance needs the truth.
+            sgen_major_collector.have_swept = major_have_swept;
+            sgen_memgov_init(SGEN_MIN_MAX_HEAP_SIZE, 0, false, 0, 0);
+            size_t trigger_before = sgen_memgov_major_collection_trigger_size();
+            sgen_gc_lock();
+            sgen_perform_collection(0, GENERATION_NURSERY, "user request", true, true);
+            sgen_gc_unlock();
             int failures = 0;
+            failures += 16 * (sgen_memgov_major_collection_trigger_size() == trigger_before);
             failures += ((GCObject **)holder)[2] != young;
             failures += 2 * (((uint64_t *)young)[2] != 77 || (*(mword *)young & SGEN_VTABLE_BITS_MASK));
             failures += 4 * !sgen_card_table_address_is_marked((mword) & ((GCObject **)holder)[2]);
@@ -272,6 +285,9 @@ TEST_F(NurseryCollectionTest, BlockInspectionFindsSlotsAndObjects)
     major_count_cards(&total, &marked);
     EXPECT_GE(total, (long long)(ms_block_size / CARD_SIZE_IN_BYTES));
     EXPECT_GE(total, marked);
+    // The mod-union scans belong to concurrent marking; this collector marks serially.
+    EXPECT_DEATH(major_scan_card_table(CARDTABLE_SCAN_MOD_UNION, ScanCopyContext{}, 0, 1, 1),
+                 "scan_type == CARDTABLE_SCAN_GLOBAL");
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/core/sgen-gc.h"
 #include "sgen/collection/sgen-heap-check.h"
+#include "sgen/collection/sgen-nursery-collection.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/core/sgen-protocol.h"
@@ -184,7 +185,8 @@ TEST(SgenDebugOutput, NurseryOptionsRunAtEachNurseryCollection)
 }
 
 // At debug level 2 each collection writes its progress lines, each led by the local time, with
-// the durations of its timed phases; at level 1 only the starts.
+// the durations of its timed phases (this collection's, not the running totals); at level 1 only
+// the starts.
 TEST(SgenDebugOutput, CollectionsLogTheirPhasesAtTheirLevels)
 {
     const std::string stamp = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
@@ -195,14 +197,16 @@ TEST(SgenDebugOutput, CollectionsLogTheirPhasesAtTheirLevels)
     const std::vector<std::string> level2 = {
         stamp + "Scanning pinned roots \\([0-9]+ bytes, [0-9]+/[0-9]+ entries\\)\n",
         stamp + "Finding pinned pointers: [0-9]+d in [0-9]+ usecs\n",
-        stamp + "Old generation scan: [0-9]+ usecs\n",
-        stamp + "Minor scan roots: [0-9]+ usecs\n",
+        stamp + "Old generation scan: [0-9]{1,9} usecs\n",
+        stamp + "Minor scan roots: [0-9]{1,9} usecs\n",
         stamp + "Finalize queue handling scan for nursery generation: [0-9]+ usecs [0-9]+ ephemeron rounds\n",
         stamp + "Fragment creation: [0-9]+ usecs, [0-9]+ bytes available\n",
     };
     for (const char *debug : {"1", "2"}) {
         ChildResult r = run_child("major=marksweep", debug, [] {
             start_engine_in_child();
+            // Totals from earlier collections are not this collection's duration.
+            time_minor_scan_remsets = time_minor_scan_roots = 10'000'000'000'000;
             sgen_alloc_obj(holder_vtable(), 32);
             sgen_gc_collect(GENERATION_NURSERY);
             sgen_gc_collect(GENERATION_OLD);
