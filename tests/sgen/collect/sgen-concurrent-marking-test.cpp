@@ -2,13 +2,16 @@
 // (which references it leaves to the finishing pause as mod-union cards, and which it never
 // records), the bounded drain, markers and copiers racing for one object, and the requests a
 // running concurrent collection meets (its start, a nursery collection during marking, its
-// finish) with and without precleaning. Each case runs in a child whose engine starts with the concurrent collector; the test
+// finish) with and without precleaning; and the moved-object reports of serial and parallel
+// copies. Each case runs in a child whose engine starts with the concurrent collector; the test
 // thread calls the tracing operations itself, as a worker would, on objects it made.
 #include <gtest/gtest.h>
 
 #include <barrier>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <utility>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +34,7 @@
 #include "sgen/spaces/sgen-minor-collector.h"
 #include "sgen/api/sgen-vorn-alloc.h"
 #include "sgen/api/sgen-vorn-barriers.h"
+#include "metadata/profiler/profiler.h"
 #include "support/polling-wait.h"
 #include "utils/diagnostics/vorn-error.h"
 #include "vm/types/vtable.h"
@@ -382,6 +386,78 @@ TEST(ConcurrentMarkingTest, PrecleaningClearsTheCardsItRescannedAndNoPrecleaning
             request(GENERATION_OLD, "test finish");
             CHILD_CHECK(failures, !sgen_get_concurrent_collection_in_progress());
             CHILD_CHECK(failures, SGEN_LOAD_VTABLE((GCObject *)~hidden_target) == vtable("Ref24"));
+            return failures;
+        });
+    }
+}
+
+// What the profiler was told of moved objects: (from, to) pairs.
+std::vector<std::pair<uintptr_t, uintptr_t>> reported_moves;
+
+void on_gc_moves(void *, VornObject *const *objects, uint64_t count)
+{
+    for (uint64_t i = 0; i + 1 < count; i += 2)
+        reported_moves.emplace_back((uintptr_t)objects[i], (uintptr_t)objects[i + 1]);
+}
+
+constexpr int MOVE_LISTS = 64;
+constexpr int MOVE_LIST_LENGTH = 500;
+GCObject *move_roots[MOVE_LISTS];
+
+// The lists' objects, in order; kept in malloc'd memory, which no collection scans.
+__attribute__((noinline)) std::vector<uintptr_t> make_young_lists(GCVTable *vt)
+{
+    std::vector<uintptr_t> objects;
+    for (int l = 0; l < MOVE_LISTS; ++l) {
+        GCObject **link = &move_roots[l];
+        for (int i = 0; i < MOVE_LIST_LENGTH; ++i) {
+            GCObject *obj = sgen_alloc_obj(vt, 24);
+            *link = obj;
+            link = target_slot(obj);
+            objects.push_back((uintptr_t)obj);
+        }
+    }
+    return objects;
+}
+
+__attribute__((noinline)) std::vector<uintptr_t> walk_lists(void)
+{
+    std::vector<uintptr_t> objects;
+    for (GCObject *head : move_roots)
+        for (GCObject *obj = head; obj; obj = *target_slot(obj))
+            objects.push_back((uintptr_t)obj);
+    return objects;
+}
+
+// A profiler that asked for moves hears of every object a nursery collection promotes, from
+// the collecting thread's serial copy and from the workers' parallel one alike, old address
+// and new, once each.
+TEST(ConcurrentMarkingTest, SerialAndParallelCopiesReportTheObjectsTheyMove)
+{
+    for (const char *params : {"major=marksweep,nursery-size=4m", "major=marksweep,minor=simple-par,nursery-size=16m",
+                               "major=marksweep-conc-par,minor=simple-par,nursery-size=16m"}) {
+        expect_child_passes(params, nullptr, [] {
+            int failures = 0;
+            profiler_events();
+            vorn_profiler_list()->callbacks.gc_moves = on_gc_moves;
+            __atomic_fetch_add(&vorn_profiler_counters.gc_moves_count, 1, __ATOMIC_ACQ_REL);
+            sgen_register_root((char *)move_roots, sizeof move_roots, vorn_gc_make_root_descr_all_refs(MOVE_LISTS),
+                               ROOT_TYPE_NORMAL, 0, nullptr, "move lists");
+            std::vector<uintptr_t> before = make_young_lists(vtable("Ref24"));
+            int minors = vorn_gc_stats.minor_gc_count;
+            scrub_stack_below();
+            sgen_gc_collect(GENERATION_NURSERY);
+            CHILD_CHECK(failures, vorn_gc_stats.minor_gc_count == minors + 1);
+            std::vector<uintptr_t> after = walk_lists();
+            CHILD_CHECK(failures, after.size() == before.size());
+            std::map<uintptr_t, uintptr_t> moved(reported_moves.begin(), reported_moves.end());
+            CHILD_CHECK(failures, moved.size() == reported_moves.size());
+            size_t matched = 0;
+            for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+                auto it = moved.find(before[i]);
+                matched += it != moved.end() && it->second == after[i] && !sgen_ptr_in_nursery((void *)after[i]);
+            }
+            CHILD_CHECK(failures, matched == before.size());
             return failures;
         });
     }
