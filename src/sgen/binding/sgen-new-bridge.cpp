@@ -31,23 +31,23 @@
 
 namespace {
 
-struct HashEntry {
+struct BridgeHashEntry {
     int32_t is_bridge;
     // First pass: bit 0 visited, the rest the finishing time. Second pass: the component index.
     union {
         uint32_t dfs1;
         int32_t scc_index;
     } v;
-    HashEntry *forwarded_to;
-    BridgeDynArray<HashEntry *> srcs;
+    BridgeHashEntry *forwarded_to;
+    BridgeDynArray<BridgeHashEntry *> srcs;
 };
 
-struct HashEntryWithAccounting {
-    HashEntry entry;
+struct BridgeHashEntryWithAccounting {
+    BridgeHashEntry entry;
     double weight;
 };
 
-struct SccData {
+struct BridgeSccData {
     int32_t index;
     int32_t api_index;
     int32_t num_bridge_entries;
@@ -56,12 +56,12 @@ struct SccData {
 };
 
 SgenHashTable hash_table = sgen_hash_table_init(INTERNAL_MEM_OLD_BRIDGE_HASH_TABLE, INTERNAL_MEM_OLD_BRIDGE_HASH_TABLE_ENTRY,
-                                                sizeof(HashEntry), vorn_aligned_addr_hash, nullptr);
+                                                sizeof(BridgeHashEntry), vorn_aligned_addr_hash, nullptr);
 
 SgenBridgeOps *ops;
 BridgeDynArray<GCObject *> registered_bridges;
-BridgeDynArray<HashEntry *> dfs_stack;
-BridgeDynArray<SccData> sccs;
+BridgeDynArray<BridgeHashEntry *> dfs_stack;
+BridgeDynArray<BridgeSccData> sccs;
 uint32_t current_time;
 int32_t current_scc;
 char *dump_prefix;
@@ -73,34 +73,34 @@ int64_t step_2, step_3, step_4, step_5, step_6;
 
 // ---- entries ----
 
-GCObject *entry_object(const HashEntry *entry)
+GCObject *entry_object(const BridgeHashEntry *entry)
 {
     const SgenHashTableEntry *e =
         (const SgenHashTableEntry *)((const char *)entry - offsetof(SgenHashTableEntry, data));
     return (GCObject *)e->key;
 }
 
-double *entry_weight(HashEntry *entry) { return &((HashEntryWithAccounting *)entry)->weight; }
+double *entry_weight(BridgeHashEntry *entry) { return &((BridgeHashEntryWithAccounting *)entry)->weight; }
 
-HashEntry *lookup_entry(GCObject *obj) { return (HashEntry *)sgen_hash_table_lookup(&hash_table, obj); }
+BridgeHashEntry *lookup_entry(GCObject *obj) { return (BridgeHashEntry *)sgen_hash_table_lookup(&hash_table, obj); }
 
-HashEntry *get_entry(GCObject *obj)
+BridgeHashEntry *get_entry(GCObject *obj)
 {
-    HashEntry *entry = lookup_entry(obj);
+    BridgeHashEntry *entry = lookup_entry(obj);
     if (entry)
         return entry;
-    char zero[sizeof(HashEntryWithAccounting)] = {};
+    char zero[sizeof(BridgeHashEntryWithAccounting)] = {};
     sgen_hash_table_replace(&hash_table, obj, zero, nullptr);
     return lookup_entry(obj);
 }
 
-HashEntry *follow_forward(HashEntry *entry)
+BridgeHashEntry *follow_forward(BridgeHashEntry *entry)
 {
-    HashEntry *last = entry;
+    BridgeHashEntry *last = entry;
     while (last->forwarded_to)
         last = last->forwarded_to;
     while (entry->forwarded_to && entry->forwarded_to != last) {
-        HashEntry *next = entry->forwarded_to;
+        BridgeHashEntry *next = entry->forwarded_to;
         entry->forwarded_to = last;
         entry = next;
     }
@@ -111,11 +111,11 @@ template <typename Visit> void for_each_entry(Visit &&visit)
 {
     for (uint32_t i = 0; i < hash_table.size; ++i)
         for (SgenHashTableEntry *e = hash_table.table[i]; e; e = e->next)
-            visit((HashEntry *)sgen_hash_table_entry_data(e));
+            visit((BridgeHashEntry *)sgen_hash_table_entry_data(e));
 }
 
-bool is_visited(const HashEntry *entry) { return entry->v.dfs1 & 1; }
-uint32_t finishing_time(const HashEntry *entry) { return entry->v.dfs1 >> 1; }
+bool is_visited(const BridgeHashEntry *entry) { return entry->v.dfs1 & 1; }
+uint32_t finishing_time(const BridgeHashEntry *entry) { return entry->v.dfs1 >> 1; }
 
 GCVTable *object_vtable(GCObject *obj)
 {
@@ -124,7 +124,7 @@ GCVTable *object_vtable(GCObject *obj)
 }
 
 // The entry of a referenced object when the first pass enters it, else null.
-HashEntry *entered_entry(GCObject *obj)
+BridgeHashEntry *entered_entry(GCObject *obj)
 {
     GCObject *forwarded = SGEN_OBJECT_IS_FORWARDED(obj);
     if (forwarded)
@@ -141,14 +141,14 @@ HashEntry *entered_entry(GCObject *obj)
 // ---- first pass ----
 
 // Pushes the references of E's object; the number of links pushed.
-int push_references(HashEntry *entry)
+int push_references(BridgeHashEntry *entry)
 {
     int links = 0;
     GCObject *obj = entry_object(entry);
     sgen_scan_object_slots(obj, sgen_obj_get_descriptor_safe(obj), [&](GCObject **slot, GCObject *) {
         if (!*slot)
             return;
-        HashEntry *dst = entered_entry(*slot);
+        BridgeHashEntry *dst = entered_entry(*slot);
         if (!dst)
             return;
         ++links;
@@ -158,9 +158,9 @@ int push_references(HashEntry *entry)
     return links;
 }
 
-void expand(HashEntry *obj_entry)
+void expand(BridgeHashEntry *obj_entry)
 {
-    HashEntry *src = dyn_array_pop(&dfs_stack);
+    BridgeHashEntry *src = dyn_array_pop(&dfs_stack);
     if (src)
         g_assertf(!src->forwarded_to, "%s", "!src->v.dfs1.forwarded_to");
     obj_entry = follow_forward(obj_entry);
@@ -170,12 +170,12 @@ void expand(HashEntry *obj_entry)
             break;
         obj_entry->v.dfs1 |= 1;
         dyn_array_add(&dfs_stack, obj_entry);
-        dyn_array_add(&dfs_stack, (HashEntry *)nullptr);
+        dyn_array_add(&dfs_stack, (BridgeHashEntry *)nullptr);
         int links = push_references(obj_entry);
         if (obj_entry->is_bridge || links != 1)
             break;
-        HashEntry *dst_entry = dyn_array_pop(&dfs_stack);
-        HashEntry *obj_entry_again = dyn_array_pop(&dfs_stack);
+        BridgeHashEntry *dst_entry = dyn_array_pop(&dfs_stack);
+        BridgeHashEntry *obj_entry_again = dyn_array_pop(&dfs_stack);
         g_assertf(obj_entry_again == obj_entry, "%s", "obj_entry_again == obj_entry");
         g_assertf(!dst_entry->forwarded_to, "%s", "!dst_entry->v.dfs1.forwarded_to");
         if (dst_entry == obj_entry)
@@ -189,7 +189,7 @@ void expand(HashEntry *obj_entry)
     }
 }
 
-void finish(HashEntry *entry)
+void finish(BridgeHashEntry *entry)
 {
     uint32_t t = ++current_time;
     g_assertf(finishing_time(entry) == 0, "%s", "entry->v.dfs1.finishing_time == 0");
@@ -197,14 +197,14 @@ void finish(HashEntry *entry)
     entry->v.dfs1 = (t << 1) | (entry->v.dfs1 & 1);
 }
 
-void dfs1(HashEntry *start)
+void dfs1(BridgeHashEntry *start)
 {
     g_assertf(dyn_array_size(&dfs_stack) == 0, "%s", "dyn_array_ptr_size (&dfs_stack) == 0");
-    dyn_array_add(&dfs_stack, (HashEntry *)nullptr);
+    dyn_array_add(&dfs_stack, (BridgeHashEntry *)nullptr);
     dyn_array_add(&dfs_stack, start);
     while (dyn_array_size(&dfs_stack) > 0) {
         ++dfs1_passes;
-        HashEntry *item = dyn_array_pop(&dfs_stack);
+        BridgeHashEntry *item = dyn_array_pop(&dfs_stack);
         if (item)
             expand(item);
         else
@@ -234,7 +234,7 @@ void dump_graph(void)
     fprintf(file, "<graph defaultedgetype=\"directed\">\n<attributes class=\"node\">\n"
                   "<attribute id=\"0\" title=\"class\" type=\"string\"/>\n"
                   "<attribute id=\"1\" title=\"bridge\" type=\"boolean\"/>\n</attributes>\n<nodes>\n");
-    for_each_entry([file](HashEntry *entry) {
+    for_each_entry([file](BridgeHashEntry *entry) {
         GCObject *obj = entry_object(entry);
         GCVTable *vtable = object_vtable(obj);
         fprintf(file,
@@ -245,7 +245,7 @@ void dump_graph(void)
     });
     fprintf(file, "</nodes>\n<edges>\n");
     int edge = 0;
-    for_each_entry([file, &edge](HashEntry *entry) {
+    for_each_entry([file, &edge](BridgeHashEntry *entry) {
         for (int32_t i = 0; i < dyn_array_size(&entry->srcs); ++i)
             fprintf(file, "<edge id=\"%d\" source=\"%p\" target=\"%p\"/>\n", edge++,
                     (void *)entry_object(dyn_array_get(&entry->srcs, i)), (void *)entry_object(entry));
@@ -268,7 +268,7 @@ void register_finalized_object(GCObject *obj)
 void remove_bypassed_entries(void)
 {
     BridgeDynArray<GCObject *> bypassed = {};
-    for_each_entry([&bypassed](HashEntry *entry) {
+    for_each_entry([&bypassed](BridgeHashEntry *entry) {
         if (!entry->forwarded_to)
             return;
         g_assertf(dyn_array_size(&entry->srcs) == 0, "%s", "dyn_array_ptr_size (&entry->srcs) == 0");
@@ -298,16 +298,16 @@ void processing_stw_step(void)
 
 int compare_by_finishing_time(const void *a, const void *b)
 {
-    uint32_t x = finishing_time(*(HashEntry *const *)a), y = finishing_time(*(HashEntry *const *)b);
+    uint32_t x = finishing_time(*(BridgeHashEntry *const *)a), y = finishing_time(*(BridgeHashEntry *const *)b);
     return x > y ? -1 : x < y ? 1 : 0;
 }
 
-HashEntry **sorted_entries(int32_t *count)
+BridgeHashEntry **sorted_entries(int32_t *count)
 {
-    HashEntry **all = (HashEntry **)sgen_alloc_internal_dynamic(
-        sizeof(HashEntry *) * (hash_table.num_entries ? hash_table.num_entries : 1), INTERNAL_MEM_BRIDGE_DATA, true);
+    BridgeHashEntry **all = (BridgeHashEntry **)sgen_alloc_internal_dynamic(
+        sizeof(BridgeHashEntry *) * (hash_table.num_entries ? hash_table.num_entries : 1), INTERNAL_MEM_BRIDGE_DATA, true);
     uint32_t j = 0;
-    for_each_entry([&](HashEntry *entry) {
+    for_each_entry([&](BridgeHashEntry *entry) {
         g_assertf(finishing_time(entry) > 0, "%s", "entry->v.dfs1.finishing_time > 0");
         fist_pass_links += dyn_array_size(&entry->srcs);
         all[j++] = entry;
@@ -315,25 +315,25 @@ HashEntry **sorted_entries(int32_t *count)
     g_assertf(j == hash_table.num_entries, "%s", "j == hash_table.num_entries");
     hash_table_size = (int)j;
     if (j >= 2)
-        sgen_qsort(all, j, sizeof(HashEntry *), compare_by_finishing_time);
+        sgen_qsort(all, j, sizeof(BridgeHashEntry *), compare_by_finishing_time);
     for (uint32_t i = 0; i < j; ++i)
         all[i]->v.scc_index = -1;
     *count = (int32_t)j;
     return all;
 }
 
-SccData *scc_at(int32_t index) { return &sccs.data[index]; }
+BridgeSccData *scc_at(int32_t index) { return &sccs.data[index]; }
 
 // Takes the bridged components that reach component `other` into the current one's list.
-void add_references_of(SccData *other)
+void add_references_of(BridgeSccData *other)
 {
-    SccData *cur = scc_at(current_scc);
+    BridgeSccData *cur = scc_at(current_scc);
     g_assertf(other != cur, "%s", "src != dst");
     g_assertf(other->index != cur->index, "%s", "src->index != dst->index");
     if (dyn_array_is_borrowed(&cur->xrefs)) {
         dyn_array_make_own(&cur->xrefs);
         for (int32_t i = 0; i < dyn_array_size(&cur->xrefs); ++i) {
-            SccData *s = scc_at(dyn_array_get(&cur->xrefs, i));
+            BridgeSccData *s = scc_at(dyn_array_get(&cur->xrefs, i));
             g_assertf(!s->flag, "%s", "!bridge_scc->flag");
             s->flag = 1;
         }
@@ -352,7 +352,7 @@ void add_references_of(SccData *other)
         return;
     }
     for (int32_t i = 0; i < dyn_array_size(&other->xrefs); ++i) {
-        SccData *s = scc_at(dyn_array_get(&other->xrefs, i));
+        BridgeSccData *s = scc_at(dyn_array_get(&other->xrefs, i));
         if (s->flag)
             continue;
         g_assertf(s->num_bridge_entries, "%s", "bridge_scc->num_bridge_entries");
@@ -361,12 +361,12 @@ void add_references_of(SccData *other)
     }
 }
 
-void dfs2(HashEntry *start)
+void dfs2(BridgeHashEntry *start)
 {
     g_assertf(dyn_array_size(&dfs_stack) == 0, "%s", "dyn_array_ptr_size (&dfs_stack) == 0");
     dyn_array_add(&dfs_stack, start);
     while (dyn_array_size(&dfs_stack) > 0) {
-        HashEntry *entry = dyn_array_pop(&dfs_stack);
+        BridgeHashEntry *entry = dyn_array_pop(&dfs_stack);
         ++dfs2_passes;
         if (entry->v.scc_index == -1) {
             entry->v.scc_index = current_scc;
@@ -378,33 +378,33 @@ void dfs2(HashEntry *start)
             add_references_of(scc_at(entry->v.scc_index));
         }
     }
-    SccData *cur = scc_at(current_scc);
+    BridgeSccData *cur = scc_at(current_scc);
     if (dyn_array_is_borrowed(&cur->xrefs))
         return;
     for (int32_t i = 0; i < dyn_array_size(&cur->xrefs); ++i) {
-        SccData *s = scc_at(dyn_array_get(&cur->xrefs, i));
+        BridgeSccData *s = scc_at(dyn_array_get(&cur->xrefs, i));
         g_assertf(s->flag, "%s", "bridge_scc->flag");
         s->flag = 0;
     }
 }
 
-void second_pass(HashEntry **all, int32_t count)
+void second_pass(BridgeHashEntry **all, int32_t count)
 {
     dyn_array_empty(&sccs);
     for (int32_t i = 0; i < count; ++i) {
         if (all[i]->v.scc_index != -1)
             continue;
         int32_t index = dyn_array_size(&sccs);
-        dyn_array_add(&sccs, SccData{index, -1, 0, 0, {}});
+        dyn_array_add(&sccs, BridgeSccData{index, -1, 0, 0, {}});
         current_scc = index;
         dfs2(all[i]);
     }
 }
 
-void account_weights(HashEntry **all, int32_t count)
+void account_weights(BridgeHashEntry **all, int32_t count)
 {
     for (int32_t i = count - 1; i >= 0; --i) {
-        HashEntry *entry = all[i];
+        BridgeHashEntry *entry = all[i];
         *entry_weight(entry) += (double)sgen_client_par_object_get_size(object_vtable(entry_object(entry)),
                                                                         entry_object(entry));
         int32_t n = dyn_array_size(&entry->srcs);
@@ -426,7 +426,7 @@ void build_client_records(void)
 {
     int32_t num_sccs = 0, num_xrefs = 0;
     for (int32_t i = 0; i < dyn_array_size(&sccs); ++i) {
-        SccData *scc = scc_at(i);
+        BridgeSccData *scc = scc_at(i);
         g_assertf(scc->index == i, "%s", "scc->index == i");
         sccs_links += dyn_array_size(&scc->xrefs);
         if (dyn_array_size(&scc->xrefs) > max_sccs_links)
@@ -438,7 +438,7 @@ void build_client_records(void)
                                         : nullptr;
     int32_t k = 0;
     for (int32_t i = 0; i < dyn_array_size(&sccs); ++i) {
-        SccData *scc = scc_at(i);
+        BridgeSccData *scc = scc_at(i);
         if (!scc->num_bridge_entries)
             continue;
         api_sccs[k] = sgen_bridge_alloc_scc(scc->num_bridge_entries);
@@ -446,7 +446,7 @@ void build_client_records(void)
         scc->api_index = k++;
         num_xrefs += dyn_array_size(&scc->xrefs);
     }
-    for_each_entry([api_sccs](HashEntry *entry) {
+    for_each_entry([api_sccs](BridgeHashEntry *entry) {
         if (!entry->is_bridge)
             return;
         VornBridgeScc *scc = api_sccs[scc_at(entry->v.scc_index)->api_index];
@@ -457,7 +457,7 @@ void build_client_records(void)
                                           : nullptr;
     int32_t x = 0;
     for (int32_t i = 0; i < dyn_array_size(&sccs); ++i) {
-        SccData *scc = scc_at(i);
+        BridgeSccData *scc = scc_at(i);
         if (!scc->num_bridge_entries)
             continue;
         for (int32_t j = 0; j < dyn_array_size(&scc->xrefs); ++j)
@@ -469,14 +469,14 @@ void build_client_records(void)
     ops->api_xrefs = api_xrefs;
 }
 
-void free_pass_data(HashEntry **all, int32_t count)
+void free_pass_data(BridgeHashEntry **all, int32_t count)
 {
     for (int32_t i = 0; i < dyn_array_size(&sccs); ++i)
         dyn_array_uninit(&scc_at(i)->xrefs);
     last_num_sccs = dyn_array_size(&sccs);
     dyn_array_uninit(&sccs);
-    sgen_free_internal_dynamic(all, sizeof(HashEntry *) * (count ? count : 1), INTERNAL_MEM_BRIDGE_DATA);
-    for_each_entry([](HashEntry *entry) { dyn_array_uninit(&entry->srcs); });
+    sgen_free_internal_dynamic(all, sizeof(BridgeHashEntry *) * (count ? count : 1), INTERNAL_MEM_BRIDGE_DATA);
+    for_each_entry([](BridgeHashEntry *entry) { dyn_array_uninit(&entry->srcs); });
     sgen_hash_table_clean(&hash_table);
     num_registered_bridges = dyn_array_size(&registered_bridges);
     dyn_array_empty(&registered_bridges);
@@ -496,7 +496,7 @@ void processing_build_callback_data(int)
     g_assertf(vorn_bridge_processing_in_progress, "%s", "vorn_bridge_processing_in_progress");
     int64_t mark = sgen_timestamp(), now;
     int32_t count;
-    HashEntry **all = sorted_entries(&count);
+    BridgeHashEntry **all = sorted_entries(&count);
     now = sgen_timestamp();
     step_3 = now - mark;
     mark = now;
@@ -550,7 +550,7 @@ void describe_pointer(GCObject *obj)
             break;
         }
     }
-    HashEntry *entry = lookup_entry(obj);
+    BridgeHashEntry *entry = lookup_entry(obj);
     if (!entry)
         return;
     printf("Bridge hash table entry %p:\n", (void *)entry);
@@ -563,7 +563,7 @@ void set_config(const SgenBridgeConfig *config)
     if (config->accounting) {
         bridge_accounting_enabled = true;
         hash_table = sgen_hash_table_init(INTERNAL_MEM_OLD_BRIDGE_HASH_TABLE, INTERNAL_MEM_OLD_BRIDGE_HASH_TABLE_ENTRY,
-                                          sizeof(HashEntryWithAccounting), vorn_aligned_addr_hash, nullptr);
+                                          sizeof(BridgeHashEntryWithAccounting), vorn_aligned_addr_hash, nullptr);
     }
     if (config->dump_prefix) {
         vorneg_g_free(dump_prefix);

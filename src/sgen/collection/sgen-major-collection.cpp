@@ -231,8 +231,12 @@ static void rebuild_nursery(bool concurrent, int64_t *mark)
     sgen_clear_tlabs();
     sgen_pin_stats_reset();
     sgen_cement_clear_below_threshold();
+    // The fragment rebuild above cleared the tags of the nursery objects it kept, and the rest
+    // of the nursery is free space (cleared, as this check makes the policy clear-at-GC), so no
+    // remaining nursery object carries the pinned tag any more, after a concurrent collection
+    // too: the check asks for none and scans them all.
     if (check_mark_bits_after_major_collection)
-        sgen_check_heap_marked(concurrent);
+        sgen_check_heap_marked(false);
     add_elapsed(&time_major_fragment_creation, mark);
 }
 

@@ -146,11 +146,11 @@ void scan_card_table_for_block(MarkSweepBlock *block, int mode, ScanCopyContext 
     }
 }
 
-void major_scan_card_table(int mode, ScanCopyContext ctx, int job_index, int job_split_count, int block_count)
+void major_scan_card_table(int scan_type, ScanCopyContext ctx, int job_index, int job_split_count, int block_count)
 {
-    if (mode != CARDTABLE_SCAN_GLOBAL && !sgen_major_collector.is_concurrent)
-        g_assertf(false, "%s", "scan_type == CARDTABLE_SCAN_GLOBAL");
-    if (mode != CARDTABLE_SCAN_GLOBAL && sweep_in_progress())
+    if (scan_type != CARDTABLE_SCAN_GLOBAL && !sgen_major_collector.is_concurrent)
+        g_assert(scan_type == CARDTABLE_SCAN_GLOBAL);
+    if (scan_type != CARDTABLE_SCAN_GLOBAL && sweep_in_progress())
         g_error("Sweep should be finished when we scan mod union card table");
     bool sweeping_at_start = sweep_in_progress();
     uint32_t first, end;
@@ -159,7 +159,7 @@ void major_scan_card_table(int mode, ScanCopyContext ctx, int job_index, int job
         if (!entry_has_refs(slot))
             return;
         MarkSweepBlock *block = entry_block(slot);
-        if (mode == CARDTABLE_SCAN_GLOBAL) {
+        if (scan_type == CARDTABLE_SCAN_GLOBAL) {
             if (block_cards_clear(sgen_card_table_get_shadow_card_address((mword)block)))
                 return;
             if (sweep_in_progress()) {
@@ -170,7 +170,7 @@ void major_scan_card_table(int mode, ScanCopyContext ctx, int job_index, int job
                 return;
             }
         }
-        scan_card_table_for_block(block, mode, ctx);
+        scan_card_table_for_block(block, scan_type, ctx);
     });
 }
 

@@ -101,7 +101,7 @@ int create_new_file(const char *name)
     return fd;
 }
 
-void open_file(bool assert_on_failure)
+void binary_protocol_open_file(bool assert_on_failure)
 {
     std::string name = file_size_limit > 0 ? indexed_name(current_file_index) : filename_or_prefix;
     binary_protocol_file = create_new_file(name.c_str());
@@ -241,7 +241,7 @@ void rotate_file(void)
         unlink(indexed_name(current_file_index - 1).c_str());
     ++current_file_index;
     current_file_size = 0;
-    open_file(true);
+    binary_protocol_open_file(true);
 }
 
 void write_buffer(BinaryProtocolBuffer *buffer)
@@ -282,12 +282,12 @@ void sgen_binary_protocol_init(const char *filename, long long limit)
     filename_or_prefix = filename;
     current_file_index = 0;
     current_file_size = 0;
-    open_file(false);
+    binary_protocol_open_file(false);
     if (binary_protocol_file < 0) {
         char pid[32];
         snprintf(pid, sizeof pid, ".%x", (unsigned)getpid());
         filename_or_prefix = std::string(filename) + pid;
-        open_file(true);
+        binary_protocol_open_file(true);
     }
     Payload header;
     header.u64(HEADER_CHECK).i32(PROTOCOL_VERSION).i32((int32_t)sizeof(void *)).i32(1);

@@ -20,11 +20,9 @@
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/core/sgen-pointer-queue.h"
-#include "sgen/core/sgen-thread-pool.h"
 #include "utils/diagnostics/vorn-counters.h"
 #include "utils/diagnostics/vorn-logger.h"
 #include "utils/locks/vorn-os-mutex.h"
-#include "utils/threads/vorn-threads-posix.h"
 #include "utils/os/vorn-time.h"
 
 SgenGCInfo sgen_gc_info;
@@ -376,12 +374,8 @@ bool sgen_memgov_try_alloc_space(size_t size, int)
 {
     size_t used = allocated_heap.load();
     do {
-        if (used > max_heap_size || max_heap_size - used < size) {
-            // A worker copying or marking has no way to ask for a collection.
-            if (sgen_thread_pool_is_thread_pool_thread(vorn_native_thread_id_get()))
-                g_error("Memory shouldn't run out in worker thread");
+        if (used > max_heap_size || max_heap_size - used < size)
             return false;
-        }
     } while (!allocated_heap.compare_exchange_weak(used, used + size));
     sgen_client_total_allocated_heap_changed(used + size);
     return true;

@@ -137,25 +137,29 @@ TEST_F(MemoryGovernorTest, ReservationsPastTheMaximumFailAndAskForAMajorCollecti
         ::testing::ExitedWithCode(0), "");
 }
 
-// A pool thread (a worker copying or marking) whose reservation is refused cannot ask for a
-// collection: that ends the process, where the mutator's refusal above only returns false.
+// A pool thread (a worker copying or marking) whose reservation is refused gets false like the
+// mutator above, and the process goes on: the worker keeps the object where it is.
+bool worker_refused;
 void reserve_too_much(void *, SgenThreadPoolJob *)
 {
-    sgen_memgov_try_alloc_space(sgen_memgov_available_free_space() + 1 * MiB, SPACE_MAJOR);
+    worker_refused = !sgen_memgov_try_alloc_space(sgen_memgov_available_free_space() + 1 * MiB, SPACE_MAJOR);
 }
 
-TEST_F(MemoryGovernorTest, AWorkerThreadRefusedSpaceIsFatal)
+TEST_F(MemoryGovernorTest, AWorkerThreadRefusedSpaceGetsFalseAndGoesOn)
 {
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             sgen_memgov_init(32 * MiB, 0, false, 0, 0);
+            size_t before = sgen_memgov_available_free_space();
             constexpr int sweep_context = 0;
             sgen_thread_pool_job_enqueue(sweep_context,
                                          sgen_thread_pool_job_alloc("reserve", reserve_too_much, sizeof(SgenThreadPoolJob)));
             sgen_thread_pool_wait_for_all_jobs(sweep_context);
+            CHILD_EXPECT(worker_refused);
+            CHILD_EXPECT(sgen_memgov_available_free_space() == before);
             _exit(0);
         },
-        "Memory shouldn't run out in worker thread");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The collector's trace of collections, on from here on in this (child) process.

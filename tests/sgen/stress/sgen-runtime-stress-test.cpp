@@ -40,8 +40,6 @@ constexpr int COLLECTIONS = 1000;
 #else
 constexpr int COLLECTIONS = 10000;
 #endif
-// Rounds between nursery pressure rounds under a heap limit: about twenty per run.
-constexpr int PRESSURE_EVERY = COLLECTIONS / 20;
 
 int collections() { return vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count; }
 
@@ -123,12 +121,14 @@ void nursery_pressure(const sgen_test::ShadowClasses &classes, Pressure &pressur
     pressure_list[0] = nullptr;
 }
 
-// Runs the shadow graph until COLLECTIONS collections were counted; exits 1 with the first
+// Runs the shadow graph until limit collections were counted; exits 1 with the first
 // difference on standard error. With ballast, exits 2 unless the limit caused failed promotions
 // and degraded mode. Pending finalizers have run before each check and each step: the finalizer
 // thread runs managed code, whose allocations could collect in the middle of either.
-void run_stress(const char *params, uint32_t seed, int major_every, int ballast_mib)
+void run_stress(const char *params, uint32_t seed, int major_every, int ballast_mib, int limit)
 {
+    // Rounds between nursery pressure rounds under a heap limit: about twenty per run.
+    const int pressure_every = limit / 20;
     const sgen_test::ShadowClasses &classes = start_engine(params);
     sgen_jit::in_managed([&] {
         if (ballast_mib)
@@ -136,10 +136,10 @@ void run_stress(const char *params, uint32_t seed, int major_every, int ballast_
         sgen_test::ShadowGraph graph(seed, classes);
         graph.register_every(5);
         Pressure pressure;
-        for (int round = 0; collections() < COLLECTIONS; ++round) {
+        for (int round = 0; collections() < limit; ++round) {
             graph.grow(40);
             graph.cut(30);
-            if (ballast_mib && round % PRESSURE_EVERY == PRESSURE_EVERY / 2)
+            if (ballast_mib && round % pressure_every == pressure_every / 2)
                 nursery_pressure(classes, pressure);
             vorn_gc_collect(round % major_every == 0 ? GENERATION_OLD : GENERATION_NURSERY);
             ves_icall_System_GC_WaitForPendingFinalizers();
@@ -224,6 +224,12 @@ const Config CONFIGS[] = {
     {"minor=split,promotion-age=5,alloc-ratio=85", nullptr, 38, 5, 1, 0, 0},
     {"major=marksweep,minor=split,max-heap-size=16m", nullptr, 39, 6, 1, 10, 0},
     {"minor=split,nursery-size=16m", nullptr, 40, 9, 4, 0, 4},
+    // Parallel promotion into a full heap: workers refused a block keep the object in place
+    // (pinned in the nursery) instead of ending the process, beside the serial and the
+    // concurrent-parallel major collector; a quarter of the collections each (the pressure
+    // rounds fill 16 MiB nurseries).
+    {"major=marksweep,minor=simple-par,nursery-size=16m,max-heap-size=16m", nullptr, 41, 6, 1, 10, 4},
+    {"major=marksweep-conc-par,minor=simple-par,nursery-size=16m,max-heap-size=16m", nullptr, 42, 6, 1, 10, 4},
 };
 
 class SgenRuntimeStress : public ::testing::TestWithParam<Config> {};
@@ -234,9 +240,9 @@ TEST_P(SgenRuntimeStress, EveryCollectionMatchesTheShadowGraph)
     ChildResult r = run_child(
         c.params, c.debug,
         [&] {
-            c.mutators == 1 ? run_stress(c.params, c.seed, c.major_every, c.ballast_mib)
-                            : run_mutator_stress(c.params, c.seed, c.major_every,
-                                                 COLLECTIONS / (c.share ? c.share : 1));
+            int limit = COLLECTIONS / (c.share ? c.share : 1);
+            c.mutators == 1 ? run_stress(c.params, c.seed, c.major_every, c.ballast_mib, limit)
+                            : run_mutator_stress(c.params, c.seed, c.major_every, limit);
         },
         560);
     EXPECT_EQ(r.status, 0) << c.params << " " << (c.debug ? c.debug : "") << ": " << r.err;
