@@ -702,6 +702,38 @@ TEST(JitLocalDeadce, ReverseCopyPropagationAcrossInstructions)
     }
 }
 
+// The two halves of a vector accumulator: each half's sum is computed into a temporary, copied
+// to dead stack temporaries, then moved into the accumulator variable. Both sums end up written
+// straight into the accumulator (past the other half's pure vector add and the dead copies),
+// unless a temporary is still read afterwards.
+TEST(JitLocalDeadce, VectorHalvesAccumulateInPlace)
+{
+    for (bool copies : {false, true}) {
+        for (bool temp_read_later : {false, true}) {
+            TestUnit unit;
+            unit.cfg->vreg_counter = 60;
+            make_variable(unit, 40, 0);
+            make_variable(unit, 41, 0);
+            VornInst *lo = append(unit, OP_XBINOP, 20, 40, 30);
+            VornInst *hi = append(unit, OP_XBINOP, 21, 41, 31);
+            if (copies) {
+                append(unit, OP_XMOVE, 22, 20);
+                append(unit, OP_XMOVE, 23, 21);
+            }
+            VornInst *m_lo = append(unit, OP_XMOVE, 40, 20);
+            VornInst *m_hi = append(unit, OP_XMOVE, 41, 21);
+            if (temp_read_later)
+                append(unit, OP_STOREX_MEMBASE, 35, 21);
+            vorn_local_deadce(unit.cfg);
+            std::string what = std::string(copies ? "copies" : "no copies") + (temp_read_later ? ", read later" : "");
+            EXPECT_EQ(lo->dreg, 40) << what;
+            EXPECT_EQ(m_lo->opcode, OP_NOP) << what;
+            EXPECT_EQ(hi->dreg, temp_read_later ? 21 : 41) << what;
+            EXPECT_EQ(m_hi->opcode, temp_read_later ? OP_XMOVE : OP_NOP) << what;
+        }
+    }
+}
+
 TEST(JitLocalDeadce, CompareOfRemovedConditionalMoveAndCallArguments)
 {
     TestUnit unit;

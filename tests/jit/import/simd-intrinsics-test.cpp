@@ -5,16 +5,23 @@
 // its signature says; which of the members with bodies of their own expand and which stay calls.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "eglib/goutput.h"
 #include "engine/compile/optimization-flags.h"
 #include "import-test-support.h"
 #include "jit/amd64/amd64-emit-simd.h"
 #include "jit/driver/jit-driver.h"
+#include "jit/front/jit-simd-families.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
+#include "metadata/class/method-sig-body.h"
 #include "utils/os/vorn-hwcap.h"
 
 using namespace import_test;
@@ -223,9 +230,72 @@ TEST_F(JitImportSimd, MembersWithBodiesExpandOrStayCalls)
     for (const Case &c : cases) {
         SimdUnit u(c.method);
         EXPECT_EQ(u.calls(), c.stays_call) << c.method;
-        if (!c.stays_call)
+        if (!c.stays_call) {
             EXPECT_EQ(u.count(c.opcode), c.times) << c.method;
+        }
     }
+}
+
+std::string simd_trace_text;
+void collect_trace(const char *text) { simd_trace_text += text; }
+
+// In a child whose VORN_VERBOSE_METHOD names the two methods (verbosity 4): bit 0 when the
+// Vector128<int>.Count fold printed its "SIMD intrinsic" line with the member's name, bit 1 when
+// Sse2.IsSupported printed its " false" answer.
+int simd_traces()
+{
+    setenv("VORN_VERBOSE_METHOD", "IntCount;Sse2Supported", 1);
+    if (!load_fixture())
+        return 255;
+    GPrintFunc saved = vorneg_set_print_handler(collect_trace);
+    for (const char *method : {"IntCount", "Sse2Supported"})
+        vorn_destroy_compile(compile(fixture_method("Simd", method)));
+    vorneg_set_print_handler(saved);
+    size_t line = simd_trace_text.find("  SIMD intrinsic ");
+    bool count_traced = line != std::string::npos && simd_trace_text.find("get_Count", line) != std::string::npos;
+    bool answer_traced = simd_trace_text.find("\t->  false\n") != std::string::npos;
+    return (count_traced ? 1 : 0) | (answer_traced ? 2 : 0);
+}
+
+TEST(JitImportSimdDeathTest, VerboseUnitsTraceRecognisedMembers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(simd_traces()), testing::ExitedWithCode(3), "");
+}
+
+// An instruction-set method that is not supported, met in its own body (a body that calls itself),
+// first gets a call of the platform-not-supported thrower (helper 270) and is then declined, so the
+// call itself follows; met anywhere else it is only declined. Lzcnt stands in, with LZCNT masked.
+TEST_F(JitImportSimd, UnsupportedInstructionInItsOwnBodyCallsTheThrower)
+{
+    VornClass *lzcnt = vorn_class_from_name(vorn_defaults.corlib, "System.Runtime.Intrinsics.X86", "Lzcnt");
+    ASSERT_NE(lzcnt, nullptr);
+    VornMethod *m = vorn_class_get_method_from_name(lzcnt, "LeadingZeroCount", 1);
+    ASSERT_NE(m, nullptr);
+    VornMethodSignature *sig = vorn_method_signature(m);
+    int32_t had_lzcnt = vorn_hwcap_x86_has_lzcnt;
+    vorn_hwcap_x86_has_lzcnt = 0;
+    for (bool own_body : {true, false}) {
+        SimdUnit u("IntCount");  // a compiled unit lends its pool and a block
+        VornMethod *compiled = u.cfg->method;
+        VornBasicBlock *bb = u.cfg->entry_bb;
+        u.cfg->cbb = bb;
+        if (own_body)
+            u.cfg->method = m;
+        VornInst *arg = vorn_jit_simd_iconst(u.cfg, 7);
+        VornInst *args[1] = {arg};
+        EXPECT_EQ(emit_x86_intrinsics(u.cfg, m, sig, args), nullptr) << own_body;
+        VornInst *last = bb->last_ins;
+        if (own_body) {
+            ASSERT_NE(last, arg);
+            ASSERT_TRUE(vorn_op_is_call(last->opcode)) << vorn_inst_name(last->opcode);
+            EXPECT_EQ(reinterpret_cast<VornCallInst *>(last)->icall_id, 270);
+        } else {
+            EXPECT_EQ(last, arg) << "nothing but the test's constant was appended";
+        }
+        u.cfg->method = compiled;
+    }
+    vorn_hwcap_x86_has_lzcnt = had_lzcnt;
 }
 
 // A Vector256 that never leaves the method's own code lives in two xmm values: the loop's
