@@ -2,7 +2,9 @@
 // support answers and counts as constants, another assembly's "Vector128" left alone, the SSE4.1
 // gate of the Vector128 statics, and the instruction shapes of Abs, Dot, Sum, Ceiling and Floor,
 // the most significant bits of 16-bit lanes, an out-of-range constant lane and Lzcnt.X64 typed as
-// its signature says; which of the members with bodies of their own expand and which stay calls.
+// its signature says; which of the members with bodies of their own expand and which stay calls;
+// the trace lines of a verbose unit, and the platform-not-supported call that an unsupported
+// instruction method's self-calling body gets.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,9 +96,18 @@ TEST_F(JitImportSimd, SupportAnswersAndCounts)
         bool stays_call;
         int64_t constant;
     };
+    bool sse41 = vorn_hwcap_x86_has_sse41 != 0;
     const Case cases[] = {
         {"ForeignAccelerated", true, -1}, {"BoolCount", true, -1}, {"IntCount", false, 4}, {"Sse2Supported", false, 0},
         {"PopcntSupported", false, vorn_hwcap_x86_has_popcnt ? 1 : 0},
+        {"LzcntSupported", false, vorn_hwcap_x86_has_lzcnt ? 1 : 0},
+        // 256-bit types answer their support properties though no 256-bit code is generated
+        {"ByteCount256", false, 32}, {"LongSupported256", false, 1},
+        // char and bool are no vector element types
+        {"CharSupported", true, -1}, {"NumericsBoolCount", true, -1},
+        {"Vector128Accelerated", !sse41, sse41 ? 1 : -1}, {"NumericsAccelerated", false, 1},
+        {"SseSupported", false, 0}, {"Sse41Supported", false, 0}, {"AesSupported", false, 0},
+        {"X86BaseSupported", false, 0},
     };
     for (const Case &c : cases) {
         SimdUnit u(c.method);
@@ -112,6 +123,11 @@ TEST_F(JitImportSimd, WithoutSse41TheStaticsStayCallsAndCountsStillFold)
     Sse41 off(false);
     SimdUnit create("CreateOne");
     EXPECT_TRUE(create.calls());
+    // the vector expansion declines; the fallback chain's core-library constant answers 0
+    SimdUnit accelerated("Vector128Accelerated");
+    EXPECT_FALSE(accelerated.calls());
+    EXPECT_TRUE(accelerated.has_iconst(0));
+    EXPECT_FALSE(accelerated.has_iconst(1));
     SimdUnit count("IntCount");
     EXPECT_FALSE(count.calls());
     EXPECT_TRUE(count.has_iconst(4));
@@ -226,6 +242,8 @@ TEST_F(JitImportSimd, MembersWithBodiesExpandOrStayCalls)
         {"Vector2Add", true, 0, 0},
         // a scalar in first place is no vector: declined, not an abort
         {"StaticScalarFirstMultiply", true, 0, 0},
+        // a name the Vector128 list does not hold
+        {"LoadUnsafeFloat", true, 0, 0},
     };
     for (const Case &c : cases) {
         SimdUnit u(c.method);
