@@ -549,10 +549,14 @@ static void reset_block(Cprop *st, VornBasicBlock *bb)
 // How far back a sign extension looks for an earlier one of the same source.
 constexpr int kSignExtensionReach = 16;
 
+static bool is_index_widening(int op) { return op == OP_SEXT_I4 || op == OP_ZEXT_I4; }
+
 // sext E <- S; ...; sext D <- S becomes D <- E (a move copy propagation then removes) when neither
 // S nor E is written in between: an int32 index used by several array accesses of one block is
-// widened once. The search stops at a call, so E is never kept alive across one.
-static void reuse_sign_extension(Cprop *st, VornInst *ins)
+// widened once. The same holds for zext (an index converted to native uint, as vector loads take
+// it); only the same extension is reused. The search stops at a call, so E is never kept alive
+// across one.
+static void reuse_index_widening(Cprop *st, VornInst *ins)
 {
     int32_t s = ins->sreg1;
     // Hardware registers are written implicitly (division, shifts), so only vregs are followed.
@@ -562,7 +566,7 @@ static void reuse_sign_extension(Cprop *st, VornInst *ins)
     for (int steps = 0; p && steps < kSignExtensionReach; p = p->prev, ++steps) {
         if (vorn_op_is_call(p->opcode) || (has_dest(p) && !vorn_is_store_membase(p->opcode) && p->dreg == s))
             return;
-        if (p->opcode != OP_SEXT_I4 || p->sreg1 != s || p->dreg == s)
+        if (p->opcode != ins->opcode || p->sreg1 != s || p->dreg == s)
             continue;
         int32_t e = p->dreg;
         if (e < 16 || def_of(st, e) != p || is_volatile_vreg(st->cfg, e))
@@ -586,8 +590,8 @@ static void cprop_block(Cprop *st, VornBasicBlock *bb)
         }
         g_assert(ins->opcode > VORN_CEE_LAST);
         propagate_sources(st, ins);
-        if (ins->opcode == OP_SEXT_I4)
-            reuse_sign_extension(st, ins);
+        if (is_index_widening(ins->opcode))
+            reuse_index_widening(st, ins);
         check_scratch_empty(st->cfg, st->scratch);
         rewrite_ins(st->cfg, ins);
         grow_tables(st);
