@@ -545,10 +545,10 @@ TEST(JitLocalCprop, NarrowingStoresAndAddresses)
     EXPECT_EQ(beq2->flags, VORN_INST_CFOLD_NOT_TAKEN);
 }
 
-// An index sign-extended twice in one block is widened once: the second extension reads the
-// first's result, unless the index or that result changed in between, a call lies between, or a
-// hardware register is involved.
-TEST(JitLocalCprop, RepeatedSignExtensionReusesTheFirst)
+// An index sign-extended (or zero-extended) twice in one block is widened once: the second
+// extension reads the first's result, unless the index or that result changed in between, a call
+// lies between, a hardware register is involved, or the two extensions differ.
+TEST(JitLocalCprop, RepeatedIndexExtensionReusesTheFirst)
 {
     enum Between { NOTHING, INDEX_WRITTEN, FIRST_WRITTEN, CALL, STORE_THROUGH_INDEX };
     struct Case {
@@ -560,33 +560,43 @@ TEST(JitLocalCprop, RepeatedSignExtensionReusesTheFirst)
         {NOTHING, 20, true},         {INDEX_WRITTEN, 20, false}, {FIRST_WRITTEN, 20, false},
         {CALL, 20, false},           {STORE_THROUGH_INDEX, 20, true}, {NOTHING, 2, false},
     };
-    for (const Case &c : cases) {
-        TestUnit unit;
-        unit.cfg->vreg_counter = 50;
-        append(unit, OP_SEXT_I4, 21, c.index);
-        append(unit, OP_LOADI4_MEMINDEX, 22, 30, 21);
-        VornCallInst *call = nullptr;
-        switch (c.between) {
-        case NOTHING: break;
-        case INDEX_WRITTEN: append(unit, OP_INT_ADD_IMM, c.index, c.index, -1, 1); break;
-        case FIRST_WRITTEN: append_const(unit, 21, 0, OP_I8CONST); break;
-        case CALL:
-            call = static_cast<VornCallInst *>(calloc(1, sizeof(VornCallInst)));
-            call->inst.opcode = OP_VOIDCALL;
-            call->inst.dreg = call->inst.sreg1 = call->inst.sreg2 = call->inst.sreg3 = -1;
-            add_ins(unit.cfg->entry_bb, &call->inst);
-            break;
-        case STORE_THROUGH_INDEX: append(unit, OP_STOREI4_MEMBASE_REG, c.index, 22); break;
+    // sign and zero extension alike, each reusing only its own kind
+    struct Pair {
+        int first, second;
+    };
+    for (Pair kinds : {Pair{OP_SEXT_I4, OP_SEXT_I4}, Pair{OP_ZEXT_I4, OP_ZEXT_I4}, Pair{OP_SEXT_I4, OP_ZEXT_I4}}) {
+        bool same = kinds.first == kinds.second;
+        for (const Case &c : cases) {
+            TestUnit unit;
+            unit.cfg->vreg_counter = 50;
+            append(unit, kinds.first, 21, c.index);
+            append(unit, OP_LOADI4_MEMINDEX, 22, 30, 21);
+            VornCallInst *call = nullptr;
+            switch (c.between) {
+            case NOTHING: break;
+            case INDEX_WRITTEN: append(unit, OP_INT_ADD_IMM, c.index, c.index, -1, 1); break;
+            case FIRST_WRITTEN: append_const(unit, 21, 0, OP_I8CONST); break;
+            case CALL:
+                call = static_cast<VornCallInst *>(calloc(1, sizeof(VornCallInst)));
+                call->inst.opcode = OP_VOIDCALL;
+                call->inst.dreg = call->inst.sreg1 = call->inst.sreg2 = call->inst.sreg3 = -1;
+                add_ins(unit.cfg->entry_bb, &call->inst);
+                break;
+            case STORE_THROUGH_INDEX: append(unit, OP_STOREI4_MEMBASE_REG, c.index, 22); break;
+            }
+            VornInst *second = append(unit, kinds.second, 23, c.index);
+            VornInst *use = append(unit, OP_LOADI4_MEMINDEX, 24, 31, 23);
+            append(unit, OP_STOREI4_MEMBASE_REG, 32, 24);
+            vorn_local_cprop(unit.cfg);
+            bool reused = c.reused && same;
+            std::string what = std::string(vorn_inst_name(kinds.first)) + "/" + vorn_inst_name(kinds.second) + " case " +
+                               std::to_string(int(c.between)) + " index " + std::to_string(c.index);
+            EXPECT_EQ(use->sreg2, reused ? 21 : 23) << what;
+            if (!reused) {
+                EXPECT_EQ(second->opcode, kinds.second) << what;
+            }
+            free(call);
         }
-        VornInst *second = append(unit, OP_SEXT_I4, 23, c.index);
-        VornInst *use = append(unit, OP_LOADI4_MEMINDEX, 24, 31, 23);
-        append(unit, OP_STOREI4_MEMBASE_REG, 32, 24);
-        vorn_local_cprop(unit.cfg);
-        EXPECT_EQ(use->sreg2, c.reused ? 21 : 23) << "case " << int(c.between) << " index " << c.index;
-        if (!c.reused) {
-            EXPECT_EQ(second->opcode, OP_SEXT_I4) << "case " << int(c.between) << " index " << c.index;
-        }
-        free(call);
     }
 }
 
@@ -699,6 +709,38 @@ TEST(JitLocalDeadce, ReverseCopyPropagationAcrossInstructions)
         vorn_local_deadce(unit.cfg);
         EXPECT_EQ(foo->dreg, c.folded ? c.a : 20) << "case " << int(c.between) << " A " << c.a;
         EXPECT_EQ(move->opcode, c.folded ? OP_NOP : OP_MOVE) << "case " << int(c.between) << " A " << c.a;
+    }
+}
+
+// The two halves of a vector accumulator: each half's sum is computed into a temporary, copied
+// to dead stack temporaries, then moved into the accumulator variable. Both sums end up written
+// straight into the accumulator (past the other half's pure vector add and the dead copies),
+// unless a temporary is still read afterwards.
+TEST(JitLocalDeadce, VectorHalvesAccumulateInPlace)
+{
+    for (bool copies : {false, true}) {
+        for (bool temp_read_later : {false, true}) {
+            TestUnit unit;
+            unit.cfg->vreg_counter = 60;
+            make_variable(unit, 40, 0);
+            make_variable(unit, 41, 0);
+            VornInst *lo = append(unit, OP_XBINOP, 20, 40, 30);
+            VornInst *hi = append(unit, OP_XBINOP, 21, 41, 31);
+            if (copies) {
+                append(unit, OP_XMOVE, 22, 20);
+                append(unit, OP_XMOVE, 23, 21);
+            }
+            VornInst *m_lo = append(unit, OP_XMOVE, 40, 20);
+            VornInst *m_hi = append(unit, OP_XMOVE, 41, 21);
+            if (temp_read_later)
+                append(unit, OP_STOREX_MEMBASE, 35, 21);
+            vorn_local_deadce(unit.cfg);
+            std::string what = std::string(copies ? "copies" : "no copies") + (temp_read_later ? ", read later" : "");
+            EXPECT_EQ(lo->dreg, 40) << what;
+            EXPECT_EQ(m_lo->opcode, OP_NOP) << what;
+            EXPECT_EQ(hi->dreg, temp_read_later ? 21 : 41) << what;
+            EXPECT_EQ(m_hi->opcode, temp_read_later ? OP_XMOVE : OP_NOP) << what;
+        }
     }
 }
 

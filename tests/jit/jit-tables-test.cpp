@@ -53,7 +53,9 @@ TEST(JitTables, Names)
     EXPECT_STREQ(vorn_inst_name(330), "load");
     EXPECT_STREQ(vorn_inst_name(OP_INT_ADD), "int_add");
     EXPECT_STREQ(vorn_inst_name(1452), "bitwise_select");
-    EXPECT_STREQ(vorn_inst_name(1453), "load");
+    EXPECT_STREQ(vorn_inst_name(1453), "loadx_memindex");
+    EXPECT_STREQ(vorn_inst_name(1454), "storex_memindex");
+    EXPECT_STREQ(vorn_inst_name(1455), "load");
     EXPECT_STREQ(vorn_inst_name(VORN_CEE_ADD), "add");
     EXPECT_STREQ(vorn_inst_name(OP_XMOVE), "xmove");
     EXPECT_STREQ(vorn_inst_name(OP_XEQUAL), "xequal");
@@ -61,7 +63,7 @@ TEST(JitTables, Names)
 
 TEST(JitTablesDeathTest, NameBeyondTableIsFatal)
 {
-    EXPECT_DEATH(vorn_inst_name(1454), "unknown opcode name for 1454");
+    EXPECT_DEATH(vorn_inst_name(1456), "unknown opcode name for 1456");
     EXPECT_DEATH(vorn_inst_name(-1), "unknown opcode name for -1");
 }
 
@@ -82,6 +84,7 @@ const Family families[] = {
     {834, 946, "runtime services"}, {947, 1225, "simd"}, {1226, 1256, "barriers, atomics"},
     {1257, 1276, "cmov"}, {1277, 1285, "gc markers, class init"}, {1286, 1362, "x86/x86-64 forms"},
     {1363, 1368, "runtime services 2"}, {1369, 1452, "generic vector, bit counts"},
+    {1453, 1454, "vector memindex"},
 };
 
 struct Census {
@@ -115,6 +118,6 @@ TEST(JitTables, Census)
     }
     EXPECT_EQ(next, OP_LAST);
     all.print("all");
-    EXPECT_EQ(all.dest[0] + all.dest[1] + all.dest[2] + all.dest[3] + all.dest[4], 1123);
-    EXPECT_EQ(all.sources[0] + all.sources[1] + all.sources[2] + all.sources[3], 1123);
+    EXPECT_EQ(all.dest[0] + all.dest[1] + all.dest[2] + all.dest[3] + all.dest[4], 1125);
+    EXPECT_EQ(all.sources[0] + all.sources[1] + all.sources[2] + all.sources[3], 1125);
 }

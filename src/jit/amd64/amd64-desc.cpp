@@ -5,9 +5,9 @@
 #include "eglib/goutput.h"
 #include "arch/amd64/amd64-cpu.h"
 
-// Rows of six bytes and the sentinel at index 1123 are what the register allocator reads.
+// Rows of six bytes and the sentinel at index 1125 are what the register allocator reads.
 static_assert(VORN_INST_MAX == 6 && VORN_INST_LEN == 4 && VORN_INST_CLOB == 5);
-static_assert(OP_LOAD == 330 && OP_LAST - OP_LOAD == 1123);
+static_assert(OP_LOAD == 330 && OP_LAST - OP_LOAD == 1125);
 
 namespace {
 

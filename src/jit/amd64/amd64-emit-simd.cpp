@@ -176,6 +176,21 @@ void emit_store(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
     amd64_sse_op(code, X86_SSE_NONE, op, ins->sreg1, amd64_mem(ins->dreg, (int32_t)ins->inst_offset));
 }
 
+// The scaled indexed forms the lowering folds an element address into: shift in `backend`,
+// displacement in inst_offset; movups dreg, [sreg1 + sreg2 << shift + off] and
+// movups [dreg + sreg1 << shift + off], sreg2.
+void emit_memory_index(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
+{
+    bool load = ins->opcode == OP_LOADX_MEMINDEX;
+    int base = load ? ins->sreg1 : ins->dreg, index = load ? ins->sreg2 : ins->sreg1;
+    g_assert(ins->backend <= 3 && amd64_is_imm32(ins->inst_offset) && index != 4); // rsp is no index
+    Amd64Operand m = amd64_memindex(base, (int32_t)ins->inst_offset, index, (int)ins->backend);
+    if (load)
+        amd64_sse_op(code, X86_SSE_NONE, 0x10, ins->dreg, m);
+    else
+        amd64_sse_op(code, X86_SSE_NONE, 0x11, ins->sreg2, m);
+}
+
 // prefetchnta [sreg1 + off] (0F 18 /0).
 void emit_prefetch(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
@@ -469,6 +484,7 @@ const Single singles[] = {
     {OP_LOADX_MEMBASE, emit_load},          {OP_LOADX_ALIGNED_MEMBASE, emit_load},
     {OP_STOREX_MEMBASE, emit_store},        {OP_STOREX_ALIGNED_MEMBASE, emit_store},
     {OP_STOREX_NTA_MEMBASE, emit_store},    {OP_PREFETCH_MEMBASE, emit_prefetch},
+    {OP_LOADX_MEMINDEX, emit_memory_index}, {OP_STOREX_MEMINDEX, emit_memory_index},
     {OP_XMOVE, emit_xmove},                 {OP_XZERO, emit_xzero},
     {OP_XONES, emit_xones},                 {OP_XCONST, emit_xconst},
     {OP_XMOVE_I4_TO_X, emit_iconv_to_x},    {OP_XLOWER, emit_lower_upper},

@@ -503,11 +503,12 @@ bool reads_carry(int op)
 }
 
 // --- Element addresses folded into the access ----------------------------------------------------
-// An OP_X86_LEA (base + index << backend + inst_imm) whose only reader is the load or store right
-// after it becomes that access's scaled indexed form, shift in `backend` and displacement in
-// inst_offset: a load reads [sreg1 + sreg2 << shift], a store writes sreg2 to [dreg + sreg1 << shift]
-// (the register banks of the opcode list). Only block-local vregs remain at this
-// point, so a vreg unread in the rest of its block is unread everywhere.
+// An OP_X86_LEA (base + index << backend + inst_imm) whose only readers are the loads or stores
+// right after it (one access, or the two halves of a 32-byte vector) becomes each access's scaled
+// indexed form, shift in `backend` and displacement in inst_offset: a load reads
+// [sreg1 + sreg2 << shift], a store writes sreg2 to [dreg + sreg1 << shift] (the register banks of
+// the opcode list). Only block-local vregs remain at this point, so a vreg unread in the rest of
+// its block is unread everywhere.
 
 // The indexed form of a load or register store by base and offset; -1 when there is none.
 int indexed_form(int op)
@@ -530,9 +531,13 @@ int indexed_form(int op)
     case OP_STOREI1_MEMBASE_REG: return OP_STOREI1_MEMINDEX;
     case OP_STORER8_MEMBASE_REG: return OP_STORER8_MEMINDEX;
     case OP_STORER4_MEMBASE_REG: return OP_STORER4_MEMINDEX;
+    case OP_LOADX_MEMBASE: return OP_LOADX_MEMINDEX;
+    case OP_STOREX_MEMBASE: return OP_STOREX_MEMINDEX;
     default: return -1;
     }
 }
+
+bool is_indexed_store(int form) { return form <= OP_STORER8_MEMINDEX || form == OP_STOREX_MEMINDEX; }
 
 bool reads_reg(const VornInst *ins, int reg)
 {
@@ -591,6 +596,50 @@ void fold_element_immediate_store(VornInst *lea, VornInst *use)
     use->backend = shift;
 }
 
+// An access that can take the element address as its indexed form: it reads the address only as
+// its base, its stored value is none of the address computation's registers, and the combined
+// displacement fits.
+bool takes_element_address(const VornInst *lea, const VornInst *use)
+{
+    int form = indexed_form(use->opcode);
+    if (form < 0)
+        return false;
+    int addr = lea->dreg, base = lea->sreg1, index = lea->sreg2;
+    bool store = is_indexed_store(form);
+    int value = store ? use->sreg1 : -1;
+    int address_reg = store ? use->dreg : use->sreg1;
+    return address_reg == addr && value != addr && value != base && value != index &&
+           amd64_is_imm32(lea->inst_imm + use->inst_offset);
+}
+
+// A load that writes the address or one of its sources ends the run: what follows would read the
+// new value.
+bool ends_run(const VornInst *lea, const VornInst *use)
+{
+    bool store = is_indexed_store(indexed_form(use->opcode));
+    return !store && (use->dreg == lea->dreg || use->dreg == lea->sreg1 || use->dreg == lea->sreg2);
+}
+
+void fold_into_access(const VornInst *lea, VornInst *use)
+{
+    int form = indexed_form(use->opcode);
+    use->opcode = (uint16_t)form;
+    if (is_indexed_store(form)) {
+        int value = use->sreg1;
+        use->dreg = lea->sreg1;
+        use->sreg1 = lea->sreg2;
+        use->sreg2 = value;
+    } else {
+        use->sreg1 = lea->sreg1;
+        use->sreg2 = lea->sreg2;
+    }
+    use->inst_offset = lea->inst_imm + use->inst_offset;
+    use->backend = lea->backend;
+}
+
+// Up to this many accesses share one element address (a 32-byte vector's two halves).
+constexpr int kMaxAccessRun = 2;
+
 void fold_element_address(VornInst *lea)
 {
     VornInst *use = next_real(lea);
@@ -598,29 +647,41 @@ void fold_element_address(VornInst *lea)
         fold_element_immediate_store(lea, use);
         return;
     }
-    int form = use ? indexed_form(use->opcode) : -1;
-    int addr = lea->dreg, base = lea->sreg1, index = lea->sreg2;
-    if (form < 0 || !is_vreg(addr) || base == index)
+    if (!is_vreg(lea->dreg) || lea->sreg1 == lea->sreg2)
         return;
-    bool store = form <= OP_STORER8_MEMINDEX;
-    int value = store ? use->sreg1 : -1;
-    int address_reg = store ? use->dreg : use->sreg1;
-    int64_t disp = lea->inst_imm + use->inst_offset;
-    if (address_reg != addr || value == addr || value == base || value == index || !amd64_is_imm32(disp) ||
-        read_after(use, addr))
-        return;
-    use->opcode = (uint16_t)form;
-    if (store) {
-        use->dreg = base;
-        use->sreg1 = index;
-        use->sreg2 = value;
-    } else {
-        use->sreg1 = base;
-        use->sreg2 = index;
+    VornInst *run[kMaxAccessRun];
+    int count = 0;
+    for (VornInst *u = use; u && count < kMaxAccessRun && takes_element_address(lea, u); u = next_real(u)) {
+        run[count++] = u;
+        if (ends_run(lea, u))
+            break;
     }
-    use->inst_offset = disp;
-    use->backend = lea->backend;
+    if (count == 0 || read_after(run[count - 1], lea->dreg))
+        return;
+    for (int i = 0; i < count; i++)
+        fold_into_access(lea, run[i]);
     nullify(lea);
+}
+
+// base + (index << k), k at most 3, whose shifted index is read by nothing else becomes one
+// OP_X86_LEA (and then, through fold_element_address, part of the access that reads it). The
+// shift must be the instruction right before the add, so nothing between changes its source.
+void scaled_add_to_lea(VornInst *add)
+{
+    VornInst *shl = prev_real(add);
+    if (!shl || (shl->opcode != OP_LONG_SHL_IMM && shl->opcode != OP_SHL_IMM) || shl->inst_imm < 0 ||
+        shl->inst_imm > 3 || !is_vreg(shl->dreg) || shl->sreg1 == shl->dreg || add->sreg1 == add->sreg2)
+        return;
+    int scaled = shl->dreg;
+    int base = add->sreg2 == scaled ? add->sreg1 : (add->sreg1 == scaled ? add->sreg2 : -1);
+    if (base < 0 || add->dreg == shl->sreg1 || read_after(add, scaled))
+        return;
+    add->opcode = OP_X86_LEA;
+    add->sreg1 = base;
+    add->sreg2 = shl->sreg1;
+    add->inst_imm = 0;
+    add->backend = (uint64_t)shl->inst_imm;
+    nullify(shl);
 }
 
 bool is_int32_membase_load(int op) { return op == OP_LOADI4_MEMBASE || op == OP_LOADU4_MEMBASE; }
@@ -707,6 +768,11 @@ void peephole_1_ins(VornInst *ins)
     case OP_ICOMPARE_IMM:
         if (ins->inst_imm == 0)
             ins->opcode = OP_X86_TEST_NULL;
+        break;
+    case OP_LONG_ADD:
+        scaled_add_to_lea(ins);
+        if (ins->opcode == OP_X86_LEA)
+            fold_element_address(ins);
         break;
     case OP_X86_LEA:
         fold_element_address(ins);

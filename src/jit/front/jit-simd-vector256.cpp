@@ -184,14 +184,15 @@ VornInst *emit_constant(VornCfg *cfg, const PairTypes &t, int opcode)
     return join_halves(cfg, t, {c, c});
 }
 
-// source + elementOffset * sizeof(T), as the managed body computes it.
+// source + elementOffset * sizeof(T), as the managed body computes it: one scaled-index address,
+// which the lowering folds into the halves' loads or stores.
 VornInst *element_address(VornCfg *cfg, VornInst *base, VornInst *element_offset, int element_type)
 {
-    VornInst *bytes = vorn_jit_import_emit(cfg, OP_SHL_IMM, vorn_alloc_preg(cfg), element_offset->dreg, -1,
-                                           type_to_width_log2(element_type));
-    bytes->type = EVAL_STACK_NATIVE_INT;
-    VornInst *addr = vorn_jit_import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), base->dreg, bytes->dreg, 0);
+    VornInst *addr = vorn_jit_import_emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), base->dreg, element_offset->dreg, 0);
+    addr->backend = static_cast<uint64_t>(type_to_width_log2(element_type));
     addr->type = EVAL_STACK_MANAGED_PTR;
+    if (cfg->compute_gc_maps)
+        vorn_mark_vreg_as_mp(cfg, addr->dreg);
     return addr;
 }
 

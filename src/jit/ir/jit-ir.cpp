@@ -79,7 +79,7 @@ const uint8_t mini_ins_sreg_counts[VORN_IR_OPCODE_COUNT] = {
 
 // The name table, the register-kind rows and the machine description hold one entry per IR
 // opcode from OP_LOAD on, at these fixed numbers.
-static_assert(OP_LOAD == 330 && OP_LAST == 1453 && VORN_IR_OPCODE_COUNT == 1124);
+static_assert(OP_LOAD == 330 && OP_LAST == 1455 && VORN_IR_OPCODE_COUNT == 1126);
 
 bool vorn_is_store_membase(int op)
 {

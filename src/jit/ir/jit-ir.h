@@ -1,5 +1,5 @@
 // The IR instruction and the opcode numbering shared by IL and IR: IL opcodes 0..329 are the
-// metadata layer's table, IR opcodes OP_LOAD (330) .. OP_BITWISE_SELECT (1452) come from the one
+// metadata layer's table, IR opcodes OP_LOAD (330) .. OP_STOREX_MEMINDEX (1454) come from the one
 // list in jit-opcodes.h, which also gives the register kinds (mini_ins_info) and source counts.
 // Instructions live in the compile unit's pool and are never freed one by one.
 #pragma once

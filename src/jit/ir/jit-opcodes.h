@@ -1,4 +1,4 @@
-// The one opcode list of the JIT: every IR opcode from OP_LOAD (330) to OP_BITWISE_SELECT (1452),
+// The one opcode list of the JIT: every IR opcode from OP_LOAD (330) to OP_STOREX_MEMINDEX (1454),
 // in numbering order, with its printed name and the register kind of its destination and of up
 // to three sources. The enum, the name pool and its offsets, mini_ins_info and
 // mini_ins_sreg_counts are all generated from this list (jit-ir.h / jit-ir.cpp); nothing else
@@ -1131,3 +1131,5 @@ VORN_OP(OP_XSHUFFLE, "xshuffle", XREG, XREG, XREG)
 VORN_OP(OP_XEXTRACT_MSB, "xextract_msb", IREG, XREG, NONE)
 VORN_OP(OP_XCOUNT_LEADING, "xcount_leading", XREG, XREG, NONE)
 VORN_OP3(OP_BITWISE_SELECT, "bitwise_select", XREG, XREG, XREG, XREG)
+VORN_OP(OP_LOADX_MEMINDEX, "loadx_memindex", XREG, IREG, IREG)
+VORN_OP(OP_STOREX_MEMINDEX, "storex_memindex", IREG, IREG, XREG)

@@ -17,12 +17,12 @@ struct VornJumpInfo;
 // Machine description rows: dest, src1, src2, src3, maximum length, clobber (0 = none).
 enum : int { VORN_INST_DEST = 0, VORN_INST_SRC1 = 1, VORN_INST_SRC2 = 2, VORN_INST_SRC3 = 3,
              VORN_INST_LEN = 4, VORN_INST_CLOB = 5, VORN_INST_MAX = 6 };
-// The row index entry of OP_LAST (index 1123) holds this sentinel.
+// The row index entry of OP_LAST (index 1125) holds this sentinel.
 constexpr uint16_t VORN_DESC_IDX_SENTINEL = 0xffff;
 
 struct VornBackendInfo {
     const char *desc;          // rows of VORN_INST_MAX bytes, row 0 all zero
-    const uint16_t *desc_idx;  // one row number per opcode from OP_LOAD (1124 entries)
+    const uint16_t *desc_idx;  // one row number per opcode from OP_LOAD (1126 entries)
     const char *(*regname)(int reg);
     const char *(*fregname)(int reg);
     const char *(*xregname)(int reg);

@@ -2,7 +2,8 @@
 // per vreg, the instruction of the current block that last defined it and its position; the
 // tables are reset only for the vregs a block touches, so a run costs O(instructions). Rewrites
 // that need several instructions emit them into a scratch block that then replaces the
-// instruction. Dead-code elimination walks each block backwards with "used" and "defined" bits.
+// instruction. Dead-code elimination walks each block backwards with "used" and "defined" bits
+// (a block with vector moves that lost instructions is walked a second time).
 #include "jit/opt/jit-local-propagation.h"
 
 #include <cstring>
@@ -548,10 +549,14 @@ static void reset_block(Cprop *st, VornBasicBlock *bb)
 // How far back a sign extension looks for an earlier one of the same source.
 constexpr int kSignExtensionReach = 16;
 
+static bool is_index_widening(int op) { return op == OP_SEXT_I4 || op == OP_ZEXT_I4; }
+
 // sext E <- S; ...; sext D <- S becomes D <- E (a move copy propagation then removes) when neither
 // S nor E is written in between: an int32 index used by several array accesses of one block is
-// widened once. The search stops at a call, so E is never kept alive across one.
-static void reuse_sign_extension(Cprop *st, VornInst *ins)
+// widened once. The same holds for zext (an index converted to native uint, as vector loads take
+// it); only the same extension is reused. The search stops at a call, so E is never kept alive
+// across one.
+static void reuse_index_widening(Cprop *st, VornInst *ins)
 {
     int32_t s = ins->sreg1;
     // Hardware registers are written implicitly (division, shifts), so only vregs are followed.
@@ -561,7 +566,7 @@ static void reuse_sign_extension(Cprop *st, VornInst *ins)
     for (int steps = 0; p && steps < kSignExtensionReach; p = p->prev, ++steps) {
         if (vorn_op_is_call(p->opcode) || (has_dest(p) && !vorn_is_store_membase(p->opcode) && p->dreg == s))
             return;
-        if (p->opcode != OP_SEXT_I4 || p->sreg1 != s || p->dreg == s)
+        if (p->opcode != ins->opcode || p->sreg1 != s || p->dreg == s)
             continue;
         int32_t e = p->dreg;
         if (e < 16 || def_of(st, e) != p || is_volatile_vreg(st->cfg, e))
@@ -585,8 +590,8 @@ static void cprop_block(Cprop *st, VornBasicBlock *bb)
         }
         g_assert(ins->opcode > VORN_CEE_LAST);
         propagate_sources(st, ins);
-        if (ins->opcode == OP_SEXT_I4)
-            reuse_sign_extension(st, ins);
+        if (is_index_widening(ins->opcode))
+            reuse_index_widening(st, ins);
         check_scratch_empty(st->cfg, st->scratch);
         rewrite_ins(st->cfg, ins);
         grow_tables(st);
@@ -655,6 +660,10 @@ static bool reads_or_writes(const VornInst *ins, int32_t reg)
 // registers alone; a bound keeps the backward walk linear in the block.
 constexpr int kReverseCopyReach = 8;
 
+// An instruction a moved definition may pass: one without side effects, or an element-wise vector
+// operation (pure arithmetic on registers, which never faults).
+static bool is_passable(VornInst *ins) { return vorn_ins_no_side_effects(ins) || ins->opcode == OP_XBINOP; }
+
 // The definition of the move's source B, found behind the move past pure instructions that
 // neither read B nor touch the move's destination A: giving that definition A as its destination
 // then leaves every instruction in between reading the values it read before. Only instructions
@@ -666,7 +675,7 @@ static VornInst *source_definition(VornInst *move, VornInst *prev)
     for (int steps = 0; ins && steps < kReverseCopyReach; ++steps) {
         if (ins->dreg == b && has_dest(ins))
             return ins;
-        if (reads_or_writes(ins, a) || reads_or_writes(ins, b) || !vorn_ins_no_side_effects(ins) ||
+        if (reads_or_writes(ins, a) || reads_or_writes(ins, b) || !is_passable(ins) ||
             (ins->flags & VORN_INST_FAULT) || ins->opcode == OP_PHI)
             return nullptr;
         ins = prev_real_skipping_nops(ins);
@@ -737,7 +746,18 @@ static void note_uses(Deadce *st, VornInst *ins)
         mark_call_arguments(st, ins);
 }
 
-static void deadce_block(Deadce *st, VornBasicBlock *bb)
+// Instructions of the block that are not no-ops, and whether one of them is a vector move.
+static int real_length(VornBasicBlock *bb, bool *vector_moves)
+{
+    int n = 0;
+    for (VornInst *ins = bb->code; ins; ins = ins->next) {
+        n += ins->opcode != OP_NOP;
+        *vector_moves = *vector_moves || ins->opcode == OP_XMOVE;
+    }
+    return n;
+}
+
+static void deadce_walk(Deadce *st, VornBasicBlock *bb)
 {
     clear_block_bits(st, bb);
     VornInst *prev;
@@ -753,6 +773,18 @@ static void deadce_block(Deadce *st, VornBasicBlock *bb)
         remove_dead_definition(st, bb, ins, prev_f);
         note_uses(st, ins);
     }
+}
+
+// A dead copy that reads a move's source (the stack temporary of a vector value split into
+// halves) keeps the walk from retargeting that source's definition, and the walk removes the copy
+// only after passing the move: a block with vector moves that lost instructions is walked again.
+static void deadce_block(Deadce *st, VornBasicBlock *bb)
+{
+    bool vector_moves = false;
+    int before = real_length(bb, &vector_moves);
+    deadce_walk(st, bb);
+    if (vector_moves && real_length(bb, &vector_moves) < before)
+        deadce_walk(st, bb);
 }
 
 static VornBitSet *pool_bitset(VornCfg *cfg, uint32_t bits)

@@ -315,13 +315,14 @@ Measured sweep_float_branch(SweepUnit &u, int opcode)
     return m;
 }
 
-// Scaled indexed loads and stores: every base (rsp, rbp, r12, r13 included), every index but rsp
-// (no encoding has it as an index), each shift and the displacement edges. A load's value is dreg,
-// a store's base dreg, its index sreg1 and its value sreg2.
+// Scaled indexed loads and stores (integer, float and vector values): every base (rsp, rbp, r12,
+// r13 included), every index but rsp (no encoding has it as an index), each shift and the
+// displacement edges. A load's value is dreg, a store's base dreg, its index sreg1 and its value
+// sreg2.
 Measured sweep_scaled_index(SweepUnit &u, int opcode)
 {
     const char *row = vorn_amd64_ins_spec(opcode);
-    bool store = opcode <= OP_STORER8_MEMINDEX;
+    bool store = opcode <= OP_STORER8_MEMINDEX || opcode == OP_STOREX_MEMINDEX;
     Measured m;
     for (int base : int_regs)
         for (int index : int_regs)
@@ -446,7 +447,8 @@ const Special special_sweeps[] = {
     {OP_LOADI2_MEMINDEX, sweep_scaled_index}, {OP_LOADU2_MEMINDEX, sweep_scaled_index},
     {OP_LOADI4_MEMINDEX, sweep_scaled_index}, {OP_LOADU4_MEMINDEX, sweep_scaled_index},
     {OP_LOADI8_MEMINDEX, sweep_scaled_index}, {OP_LOADR4_MEMINDEX, sweep_scaled_index},
-    {OP_LOADR8_MEMINDEX, sweep_scaled_index},
+    {OP_LOADR8_MEMINDEX, sweep_scaled_index}, {OP_LOADX_MEMINDEX, sweep_scaled_index},
+    {OP_STOREX_MEMINDEX, sweep_scaled_index},
 };
 
 SpecialSweep special_for(int opcode)

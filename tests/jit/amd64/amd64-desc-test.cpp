@@ -13,8 +13,8 @@ namespace {
 
 TEST(Amd64Desc, IndexEndsWithTheSentinelAndRowZeroIsEmpty)
 {
-    EXPECT_EQ(vorn_amd64_desc_idx[1123], VORN_DESC_IDX_SENTINEL);
-    EXPECT_EQ(OP_LAST - OP_LOAD, 1123);
+    EXPECT_EQ(vorn_amd64_desc_idx[1125], VORN_DESC_IDX_SENTINEL);
+    EXPECT_EQ(OP_LAST - OP_LOAD, 1125);
     for (int c = 0; c < VORN_INST_MAX; c++)
         EXPECT_EQ(vorn_amd64_desc[c], 0) << c;
     // Every row is reached from exactly one opcode.

@@ -9,6 +9,7 @@
 
 #include "amd64int-exec.h"
 #include "amd64int-support.h"
+#include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-emit-simd.h"
 #include "jit/amd64/amd64-emit.h"
 #include "jit/ir/jit-ir.h"
@@ -89,6 +90,46 @@ TEST(SimdEmission, MoveBetweenOneRegisterEmitsNothing)
 {
     EXPECT_TRUE(emit_one(OP_XMOVE, XMM1, XMM1, -1, 0, 0).empty());
     EXPECT_EQ(emit_one(OP_XMOVE, XMM0, XMM1, -1, 0, 0), (std::vector<uint8_t>{0x0F, 0x28, 0xC1}));
+}
+
+std::vector<uint8_t> emit_indexed(int opcode, int dreg, int sreg1, int sreg2, int shift, int32_t offset)
+{
+    EmitUnit u;
+    VornInst *ins = u.ins(opcode, dreg, sreg1, sreg2);
+    ins->backend = (uint64_t)shift;
+    ins->inst_offset = offset;
+    uint8_t *code = u.buffer.data();
+    emit_vector(u.cfg, u.bb, ins, code);
+    return std::vector<uint8_t>(u.buffer.data(), code);
+}
+
+// An element address folded into a vector access: one movups with base, scaled index and
+// displacement, as bytes and as the system disassembler reads them.
+TEST(SimdEmission, IndexedVectorAccessIsOneMovups)
+{
+    constexpr int RCX = 1, R8 = 8, R9 = 9, XMM9 = 9;
+    struct Case {
+        int opcode, dreg, sreg1, sreg2, shift;
+        int32_t offset;
+        std::vector<uint8_t> bytes;
+        const char *text;
+    };
+    const Case cases[] = {
+        {OP_LOADX_MEMINDEX, XMM1, RDI, RCX, 2, 16, {0x0F, 0x10, 0x4C, 0x8F, 0x10}, "movups xmm1,XMMWORD PTR [rdi+rcx*4+0x10]"},
+        {OP_STOREX_MEMINDEX, RDI, RCX, XMM1, 2, 16, {0x0F, 0x11, 0x4C, 0x8F, 0x10}, "movups XMMWORD PTR [rdi+rcx*4+0x10],xmm1"},
+        {OP_LOADX_MEMINDEX, XMM9, R8, R9, 3, 0x100, {0x47, 0x0F, 0x10, 0x8C, 0xC8, 0x00, 0x01, 0x00, 0x00},
+         "movups xmm9,XMMWORD PTR [r8+r9*8+0x100]"},
+        {OP_STOREX_MEMINDEX, R8, R9, XMM9, 0, 0, {0x47, 0x0F, 0x11, 0x0C, 0x08}, "movups XMMWORD PTR [r8+r9*1],xmm9"},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> bytes = emit_indexed(c.opcode, c.dreg, c.sreg1, c.sreg2, c.shift, c.offset);
+        EXPECT_EQ(bytes, c.bytes) << c.text;
+        std::string listing = disassemble_joined(bytes);
+        if (!listing.empty()) {
+            EXPECT_NE(listing.find(c.text), std::string::npos) << listing;
+        }
+        EXPECT_LE(bytes.size(), (size_t)vorn_amd64_max_len(c.opcode)) << c.text;
+    }
 }
 
 // loadx xmm0, [rdi]; negate; storex [rdi], xmm0; ret - run over lanes of edge values.

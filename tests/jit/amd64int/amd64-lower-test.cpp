@@ -250,6 +250,23 @@ TEST(PeepholeOne, ElementAddressFoldsIntoItsOnlyAccess)
          {"x86_lea 30 20 21 0 32", "loadi4_membase 31 30 -1 2147483647 0"}},
         {"not an access", 30, 20, 32, {{OP_LONG_ADD, 31, 30, 0}},
          {"x86_lea 30 20 21 0 32", "long_add 31 30 -1 0 0"}},
+        {"vector load", 30, 20, 0, {{OP_LOADX_MEMBASE, 31, 30, 0}}, {"loadx_memindex 31 20 21 0 0"}},
+        {"vector store", 30, 20, 0, {{OP_STOREX_MEMBASE, 30, 22, 0}}, {"storex_memindex 20 21 22 0 0"}},
+        {"both halves loaded", 30, 20, 8, {{OP_LOADX_MEMBASE, 31, 30, 0}, {OP_LOADX_MEMBASE, 32, 30, 16}},
+         {"loadx_memindex 31 20 21 8 0", "loadx_memindex 32 20 21 24 0"}},
+        {"both halves stored", 30, 20, 0, {{OP_STOREX_MEMBASE, 30, 22, 0}, {OP_STOREX_MEMBASE, 30, 23, 16}},
+         {"storex_memindex 20 21 22 0 0", "storex_memindex 20 21 23 16 0"}},
+        {"halves, then the address read again", 30, 20, 0,
+         {{OP_LOADX_MEMBASE, 31, 30, 0}, {OP_LOADX_MEMBASE, 32, 30, 16}, {OP_MOVE, 33, 30, 0}},
+         {"x86_lea 30 20 21 0 0", "loadx_membase 31 30 -1 0 0", "loadx_membase 32 30 -1 16 0", "move 33 30 -1 0 0"}},
+        {"three accesses", 30, 20, 0,
+         {{OP_LOADX_MEMBASE, 31, 30, 0}, {OP_LOADX_MEMBASE, 32, 30, 16}, {OP_LOADX_MEMBASE, 33, 30, 32}},
+         {"x86_lea 30 20 21 0 0", "loadx_membase 31 30 -1 0 0", "loadx_membase 32 30 -1 16 0",
+          "loadx_membase 33 30 -1 32 0"}},
+        {"first load overwrites the index", 30, 20, 0, {{OP_LOAD_MEMBASE, 21, 30, 0}, {OP_LOAD_MEMBASE, 32, 30, 8}},
+         {"x86_lea 30 20 21 0 0", "load_membase 21 30 -1 0 0", "load_membase 32 30 -1 8 0"}},
+        {"second store's value is the base", 30, 20, 0, {{OP_STOREX_MEMBASE, 30, 22, 0}, {OP_STOREI8_MEMBASE_REG, 30, 20, 16}},
+         {"x86_lea 30 20 21 0 0", "storex_membase 30 22 -1 0 0", "storei8_membase_reg 30 20 -1 16 0"}},
     };
     for (const Case &c : cases) {
         LowerUnit u;
@@ -265,6 +282,45 @@ TEST(PeepholeOne, ElementAddressFoldsIntoItsOnlyAccess)
         if (folded) {
             EXPECT_EQ(last->backend, 2u) << c.what;
         }
+    }
+}
+
+// base + (index << k) computed by a shift and an add becomes one scaled-index address when the
+// shifted index is read by nothing else, and then part of the access that reads it; listed as
+// "name d s1 s2 c0 c1".
+TEST(PeepholeOne, ShiftedIndexAddBecomesAScaledAddress)
+{
+    struct Step {
+        int opcode, dreg, sreg1, sreg2;
+        int64_t c0, c1;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Step> code;
+        Lines expect;
+    };
+    const Case cases[] = {
+        {"vector load", {{OP_LONG_SHL_IMM, 31, 21, -1, 0, 2}, {OP_LONG_ADD, 30, 20, 31, 0, 0}, {OP_LOADX_MEMBASE, 32, 30, -1, 0, 0}},
+         {"loadx_memindex 32 20 21 0 0"}},
+        {"shift first in the add", {{OP_LONG_SHL_IMM, 31, 21, -1, 0, 3}, {OP_LONG_ADD, 30, 31, 20, 0, 0}, {OP_LOADR8_MEMBASE, 32, 30, -1, 8, 0}},
+         {"loadr8_memindex 32 20 21 8 0"}},
+        {"address used as a value", {{OP_LONG_SHL_IMM, 31, 21, -1, 0, 2}, {OP_LONG_ADD, 30, 20, 31, 0, 0}, {OP_MOVE, 33, 30, -1, 0, 0}},
+         {"x86_lea 30 20 21 0 0", "move 33 30 -1 0 0"}},
+        {"shifted index read again", {{OP_LONG_SHL_IMM, 31, 21, -1, 0, 2}, {OP_LONG_ADD, 30, 20, 31, 0, 0}, {OP_MOVE, 33, 31, -1, 0, 0}},
+         {"long_shl_imm 31 21 -1 0 2", "long_add 30 20 31 0 0", "move 33 31 -1 0 0"}},
+        {"shift too wide", {{OP_LONG_SHL_IMM, 31, 21, -1, 0, 4}, {OP_LONG_ADD, 30, 20, 31, 0, 0}},
+         {"long_shl_imm 31 21 -1 0 4", "long_add 30 20 31 0 0"}},
+        {"shift not right before", {{OP_LONG_SHL_IMM, 31, 21, -1, 0, 2}, {OP_MOVE, 34, 22, -1, 0, 0}, {OP_LONG_ADD, 30, 20, 31, 0, 0}},
+         {"long_shl_imm 31 21 -1 0 2", "move 34 22 -1 0 0", "long_add 30 20 31 0 0"}},
+        {"add of the shift to itself", {{OP_LONG_SHL_IMM, 31, 21, -1, 0, 2}, {OP_LONG_ADD, 30, 31, 31, 0, 0}},
+         {"long_shl_imm 31 21 -1 0 2", "long_add 30 31 31 0 0"}},
+    };
+    for (const Case &c : cases) {
+        LowerUnit u;
+        for (const Step &st : c.code)
+            u.add(st.opcode, st.dreg, st.sreg1, st.sreg2, st.c0, st.c1);
+        vorn_arch_peephole_pass_1(u.cfg, u.bb);
+        EXPECT_EQ(u.listing(), c.expect) << c.what;
     }
 }
 

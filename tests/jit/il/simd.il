@@ -18,6 +18,30 @@
   { call bool [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Sse2::get_IsSupported() ret }
   .method public static bool PopcntSupported() cil managed
   { call bool [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Popcnt::get_IsSupported() ret }
+  .method public static int32 ByteCount256() cil managed
+  { call int32 valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<uint8>::get_Count() ret }
+  .method public static bool LongSupported256() cil managed
+  { call bool valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<int64>::get_IsSupported() ret }
+  .method public static bool CharSupported() cil managed
+  { call bool valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<char>::get_IsSupported() ret }
+  .method public static int32 NumericsBoolCount() cil managed
+  { call int32 valuetype [System.Private.CoreLib]System.Numerics.Vector`1<bool>::get_Count() ret }
+  .method public static bool Vector128Accelerated() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::get_IsHardwareAccelerated() ret }
+  .method public static bool NumericsAccelerated() cil managed
+  { call bool [System.Private.CoreLib]System.Numerics.Vector::get_IsHardwareAccelerated() ret }
+  .method public static bool SseSupported() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Sse::get_IsSupported() ret }
+  .method public static bool Sse41Supported() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Sse41::get_IsSupported() ret }
+  .method public static bool AesSupported() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Aes::get_IsSupported() ret }
+  .method public static bool X86BaseSupported() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.Intrinsics.X86.X86Base::get_IsSupported() ret }
+  .method public static bool LzcntSupported() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Lzcnt::get_IsSupported() ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> LoadUnsafeFloat(float32& p) cil managed
+  { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::LoadUnsafe<float32>(!!0&) ret }
   .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> AbsFloat(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> v) cil managed
   { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Abs<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
   .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> AbsInt(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> v) cil managed

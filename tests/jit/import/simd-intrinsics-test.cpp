@@ -2,19 +2,28 @@
 // support answers and counts as constants, another assembly's "Vector128" left alone, the SSE4.1
 // gate of the Vector128 statics, and the instruction shapes of Abs, Dot, Sum, Ceiling and Floor,
 // the most significant bits of 16-bit lanes, an out-of-range constant lane and Lzcnt.X64 typed as
-// its signature says; which of the members with bodies of their own expand and which stay calls.
+// its signature says; which of the members with bodies of their own expand and which stay calls;
+// the trace lines of a verbose unit, and the platform-not-supported call that an unsupported
+// instruction method's self-calling body gets.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "eglib/goutput.h"
 #include "engine/compile/optimization-flags.h"
 #include "import-test-support.h"
 #include "jit/amd64/amd64-emit-simd.h"
 #include "jit/driver/jit-driver.h"
+#include "jit/front/jit-simd-families.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
+#include "metadata/class/method-sig-body.h"
 #include "utils/os/vorn-hwcap.h"
 
 using namespace import_test;
@@ -87,9 +96,18 @@ TEST_F(JitImportSimd, SupportAnswersAndCounts)
         bool stays_call;
         int64_t constant;
     };
+    bool sse41 = vorn_hwcap_x86_has_sse41 != 0;
     const Case cases[] = {
         {"ForeignAccelerated", true, -1}, {"BoolCount", true, -1}, {"IntCount", false, 4}, {"Sse2Supported", false, 0},
         {"PopcntSupported", false, vorn_hwcap_x86_has_popcnt ? 1 : 0},
+        {"LzcntSupported", false, vorn_hwcap_x86_has_lzcnt ? 1 : 0},
+        // 256-bit types answer their support properties though no 256-bit code is generated
+        {"ByteCount256", false, 32}, {"LongSupported256", false, 1},
+        // char and bool are no vector element types
+        {"CharSupported", true, -1}, {"NumericsBoolCount", true, -1},
+        {"Vector128Accelerated", !sse41, sse41 ? 1 : -1}, {"NumericsAccelerated", false, 1},
+        {"SseSupported", false, 0}, {"Sse41Supported", false, 0}, {"AesSupported", false, 0},
+        {"X86BaseSupported", false, 0},
     };
     for (const Case &c : cases) {
         SimdUnit u(c.method);
@@ -105,6 +123,11 @@ TEST_F(JitImportSimd, WithoutSse41TheStaticsStayCallsAndCountsStillFold)
     Sse41 off(false);
     SimdUnit create("CreateOne");
     EXPECT_TRUE(create.calls());
+    // the vector expansion declines; the fallback chain's core-library constant answers 0
+    SimdUnit accelerated("Vector128Accelerated");
+    EXPECT_FALSE(accelerated.calls());
+    EXPECT_TRUE(accelerated.has_iconst(0));
+    EXPECT_FALSE(accelerated.has_iconst(1));
     SimdUnit count("IntCount");
     EXPECT_FALSE(count.calls());
     EXPECT_TRUE(count.has_iconst(4));
@@ -219,13 +242,78 @@ TEST_F(JitImportSimd, MembersWithBodiesExpandOrStayCalls)
         {"Vector2Add", true, 0, 0},
         // a scalar in first place is no vector: declined, not an abort
         {"StaticScalarFirstMultiply", true, 0, 0},
+        // a name the Vector128 list does not hold
+        {"LoadUnsafeFloat", true, 0, 0},
     };
     for (const Case &c : cases) {
         SimdUnit u(c.method);
         EXPECT_EQ(u.calls(), c.stays_call) << c.method;
-        if (!c.stays_call)
+        if (!c.stays_call) {
             EXPECT_EQ(u.count(c.opcode), c.times) << c.method;
+        }
     }
+}
+
+std::string simd_trace_text;
+void collect_trace(const char *text) { simd_trace_text += text; }
+
+// In a child whose VORN_VERBOSE_METHOD names the two methods (verbosity 4): bit 0 when the
+// Vector128<int>.Count fold printed its "SIMD intrinsic" line with the member's name, bit 1 when
+// Sse2.IsSupported printed its " false" answer.
+int simd_traces()
+{
+    setenv("VORN_VERBOSE_METHOD", "IntCount;Sse2Supported", 1);
+    if (!load_fixture())
+        return 255;
+    GPrintFunc saved = vorneg_set_print_handler(collect_trace);
+    for (const char *method : {"IntCount", "Sse2Supported"})
+        vorn_destroy_compile(compile(fixture_method("Simd", method)));
+    vorneg_set_print_handler(saved);
+    size_t line = simd_trace_text.find("  SIMD intrinsic ");
+    bool count_traced = line != std::string::npos && simd_trace_text.find("get_Count", line) != std::string::npos;
+    bool answer_traced = simd_trace_text.find("\t->  false\n") != std::string::npos;
+    return (count_traced ? 1 : 0) | (answer_traced ? 2 : 0);
+}
+
+TEST(JitImportSimdDeathTest, VerboseUnitsTraceRecognisedMembers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(simd_traces()), testing::ExitedWithCode(3), "");
+}
+
+// An instruction-set method that is not supported, met in its own body (a body that calls itself),
+// first gets a call of the platform-not-supported thrower (helper 270) and is then declined, so the
+// call itself follows; met anywhere else it is only declined. Lzcnt stands in, with LZCNT masked.
+TEST_F(JitImportSimd, UnsupportedInstructionInItsOwnBodyCallsTheThrower)
+{
+    VornClass *lzcnt = vorn_class_from_name(vorn_defaults.corlib, "System.Runtime.Intrinsics.X86", "Lzcnt");
+    ASSERT_NE(lzcnt, nullptr);
+    VornMethod *m = vorn_class_get_method_from_name(lzcnt, "LeadingZeroCount", 1);
+    ASSERT_NE(m, nullptr);
+    VornMethodSignature *sig = vorn_method_signature(m);
+    int32_t had_lzcnt = vorn_hwcap_x86_has_lzcnt;
+    vorn_hwcap_x86_has_lzcnt = 0;
+    for (bool own_body : {true, false}) {
+        SimdUnit u("IntCount");  // a compiled unit lends its pool and a block
+        VornMethod *compiled = u.cfg->method;
+        VornBasicBlock *bb = u.cfg->entry_bb;
+        u.cfg->cbb = bb;
+        if (own_body)
+            u.cfg->method = m;
+        VornInst *arg = vorn_jit_simd_iconst(u.cfg, 7);
+        VornInst *args[1] = {arg};
+        EXPECT_EQ(emit_x86_intrinsics(u.cfg, m, sig, args), nullptr) << own_body;
+        VornInst *last = bb->last_ins;
+        if (own_body) {
+            ASSERT_NE(last, arg);
+            ASSERT_TRUE(vorn_op_is_call(last->opcode)) << vorn_inst_name(last->opcode);
+            EXPECT_EQ(reinterpret_cast<VornCallInst *>(last)->icall_id, 270);
+        } else {
+            EXPECT_EQ(last, arg) << "nothing but the test's constant was appended";
+        }
+        u.cfg->method = compiled;
+    }
+    vorn_hwcap_x86_has_lzcnt = had_lzcnt;
 }
 
 // A Vector256 that never leaves the method's own code lives in two xmm values: the loop's

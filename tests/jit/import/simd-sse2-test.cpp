@@ -2,7 +2,8 @@
 // every element type (class Imp.SimdMembers of tests/jit/il/simd-member-calls.il) compiles to code
 // whose instructions the system disassembler decodes as SSE2, with SSE3 and SSSE3 instructions
 // only where those flags remain set. Each method must also show its expanded additions, so the
-// check never passes on code that only calls the managed bodies.
+// check never passes on code that only calls the managed bodies. A Vector256 accumulation loop
+// loads with scaled-index operands and adds in place.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -95,12 +96,47 @@ TEST_F(JitImportSimdSse2, MembersDecodeAsSse2WithoutSse41)
                 additions += m == e.addition;
                 EXPECT_EQ(sse4_mnemonics.count(m), 0u) << e.method << ": " << ins.text;
                 EXPECT_NE(m[0], 'v') << e.method << ": " << ins.text;
-                if (!sse3_ssse3)
+                if (!sse3_ssse3) {
                     EXPECT_EQ(sse3_mnemonics.count(m), 0u) << e.method << ": " << ins.text;
+                }
             }
             EXPECT_GE(additions, 2) << e.method << " (Vector128`1 and Vector`1 addition expanded)";
         }
     }
+}
+
+// The element address of a Vector256 load in a loop, base + i * 4, is the two halves' own
+// scaled-index operand ([base + index*4] and [base + index*4 + 16]) with no shift or add left to
+// compute it, and the loop adds into the accumulator's registers in place: no register copy
+// between the first load and the loop's branch.
+TEST_F(JitImportSimdSse2, Vector256LoopLoadsUseScaledIndexAddressing)
+{
+    if (!vorn_hwcap_x86_has_sse41 || !vorn_hwcap_x86_has_sse3)
+        GTEST_SKIP() << "the Vector256 statics need SSE4.1";
+    VornCfg *cfg = compile_native(fixture_method("Simd", "Vector256Loop"));
+    ASSERT_EQ(failure_text(cfg), "");
+    std::vector<uint8_t> bytes(cfg->native_code, cfg->native_code + cfg->code_length);
+    destroy_native(cfg);
+    std::vector<ObjdumpInstruction> listing = objdump_listing(bytes, "simd-loop-Vector256Loop");
+    if (listing.empty())
+        GTEST_SKIP() << "the system disassembler did not run";
+    std::string all;
+    for (const ObjdumpInstruction &ins : listing)
+        all += ins.text + "\n";
+    int scaled = 0, copies_in_loop = 0;
+    bool in_loop = false;
+    for (const ObjdumpInstruction &ins : listing) {
+        std::string m = mnemonic(ins.text);
+        bool scaled_load = m == "movups" && ins.text.find("*4") != std::string::npos;
+        scaled += scaled_load;
+        in_loop = (in_loop || scaled_load) && m != "jl";
+        copies_in_loop += in_loop && m == "movaps";
+        EXPECT_NE(m, "shl") << ins.text;
+    }
+    EXPECT_NE(all.find("*4]"), std::string::npos) << all;
+    EXPECT_NE(all.find("*4+0x10]"), std::string::npos) << all;
+    EXPECT_EQ(scaled, 2) << all;
+    EXPECT_EQ(copies_in_loop, 0) << all;
 }
 
 } // namespace
