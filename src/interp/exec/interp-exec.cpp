@@ -1932,7 +1932,8 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     VAR(DREG, int32_t) = vorn_object_try_get_hash_internal(VAR(SREG1, VornObject *));
     ip += 3;
     DISPATCH();
-    HANDLER(INTRINS_MARVIN_BLOCK) interp_intrins_marvin_block(VAR(ip[1], uint32_t *), VAR(ip[2], uint32_t *));
+    // The two state words are the operand vars themselves, updated in place.
+    HANDLER(INTRINS_MARVIN_BLOCK) interp_intrins_marvin_block(&VAR(ip[1], uint32_t), &VAR(ip[2], uint32_t));
     ip += 3;
     DISPATCH();
     HANDLER(INTRINS_ASCII_CHARS_TO_UPPERCASE)
