@@ -261,9 +261,9 @@ void *compiled_in_wrapper(VornMethodSignature *sig)
     return code;
 }
 
-} // namespace
-
-void interp_entry(InterpEntryData *data, uintptr_t caller_sp)
+// Runs the method of an entry and stores its result through data->res: integer-like values
+// widened to 8 bytes for the interp-in wrapper (widen), in the return type's own layout otherwise.
+void run_entry(InterpEntryData *data, uintptr_t caller_sp, bool widen)
 {
     auto raw = reinterpret_cast<uintptr_t>(data->rmethod);
     auto *imethod = reinterpret_cast<InterpMethod *>(raw & ~static_cast<uintptr_t>(1));
@@ -288,12 +288,34 @@ void interp_entry(InterpEntryData *data, uintptr_t caller_sp)
         escaped = take_escaped_exception(context);
         if (!escaped) {
             vorn_pop_lmf(&caller_record);
-            if (sig->ret->type != VORN_TYPE_VOID || sig->ret->byref)
+            if ((sig->ret->type != VORN_TYPE_VOID || sig->ret->byref) && widen)
                 store_entry_result(sig->ret, sp, data->res);
+            else if (sig->ret->type != VORN_TYPE_VOID || sig->ret->byref)
+                stackval_to_data(sig->ret, sp, data->res, false);
             return;
         }
     }
     raise_in_caller(escaped);
+}
+
+} // namespace
+
+void interp_entry(InterpEntryData *data, uintptr_t caller_sp) { run_entry(data, caller_sp, true); }
+
+void interp_entry_llvmonly(void *res, void **args, void *imethod_arg)
+{
+    auto *imethod = static_cast<InterpMethod *>(imethod_arg);
+    InterpEntryData data{};
+    data.rmethod = imethod;
+    data.res = res;
+    if (entry_signature(imethod)->hasthis) {
+        data.this_arg = *static_cast<void **>(args[0]);
+        args++;
+    }
+    data.many_args = args;
+    // This function keeps a frame pointer (it takes its frame's address): the caller's stack
+    // pointer lies two words above it, as for the entry thunks.
+    run_entry(&data, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) + 2 * sizeof(void *), false);
 }
 
 void interp_entry_from_trampoline(void *ccontext_arg, void *imethod_arg, void *, void *, void *, void *)

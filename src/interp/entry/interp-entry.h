@@ -1,4 +1,4 @@
-// Entering the interpreter from native and compiled code (callback-table slots 0, 2, 5, 6 and 7):
+// Entering the interpreter from native and compiled code (callback-table slots 0, 2, 5, 6, 7, 36):
 // native-callable entry addresses, runtime invoke and the set-up of delegates whose target is
 // interpreted. An entry address made for a method is made once and reused.
 #pragma once
@@ -25,6 +25,11 @@ struct InterpEntryData {
 // just below that return address, where the thunk saved it. An integer-like return value is
 // stored widened to 8 bytes (the caller reads it as a native int).
 void interp_entry(InterpEntryData *data, uintptr_t caller_sp);
+
+// Slot 36: the entry of llvm-only compiled code. args holds the address of each argument (a
+// by-reference argument is the reference), after the address of 'this' for an instance method;
+// the result is stored at res in its own layout.
+void interp_entry_llvmonly(void *res, void **args, void *imethod);
 
 // Slot 0: reached from an entry address with the native arguments in a call context.
 void interp_entry_from_trampoline(void *ccontext, void *imethod, void *, void *, void *, void *);

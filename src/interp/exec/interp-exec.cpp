@@ -23,6 +23,7 @@
 #include "interp/transform/transform.h"
 #include "interp/exec/interp-exec-calls.h"
 #include "interp/exec/interp-exec-objects.h"
+#include "interp/entry/interp-debugger.h"
 #include "interp/entry/interp-exit.h"
 #include "interp/exec/interp-intrins-exec.h"
 #include "interp/exec/interp-simd.h"
@@ -38,6 +39,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/debug/stack-frame-info.h"
+#include "metadata/hooks/component-interfaces.h"
 #include "metadata/image/metadata-update.h"
 #include "metadata/relations/assignability.h"
 #include "sgen/api/sgen-vorn-barriers.h"
@@ -689,7 +691,8 @@ bool interp_run_filter(VornStackFrameInfo *frame, VornObject *ex, int clause_ind
     X_NAME(LDLOCA_S) X_NAME(INITLOCAL) X_NAME(INITLOCALS) X_NAME(RET_VOID) X_NAME(RET_VT) X_NAME(BR)               \
     X_NAME(BR_S) X_NAME(SWITCH) X_NAME(CEQ0_I4) X_NAME(ADD_I4_IMM) X_NAME(ADD_I8_IMM) X_NAME(MUL_I4_IMM)           \
     X_NAME(MUL_I8_IMM) X_NAME(CKFINITE_R4) X_NAME(CKFINITE_R8) X_NAME(CALL) X_NAME(SAFEPOINT)                      \
-    X_NAME(SDB_SEQ_POINT) X_NAME(NIY) X_NAME(THROW) X_NAME(RETHROW) X_NAME(VORN_RETHROW) X_NAME(CALL_HANDLER)       \
+    X_NAME(SDB_SEQ_POINT) X_NAME(SDB_BREAKPOINT) X_NAME(SDB_INTR_LOC) X_NAME(BREAK) X_NAME(NIY)                    \
+    X_NAME(THROW) X_NAME(RETHROW) X_NAME(VORN_RETHROW) X_NAME(CALL_HANDLER)                                        \
     X_NAME(CALL_HANDLER_S) X_NAME(ENDFINALLY) X_NAME(LEAVE_CHECK) X_NAME(LEAVE_S_CHECK) X_NAME(ENDFILTER)          \
     EXEC_FIELD_LOAD_OPS(X_NAME) EXEC_FIELD_STORE_OPS(X_NAME) EXEC_STATIC_LOAD_OPS(X_NAME)                          \
     EXEC_STATIC_STORE_OPS(X_NAME) EXEC_LDIND_OFF_OPS(X_NAME) EXEC_LDIND_OFF_IMM_OPS(X_NAME)                        \
@@ -2191,6 +2194,25 @@ call_interpreted:
     DISPATCH();
     HANDLER(SDB_SEQ_POINT) ip += 1;
     DISPATCH();
+    // The debugger's routines see this frame on the stack, stopped at the position state.ip - 1
+    // names; one that sets a resume state (an exception, a changed position) is obeyed after it.
+    HANDLER(SDB_BREAKPOINT)
+    frame->state.ip = ip + 1;
+    do_debugger_tramp(interp_breakpoint_trampoline(), frame);
+    AFTER_CALL_OUT(ip + 1);
+    HANDLER(SDB_INTR_LOC)
+    if (!__atomic_load_n(&ss_enabled, __ATOMIC_ACQUIRE)) {
+        ip += 1;
+        DISPATCH();
+    }
+    // The position reported is the sequence point that follows.
+    frame->state.ip = ip + 2;
+    do_debugger_tramp(interp_single_step_trampoline(), frame);
+    AFTER_CALL_OUT(ip + 1);
+    HANDLER(BREAK)
+    frame->state.ip = ip + 1;
+    do_debugger_tramp(vorn_component_debugger()->user_break, frame);
+    AFTER_CALL_OUT(ip + 1);
     HANDLER(NIY)
     fprintf(stderr, "VORN interpreter: NIY encountered in method %s\n", frame->imethod->method->name);
     abort();
