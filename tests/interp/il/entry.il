@@ -400,6 +400,17 @@
     newobj instance void Itp.Fn::.ctor(object, native int)
     ret
   }
+  // Structs of two int32 fields in different forms.
+  .method public static int32 SumPairA(valuetype Itp.PairA p) cil managed
+  { ldarga.s 0 ldfld int32 Itp.PairA::a ldarga.s 0 ldfld int32 Itp.PairA::b add ret }
+  .method public static int32 SumPairB(valuetype Itp.PairB p) cil managed
+  { ldarga.s 0 ldfld int32 Itp.PairB::x ldarga.s 0 ldfld int32 Itp.PairB::y sub ret }
+  .method public static int32 SumExplicit(valuetype Itp.PairExplicit p) cil managed
+  { ldarga.s 0 ldfld int32 Itp.PairExplicit::a ret }
+  .method public static int32 SumPacked(valuetype Itp.PairPacked p) cil managed
+  { ldarga.s 0 ldfld int32 Itp.PairPacked::b ret }
+  .method public static int32 SumWide8(valuetype Itp.Wide8 p) cil managed
+  { ldarga.s 0 ldfld int32 Itp.Wide8::h ret }
   // Recurses n deep, then throws.
   .method public static int32 DeepThrow(int32 n) cil managed
   {
@@ -432,4 +443,38 @@
   .field public int64 x
   .field public int64 y
   .field public int64 z
+}
+// Two int32 fields: both share the tuple form ValueTuple`2<Int32, Int32>.
+.class public sequential ansi sealed Itp.PairA extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 a
+  .field public int32 b
+}
+.class public sequential ansi sealed Itp.PairB extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 x
+  .field public int32 y
+}
+// Explicit layout, a packing size and eight fields keep their own form.
+.class public explicit ansi sealed Itp.PairExplicit extends [System.Private.CoreLib]System.ValueType
+{
+  .field [0] public int32 a
+  .field [4] public int32 b
+}
+.class public sequential ansi sealed Itp.PairPacked extends [System.Private.CoreLib]System.ValueType
+{
+  .pack 1
+  .field public int8 a
+  .field public int32 b
+}
+.class public sequential ansi sealed Itp.Wide8 extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 a
+  .field public int32 b
+  .field public int32 c
+  .field public int32 d
+  .field public int32 e
+  .field public int32 f
+  .field public int32 g
+  .field public int32 h
 }
