@@ -14,6 +14,7 @@
 #include "interp/entry/interp-exit.h"
 #include "interp/core/interp-services.h"
 #include "interp/core/interp-startup.h"
+#include "interp/exec/interp-exec.h"
 
 namespace {
 
@@ -90,9 +91,9 @@ TEST(InterpStartup, RealTableSlots)
     EXPECT_EQ(real.frame_get_jit_info, &interp_frame_get_jit_info);
     EXPECT_EQ(real.start_single_stepping, &interp_start_single_stepping);
     EXPECT_EQ(real.stop_single_stepping, &interp_stop_single_stepping);
-    // The llvm-only slots nothing here reaches, and invalidation, keep the stub's answers.
+    EXPECT_EQ(real.run_clause_with_il_state, &interp_run_clause_with_il_state);
+    // The llvm-only method pointers nothing here reaches, and invalidation, keep the stub's answers.
     EXPECT_EQ(real.create_method_pointer_llvmonly, stub.create_method_pointer_llvmonly);
-    EXPECT_EQ(real.run_clause_with_il_state, stub.run_clause_with_il_state);
     EXPECT_EQ(real.invalidate_transformed, stub.invalidate_transformed);
     int32_t saved = vorn_interp_opt;
     real.set_optimizations(0x11);

@@ -42,6 +42,7 @@
 #include "metadata/hooks/component-interfaces.h"
 #include "metadata/image/metadata-update.h"
 #include "metadata/relations/assignability.h"
+#include "metadata/types/type-equality.h"
 #include "sgen/api/sgen-vorn-barriers.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "vm/objects/string.h"
@@ -428,6 +429,110 @@ bool interp_run_finally(VornStackFrameInfo *frame, int clause_index)
     context->handler_ip = nullptr;
     context->handler_ei = const_cast<VornExceptionClause *>(&c);
     return true;
+}
+
+namespace {
+
+// The frame rebuilt from an IL state: each saved value at its place, the rest zero.
+struct ILStateFrame {
+    VornMethodILState *state;
+    VornMethodSignature *sig;
+    VornMethodHeader *header;
+    InterpFrame frame;
+    int first_param; // index in state->data of the first parameter
+};
+
+void copy_il_state_values(ILStateFrame *f, bool into_frame)
+{
+    InterpMethod *imethod = f->frame.imethod;
+    auto *sp = static_cast<uint8_t *>(f->frame.stack);
+    void **data = f->state->data;
+    int k = f->first_param;
+    if (f->sig->hasthis && into_frame && data[k - 1])
+        memcpy(sp, data[k - 1], sizeof(void *));
+    for (int i = 0; i < f->sig->param_count; ++i, ++k) {
+        if (!data[k])
+            continue;
+        uint8_t *slot = sp + get_arg_offset(imethod, f->sig, i + f->sig->hasthis);
+        if (into_frame)
+            stackval_from_data(f->sig->params[i], slot, data[k], false);
+        else
+            stackval_to_data(f->sig->params[i], slot, data[k], false);
+    }
+    for (int j = 0; j < f->header->num_locals; ++j, ++k) {
+        if (!data[k])
+            continue;
+        uint8_t *slot = sp + imethod->local_offsets[j];
+        if (into_frame)
+            stackval_from_data(f->header->locals[j], slot, data[k], false);
+        else
+            stackval_to_data(f->header->locals[j], slot, data[k], false);
+    }
+}
+
+} // namespace
+
+bool interp_run_clause_with_il_state(void *il_state, int clause_index, VornObject *ex, bool *filtered)
+{
+    auto *state = static_cast<VornMethodILState *>(il_state);
+    ThreadContext *context = get_context();
+    VornMethodSignature *sig = vorn_method_signature(state->method);
+    if (!sig)
+        vorn_assertion_message(__FILE__, __LINE__, "sig");
+    InterpMethod *imethod = vorn_interp_get_imethod(state->method);
+    VornError error;
+    error_init(&error);
+    if (!__atomic_load_n(&imethod->transformed, __ATOMIC_ACQUIRE))
+        vorn_interp_transform_method(imethod, context, &error);
+    VornMethodHeader *header = is_ok(&error) ? vorn_method_get_header_checked(state->method, &error) : nullptr;
+    if (!is_ok(&error) || !header)
+        vorn_assertion_message(__FILE__, __LINE__, "is_ok (error)");
+    bool returns = sig->ret->type != VORN_TYPE_VOID || sig->ret->byref;
+    ILStateFrame f{state, sig, header, {}, (returns ? 1 : 0) + (sig->hasthis ? 1 : 0)};
+    uint8_t *sp = context->stack_pointer;
+    // The return value gets room of its own above the frame: written over the first argument, it
+    // would be copied back as that argument's value.
+    int32_t align = 0;
+    size_t ret_size = returns ? std::max<size_t>(static_cast<size_t>(vorn_type_size(sig->ret, &align)), 8) : 0;
+    size_t args_size = get_arg_offset(imethod, sig, sig->param_count + sig->hasthis);
+    uint8_t *ret_slot = sp + imethod->alloca_size + ((args_size + 15) & ~size_t{15});
+    context->stack_pointer = ret_slot + ((ret_size + 15) & ~size_t{15});
+    if (context->stack_pointer >= context->stack_end)
+        vorn_assertion_message(__FILE__, __LINE__, "context->stack_pointer < context->stack_end");
+    memset(sp, 0, static_cast<size_t>(context->stack_pointer - sp));
+    f.frame.imethod = imethod;
+    f.frame.stack = sp;
+    f.frame.retval = ret_slot;
+    copy_il_state_values(&f, true);
+    const VornExceptionClause &c = imethod->clauses[clause_index];
+    bool filter_run = c.flags == VORN_EXCEPTION_CLAUSE_FILTER && filtered;
+    bool handler_run = c.flags == VORN_EXCEPTION_CLAUSE_FINALLY || c.flags == VORN_EXCEPTION_CLAUSE_FAULT;
+    ClauseArgs args{imethod->code + (filter_run ? c.data.filter_offset : c.handler_offset), nullptr, &f.frame, 0};
+    int32_t verdict[2] = {0, 0};
+    if (handler_run) {
+        args.end_ip = imethod->code + c.handler_offset + c.handler_len;
+        *exception_var(&f.frame, clause_index) = nullptr;
+        f.frame.clause_args = &args;
+    } else {
+        args.run_to_end = !filter_run;
+        *exception_var(&f.frame, clause_index) = ex;
+        if (filter_run) {
+            args.end_ip = imethod->code + c.handler_offset;
+            f.frame.retval = verdict;
+            f.frame.clause_args = &args;
+        }
+    }
+    context->has_resume_state = 0;
+    vorn_interp_exec_method(&f.frame, context, &args);
+    copy_il_state_values(&f, false);
+    vorn_metadata_free_mh(header);
+    if (!handler_run && !filter_run && returns && state->data[0] && !context->has_resume_state)
+        stackval_to_data(sig->ret, ret_slot, state->data[0], false);
+    if (filter_run)
+        *filtered = verdict[0] != 0;
+    memset(sp, 0, static_cast<size_t>(context->stack_pointer - sp));
+    context->stack_pointer = sp;
+    return context->has_resume_state;
 }
 
 bool interp_run_filter(VornStackFrameInfo *frame, VornObject *ex, int clause_index, void *, void *)
