@@ -2,8 +2,9 @@
 // wrapper each signature gets (thunk or general form, shared by signatures of the same shape),
 // and calls through the entry addresses of Itp.Entry from C++ as a native caller makes them,
 // over every parameter count to 10 (static, instance and void) and each kind of result; the
-// llvm-only entry over an argument array; structs sharing wrappers through their tuple forms; the
-// child-frame blocks of a run the dispatcher jumps past, and one LMF wrapper for racing threads.
+// llvm-only entry over an argument array and the llvm-only descriptors; structs sharing wrappers
+// through their tuple forms; the child-frame blocks of a run the dispatcher jumps past, and one
+// LMF wrapper for racing threads.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +17,8 @@
 #include "engine/interp-glue/interp-switch.h"
 #include "engine/interp-glue/interp-wrappers.h"
 #include "engine/generic-sharing/wrapper-shared-sigs.h"
+#include "engine/runtime/llvmonly-ftndesc.h"
+#include "engine/trampolines/mini-trampolines.h"
 #include "engine/compile/jit-compile-on-demand.h"
 #include "interp/entry/interp-entry-thunks.h"
 #include "interp/entry/interp-entry.h"
@@ -192,6 +195,47 @@ TEST(InterpEntry, LlvmOnlyEntryTakesAnArgumentArray)
     EXPECT_EQ(low, -1);
     for (int i = 4; i < 8; i++)
         EXPECT_EQ(buffer[i], 0xAA) << i;
+}
+
+// The llvm-only descriptor of a method: the compiled signature wrapper with, as its argument, a
+// descriptor of the entry function and the record (with the unbox bit for the unboxing kind), made
+// once per kind. Called with the descriptor's argument (last, for the shared-signature wrapper of
+// up to 8 parameters; in the generic-context register for the interp-in wrapper beyond), it runs
+// the method.
+TEST(InterpEntry, LlvmOnlyDescriptorRunsTheMethod)
+{
+    ASSERT_TRUE(load_fixture());
+    EntryContextScope scope;
+    VornError error;
+    VornMethod *s2 = fixture_method("Entry", "L2");
+    ASSERT_NE(s2, nullptr);
+    auto *outer = static_cast<VornFtnDesc *>(vorn_interp_callbacks.create_method_pointer_llvmonly(s2, false, &error));
+    ASSERT_NE(outer, nullptr);
+    EXPECT_TRUE(is_ok(&error));
+    EXPECT_EQ(interp_create_method_pointer_llvmonly(s2, false, &error), outer);
+    auto *inner = static_cast<VornFtnDesc *>(outer->arg);
+    EXPECT_EQ(inner->addr, interp_entry_function(vorn_method_signature(s2)));
+    InterpMethod *record = vorn_interp_get_imethod(s2);
+    EXPECT_EQ(inner->arg, record);
+    auto *unboxing = static_cast<VornFtnDesc *>(interp_create_method_pointer_llvmonly(s2, true, &error));
+    ASSERT_NE(unboxing, nullptr);
+    EXPECT_NE(unboxing, outer);
+    EXPECT_EQ(static_cast<VornFtnDesc *>(unboxing->arg)->arg, reinterpret_cast<uint8_t *>(record) + 1);
+    EXPECT_EQ(record->llvmonly_unbox_entry, unboxing);
+    EXPECT_EQ(reinterpret_cast<int64_t (*)(int64_t, int64_t, void *)>(outer->addr)(5, 7, outer->arg), 19);
+
+    VornMethod *s10 = fixture_method("Entry", "L10");
+    auto *wide = static_cast<VornFtnDesc *>(interp_create_method_pointer_llvmonly(s10, false, &error));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(static_cast<VornFtnDesc *>(wide->arg)->addr, reinterpret_cast<void *>(&interp_entry_general));
+    using Ten = int64_t (*)(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t);
+    int64_t expected = 0;
+    for (int i = 0; i < 10; i++)
+        expected += (i + 1) * (i + 2);
+    // The interp-in wrapper takes its record in the generic-context register, as the trampoline
+    // that appends an argument passes it.
+    void *call = vorn_create_ftnptr_arg_trampoline(wide->arg, wide->addr);
+    EXPECT_EQ(reinterpret_cast<Ten>(call)(2, 3, 4, 5, 6, 7, 8, 9, 10, 11), expected);
 }
 
 // A result read as the whole return register: integer-like results come widened by their type.

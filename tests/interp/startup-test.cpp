@@ -92,8 +92,8 @@ TEST(InterpStartup, RealTableSlots)
     EXPECT_EQ(real.start_single_stepping, &interp_start_single_stepping);
     EXPECT_EQ(real.stop_single_stepping, &interp_stop_single_stepping);
     EXPECT_EQ(real.run_clause_with_il_state, &interp_run_clause_with_il_state);
-    // The llvm-only method pointers nothing here reaches, and invalidation, keep the stub's answers.
-    EXPECT_EQ(real.create_method_pointer_llvmonly, stub.create_method_pointer_llvmonly);
+    EXPECT_EQ(real.create_method_pointer_llvmonly, &interp_create_method_pointer_llvmonly);
+    // Invalidation keeps the stub's answer (nothing is discarded).
     EXPECT_EQ(real.invalidate_transformed, stub.invalidate_transformed);
     int32_t saved = vorn_interp_opt;
     real.set_optimizations(0x11);

@@ -115,6 +115,7 @@ VornEECallbacks real_table(void)
     table.compile_interp_method = interp_compile_interp_method;
     table.jit_call_can_be_supported = interp_jit_call_can_be_supported;
     table.entry_llvmonly = interp_entry_llvmonly;
+    table.create_method_pointer_llvmonly = interp_create_method_pointer_llvmonly;
     table.run_clause_with_il_state = interp_run_clause_with_il_state;
     table.set_breakpoint = interp_set_breakpoint;
     table.clear_breakpoint = interp_clear_breakpoint;

@@ -12,6 +12,7 @@
 #include "interp/entry/interp-entry.h"
 
 #include "engine/exceptions/exception-dispatch.h"
+#include "engine/generic-sharing/wrapper-shared-sigs.h"
 #include "engine/interp-glue/interp-wrappers.h"
 #include "engine/compile/jit-compile-on-demand.h"
 #include "icall/registry/jit-icall-reg.h"
@@ -21,6 +22,7 @@
 
 #include "eglib/glib.h"
 #include "engine/runtime/jit-tls.h"
+#include "engine/runtime/llvmonly-ftndesc.h"
 #include "engine/trampolines/mini-trampolines.h"
 #include "engine/trampolines/tramp-info.h"
 #include "engine/trampolines/trampolines-amd64.h"
@@ -38,6 +40,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/image/metadata-flags.h"
+#include "metadata/types/method-full-name.h"
 #include "metadata/types/method-signature.h"
 #include "utils/diagnostics/vorn-error.h"
 #include "utils/threads/vorn-threads-coop.h"
@@ -372,6 +375,38 @@ void *interp_create_method_pointer(VornMethod *method, bool compile, VornError *
     std::atomic_thread_fence(std::memory_order_seq_cst);
     __atomic_store_n(&imethod->jit_entry, entry, __ATOMIC_RELEASE);
     return entry;
+}
+
+void *interp_create_method_pointer_llvmonly(VornMethod *method, bool unbox, VornError *error)
+{
+    error_init(error);
+    InterpMethod *imethod = vorn_interp_get_imethod(method);
+    void **slot = unbox ? &imethod->llvmonly_unbox_entry : &imethod->jit_entry;
+    if (void *entry = __atomic_load_n(slot, __ATOMIC_ACQUIRE))
+        return entry;
+    VornMethodSignature *sig = entry_signature(imethod);
+    VornMethod *wrapper = sig->param_count <= INTERP_ENTRY_THUNK_MAX_PARAMS ? mini_get_gsharedvt_in_sig_wrapper(sig)
+                                                                             : mini_get_interp_in_wrapper(sig);
+    VornError compile_error;
+    error_init(&compile_error);
+    void *code = vorn_jit_compile_method_jit_only(wrapper, &compile_error);
+    if (!code || !is_ok(&compile_error)) {
+        char *wrapper_name = vorn_method_full_name(wrapper, true);
+        char *method_name = vorn_method_full_name(method, true);
+        g_error("* Assertion at %s:%d, condition `%s' not met, function:%s, couldn't compile wrapper \"%s\" for "
+                "\"%s\", due to %s\n",
+                __FILE__, __LINE__, "is_ok (error)", "interp_create_method_pointer_llvmonly", wrapper_name, method_name,
+                vorn_error_get_message(&compile_error));
+    }
+    void *entry_func = interp_entry_function(sig);
+    if (!entry_func)
+        vorn_assertion_message(__FILE__, __LINE__, "entry_func");
+    auto tagged = reinterpret_cast<uintptr_t>(imethod) | (unbox ? 1 : 0);
+    VornFtnDesc *inner = mini_llvmonly_create_ftndesc(method, entry_func, reinterpret_cast<void *>(tagged));
+    VornFtnDesc *outer = mini_llvmonly_create_ftndesc(method, code, inner);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    __atomic_store_n(slot, static_cast<void *>(outer), __ATOMIC_RELEASE);
+    return outer;
 }
 
 VornObject *interp_runtime_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)

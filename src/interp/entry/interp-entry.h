@@ -1,4 +1,4 @@
-// Entering the interpreter from native and compiled code (callback-table slots 0, 2, 5, 6, 7, 36):
+// Entering the interpreter from native and compiled code (callback-table slots 0, 2, 3, 5, 6, 7, 36):
 // native-callable entry addresses, runtime invoke and the set-up of delegates whose target is
 // interpreted. An entry address made for a method is made once and reused.
 #pragma once
@@ -35,6 +35,11 @@ void interp_entry_llvmonly(void *res, void **args, void *imethod);
 void interp_entry_from_trampoline(void *ccontext, void *imethod, void *, void *, void *, void *);
 // Slot 2: the native-callable entry of method (transformed first when compile is set).
 void *interp_create_method_pointer(VornMethod *method, bool compile, VornError *error);
+// Slot 3: the llvm-only function descriptor of method (unbox: 'this' arrives boxed): the compiled
+// signature wrapper (the shared-signature in wrapper up to 8 parameters, the interp-in wrapper
+// beyond) with, as its argument, a descriptor of the entry function and the record. Made once per
+// record and kind; a wrapper that cannot be compiled ends the process.
+void *interp_create_method_pointer_llvmonly(VornMethod *method, bool unbox, VornError *error);
 // Slot 5: runs method through its runtime-invoke wrapper; an exception not caught into exc is
 // reported through error.
 VornObject *interp_runtime_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error);

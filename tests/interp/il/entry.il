@@ -400,6 +400,24 @@
     newobj instance void Itp.Fn::.ctor(object, native int)
     ret
   }
+  // Reached only through llvm-only descriptors (an entry address would share their slot).
+  .method public static int64 L2(int64 a0, int64 a1) cil managed
+  { ldarg.0 ldarg.1 ldc.i4.2 conv.i8 mul add ret }
+  .method public static int64 L10(int64 a0, int64 a1, int64 a2, int64 a3, int64 a4, int64 a5, int64 a6, int64 a7, int64 a8, int64 a9) cil managed
+  {
+    ldc.i4.0 conv.i8
+    ldarg.s 0 ldc.i4.s 1 conv.i8 mul add
+    ldarg.s 1 ldc.i4.s 2 conv.i8 mul add
+    ldarg.s 2 ldc.i4.s 3 conv.i8 mul add
+    ldarg.s 3 ldc.i4.s 4 conv.i8 mul add
+    ldarg.s 4 ldc.i4.s 5 conv.i8 mul add
+    ldarg.s 5 ldc.i4.s 6 conv.i8 mul add
+    ldarg.s 6 ldc.i4.s 7 conv.i8 mul add
+    ldarg.s 7 ldc.i4.s 8 conv.i8 mul add
+    ldarg.s 8 ldc.i4.s 9 conv.i8 mul add
+    ldarg.s 9 ldc.i4.s 10 conv.i8 mul add
+    ret
+  }
   // Structs of two int32 fields in different forms.
   .method public static int32 SumPairA(valuetype Itp.PairA p) cil managed
   { ldarga.s 0 ldfld int32 Itp.PairA::a ldarga.s 0 ldfld int32 Itp.PairA::b add ret }
