@@ -83,6 +83,18 @@
     {
     }
 
+    // Stores an element for callers that know the value fits the array; the store still checks
+    // the bounds and, for references, the array's element type.
+    .method assembly hidebysig static void UnsafeStore<T>(!!T[] 'array', int32 index, !!T val) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      ldarg.2
+      stelem !!T
+      ret
+    }
+
     // ---- members ----
 
     .method public hidebysig specialname instance int32 get_Rank() cil managed

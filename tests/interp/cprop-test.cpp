@@ -76,8 +76,9 @@ TEST(InterpCprop, FoldsWhatCannotRaiseAndKeepsWhatCan)
             EXPECT_GE(count_of(code, name), 1) << c.method << " lost " << name << "\n" << t.code;
         for (const char *name : c.absent)
             EXPECT_EQ(count_of(code, name), 0) << c.method << " kept " << name << "\n" << t.code;
-        if (c.code_text)
+        if (c.code_text) {
             EXPECT_NE(t.code.find(c.code_text), std::string::npos) << c.method << "\n" << t.code;
+        }
     }
 }
 
@@ -113,8 +114,9 @@ TEST(InterpCprop, RulesLeaveTheirInstruction)
         std::string line = text_after(t.trace, c.rule);
         ASSERT_FALSE(line.empty()) << c.method << " never applied " << c.rule << "\n" << t.trace;
         EXPECT_NE(line.find(std::string(": ") + c.result), std::string::npos) << c.method << ": " << line;
-        if (c.detail)
+        if (c.detail) {
             EXPECT_NE(line.find(c.detail), std::string::npos) << c.method << ": " << line;
+        }
     }
 }
 

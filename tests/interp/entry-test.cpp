@@ -2,7 +2,9 @@
 // wrapper each signature gets (thunk or general form, shared by signatures of the same shape),
 // and calls through the entry addresses of Itp.Entry from C++ as a native caller makes them,
 // over every parameter count to 10 (static, instance and void) and each kind of result; the
-// child-frame blocks of a run the dispatcher jumps past, and one LMF wrapper for racing threads.
+// llvm-only entry over an argument array and the llvm-only descriptors; structs sharing wrappers
+// through their tuple forms; the child-frame blocks of a run the dispatcher jumps past, and one
+// LMF wrapper for racing threads.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +16,9 @@
 #include "interp-test-support.h"
 #include "engine/interp-glue/interp-switch.h"
 #include "engine/interp-glue/interp-wrappers.h"
+#include "engine/generic-sharing/wrapper-shared-sigs.h"
+#include "engine/runtime/llvmonly-ftndesc.h"
+#include "engine/trampolines/mini-trampolines.h"
 #include "engine/compile/jit-compile-on-demand.h"
 #include "interp/entry/interp-entry-thunks.h"
 #include "interp/entry/interp-entry.h"
@@ -40,7 +45,13 @@ namespace {
 
 struct EntryContextScope {
     EntryContextScope() { mini_install_interp_callbacks(&vorn_interp_callbacks); }
-    ~EntryContextScope() { mini_install_interp_callbacks(&vorn_interp_stub_callbacks); }
+    ~EntryContextScope()
+    {
+        // The thread's context goes while the real table is installed, so the thread's exit
+        // finds none to free.
+        interp_free_context(get_context());
+        mini_install_interp_callbacks(&vorn_interp_stub_callbacks);
+    }
 };
 
 void *entry_address_of(const std::string &name)
@@ -136,6 +147,97 @@ TEST(InterpEntry, EveryArityStaticInstanceAndVoid)
     }
 }
 
+// The llvm-only entry (slot 36): the argument addresses in one array, the address of 'this' first
+// for an instance method, any parameter count; the result stored in its own layout (an int32
+// result writes four bytes and leaves the rest of the buffer).
+TEST(InterpEntry, LlvmOnlyEntryTakesAnArgumentArray)
+{
+    ASSERT_TRUE(load_fixture());
+    EntryContextScope scope;
+    VornError error;
+    VornObject *self = vorn_object_new_checked(fixture_class("Entry"), &error);
+    ASSERT_TRUE(is_ok(&error));
+    VornClassField *bias = vorn_class_get_field_from_name_full(fixture_class("Entry"), "bias", nullptr);
+    const int64_t bias_value = 5000011;
+    memcpy(reinterpret_cast<uint8_t *>(self) + bias->offset, &bias_value, sizeof bias_value);
+    int64_t args[10];
+    void *statics[10], *instance[11];
+    instance[0] = &self;
+    for (int i = 0; i < 10; i++) {
+        args[i] = 3 + 11 * i;
+        statics[i] = &args[i];
+        instance[i + 1] = &args[i];
+    }
+    auto entry = vorn_interp_callbacks.entry_llvmonly;
+    uint8_t *sp_before = get_context()->stack_pointer;
+    for (int n : {0, 1, 3, 8, 9, 10}) {
+        SCOPED_TRACE(n);
+        int64_t expected = 0;
+        for (int i = 0; i < n; i++)
+            expected += (i + 1) * args[i];
+        VornMethod *s = fixture_method("Entry", ("S" + std::to_string(n)).c_str());
+        VornMethod *inst = fixture_method("Entry", ("I" + std::to_string(n)).c_str());
+        ASSERT_TRUE(s && inst);
+        int64_t result = 0;
+        entry(&result, statics, vorn_interp_get_imethod(s));
+        EXPECT_EQ(result, expected);
+        entry(&result, instance, vorn_interp_get_imethod(inst));
+        EXPECT_EQ(result, expected + bias_value);
+        EXPECT_EQ(get_context()->stack_pointer, sp_before);
+    }
+    int32_t minus_one = -1;
+    void *narrow[] = {&minus_one};
+    uint8_t buffer[8];
+    memset(buffer, 0xAA, sizeof buffer);
+    entry(buffer, narrow, vorn_interp_get_imethod(fixture_method("Entry", "RetI4")));
+    int32_t low;
+    memcpy(&low, buffer, sizeof low);
+    EXPECT_EQ(low, -1);
+    for (int i = 4; i < 8; i++)
+        EXPECT_EQ(buffer[i], 0xAA) << i;
+}
+
+// The llvm-only descriptor of a method: the compiled signature wrapper with, as its argument, a
+// descriptor of the entry function and the record (with the unbox bit for the unboxing kind), made
+// once per kind. Called with the descriptor's argument (last, for the shared-signature wrapper of
+// up to 8 parameters; in the generic-context register for the interp-in wrapper beyond), it runs
+// the method.
+TEST(InterpEntry, LlvmOnlyDescriptorRunsTheMethod)
+{
+    ASSERT_TRUE(load_fixture());
+    EntryContextScope scope;
+    VornError error;
+    VornMethod *s2 = fixture_method("Entry", "L2");
+    ASSERT_NE(s2, nullptr);
+    auto *outer = static_cast<VornFtnDesc *>(vorn_interp_callbacks.create_method_pointer_llvmonly(s2, false, &error));
+    ASSERT_NE(outer, nullptr);
+    EXPECT_TRUE(is_ok(&error));
+    EXPECT_EQ(interp_create_method_pointer_llvmonly(s2, false, &error), outer);
+    auto *inner = static_cast<VornFtnDesc *>(outer->arg);
+    EXPECT_EQ(inner->addr, interp_entry_function(vorn_method_signature(s2)));
+    InterpMethod *record = vorn_interp_get_imethod(s2);
+    EXPECT_EQ(inner->arg, record);
+    auto *unboxing = static_cast<VornFtnDesc *>(interp_create_method_pointer_llvmonly(s2, true, &error));
+    ASSERT_NE(unboxing, nullptr);
+    EXPECT_NE(unboxing, outer);
+    EXPECT_EQ(static_cast<VornFtnDesc *>(unboxing->arg)->arg, reinterpret_cast<uint8_t *>(record) + 1);
+    EXPECT_EQ(record->llvmonly_unbox_entry, unboxing);
+    EXPECT_EQ(reinterpret_cast<int64_t (*)(int64_t, int64_t, void *)>(outer->addr)(5, 7, outer->arg), 19);
+
+    VornMethod *s10 = fixture_method("Entry", "L10");
+    auto *wide = static_cast<VornFtnDesc *>(interp_create_method_pointer_llvmonly(s10, false, &error));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(static_cast<VornFtnDesc *>(wide->arg)->addr, reinterpret_cast<void *>(&interp_entry_general));
+    using Ten = int64_t (*)(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t);
+    int64_t expected = 0;
+    for (int i = 0; i < 10; i++)
+        expected += (i + 1) * (i + 2);
+    // The interp-in wrapper takes its record in the generic-context register, as the trampoline
+    // that appends an argument passes it.
+    void *call = vorn_create_ftnptr_arg_trampoline(wide->arg, wide->addr);
+    EXPECT_EQ(reinterpret_cast<Ten>(call)(2, 3, 4, 5, 6, 7, 8, 9, 10, 11), expected);
+}
+
 // A result read as the whole return register: integer-like results come widened by their type.
 TEST(InterpEntry, ResultsByKind)
 {
@@ -214,6 +316,40 @@ TEST(InterpEntry, WrapperFormAndSharing)
     EXPECT_EQ(mini_get_interp_in_wrapper(sig("RetObject")), mini_get_interp_in_wrapper(sig("S1")));
     EXPECT_NE(mini_get_interp_in_wrapper(sig("RetR8")), mini_get_interp_in_wrapper(sig("S1")));
     EXPECT_NE(mini_get_interp_in_wrapper(sig("Twice")), mini_get_interp_in_wrapper(sig("V1")));
+}
+
+// Structs of one shape share a wrapper through their tuple form: two int32 fields become
+// Vorn.ValueTuple`2<Int32, Int32>, whatever the fields' names; an explicit layout, a packing
+// size and eight fields keep the struct. The entries still pass the values through.
+TEST(InterpEntry, StructsShareWrappersThroughTupleForms)
+{
+    ASSERT_TRUE(load_fixture());
+    EntryContextScope scope;
+    auto sig = [](const char *name) { return vorn_method_signature(fixture_method("Entry", name)); };
+    VornType *pair = get_wrapper_shared_type_full(sig("SumPairA")->params[0]);
+    ASSERT_EQ(pair->type, VORN_TYPE_GENERICINST);
+    VornClass *tuple = vorn_class_from_vorn_type(pair);
+    EXPECT_STREQ(m_class_get_name_space(tuple), "Vorn");
+    EXPECT_STREQ(m_class_get_name(tuple), "ValueTuple`2");
+    VornGenericInst *items = pair->data.generic_class->context.class_inst;
+    ASSERT_EQ(items->type_argc, 2u);
+    EXPECT_EQ(items->type_argv[0]->type, VORN_TYPE_I4);
+    EXPECT_EQ(items->type_argv[1]->type, VORN_TYPE_I4);
+    EXPECT_EQ(get_wrapper_shared_type_full(sig("SumPairB")->params[0]), pair);
+    EXPECT_EQ(mini_get_interp_in_wrapper(sig("SumPairA")), mini_get_interp_in_wrapper(sig("SumPairB")));
+    for (const char *name : {"SumExplicit", "SumPacked", "SumWide8"}) {
+        SCOPED_TRACE(name);
+        VornType *own = sig(name)->params[0];
+        EXPECT_EQ(get_wrapper_shared_vtype(own), nullptr);
+        EXPECT_EQ(get_wrapper_shared_type_full(own), own);
+    }
+    EXPECT_NE(mini_get_interp_in_wrapper(sig("SumExplicit")), mini_get_interp_in_wrapper(sig("SumPairA")));
+    struct Pair {
+        int32_t first, second;
+    };
+    EXPECT_EQ(reinterpret_cast<int32_t (*)(Pair)>(entry_address_of("SumPairA"))(Pair{40, 2}), 42);
+    EXPECT_EQ(reinterpret_cast<int32_t (*)(Pair)>(entry_address_of("SumPairB"))(Pair{-7, 3}), -10);
+    EXPECT_EQ(reinterpret_cast<int32_t (*)(Pair)>(entry_address_of("SumExplicit"))(Pair{5, 6}), 5);
 }
 
 // The entry of a delegate type's Invoke, called natively with a delegate, runs the invoke wrapper

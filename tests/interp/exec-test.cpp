@@ -516,6 +516,60 @@ TEST(Exec, DispatcherRunsFiltersOverTheFramesLocals)
     }
 }
 
+// Clauses run from a saved IL state (each method's clause 0): the values are read from their
+// addresses and written back; a finally runs alone, a catch runs on to the method's return (its
+// value stored), a filter gives its verdict, and a filter run without a verdict pointer runs as a
+// catch. Unsaved values start at zero and are left alone.
+TEST(Exec, ClausesRunFromSavedILState)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    struct State {
+        VornMethod *method;
+        int32_t il_offset;
+        void *data[3]; // return storage, the argument, the local
+    };
+    ThreadContext *context = get_context();
+    uint8_t *sp = context->stack_pointer;
+    VornObject *exception = vorn_get_exception_invalid_cast();
+
+    int32_t ret = -1, a = 4, x = 5;
+    State finally{fixture_method("ILState", "Finally"), 0, {&ret, &a, &x}};
+    ASSERT_NE(finally.method, nullptr);
+    EXPECT_FALSE(interp_run_clause_with_il_state(&finally, 0, nullptr, nullptr));
+    EXPECT_EQ(x, 15);
+    EXPECT_EQ(a, 8);
+    EXPECT_EQ(ret, -1); // a finally leaves the return value alone
+
+    a = 30, x = 12;
+    State caught{fixture_method("ILState", "Catch"), 0, {&ret, &a, &x}};
+    EXPECT_FALSE(interp_run_clause_with_il_state(&caught, 0, exception, nullptr));
+    EXPECT_EQ(x, 42);
+    EXPECT_EQ(ret, 43);
+    EXPECT_EQ(a, 30); // the return value does not land on the argument
+
+    int32_t unsaved_ret = -1;
+    State no_local{fixture_method("ILState", "Catch"), 0, {&unsaved_ret, &a, nullptr}};
+    EXPECT_FALSE(interp_run_clause_with_il_state(&no_local, 0, exception, nullptr));
+    EXPECT_EQ(unsaved_ret, 31);
+
+    for (int32_t arg : {3, 4}) {
+        int32_t local = 0;
+        State filter{fixture_method("ILState", "Filter"), 0, {&ret, &arg, &local}};
+        bool verdict = arg == 3;
+        EXPECT_FALSE(interp_run_clause_with_il_state(&filter, 0, exception, &verdict));
+        EXPECT_EQ(verdict, arg > 3) << arg;
+        EXPECT_EQ(local, 0) << arg;
+    }
+    int32_t arg = 4, local = 0;
+    State as_catch{fixture_method("ILState", "Filter"), 0, {&ret, &arg, &local}};
+    EXPECT_FALSE(interp_run_clause_with_il_state(&as_catch, 0, exception, nullptr));
+    EXPECT_EQ(local, 7);
+    EXPECT_EQ(ret, 7);
+    EXPECT_EQ(context->stack_pointer, sp);
+    EXPECT_FALSE(context->has_resume_state);
+}
+
 // Frame iteration reports the clause a frame runs in an invocation of its own, and nothing for
 // an ordinary frame.
 TEST(Exec, FrameIterationReportsTheRunningClause)

@@ -1,9 +1,9 @@
 // The intrinsic calls of String, Math, MathF, BitOperations, Enum.HasFlag, the instruction-set
-// classes and the runtime-support classes (Unsafe, RuntimeHelpers, Interlocked, GetType and Type
-// equality, spans, JitHelpers), read through the import of the fixture's Itp.Intrins* bodies in
-// both modes: which call becomes which instruction (with its immediate), which shapes stay calls,
-// that HasFlag leaves no box in the finished code, and that only an instruction-set member
-// calling itself throws.
+// classes, the runtime-support classes (Unsafe, RuntimeHelpers, Interlocked, GetType and Type
+// equality, spans, JitHelpers), the string and hashing helpers and Array.UnsafeStore, read
+// through the import of the fixture's Itp.Intrins* bodies in both modes: which call becomes which
+// instruction (with its immediate), which shapes stay calls, that HasFlag leaves no box in the
+// finished code, and that only an instruction-set member calling itself throws.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -177,6 +177,31 @@ TEST(InterpIntrinsics, InternalHelperCallsBecomeInstructions)
     expect_cases("IntrinsInternal", internal_cases);
 }
 
+// The string and hashing helpers and Array.UnsafeStore: a helper becomes its opcode; Marvin's
+// step takes the two locals themselves (their address loads go); the element store is the one
+// stelem of the type argument makes.
+const IntrinsicCase text_cases[] = {
+    {"ClearWords", {"intrin_clear_with_references"}, {"call"}, nullptr},
+    {"Upper", {"intrins_ascii_chars_to_uppercase"}, {"call"}, nullptr},
+    {"SameIgnoringCase", {"intrins_ordinal_ignore_case_ascii"}, {"call"}, nullptr},
+    {"SameIgnoringCaseWide", {"intrins_64ordinal_ignore_case_ascii"}, {"call"}, nullptr},
+    {"Widen", {"intrins_widen_ascii_to_utf16"}, {"call"}, nullptr},
+    // The fixture may not call the internal class: the access check's throw lies between the
+    // address loads and the call, which stays (the step on locals is tested below).
+    {"MarvinLocals", {"call", "ldloca.s"}, {"intrins_marvin_block"}, nullptr},
+    {"MarvinPointers", {"call"}, {"intrins_marvin_block"}, nullptr},
+    {"StoreInt", {"stelem.i4"}, {"call"}, nullptr},
+    {"StoreString", {"stelem.ref"}, {"call"}, nullptr},
+    {"StoreTriple", {"stelem.vt.noref"}, {"call"}, nullptr},
+};
+
+TEST(InterpIntrinsics, TextHelperCallsBecomeInstructions)
+{
+    ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
+    expect_cases("IntrinsText", text_cases);
+}
+
 // The boxes HasFlag reads are gone from the finished code too, and no call is left.
 TEST(InterpIntrinsics, HasFlagLeavesNoBox)
 {
@@ -248,6 +273,41 @@ TEST(InterpIntrinsics, InstructionSetMemberCallingItselfThrows)
     Transformed t = transform(other.build(model), true);
     ASSERT_TRUE(t.ok) << t.message;
     EXPECT_EQ(count_of(import_names(t), "vorn_icall"), 0) << t.ir;
+}
+
+// Marvin's step on the addresses of two 32-bit locals (from code that may call it) takes the
+// locals themselves: the address loads go and each local is defined anew after the step. A
+// narrower local keeps the call (the step writes four bytes).
+TEST(InterpIntrinsics, MarvinStepOnLocalsInPlace)
+{
+    ASSERT_TRUE(load_fixture());
+    InliningOff inlining_off;
+    VornMethod *model = fixture_method("IntrinsText", "MarvinLocals");
+    VornMethod *block = corelib_method("System", "Marvin", "Block", 2);
+    ASSERT_TRUE(model && block);
+    // ldarg.0 stloc.0 ldarg.1 stloc.1 ldloca.s 0 ldloca.s 1 call item 1 ldloc.0 ldloc.1 xor ret
+    const std::vector<uint8_t> code = {0x02, 0x0A, 0x03, 0x0B, 0x12, 0x00, 0x12, 0x01, 0x28,
+                                       0x01, 0x00, 0x00, 0x00, 0x06, 0x07, 0x61, 0x2A};
+    for (VornClass *local : {vorn_defaults.uint32_class, vorn_defaults.byte_class}) {
+        bool wide = local == vorn_defaults.uint32_class;
+        for (bool optimized : {true, false}) {
+            SCOPED_TRACE(std::string(m_class_get_name(local)) + (optimized ? " optimized" : ""));
+            import_test::Synthetic s;
+            s.code = code;
+            s.locals = {m_class_get_byval_arg(local), m_class_get_byval_arg(local)};
+            s.wrapper_type = VORN_WRAPPER_DYNAMIC_METHOD;
+            s.data = {block};
+            Transformed t = transform(s.build(model), optimized);
+            ASSERT_TRUE(t.ok) << t.message;
+            std::vector<std::string> ir = import_names(t);
+            EXPECT_EQ(count_of(ir, "intrins_marvin_block"), wide ? 1 : 0) << t.ir;
+            EXPECT_EQ(count_of(ir, "call"), wide ? 0 : 1) << t.ir;
+            EXPECT_EQ(count_of(ir, "ldloca.s"), wide ? 0 : 2) << t.ir;
+            if (wide) {
+                EXPECT_EQ(count_of(ir, "def"), 2) << t.ir;
+            }
+        }
+    }
 }
 
 } // namespace

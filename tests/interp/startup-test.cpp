@@ -9,10 +9,12 @@
 #include "eglib/gslist.h"
 #include "interp/core/interp-options.h"
 #include "interp/core/interp-records.h"
+#include "interp/entry/interp-debugger.h"
 #include "interp/entry/interp-entry.h"
 #include "interp/entry/interp-exit.h"
 #include "interp/core/interp-services.h"
 #include "interp/core/interp-startup.h"
+#include "interp/exec/interp-exec.h"
 
 namespace {
 
@@ -83,8 +85,16 @@ TEST(InterpStartup, RealTableSlots)
     EXPECT_EQ(real.create_method_pointer, &interp_create_method_pointer);
     EXPECT_EQ(real.entry_from_trampoline, &interp_entry_from_trampoline);
     EXPECT_EQ(real.frame_iter_next, &interp_frame_iter_next);
-    // Debugger slots not built here keep the stub's answers.
-    EXPECT_EQ(real.start_single_stepping, stub.start_single_stepping);
+    EXPECT_EQ(real.entry_llvmonly, &interp_entry_llvmonly);
+    EXPECT_EQ(real.set_breakpoint, &interp_set_breakpoint);
+    EXPECT_EQ(real.clear_breakpoint, &interp_clear_breakpoint);
+    EXPECT_EQ(real.frame_get_jit_info, &interp_frame_get_jit_info);
+    EXPECT_EQ(real.start_single_stepping, &interp_start_single_stepping);
+    EXPECT_EQ(real.stop_single_stepping, &interp_stop_single_stepping);
+    EXPECT_EQ(real.run_clause_with_il_state, &interp_run_clause_with_il_state);
+    EXPECT_EQ(real.create_method_pointer_llvmonly, &interp_create_method_pointer_llvmonly);
+    // Invalidation keeps the stub's answer (nothing is discarded).
+    EXPECT_EQ(real.invalidate_transformed, stub.invalidate_transformed);
     int32_t saved = vorn_interp_opt;
     real.set_optimizations(0x11);
     EXPECT_EQ(vorn_interp_opt, 0x11);

@@ -55,8 +55,9 @@ TEST(InterpSuper, FusesWhatFitsAndLeavesTheRest)
             EXPECT_GE(count_of(code, name), 1) << c.method << " lacks " << name << "\n" << t.code;
         for (const char *name : c.absent)
             EXPECT_EQ(count_of(code, name), 0) << c.method << " has " << name << "\n" << t.code;
-        if (c.line)
+        if (c.line) {
             EXPECT_NE(line_of(t.code, c.present[0]).find(c.line), std::string::npos) << c.method << "\n" << t.code;
+        }
     }
 }
 

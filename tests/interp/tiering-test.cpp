@@ -454,10 +454,12 @@ TEST(InterpOptChecks, PropagationKeepsWhatIsRead)
         VornMethod *method = fixture_method("PropChecks", c.method);
         Transformed t = transform(method, true, true);
         ASSERT_TRUE(t.ok) << c.method << ": " << t.message;
-        if (c.trace)
+        if (c.trace) {
             EXPECT_NE(t.trace.find(c.trace), std::string::npos) << c.method << "\n" << t.trace;
-        if (c.not_code)
+        }
+        if (c.not_code) {
             EXPECT_EQ(t.code.find(c.not_code), std::string::npos) << c.method << "\n" << t.code;
+        }
         EXPECT_EQ(tier_run_record(vorn_interp_get_imethod(method), 3).result, c.result) << c.method;
     }
 }

@@ -1,9 +1,12 @@
 // Canonical wrapper signatures and the value-type-sharing signature wrappers (see
 // wrapper-shared-sigs.h). A wrapper is made under the sharing lock, so no thread makes one only to
-// throw it away; it keeps its canonical signature, which is also its cache key.
+// throw it away; it keeps its canonical signature, which is also its cache key. A struct's tuple
+// form is used only where its items lie exactly at the struct's fields, so the two are passed and
+// stored alike.
 #include "engine/generic-sharing/wrapper-shared-sigs.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,10 +18,15 @@
 #include "marshal/wrappers/wrapper-caches.h"
 #include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
 #include "metadata/types/method-signature.h"
+#include "utils/diagnostics/vorn-error.h"
 #include "utils/locks/vorn-coop-sync.h"
 
 namespace {
@@ -216,7 +224,135 @@ VornMethod *cached_wrapper(GHashTable **cache, VornMethodSignature *sig, VornMet
     return wrapper;
 }
 
+// --- canonical value tuples ------------------------------------------------------------------------
+
+constexpr int max_tuple_arity = 7;
+
+VornClass *valuetuple_classes[max_tuple_arity + 1];
+
+// The core library's tuple class of the arity, loaded once; it must exist.
+VornClass *valuetuple_class(int arity)
+{
+    VornClass *&slot = valuetuple_classes[arity];
+    if (VornClass *known = __atomic_load_n(&slot, __ATOMIC_ACQUIRE))
+        return known;
+    char name[16] = "ValueTuple";
+    if (arity)
+        snprintf(name, sizeof name, "ValueTuple`%d", arity);
+    VornClass *tuple_class = vorn_class_try_load_from_name(vorn_defaults.corlib, "Vorn", name);
+    g_assert(tuple_class);
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    __atomic_store_n(&slot, tuple_class, __ATOMIC_RELEASE);
+    return tuple_class;
+}
+
+bool is_plain_instance_field(VornClassField *field)
+{
+    return !(field->type->attrs & (FIELD_ATTRIBUTE_STATIC | FIELD_ATTRIBUTE_HAS_FIELD_RVA));
+}
+
+// The instance fields of a struct that may have a tuple form: at most max_tuple_arity of them,
+// none of a by-ref-like type; false otherwise.
+bool tuple_fields(VornClass *klass, VornClassField **fields, int *count)
+{
+    *count = 0;
+    void *iter = nullptr;
+    while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter)) {
+        if (!is_plain_instance_field(field))
+            continue;
+        if (*count == max_tuple_arity)
+            return false;
+        fields[(*count)++] = field;
+    }
+    return true;
+}
+
+// The canonical type of a tuple item for a field of type t, or null when there is none.
+VornType *tuple_item_type(VornType *t)
+{
+    if (t->byref)
+        return native_int();
+    VornType *canonical = get_wrapper_shared_type_full(t);
+    VornClass *klass = vorn_class_from_vorn_type(canonical);
+    if (klass && m_class_is_valuetype(klass) && klass->is_byreflike)
+        return nullptr;
+    return canonical;
+}
+
+// Whether every item of the tuple lies where the struct's field lies and both have one size, so
+// values of the two are passed and stored alike.
+bool same_layout(VornClass *klass, VornClass *tuple, VornClassField **fields, int count)
+{
+    uint32_t align = 0, tuple_align = 0;
+    if (vorn_class_value_size(klass, &align) != vorn_class_value_size(tuple, &tuple_align) || align != tuple_align)
+        return false;
+    VornClassField *items[max_tuple_arity];
+    int item_count = 0;
+    if (!tuple_fields(tuple, items, &item_count) || item_count != count)
+        return false;
+    for (int i = 0; i < count; i++)
+        if (m_field_get_offset(items[i]) != m_field_get_offset(fields[i]))
+            return false;
+    return true;
+}
+
+// A generic struct over the canonical forms of its arguments, then as any struct: its tuple form
+// when it has one. An open instance stays as it is.
+VornType *shared_generic_struct(VornType *u)
+{
+    VornGenericClass *generic = u->data.generic_class;
+    VornGenericInst *inst = generic->context.class_inst;
+    if (!inst || inst->type_argc > 64 || vorn_class_is_open_constructed_type(u))
+        return u;
+    VornType *args[64];
+    for (uint32_t i = 0; i < inst->type_argc; i++)
+        args[i] = get_wrapper_shared_type_full(inst->type_argv[i]);
+    VornGenericContext context{};
+    context.class_inst = vorn_metadata_get_generic_inst(static_cast<int>(inst->type_argc), args);
+    VornError error;
+    error_init(&error);
+    VornClass *shared = vorn_class_inflate_generic_class_checked(generic->container_class, &context, &error);
+    g_assert(is_ok(&error) && shared);
+    VornType *tuple = get_wrapper_shared_vtype(byval(shared));
+    return tuple ? tuple : byval(shared);
+}
+
 } // namespace
+
+VornClass *vorn_class_get_valuetuple_class(int arity)
+{
+    return arity >= 0 && arity <= max_tuple_arity ? valuetuple_class(arity) : nullptr;
+}
+
+VornType *get_wrapper_shared_vtype(VornType *t)
+{
+    VornClass *klass = vorn_class_from_vorn_type(t);
+    if (!klass || !m_class_is_valuetype(klass) || klass->enumtype || klass->is_byreflike ||
+        (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_LAYOUT_MASK) == TYPE_ATTRIBUTE_EXPLICIT_LAYOUT)
+        return nullptr;
+    vorn_class_setup_fields(klass);
+    if (vorn_class_has_failure(klass) || klass->packing_size)
+        return nullptr;
+    VornClassField *fields[max_tuple_arity];
+    int count = 0;
+    if (!tuple_fields(klass, fields, &count))
+        return nullptr;
+    VornType *items[max_tuple_arity];
+    for (int i = 0; i < count; i++)
+        if (!(items[i] = tuple_item_type(fields[i]->type)))
+            return nullptr;
+    VornClass *tuple = valuetuple_class(count);
+    if (count) {
+        VornGenericContext context{};
+        context.class_inst = vorn_metadata_get_generic_inst(count, items);
+        VornError error;
+        error_init(&error);
+        tuple = vorn_class_inflate_generic_class_checked(tuple, &context, &error);
+        g_assert(is_ok(&error) && tuple);
+        vorn_class_setup_fields(tuple);
+    }
+    return same_layout(klass, tuple, fields, count) ? byval(tuple) : nullptr;
+}
 
 VornType *get_wrapper_shared_type_full(VornType *t)
 {
@@ -243,7 +379,13 @@ VornType *get_wrapper_shared_type_full(VornType *t)
     case VORN_TYPE_OBJECT:
     case VORN_TYPE_SZARRAY: return byval(vorn_defaults.object_class);
     case VORN_TYPE_GENERICINST:
-        return m_class_is_valuetype(u->data.generic_class->container_class) ? u : byval(vorn_defaults.object_class);
+        if (!m_class_is_valuetype(u->data.generic_class->container_class))
+            return byval(vorn_defaults.object_class);
+        return shared_generic_struct(u);
+    case VORN_TYPE_VALUETYPE:
+        if (VornType *tuple = get_wrapper_shared_vtype(u))
+            return tuple;
+        return u;
     default: return u;
     }
 }

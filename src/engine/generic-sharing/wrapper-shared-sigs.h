@@ -5,6 +5,7 @@
 // their last argument, a two-word record {target, extra argument}.
 #pragma once
 
+struct VornClass;
 struct VornMethod;
 struct VornMethodSignature;
 struct VornType;
@@ -12,8 +13,17 @@ struct VornType;
 // The type wrappers carry a value of type t as: a by-reference type becomes a native-int
 // reference; integer kinds become their canonical class (native int and I8 become IntPtr, U8 and
 // unsigned native int UInt64); pointers, classes, arrays and objects become object, as does a
-// generic instance that is no structure; other types stay.
+// generic instance that is no structure; a generic struct is taken over its arguments' canonical
+// types; a struct becomes its tuple form where it has one; other types stay.
 VornType *get_wrapper_shared_type_full(VornType *t);
+// The canonical tuple form of a struct: the core library's Vorn.ValueTuple of as many items as
+// the struct has instance fields (at most 7), over the fields' canonical types (a by-reference
+// field as native int). Null, leaving the struct its own canonical type, for an explicit layout,
+// a packing size, a by-ref-like struct or field, fields that fail to load, more than 7 fields,
+// or a tuple whose items would not lie at the struct's field offsets within the same size.
+VornType *get_wrapper_shared_vtype(VornType *t);
+// The tuple class of the arity (0 to 7), loaded once; null for another arity.
+VornClass *vorn_class_get_valuetuple_class(int arity);
 
 // A heap copy of sig with every type made canonical by map (get_wrapper_shared_type_full or a
 // caller's refinement of it) and no generic parameters; the caller owns it.

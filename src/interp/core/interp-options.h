@@ -21,13 +21,8 @@ enum InterpOptFlags : int32_t {
     INTERP_OPT_ALL = 255,
     INTERP_OPT_DEFAULT = 0x3F,
 };
-// The optimisation passes this build carries; the bits of the others start cleared, so what the
-// bits claim is what runs.
-constexpr int32_t INTERP_OPT_BUILT = INTERP_OPT_INLINE | INTERP_OPT_BBLOCKS | INTERP_OPT_CPROP |
-                                    INTERP_OPT_SUPER_INSTRUCTIONS | INTERP_OPT_TIERING | INTERP_OPT_SIMD;
-
-// The bits start-up begins from before the option string.
-constexpr int32_t INTERP_OPT_START = INTERP_OPT_DEFAULT & INTERP_OPT_BUILT;
+// The bits start-up begins from before the option string: every pass on.
+constexpr int32_t INTERP_OPT_START = INTERP_OPT_DEFAULT;
 
 extern int32_t vorn_interp_opt;
 extern int32_t vorn_interp_traceopt;

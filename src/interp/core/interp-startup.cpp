@@ -9,6 +9,7 @@
 #include "eglib/gslist.h"
 #include "engine/runtime/debug-options.h"
 #include "engine/interp-glue/interp-switch.h"
+#include "interp/entry/interp-debugger.h"
 #include "interp/entry/interp-entry.h"
 #include "interp/exec/interp-exec.h"
 #include "interp/entry/interp-exit.h"
@@ -113,6 +114,14 @@ VornEECallbacks real_table(void)
     table.get_interp_method = interp_get_interp_method;
     table.compile_interp_method = interp_compile_interp_method;
     table.jit_call_can_be_supported = interp_jit_call_can_be_supported;
+    table.entry_llvmonly = interp_entry_llvmonly;
+    table.create_method_pointer_llvmonly = interp_create_method_pointer_llvmonly;
+    table.run_clause_with_il_state = interp_run_clause_with_il_state;
+    table.set_breakpoint = interp_set_breakpoint;
+    table.clear_breakpoint = interp_clear_breakpoint;
+    table.frame_get_jit_info = interp_frame_get_jit_info;
+    table.start_single_stepping = interp_start_single_stepping;
+    table.stop_single_stepping = interp_stop_single_stepping;
     return table;
 }
 
@@ -152,7 +161,7 @@ void vorn_ee_interp_init(const char *options)
                                        &vorn_interp_only_classes);
     if (mini_get_debug_options()->mdb_optimizations)
         opt = 0;
-    vorn_interp_opt = opt & INTERP_OPT_BUILT;
+    vorn_interp_opt = opt;
     vorn_interp_transform_init();
     if (vorn_interp_opt & INTERP_OPT_TIERING)
         vorn_interp_tiering_init();

@@ -12,6 +12,7 @@
 #include "interp/entry/interp-entry.h"
 
 #include "engine/exceptions/exception-dispatch.h"
+#include "engine/generic-sharing/wrapper-shared-sigs.h"
 #include "engine/interp-glue/interp-wrappers.h"
 #include "engine/compile/jit-compile-on-demand.h"
 #include "icall/registry/jit-icall-reg.h"
@@ -21,6 +22,7 @@
 
 #include "eglib/glib.h"
 #include "engine/runtime/jit-tls.h"
+#include "engine/runtime/llvmonly-ftndesc.h"
 #include "engine/trampolines/mini-trampolines.h"
 #include "engine/trampolines/tramp-info.h"
 #include "engine/trampolines/trampolines-amd64.h"
@@ -38,6 +40,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/image/metadata-flags.h"
+#include "metadata/types/method-full-name.h"
 #include "metadata/types/method-signature.h"
 #include "utils/diagnostics/vorn-error.h"
 #include "utils/threads/vorn-threads-coop.h"
@@ -261,9 +264,9 @@ void *compiled_in_wrapper(VornMethodSignature *sig)
     return code;
 }
 
-} // namespace
-
-void interp_entry(InterpEntryData *data, uintptr_t caller_sp)
+// Runs the method of an entry and stores its result through data->res: integer-like values
+// widened to 8 bytes for the interp-in wrapper (widen), in the return type's own layout otherwise.
+void run_entry(InterpEntryData *data, uintptr_t caller_sp, bool widen)
 {
     auto raw = reinterpret_cast<uintptr_t>(data->rmethod);
     auto *imethod = reinterpret_cast<InterpMethod *>(raw & ~static_cast<uintptr_t>(1));
@@ -288,12 +291,34 @@ void interp_entry(InterpEntryData *data, uintptr_t caller_sp)
         escaped = take_escaped_exception(context);
         if (!escaped) {
             vorn_pop_lmf(&caller_record);
-            if (sig->ret->type != VORN_TYPE_VOID || sig->ret->byref)
+            if ((sig->ret->type != VORN_TYPE_VOID || sig->ret->byref) && widen)
                 store_entry_result(sig->ret, sp, data->res);
+            else if (sig->ret->type != VORN_TYPE_VOID || sig->ret->byref)
+                stackval_to_data(sig->ret, sp, data->res, false);
             return;
         }
     }
     raise_in_caller(escaped);
+}
+
+} // namespace
+
+void interp_entry(InterpEntryData *data, uintptr_t caller_sp) { run_entry(data, caller_sp, true); }
+
+void interp_entry_llvmonly(void *res, void **args, void *imethod_arg)
+{
+    auto *imethod = static_cast<InterpMethod *>(imethod_arg);
+    InterpEntryData data{};
+    data.rmethod = imethod;
+    data.res = res;
+    if (entry_signature(imethod)->hasthis) {
+        data.this_arg = *static_cast<void **>(args[0]);
+        args++;
+    }
+    data.many_args = args;
+    // This function keeps a frame pointer (it takes its frame's address): the caller's stack
+    // pointer lies two words above it, as for the entry thunks.
+    run_entry(&data, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) + 2 * sizeof(void *), false);
 }
 
 void interp_entry_from_trampoline(void *ccontext_arg, void *imethod_arg, void *, void *, void *, void *)
@@ -350,6 +375,38 @@ void *interp_create_method_pointer(VornMethod *method, bool compile, VornError *
     std::atomic_thread_fence(std::memory_order_seq_cst);
     __atomic_store_n(&imethod->jit_entry, entry, __ATOMIC_RELEASE);
     return entry;
+}
+
+void *interp_create_method_pointer_llvmonly(VornMethod *method, bool unbox, VornError *error)
+{
+    error_init(error);
+    InterpMethod *imethod = vorn_interp_get_imethod(method);
+    void **slot = unbox ? &imethod->llvmonly_unbox_entry : &imethod->jit_entry;
+    if (void *entry = __atomic_load_n(slot, __ATOMIC_ACQUIRE))
+        return entry;
+    VornMethodSignature *sig = entry_signature(imethod);
+    VornMethod *wrapper = sig->param_count <= INTERP_ENTRY_THUNK_MAX_PARAMS ? mini_get_gsharedvt_in_sig_wrapper(sig)
+                                                                             : mini_get_interp_in_wrapper(sig);
+    VornError compile_error;
+    error_init(&compile_error);
+    void *code = vorn_jit_compile_method_jit_only(wrapper, &compile_error);
+    if (!code || !is_ok(&compile_error)) {
+        char *wrapper_name = vorn_method_full_name(wrapper, true);
+        char *method_name = vorn_method_full_name(method, true);
+        g_error("* Assertion at %s:%d, condition `%s' not met, function:%s, couldn't compile wrapper \"%s\" for "
+                "\"%s\", due to %s\n",
+                __FILE__, __LINE__, "is_ok (error)", "interp_create_method_pointer_llvmonly", wrapper_name, method_name,
+                vorn_error_get_message(&compile_error));
+    }
+    void *entry_func = interp_entry_function(sig);
+    if (!entry_func)
+        vorn_assertion_message(__FILE__, __LINE__, "entry_func");
+    auto tagged = reinterpret_cast<uintptr_t>(imethod) | (unbox ? 1 : 0);
+    VornFtnDesc *inner = mini_llvmonly_create_ftndesc(method, entry_func, reinterpret_cast<void *>(tagged));
+    VornFtnDesc *outer = mini_llvmonly_create_ftndesc(method, code, inner);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    __atomic_store_n(slot, static_cast<void *>(outer), __ATOMIC_RELEASE);
+    return outer;
 }
 
 VornObject *interp_runtime_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)

@@ -23,6 +23,7 @@
 #include "interp/transform/transform.h"
 #include "interp/exec/interp-exec-calls.h"
 #include "interp/exec/interp-exec-objects.h"
+#include "interp/entry/interp-debugger.h"
 #include "interp/entry/interp-exit.h"
 #include "interp/exec/interp-intrins-exec.h"
 #include "interp/exec/interp-simd.h"
@@ -38,8 +39,10 @@
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/debug/stack-frame-info.h"
+#include "metadata/hooks/component-interfaces.h"
 #include "metadata/image/metadata-update.h"
 #include "metadata/relations/assignability.h"
+#include "metadata/types/type-equality.h"
 #include "sgen/api/sgen-vorn-barriers.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "vm/objects/string.h"
@@ -428,6 +431,110 @@ bool interp_run_finally(VornStackFrameInfo *frame, int clause_index)
     return true;
 }
 
+namespace {
+
+// The frame rebuilt from an IL state: each saved value at its place, the rest zero.
+struct ILStateFrame {
+    VornMethodILState *state;
+    VornMethodSignature *sig;
+    VornMethodHeader *header;
+    InterpFrame frame;
+    int first_param; // index in state->data of the first parameter
+};
+
+void copy_il_state_values(ILStateFrame *f, bool into_frame)
+{
+    InterpMethod *imethod = f->frame.imethod;
+    auto *sp = static_cast<uint8_t *>(f->frame.stack);
+    void **data = f->state->data;
+    int k = f->first_param;
+    if (f->sig->hasthis && into_frame && data[k - 1])
+        memcpy(sp, data[k - 1], sizeof(void *));
+    for (int i = 0; i < f->sig->param_count; ++i, ++k) {
+        if (!data[k])
+            continue;
+        uint8_t *slot = sp + get_arg_offset(imethod, f->sig, i + f->sig->hasthis);
+        if (into_frame)
+            stackval_from_data(f->sig->params[i], slot, data[k], false);
+        else
+            stackval_to_data(f->sig->params[i], slot, data[k], false);
+    }
+    for (int j = 0; j < f->header->num_locals; ++j, ++k) {
+        if (!data[k])
+            continue;
+        uint8_t *slot = sp + imethod->local_offsets[j];
+        if (into_frame)
+            stackval_from_data(f->header->locals[j], slot, data[k], false);
+        else
+            stackval_to_data(f->header->locals[j], slot, data[k], false);
+    }
+}
+
+} // namespace
+
+bool interp_run_clause_with_il_state(void *il_state, int clause_index, VornObject *ex, bool *filtered)
+{
+    auto *state = static_cast<VornMethodILState *>(il_state);
+    ThreadContext *context = get_context();
+    VornMethodSignature *sig = vorn_method_signature(state->method);
+    if (!sig)
+        vorn_assertion_message(__FILE__, __LINE__, "sig");
+    InterpMethod *imethod = vorn_interp_get_imethod(state->method);
+    VornError error;
+    error_init(&error);
+    if (!__atomic_load_n(&imethod->transformed, __ATOMIC_ACQUIRE))
+        vorn_interp_transform_method(imethod, context, &error);
+    VornMethodHeader *header = is_ok(&error) ? vorn_method_get_header_checked(state->method, &error) : nullptr;
+    if (!is_ok(&error) || !header)
+        vorn_assertion_message(__FILE__, __LINE__, "is_ok (error)");
+    bool returns = sig->ret->type != VORN_TYPE_VOID || sig->ret->byref;
+    ILStateFrame f{state, sig, header, {}, (returns ? 1 : 0) + (sig->hasthis ? 1 : 0)};
+    uint8_t *sp = context->stack_pointer;
+    // The return value gets room of its own above the frame: written over the first argument, it
+    // would be copied back as that argument's value.
+    int32_t align = 0;
+    size_t ret_size = returns ? std::max<size_t>(static_cast<size_t>(vorn_type_size(sig->ret, &align)), 8) : 0;
+    size_t args_size = get_arg_offset(imethod, sig, sig->param_count + sig->hasthis);
+    uint8_t *ret_slot = sp + imethod->alloca_size + ((args_size + 15) & ~size_t{15});
+    context->stack_pointer = ret_slot + ((ret_size + 15) & ~size_t{15});
+    if (context->stack_pointer >= context->stack_end)
+        vorn_assertion_message(__FILE__, __LINE__, "context->stack_pointer < context->stack_end");
+    memset(sp, 0, static_cast<size_t>(context->stack_pointer - sp));
+    f.frame.imethod = imethod;
+    f.frame.stack = sp;
+    f.frame.retval = ret_slot;
+    copy_il_state_values(&f, true);
+    const VornExceptionClause &c = imethod->clauses[clause_index];
+    bool filter_run = c.flags == VORN_EXCEPTION_CLAUSE_FILTER && filtered;
+    bool handler_run = c.flags == VORN_EXCEPTION_CLAUSE_FINALLY || c.flags == VORN_EXCEPTION_CLAUSE_FAULT;
+    ClauseArgs args{imethod->code + (filter_run ? c.data.filter_offset : c.handler_offset), nullptr, &f.frame, 0};
+    int32_t verdict[2] = {0, 0};
+    if (handler_run) {
+        args.end_ip = imethod->code + c.handler_offset + c.handler_len;
+        *exception_var(&f.frame, clause_index) = nullptr;
+        f.frame.clause_args = &args;
+    } else {
+        args.run_to_end = !filter_run;
+        *exception_var(&f.frame, clause_index) = ex;
+        if (filter_run) {
+            args.end_ip = imethod->code + c.handler_offset;
+            f.frame.retval = verdict;
+            f.frame.clause_args = &args;
+        }
+    }
+    context->has_resume_state = 0;
+    vorn_interp_exec_method(&f.frame, context, &args);
+    copy_il_state_values(&f, false);
+    vorn_metadata_free_mh(header);
+    if (!handler_run && !filter_run && returns && state->data[0] && !context->has_resume_state)
+        stackval_to_data(sig->ret, ret_slot, state->data[0], false);
+    if (filter_run)
+        *filtered = verdict[0] != 0;
+    memset(sp, 0, static_cast<size_t>(context->stack_pointer - sp));
+    context->stack_pointer = sp;
+    return context->has_resume_state;
+}
+
 bool interp_run_filter(VornStackFrameInfo *frame, VornObject *ex, int clause_index, void *, void *)
 {
     auto *f = static_cast<InterpFrame *>(frame->interpreter_frame);
@@ -689,7 +796,8 @@ bool interp_run_filter(VornStackFrameInfo *frame, VornObject *ex, int clause_ind
     X_NAME(LDLOCA_S) X_NAME(INITLOCAL) X_NAME(INITLOCALS) X_NAME(RET_VOID) X_NAME(RET_VT) X_NAME(BR)               \
     X_NAME(BR_S) X_NAME(SWITCH) X_NAME(CEQ0_I4) X_NAME(ADD_I4_IMM) X_NAME(ADD_I8_IMM) X_NAME(MUL_I4_IMM)           \
     X_NAME(MUL_I8_IMM) X_NAME(CKFINITE_R4) X_NAME(CKFINITE_R8) X_NAME(CALL) X_NAME(SAFEPOINT)                      \
-    X_NAME(SDB_SEQ_POINT) X_NAME(NIY) X_NAME(THROW) X_NAME(RETHROW) X_NAME(VORN_RETHROW) X_NAME(CALL_HANDLER)       \
+    X_NAME(SDB_SEQ_POINT) X_NAME(SDB_BREAKPOINT) X_NAME(SDB_INTR_LOC) X_NAME(BREAK) X_NAME(NIY)                    \
+    X_NAME(THROW) X_NAME(RETHROW) X_NAME(VORN_RETHROW) X_NAME(CALL_HANDLER)                                        \
     X_NAME(CALL_HANDLER_S) X_NAME(ENDFINALLY) X_NAME(LEAVE_CHECK) X_NAME(LEAVE_S_CHECK) X_NAME(ENDFILTER)          \
     EXEC_FIELD_LOAD_OPS(X_NAME) EXEC_FIELD_STORE_OPS(X_NAME) EXEC_STATIC_LOAD_OPS(X_NAME)                          \
     EXEC_STATIC_STORE_OPS(X_NAME) EXEC_LDIND_OFF_OPS(X_NAME) EXEC_LDIND_OFF_IMM_OPS(X_NAME)                        \
@@ -1932,7 +2040,8 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     VAR(DREG, int32_t) = vorn_object_try_get_hash_internal(VAR(SREG1, VornObject *));
     ip += 3;
     DISPATCH();
-    HANDLER(INTRINS_MARVIN_BLOCK) interp_intrins_marvin_block(VAR(ip[1], uint32_t *), VAR(ip[2], uint32_t *));
+    // The two state words are the operand vars themselves, updated in place.
+    HANDLER(INTRINS_MARVIN_BLOCK) interp_intrins_marvin_block(&VAR(ip[1], uint32_t), &VAR(ip[2], uint32_t));
     ip += 3;
     DISPATCH();
     HANDLER(INTRINS_ASCII_CHARS_TO_UPPERCASE)
@@ -2190,6 +2299,25 @@ call_interpreted:
     DISPATCH();
     HANDLER(SDB_SEQ_POINT) ip += 1;
     DISPATCH();
+    // The debugger's routines see this frame on the stack, stopped at the position state.ip - 1
+    // names; one that sets a resume state (an exception, a changed position) is obeyed after it.
+    HANDLER(SDB_BREAKPOINT)
+    frame->state.ip = ip + 1;
+    do_debugger_tramp(interp_breakpoint_trampoline(), frame);
+    AFTER_CALL_OUT(ip + 1);
+    HANDLER(SDB_INTR_LOC)
+    if (!__atomic_load_n(&ss_enabled, __ATOMIC_ACQUIRE)) {
+        ip += 1;
+        DISPATCH();
+    }
+    // The position reported is the sequence point that follows.
+    frame->state.ip = ip + 2;
+    do_debugger_tramp(interp_single_step_trampoline(), frame);
+    AFTER_CALL_OUT(ip + 1);
+    HANDLER(BREAK)
+    frame->state.ip = ip + 1;
+    do_debugger_tramp(vorn_component_debugger()->user_break, frame);
+    AFTER_CALL_OUT(ip + 1);
     HANDLER(NIY)
     fprintf(stderr, "VORN interpreter: NIY encountered in method %s\n", frame->imethod->method->name);
     abort();

@@ -77,17 +77,22 @@ void delete_def(CpropState *s, InterpInstr *def)
     interp_clear_ins(def);
 }
 
+// Marvin's block step writes its two sources in place: they are never replaced by the vars
+// they copy, or the step would update those instead.
+bool writes_sources(const InterpInstr *ins) { return ins->opcode == MINT_INTRINS_MARVIN_BLOCK; }
+
 // Counts the sources and replaces a copy by the var it copies while that var still holds
 // the copied value.
 void propagate_sources(CpropState *s, InterpInstr *ins)
 {
     InterpTransformState *td = s->td;
+    bool in_place = writes_sources(ins);
     for_each_source_slot(ins, [&](int32_t &var) {
         int32_t src = var;
         InterpVarValue *v = &s->values[src];
         s->ref_count[src]++;
         v->use_count++;
-        if (v->kind == VAR_VALUE_COPY) {
+        if (v->kind == VAR_VALUE_COPY && !in_place) {
             int32_t copied = v->value.copy_of;
             InterpVarValue *c = &s->values[copied];
             if (c->def && c->def_index > v->def_index)

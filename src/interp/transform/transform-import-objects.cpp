@@ -721,33 +721,8 @@ void do_ldelem_token(InterpTransformState *td)
 
 void do_stelem_token(InterpTransformState *td)
 {
-    VornClass *klass = class_of_token(td, token_operand(td));
-    if (!klass)
-        return;
-    int mt = interp_mint_type(td, m_class_get_byval_arg(klass));
-    if (mt != MINT_TYPE_VT) {
-        int opcode = element_opcode(mt, false);
-        if (opcode < 0)
-            return report_element_kind(td, klass, mt, false);
-        if (check_stack(td, 3))
-            widen_store_value(td, td->sp - 1, mt);
-        const unsigned char *ip = td->ip;
-        handle_stelem(td, opcode);
-        td->ip = ip;
-        return;
-    }
-    int size = value_size(klass);
-    if (!interp_size_fits(td, size) || !check_stack(td, 3))
-        return;
-    interp_narrow_index(td, td->sp - 2);
-    int value = pop_var(td);
-    int index = pop_var(td);
-    int array = pop_var(td);
-    bool refs = type_has_references(m_class_get_byval_arg(klass));
-    InterpInstr *ins = interp_add_ins(td, refs ? MINT_STELEM_VT : MINT_STELEM_VT_NOREF);
-    interp_ins_set_sregs3(ins, array, index, value);
-    ins->data[0] = get_data_item_index(td, klass);
-    ins->data[1] = static_cast<uint16_t>(size);
+    if (VornClass *klass = class_of_token(td, token_operand(td)))
+        interp_emit_stelem(td, klass);
 }
 
 struct ElementOp {
@@ -788,6 +763,34 @@ bool import_element_op(InterpTransformState *td, int op)
 }
 
 } // namespace
+
+void interp_emit_stelem(InterpTransformState *td, VornClass *klass)
+{
+    int mt = interp_mint_type(td, m_class_get_byval_arg(klass));
+    if (mt != MINT_TYPE_VT) {
+        int opcode = element_opcode(mt, false);
+        if (opcode < 0)
+            return report_element_kind(td, klass, mt, false);
+        if (check_stack(td, 3))
+            widen_store_value(td, td->sp - 1, mt);
+        const unsigned char *ip = td->ip;
+        handle_stelem(td, opcode);
+        td->ip = ip;
+        return;
+    }
+    int size = value_size(klass);
+    if (!interp_size_fits(td, size) || !check_stack(td, 3))
+        return;
+    interp_narrow_index(td, td->sp - 2);
+    int value = pop_var(td);
+    int index = pop_var(td);
+    int array = pop_var(td);
+    bool refs = type_has_references(m_class_get_byval_arg(klass));
+    InterpInstr *ins = interp_add_ins(td, refs ? MINT_STELEM_VT : MINT_STELEM_VT_NOREF);
+    interp_ins_set_sregs3(ins, array, index, value);
+    ins->data[0] = get_data_item_index(td, klass);
+    ins->data[1] = static_cast<uint16_t>(size);
+}
 
 void push_ldc_i4(InterpTransformState *td, int32_t value)
 {

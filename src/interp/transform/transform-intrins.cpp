@@ -1,9 +1,10 @@
 // Methods the transform replaces instead of calling. The vector transform is consulted first
 // when the SIMD bit is set; then String's length, indexer and allocation, the Array class's
-// rank, length and element size (single opcodes) and the element accessors of array classes
-// (Get, Set, Address, which have no IL body; element-address sequences); then, of the core
-// library only, the runtime-support classes (transform-intrins-runtime.cpp), Math and MathF,
-// BitOperations, Enum.HasFlag and the platform-intrinsic classes.
+// rank, length and element size (single opcodes), the element accessors of array classes (Get,
+// Set, Address, which have no IL body; element-address sequences) and Array.UnsafeStore (its
+// body's element store); then, of the core library only, the runtime-support classes
+// (transform-intrins-runtime.cpp), the string and hashing helpers (transform-intrins-text.cpp),
+// Math and MathF, BitOperations, Enum.HasFlag and the platform-intrinsic classes.
 // A row applies only when the operands have the kinds its opcode reads (a Math opcode of doubles
 // is never given a single); any other shape, and every other method, is called normally, so the
 // managed body gives the answer the opcode would.
@@ -16,6 +17,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
+#include "metadata/types/inflate.h"
 #include "metadata/types/method-signature.h"
 
 namespace {
@@ -63,11 +65,34 @@ bool array_set(InterpTransformState *td, VornClass *klass)
     return true;
 }
 
+// UnsafeStore<T> (T[] array, int index, T value): the element store of its body, stelem of T,
+// made in place of the call. That store keeps the body's checks (bounds, and the array's element
+// type for a reference), so no caller's promise is trusted. An open T leaves the call.
+bool array_unsafe_store(InterpTransformState *td, VornMethod *target, VornMethodSignature *sig)
+{
+    VornGenericContext *context = target->is_inflated ? vorn_method_get_context(target) : nullptr;
+    VornGenericInst *inst = context ? context->method_inst : nullptr;
+    if (!inst || inst->type_argc != 1 || vorn_class_is_open_constructed_type(inst->type_argv[0]) || sig->hasthis ||
+        sig->param_count != 3 || sig->params[1]->byref || sig->params[1]->type != VORN_TYPE_I4 ||
+        td->sp - td->stack - td->body_stack_base < 3 || td->sp[-3].type != STACK_TYPE_O)
+        return false;
+    VornClass *element = vorn_class_from_vorn_type(inst->type_argv[0]);
+    if (!element)
+        return false;
+    emit_convert(td, td->sp - 2, sig->params[1]);
+    interp_emit_stelem(td, element);
+    finish(td);
+    return true;
+}
+
 // The Array rows: an opcode in *op, or the sequence emitted here (true).
-bool array_intrinsic(InterpTransformState *td, VornMethod *target, bool readonly, int *op)
+bool array_intrinsic(InterpTransformState *td, VornMethod *target, VornMethodSignature *sig, bool readonly,
+                     int *op)
 {
     VornClass *klass = target->klass;
     const char *name = target->name;
+    if (!strcmp(name, "UnsafeStore"))
+        return array_unsafe_store(td, target, sig);
     if (!strcmp(name, "get_Rank"))
         *op = MINT_ARRAY_RANK;
     else if (!strcmp(name, "get_Length"))
@@ -350,6 +375,8 @@ bool corelib_intrinsic(InterpTransformState *td, VornMethod *target, VornClass *
                        VornMethodSignature *sig, int *op)
 {
     bool emitted = interp_runtime_intrinsic(td, target, constrained, sig, op);
+    if (!emitted && *op < 0)
+        emitted = interp_text_intrinsic(td, target, sig, op);
     if (emitted || *op >= 0)
         return emitted;
     VornClass *klass = target->klass;
@@ -381,7 +408,7 @@ bool interp_handle_intrinsics(InterpTransformState *td, VornMethod *target_metho
         return false;
     }
     if (is_array_class(klass))
-        return array_intrinsic(td, target_method, readonly, op);
+        return array_intrinsic(td, target_method, csignature, readonly, op);
     if (klass->image != vorn_defaults.corlib)
         return false;
     return corelib_intrinsic(td, target_method, constrained_class, csignature, op);

@@ -435,6 +435,9 @@ void interp_handle_isinst(InterpTransformState *td, VornClass *klass, bool isins
 VornMethod *interp_get_method(VornMethod *method, uint32_t token, VornImage *image, VornGenericContext *context,
                               VornError *error);
 bool type_has_references(VornType *type);
+// The element store of stelem with the class as its token: the array, index and value are on
+// the stack (transform-import-objects.cpp).
+void interp_emit_stelem(InterpTransformState *td, VornClass *klass);
 
 // --- the import (transform-import*.cpp) ----------------------------------------------------------
 
@@ -458,6 +461,9 @@ bool interp_handle_intrinsics(InterpTransformState *td, VornMethod *target_metho
 // else the opcode to emit in *op (left -1 when the method is called).
 bool interp_runtime_intrinsic(InterpTransformState *td, VornMethod *target, VornClass *constrained,
                               VornMethodSignature *sig, int *op);
+// The rows of SpanHelpers, Marvin, Utf16Utility and ASCIIUtility, answered as
+// interp_runtime_intrinsic answers.
+bool interp_text_intrinsic(InterpTransformState *td, VornMethod *target, VornMethodSignature *sig, int *op);
 void interp_realign_simd_params(InterpTransformState *td, InterpStackSlot *first, int count, int moved);
 int interp_create_ref_handle_var(InterpTransformState *td);
 // The address of the IL instruction's operand (after its one- or two-byte opcode).

@@ -1,8 +1,8 @@
-// The canonical signature wrappers of value-type sharing: the canonical type of each kind, the in
-// wrapper (ordinary arguments in, the target takes their addresses and a return buffer) and the
-// out wrapper (arguments by reference in, the target takes their values) compiled and run between
-// a native caller and a native target, the extra argument passed through, one wrapper per
-// canonical signature, and the target signature of out wrappers.
+// The canonical signature wrappers of value-type sharing: the canonical type of each kind (a
+// struct's is its tuple form), the in wrapper (ordinary arguments in, the target takes their
+// addresses and a return buffer) and the out wrapper (arguments by reference in, the target takes
+// their values) compiled and run between a native caller and a native target, the extra argument
+// passed through, one wrapper per canonical signature, and the target signature of out wrappers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/types/generic-inst.h"
 #include "metadata/types/method-signature.h"
 #include "utils/diagnostics/vorn-error.h"
 
@@ -106,7 +107,6 @@ TEST_F(GsharedvtSigWrapper, CanonicalTypeOfEachKind)
         {d(vorn_defaults.array_class), d(vorn_defaults.object_class)},
         {m_class_get_this_arg(vorn_defaults.int32_class), m_class_get_this_arg(vorn_defaults.int_class)},
         {d(vorn_defaults.boolean_class), d(vorn_defaults.boolean_class)},
-        {s16_type(), s16_type()},
     };
     for (const Case &c : cases) {
         VornType *got = get_wrapper_shared_type_full(c.type);
@@ -114,6 +114,14 @@ TEST_F(GsharedvtSigWrapper, CanonicalTypeOfEachKind)
         EXPECT_EQ(got->byref, c.canonical->byref) << static_cast<int>(c.type->type);
         EXPECT_EQ(got->data.klass, c.canonical->data.klass) << static_cast<int>(c.type->type);
     }
+    // A struct of two int64 fields is carried as the tuple of two IntPtr items.
+    VornType *tuple = get_wrapper_shared_type_full(s16_type());
+    ASSERT_EQ(tuple->type, VORN_TYPE_GENERICINST);
+    EXPECT_EQ(tuple->data.generic_class->container_class, vorn_class_get_valuetuple_class(2));
+    VornGenericInst *items = tuple->data.generic_class->context.class_inst;
+    ASSERT_EQ(items->type_argc, 2u);
+    for (uint32_t i = 0; i < 2; i++)
+        EXPECT_EQ(vorn_class_from_vorn_type(items->type_argv[i]), vorn_defaults.int_class) << i;
 }
 
 TEST_F(GsharedvtSigWrapper, InWrapperPassesAddressesAndReturnsTheValue)

@@ -400,6 +400,35 @@
     newobj instance void Itp.Fn::.ctor(object, native int)
     ret
   }
+  // Reached only through llvm-only descriptors (an entry address would share their slot).
+  .method public static int64 L2(int64 a0, int64 a1) cil managed
+  { ldarg.0 ldarg.1 ldc.i4.2 conv.i8 mul add ret }
+  .method public static int64 L10(int64 a0, int64 a1, int64 a2, int64 a3, int64 a4, int64 a5, int64 a6, int64 a7, int64 a8, int64 a9) cil managed
+  {
+    ldc.i4.0 conv.i8
+    ldarg.s 0 ldc.i4.s 1 conv.i8 mul add
+    ldarg.s 1 ldc.i4.s 2 conv.i8 mul add
+    ldarg.s 2 ldc.i4.s 3 conv.i8 mul add
+    ldarg.s 3 ldc.i4.s 4 conv.i8 mul add
+    ldarg.s 4 ldc.i4.s 5 conv.i8 mul add
+    ldarg.s 5 ldc.i4.s 6 conv.i8 mul add
+    ldarg.s 6 ldc.i4.s 7 conv.i8 mul add
+    ldarg.s 7 ldc.i4.s 8 conv.i8 mul add
+    ldarg.s 8 ldc.i4.s 9 conv.i8 mul add
+    ldarg.s 9 ldc.i4.s 10 conv.i8 mul add
+    ret
+  }
+  // Structs of two int32 fields in different forms.
+  .method public static int32 SumPairA(valuetype Itp.PairA p) cil managed
+  { ldarga.s 0 ldfld int32 Itp.PairA::a ldarga.s 0 ldfld int32 Itp.PairA::b add ret }
+  .method public static int32 SumPairB(valuetype Itp.PairB p) cil managed
+  { ldarga.s 0 ldfld int32 Itp.PairB::x ldarga.s 0 ldfld int32 Itp.PairB::y sub ret }
+  .method public static int32 SumExplicit(valuetype Itp.PairExplicit p) cil managed
+  { ldarga.s 0 ldfld int32 Itp.PairExplicit::a ret }
+  .method public static int32 SumPacked(valuetype Itp.PairPacked p) cil managed
+  { ldarga.s 0 ldfld int32 Itp.PairPacked::b ret }
+  .method public static int32 SumWide8(valuetype Itp.Wide8 p) cil managed
+  { ldarga.s 0 ldfld int32 Itp.Wide8::h ret }
   // Recurses n deep, then throws.
   .method public static int32 DeepThrow(int32 n) cil managed
   {
@@ -432,4 +461,38 @@
   .field public int64 x
   .field public int64 y
   .field public int64 z
+}
+// Two int32 fields: both share the tuple form ValueTuple`2<Int32, Int32>.
+.class public sequential ansi sealed Itp.PairA extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 a
+  .field public int32 b
+}
+.class public sequential ansi sealed Itp.PairB extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 x
+  .field public int32 y
+}
+// Explicit layout, a packing size and eight fields keep their own form.
+.class public explicit ansi sealed Itp.PairExplicit extends [System.Private.CoreLib]System.ValueType
+{
+  .field [0] public int32 a
+  .field [4] public int32 b
+}
+.class public sequential ansi sealed Itp.PairPacked extends [System.Private.CoreLib]System.ValueType
+{
+  .pack 1
+  .field public int8 a
+  .field public int32 b
+}
+.class public sequential ansi sealed Itp.Wide8 extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 a
+  .field public int32 b
+  .field public int32 c
+  .field public int32 d
+  .field public int32 e
+  .field public int32 f
+  .field public int32 g
+  .field public int32 h
 }

@@ -383,3 +383,51 @@
     ret
   }
 }
+
+// Clauses run from a saved IL state: each method's first clause is the one run.
+.class public abstract sealed Itp.ILState extends [System.Private.CoreLib]System.Object
+{
+  // Finally adds 10 to the local and doubles the argument.
+  .method public static int32 Finally(int32 a) cil managed
+  {
+    .locals init (int32 x)
+    .try {
+      ldarg.0 stloc.0
+      leave.s DONE
+    } finally {
+      ldloc.0 ldc.i4.s 10 add stloc.0
+      ldarg.0 ldc.i4.2 mul starg.s 0
+      endfinally
+    }
+  DONE:
+    ldloc.0 ret
+  }
+  // The catch stores the argument plus the local; the method returns that plus 1.
+  .method public static int32 Catch(int32 a) cil managed
+  {
+    .locals init (int32 x)
+    .try {
+      ldnull throw
+    } catch [System.Private.CoreLib]System.Object {
+      pop ldarg.0 ldloc.0 add stloc.0
+      leave.s DONE
+    }
+  DONE:
+    ldloc.0 ldc.i4.1 add ret
+  }
+  // The filter accepts when the argument is above 3.
+  .method public static int32 Filter(int32 a) cil managed
+  {
+    .locals init (int32 x)
+    .try {
+      ldnull throw
+    } filter {
+      pop ldarg.0 ldc.i4.3 cgt endfilter
+    } {
+      pop ldc.i4.7 stloc.0
+      leave.s DONE
+    }
+  DONE:
+    ldloc.0 ret
+  }
+}

@@ -254,6 +254,40 @@
   { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.JitHelpers::EnumCompareTo<int32>(!!0, !!0) ret }
 }
 
+// The string and hashing helpers, and Array.UnsafeStore.
+.class public abstract sealed Itp.IntrinsText extends [System.Private.CoreLib]System.Object
+{
+  .method public static void ClearWords(native int& p, native uint n) cil managed
+  { ldarg.0 ldarg.1 call void [System.Private.CoreLib]System.SpanHelpers::ClearWithReferences(native int&, native uint) ret }
+  .method public static uint32 Upper(uint32 v) cil managed
+  { ldarg.0 call uint32 [System.Private.CoreLib]System.Text.Unicode.Utf16Utility::ConvertAllAsciiCharsInUInt32ToUppercase(uint32) ret }
+  .method public static bool SameIgnoringCase(uint32 a, uint32 b) cil managed
+  { ldarg.0 ldarg.1 call bool [System.Private.CoreLib]System.Text.Unicode.Utf16Utility::UInt32OrdinalIgnoreCaseAscii(uint32, uint32) ret }
+  .method public static bool SameIgnoringCaseWide(uint64 a, uint64 b) cil managed
+  { ldarg.0 ldarg.1 call bool [System.Private.CoreLib]System.Text.Unicode.Utf16Utility::UInt64OrdinalIgnoreCaseAscii(uint64, uint64) ret }
+  .method public static native uint Widen(uint8* s, char* d, native uint n) cil managed
+  { ldarg.0 ldarg.1 ldarg.2 call native uint [System.Private.CoreLib]System.Text.ASCIIUtility::WidenAsciiToUtf16(uint8*, char*, native uint) ret }
+  // Two locals' addresses: one step in place, no address load left.
+  .method public static uint32 MarvinLocals(uint32 a, uint32 b) cil managed
+  {
+    .locals init (uint32 p0, uint32 p1)
+    ldarg.0 stloc.0 ldarg.1 stloc.1
+    ldloca.s 0 ldloca.s 1 call void [System.Private.CoreLib]System.Marvin::Block(uint32&, uint32&)
+    ldloc.0 ldloc.1 xor ret
+  }
+  // Arguments' addresses given as parameters: the step stays a call.
+  .method public static void MarvinPointers(uint32& a, uint32& b) cil managed
+  { ldarg.0 ldarg.1 call void [System.Private.CoreLib]System.Marvin::Block(uint32&, uint32&) ret }
+  .method public static void StoreInt(int32[] a, int32 i, int32 v) cil managed
+  { ldarg.0 ldarg.1 ldarg.2 call void [System.Private.CoreLib]System.Array::UnsafeStore<int32>(!!0[], int32, !!0) ret }
+  .method public static void StoreString(string[] a, int32 i, string v) cil managed
+  { ldarg.0 ldarg.1 ldarg.2 call void [System.Private.CoreLib]System.Array::UnsafeStore<string>(!!0[], int32, !!0) ret }
+  .method public static void StoreTriple(valuetype Itp.LongTriple[] a, int32 i, valuetype Itp.LongTriple v) cil managed
+  { ldarg.0 ldarg.1 ldarg.2 call void [System.Private.CoreLib]System.Array::UnsafeStore<valuetype Itp.LongTriple>(!!0[], int32, !!0) ret }
+  .method public static void StoreOpen<T>(!!T[] a, int32 i, !!T v) cil managed
+  { ldarg.0 ldarg.1 ldarg.2 call void [System.Private.CoreLib]System.Array::UnsafeStore<!!T>(!!0[], int32, !!0) ret }
+}
+
 // Invalid by design: `constrained.` of a class that is no enum, for a method of Enum.
 .class public abstract sealed Itp.IntrinsBad extends [System.Private.CoreLib]System.Object
 {
