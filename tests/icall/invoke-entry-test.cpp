@@ -74,8 +74,9 @@ TEST(InvokeEntry, AnswersByTheMethodsShape)
         ASSERT_NE(method, nullptr) << c.method;
         bool has_code = false;
         EXPECT_EQ(entry_of(method, &has_code), c.targets) << c.klass << "::" << c.method;
-        if (c.targets > 0)
+        if (c.targets > 0) {
             EXPECT_TRUE(has_code) << c.klass << "::" << c.method;
+        }
     }
 }
 
