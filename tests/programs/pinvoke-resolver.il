@@ -4,7 +4,9 @@
 // is cached in the context, so another import of the same name does not ask again; an answer of
 // zero or a resolver that throws leaves the search to probing (a library not found is looked for
 // again, so the resolver may be asked more than once for it). SetDllImportResolver refuses a
-// null assembly or resolver and a second resolver for one assembly. Each outcome is printed.
+// null assembly or resolver and a second resolver for one assembly. An "__Internal" entry the
+// program lacks is looked for once more in "libzendrix.dylib", which the resolver may answer.
+// Each outcome is printed.
 .assembly extern System.Private.CoreLib {}
 .assembly 'pinvoke-resolver' {}
 
@@ -28,10 +30,13 @@
   }
   .method static pinvokeimpl("throws" as "fixture_add" cdecl) int32 ThrowingAdd(int32 a, int32 b)
       cil managed preservesig {}
+  .method static pinvokeimpl("__Internal" as "fixture_add" cdecl) int32 InternalAdd(int32 a, int32 b)
+      cil managed preservesig {}
 
   // The resolver: prints what it was asked (library, search paths or -1, whether the assembly is
   // this one), except when asked again for the library it was last asked for; answers the
-  // fixture for "by-resolver" (counting those asks), throws for "throws", else zero.
+  // fixture for "by-resolver" (counting those asks) and "libzendrix.dylib", throws for "throws",
+  // else zero.
   .method static native int Resolve(string name, class [System.Private.CoreLib]System.Reflection.Assembly 'assembly',
       valuetype [System.Private.CoreLib]System.Nullable`1<valuetype [System.Private.CoreLib]System.Runtime.InteropServices.DllImportSearchPath> paths)
       cil managed
@@ -82,6 +87,10 @@
   NoThrow:
     ldarg.0
     ldstr "by-resolver"
+    call bool [System.Private.CoreLib]System.String::op_Equality(string, string)
+    brtrue.s Fixture
+    ldarg.0
+    ldstr "libzendrix.dylib"
     call bool [System.Private.CoreLib]System.String::op_Equality(string, string)
     brtrue.s Fixture
     ldc.i4.0
@@ -169,6 +178,15 @@
     ret
   }
 
+  .method static void CallInternalAdd() cil managed noinlining
+  {
+    ldc.i4.3
+    ldc.i4.4
+    call int32 Program::InternalAdd(int32, int32)
+    call void [System.Private.CoreLib]System.Console::WriteLine(int32)
+    ret
+  }
+
   .method static void CallThrowingAdd() cil managed noinlining
   {
     ldc.i4.1
@@ -243,6 +261,7 @@
     call void Program::Failing(int32)
     ldc.i4.1
     call void Program::Failing(int32)
+    call void Program::CallInternalAdd()
     ldsfld int32 Program::s_calls
     ldc.i4.1
     bne.un.s Wrong
