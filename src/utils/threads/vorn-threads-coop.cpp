@@ -10,6 +10,7 @@
 #include "eglib/genv.h"
 #include "eglib/glib.h"
 #include "utils/diagnostics/vorn-counters.h"
+#include "utils/threads/vorn-threads-current.h"
 #include "utils/threads/vorn-threads-state-machine.h"
 #include "utils/threads/vorn-threads-suspend.h"
 
@@ -310,7 +311,7 @@ void* vorn_threads_enter_gc_safe_region_unbalanced_internal(VornStackData* stack
 extern "C" __attribute__((visibility("hidden"))) void* vorn_threads_enter_gc_safe_at_call_site(
     void** stackpointer, const VornCallSiteRegisters* at_call)
 {
-    VornThreadInfo* info = vorn_thread_info_current_unchecked();
+    VornThreadInfo* info = vorn_thread_info_current_inline();
     if (!transitions_enabled() || !info)
         return nullptr;
     ++coop_do_blocking_count;
@@ -355,14 +356,20 @@ __asm__(".pushsection .text\n"
         ".size vorn_threads_enter_gc_safe_region_unbalanced, .-vorn_threads_enter_gc_safe_region_unbalanced\n"
         ".popsection\n");
 
-void vorn_threads_exit_gc_safe_region_internal(void* cookie, VornStackData* stackdata)
+namespace {
+
+// The region exit for a record's cookie. The full transition's reports name the caller's marker,
+// or `name` when there is none. Inline into both exits, as compiled wrappers run one after every
+// native call.
+__attribute__((always_inline)) inline void exit_gc_safe_region(void* cookie, const VornStackData* marker,
+                                                                const char* name)
 {
     if (!transitions_enabled() || !cookie)
         return;
     auto* info = static_cast<VornThreadInfo*>(cookie);
     VornDoneBlockingResult done = vorn_threads_transition_store_own_plain_word(info, STATE_BLOCKING, STATE_RUNNING)
                                       ? DoneBlockingOk
-                                      : vorn_threads_transition_done_blocking(info, marker_name(stackdata));
+                                      : vorn_threads_transition_done_blocking(info, marker ? marker_name(marker) : name);
     switch (done) {
     case DoneBlockingOk:
         info->thread_saved_state[SELF_SUSPEND_STATE_INDEX].valid = 0;
@@ -376,11 +383,17 @@ void vorn_threads_exit_gc_safe_region_internal(void* cookie, VornStackData* stac
     run_async_target(info);
 }
 
-void vorn_threads_exit_gc_safe_region_unbalanced(void* cookie, void** stackpointer)
+} // namespace
+
+void vorn_threads_exit_gc_safe_region_internal(void* cookie, VornStackData* stackdata)
 {
-    VORN_STACKDATA_NAMED(stackdata, "vorn_threads_exit_gc_safe_region_unbalanced");
-    stackdata.stackpointer = stackpointer;
-    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+    exit_gc_safe_region(cookie, stackdata, nullptr);
+}
+
+// The exit's marker would only be named, so none is built: the name is passed as it stands.
+void vorn_threads_exit_gc_safe_region_unbalanced(void* cookie, void**)
+{
+    exit_gc_safe_region(cookie, nullptr, "vorn_threads_exit_gc_safe_region_unbalanced");
 }
 
 void* vorn_threads_enter_gc_unsafe_region_unbalanced_with_info(VornThreadInfo* info, VornStackData* stackdata)

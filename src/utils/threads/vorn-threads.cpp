@@ -12,6 +12,7 @@
 #include "utils/locks/vorn-os-semaphore.h"
 #include "utils/threads/vorn-thread-interrupt.h"
 #include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-current.h"
 #include "utils/threads/vorn-threads-mach.h"
 #include "utils/threads/vorn-threads-posix.h"
 #include "utils/threads/vorn-threads-state-machine.h"
@@ -21,13 +22,12 @@ VornLinkedListSet thread_list;
 VornThreadInfoCallbacks threads_callbacks;
 VornThreadInfoRuntimeCallbacks* vorn_runtime_callbacks;
 bool vorn_threads_inited;
+// Mirror of thread_info_key for the fast current-record read; the key stays for its destructor.
+__attribute__((tls_model("initial-exec"))) __thread VornThreadInfo* vorn_thread_info_current_record;
 
 namespace {
 
 pthread_key_t thread_info_key;
-// Mirror of thread_info_key in an initial-exec thread-local, for the fast current-record
-// read; the key stays for its destructor.
-__attribute__((tls_model("initial-exec"))) thread_local VornThreadInfo* current_info;
 pthread_key_t small_id_key;
 // Mirror of small_id_key (the id plus one, 0: none) for the hazard-pointer fast path, which reads
 // it on every protected load.
@@ -39,7 +39,7 @@ void unregister_thread(VornThreadInfo* info);
 
 void set_current(VornThreadInfo* info)
 {
-    current_info = info;
+    vorn_thread_info_current_record = info;
     pthread_setspecific(thread_info_key, info);
 }
 
@@ -244,16 +244,16 @@ void vorn_thread_info_signals_init(void)
 VornThreadInfo* vorn_thread_info_attach(void)
 {
     g_assert(vorn_threads_inited);
-    if (current_info)
-        return current_info;
+    if (vorn_thread_info_current_record)
+        return vorn_thread_info_current_record;
     return register_thread();
 }
 
 void vorn_thread_info_detach(void)
 {
     g_assert(vorn_threads_inited);
-    if (current_info)
-        unregister_thread(current_info);
+    if (vorn_thread_info_current_record)
+        unregister_thread(vorn_thread_info_current_record);
 }
 
 void vorn_thread_info_exit(intptr_t)
@@ -269,15 +269,13 @@ bool vorn_thread_info_is_exiting(void)
 
 VornThreadInfo* vorn_thread_info_current_unchecked(void)
 {
-    if (!vorn_threads_inited)
-        return nullptr;
-    return current_info;
+    return vorn_thread_info_current_inline();
 }
 
 VornThreadInfo* vorn_thread_info_current(void)
 {
-    if (current_info)
-        return current_info;
+    if (vorn_thread_info_current_record)
+        return vorn_thread_info_current_record;
     VornThreadInfo* info = vorn_thread_info_lookup(vorn_native_thread_id_get());
     vorn_hazard_pointer_clear(vorn_hazard_pointer_get(), 1);
     g_assertf(info, "%s", "");

@@ -296,5 +296,87 @@ TEST_F(MarshalStrings, HelpersAreRegisteredUnderTheirIdsWithDirectCallsForTheLas
     }
 }
 
+// Every helper of the marshalling layer's registration table (55, and the three BSTR conversions
+// registered with them) has its function, name and signature after start-up; the ones compiled
+// code calls directly have no wrapper of their own.
+TEST_F(MarshalStrings, EveryMarshallingHelperIsRegisteredWithItsFunctionAndSignature)
+{
+    struct Case {
+        VornJitICallId id;
+        bool direct;
+    };
+    const Case cases[] = {
+        {VORN_JIT_ICALL_vorn_marshal_string_to_utf16, false},
+        {VORN_JIT_ICALL_vorn_marshal_string_to_utf16_copy, false},
+        {VORN_JIT_ICALL_vorn_string_to_utf16_internal, false},
+        {VORN_JIT_ICALL_ves_icall_vorn_string_from_utf16, false},
+        {VORN_JIT_ICALL_vorn_string_from_byvalstr, false},
+        {VORN_JIT_ICALL_vorn_string_from_byvalwstr, false},
+        {VORN_JIT_ICALL_vorn_string_from_ansibstr, false},
+        {VORN_JIT_ICALL_vorn_string_from_tbstr, false},
+        {VORN_JIT_ICALL_vorn_string_new_wrapper_internal, false},
+        {VORN_JIT_ICALL_ves_icall_string_new_wrapper, false},
+        {VORN_JIT_ICALL_vorn_string_new_len_wrapper, false},
+        {VORN_JIT_ICALL_ves_icall_vorn_string_to_utf8, false},
+        {VORN_JIT_ICALL_vorn_string_to_utf8str, false},
+        {VORN_JIT_ICALL_vorn_string_to_ansibstr, false},
+        {VORN_JIT_ICALL_vorn_string_to_tbstr, false},
+        {VORN_JIT_ICALL_vorn_string_to_byvalstr, false},
+        {VORN_JIT_ICALL_vorn_string_to_byvalwstr, false},
+        {VORN_JIT_ICALL_vorn_string_builder_to_utf16, false},
+        {VORN_JIT_ICALL_vorn_string_builder_to_utf8, false},
+        {VORN_JIT_ICALL_vorn_string_utf16_to_builder, false},
+        {VORN_JIT_ICALL_vorn_string_utf8_to_builder, false},
+        {VORN_JIT_ICALL_vorn_string_utf16_to_builder2, false},
+        {VORN_JIT_ICALL_vorn_string_utf8_to_builder2, false},
+        {VORN_JIT_ICALL_vorn_byvalarray_to_byte_array, false},
+        {VORN_JIT_ICALL_vorn_array_to_byte_byvalarray, false},
+        {VORN_JIT_ICALL_vorn_array_to_savearray, false},
+        {VORN_JIT_ICALL_vorn_array_to_lparray, false},
+        {VORN_JIT_ICALL_vorn_free_lparray, false},
+        {VORN_JIT_ICALL_vorn_marshal_free_array, false},
+        {VORN_JIT_ICALL_ves_icall_marshal_alloc, false},
+        {VORN_JIT_ICALL_vorn_marshal_free, false},
+        {VORN_JIT_ICALL_vorneg_g_free, false},
+        {VORN_JIT_ICALL_vorn_marshal_set_last_error, true},
+        {VORN_JIT_ICALL_vorn_marshal_set_last_error_windows, true},
+        {VORN_JIT_ICALL_vorn_marshal_clear_last_error, true},
+        {VORN_JIT_ICALL_vorn_struct_delete_old, false},
+        {VORN_JIT_ICALL_vorn_object_isinst_icall, true},
+        {VORN_JIT_ICALL_vorn_marshal_isinst_with_cache, false},
+        {VORN_JIT_ICALL_vorn_delegate_begin_invoke, false},
+        {VORN_JIT_ICALL_vorn_delegate_end_invoke, false},
+        {VORN_JIT_ICALL_vorn_delegate_to_ftnptr, false},
+        {VORN_JIT_ICALL_vorn_ftnptr_to_delegate, false},
+        {VORN_JIT_ICALL_vorn_marshal_asany, false},
+        {VORN_JIT_ICALL_vorn_marshal_free_asany, false},
+        {VORN_JIT_ICALL_vorn_get_addr_compiled_method, false},
+        {VORN_JIT_ICALL_vorn_marshal_lookup_pinvoke, false},
+        {VORN_JIT_ICALL_vorn_marshal_get_type_object, true},
+        {VORN_JIT_ICALL_vorn_gc_wbarrier_generic_nostore_internal, true},
+        {VORN_JIT_ICALL_vorn_gchandle_get_target_internal, true},
+        {VORN_JIT_ICALL_vorn_threads_enter_gc_safe_region_unbalanced, true},
+        {VORN_JIT_ICALL_vorn_threads_exit_gc_safe_region_unbalanced, true},
+        {VORN_JIT_ICALL_vorn_threads_enter_gc_unsafe_region_unbalanced, true},
+        {VORN_JIT_ICALL_vorn_threads_exit_gc_unsafe_region_unbalanced, true},
+        {VORN_JIT_ICALL_vorn_threads_attach_coop, true},
+        {VORN_JIT_ICALL_vorn_threads_detach_coop, true},
+        {VORN_JIT_ICALL_vorn_string_to_bstr, false},
+        {VORN_JIT_ICALL_vorn_string_from_bstr_icall, false},
+        {VORN_JIT_ICALL_vorn_free_bstr, false},
+    };
+    EXPECT_EQ(sizeof(cases) / sizeof(cases[0]), 58u);
+    vorn_marshal_init();
+    for (const Case &c : cases) {
+        VornJitICallInfo *info = vorn_find_jit_icall_info(c.id);
+        EXPECT_NE(info->func, nullptr) << vorn_jit_icall_id_name(c.id);
+        EXPECT_STREQ(info->name, vorn_jit_icall_id_name(c.id));
+        EXPECT_NE(info->sig, nullptr) << vorn_jit_icall_id_name(c.id);
+        if (c.direct) {
+            EXPECT_EQ(info->wrapper, info->func) << vorn_jit_icall_id_name(c.id);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace marshal_runtime
