@@ -194,10 +194,14 @@ void default_collector_settings(void)
         setenv(GC_PARAMS_VAR, DEFAULT_MAJOR_COLLECTOR, 1);
 }
 
+// The program's directory as an absolute path (the program may be named relative to the current
+// directory; managed code builds paths from its base directory that must hold wherever it runs).
 std::string directory_of(const std::string &path)
 {
     char *dir = vorneg_g_path_get_dirname(path.c_str());
-    std::string result = dir;
+    char *absolute = realpath(dir, nullptr);
+    std::string result = absolute ? absolute : dir;
+    free(absolute);
     vorneg_g_free(dir);
     return result;
 }
