@@ -661,17 +661,6 @@ void fold_compared_load(VornInst *cmp)
     nullify(load);
 }
 
-bool is_commutative(int op)
-{
-    switch (op) {
-    case OP_INT_ADD: case OP_LONG_ADD: case OP_INT_MUL: case OP_LONG_MUL:
-    case OP_INT_AND: case OP_LONG_AND: case OP_INT_OR: case OP_LONG_OR: case OP_INT_XOR: case OP_LONG_XOR:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A commutative operation on a call's result and an older value takes the result first: the
 // two-operand form then computes in the return register, and only the older value (often
 // reloaded, having lived across the call) needs a register of its own.
@@ -685,7 +674,7 @@ void call_result_first(VornInst *ins)
 
 void peephole_1_ins(VornInst *ins)
 {
-    if (is_commutative(ins->opcode))
+    if (vorn_op_is_commutative(ins->opcode))
         call_result_first(ins);
     switch (ins->opcode) {
     case OP_ADD_IMM:
