@@ -509,31 +509,6 @@ bool reads_carry(int op)
 // (the register banks of the opcode list). Only block-local vregs remain at this
 // point, so a vreg unread in the rest of its block is unread everywhere.
 
-// The indexed form of a load or register store by base and offset; -1 when there is none.
-int indexed_form(int op)
-{
-    switch (op) {
-    case OP_LOAD_MEMBASE: return OP_LOAD_MEMINDEX;
-    case OP_LOADI8_MEMBASE: return OP_LOADI8_MEMINDEX;
-    case OP_LOADI4_MEMBASE: return OP_LOADI4_MEMINDEX;
-    case OP_LOADU4_MEMBASE: return OP_LOADU4_MEMINDEX;
-    case OP_LOADI2_MEMBASE: return OP_LOADI2_MEMINDEX;
-    case OP_LOADU2_MEMBASE: return OP_LOADU2_MEMINDEX;
-    case OP_LOADI1_MEMBASE: return OP_LOADI1_MEMINDEX;
-    case OP_LOADU1_MEMBASE: return OP_LOADU1_MEMINDEX;
-    case OP_LOADR8_MEMBASE: return OP_LOADR8_MEMINDEX;
-    case OP_LOADR4_MEMBASE: return OP_LOADR4_MEMINDEX;
-    case OP_STORE_MEMBASE_REG: return OP_STORE_MEMINDEX;
-    case OP_STOREI8_MEMBASE_REG: return OP_STOREI8_MEMINDEX;
-    case OP_STOREI4_MEMBASE_REG: return OP_STOREI4_MEMINDEX;
-    case OP_STOREI2_MEMBASE_REG: return OP_STOREI2_MEMINDEX;
-    case OP_STOREI1_MEMBASE_REG: return OP_STOREI1_MEMINDEX;
-    case OP_STORER8_MEMBASE_REG: return OP_STORER8_MEMINDEX;
-    case OP_STORER4_MEMBASE_REG: return OP_STORER4_MEMINDEX;
-    default: return -1;
-    }
-}
-
 bool reads_reg(const VornInst *ins, int reg)
 {
     return ins->dreg == reg || ins->sreg1 == reg || ins->sreg2 == reg || ins->sreg3 == reg;
@@ -598,7 +573,7 @@ void fold_element_address(VornInst *lea)
         fold_element_immediate_store(lea, use);
         return;
     }
-    int form = use ? indexed_form(use->opcode) : -1;
+    int form = use ? vorn_op_relations(use->opcode).indexed : -1;
     int addr = lea->dreg, base = lea->sreg1, index = lea->sreg2;
     if (form < 0 || !is_vreg(addr) || base == index)
         return;

@@ -80,10 +80,12 @@ uint32_t vorn_inline_limit(void)
     return limit;
 }
 
+namespace {
 struct NameFilters {
     std::string called;
     std::string caller;
 };
+} // namespace
 
 static const NameFilters &name_filters()
 {

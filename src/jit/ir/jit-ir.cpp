@@ -518,7 +518,7 @@ int vorn_reverse_branch_op(int opcode)
 
 namespace {
 
-enum RelationColumn : uint8_t { COL_CALL, COL_IMM_FORM, COL_REG_FORM, COL_MEM_FORM, COL_MEM_DEST, COL_BRANCH, COL_FLAG };
+enum RelationColumn : uint8_t { COL_CALL, COL_IMM_FORM, COL_REG_FORM, COL_MEM_FORM, COL_INDEXED, COL_MEM_DEST, COL_BRANCH, COL_FLAG };
 
 // One cell of a row's tail: the column and its values (an opcode, or a form, width or flag).
 struct RelationCell {
@@ -548,6 +548,7 @@ constexpr void set_cell(VornOpRelations &r, int self, const RelationCell &c)
     case COL_IMM_FORM: set_once(r.imm_form, c.a); break;
     case COL_REG_FORM: set_once(r.reg_form, c.a); break;
     case COL_MEM_FORM: set_once(r.mem_form, c.a); break;
+    case COL_INDEXED: set_once(r.indexed, c.a); break;
     case COL_MEM_DEST:
         set_once(r.mem_dest, c.a);
         if (c.b != 4 && c.b != 8)
@@ -561,7 +562,7 @@ constexpr void set_cell(VornOpRelations &r, int self, const RelationCell &c)
 
 constexpr VornOpRelations relation_row(int self, std::initializer_list<RelationCell> cells)
 {
-    VornOpRelations r{-1, -1, -1, -1, -1, -1, VORN_CALL_FORM_NONE, 0, 0};
+    VornOpRelations r{-1, -1, -1, -1, -1, -1, -1, VORN_CALL_FORM_NONE, 0, 0};
     for (const RelationCell &c : cells)
         set_cell(r, self, c);
     return r;
@@ -573,6 +574,7 @@ constexpr VornOpRelations relation_row(int self, std::initializer_list<RelationC
 #define IMM_FORM(op) RelationCell{COL_IMM_FORM, op, 0}
 #define REG_FORM(op) RelationCell{COL_REG_FORM, op, 0}
 #define MEM_FORM(op) RelationCell{COL_MEM_FORM, op, 0}
+#define INDEXED(op) RelationCell{COL_INDEXED, op, 0}
 #define MEM_DEST(op, width) RelationCell{COL_MEM_DEST, op, width}
 #define BRANCH(first) RelationCell{COL_BRANCH, first, 0}
 #define COMMUTATIVE RelationCell{COL_FLAG, VORN_OP_COMMUTATIVE, 0}
@@ -593,6 +595,7 @@ constexpr VornOpRelations kRelations[VORN_IR_OPCODE_COUNT] = {
 #undef IMM_FORM
 #undef REG_FORM
 #undef MEM_FORM
+#undef INDEXED
 #undef MEM_DEST
 #undef BRANCH
 #undef COMMUTATIVE

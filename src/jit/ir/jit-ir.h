@@ -183,6 +183,7 @@ struct VornOpRelations {
     int16_t reg_form;       // the register form an immediate goes back to
     int16_t call_direct;    // for a call of any form, the direct call of its family
     int16_t mem_form;       // the absolute-address twin of a load by base
+    int16_t indexed;        // the scaled-index twin of a load or register store by base
     int16_t mem_dest;       // the twin writing its result to a memory slot in place
     int16_t branch_family;  // the first opcode of a conditional branch's family
     uint8_t call_form;      // VornCallForm
