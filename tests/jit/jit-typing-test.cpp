@@ -256,6 +256,43 @@ TEST(JitMaps, CallFamilies)
         EXPECT_EQ(vorn_call_membase_to_direct(op), direct) << vorn_inst_name(op);
 }
 
+// The relation columns of the opcode list, read through each lookup, against pairs picked by hand.
+TEST(JitMaps, RelationColumnsOfHandPickedOpcodes)
+{
+    const VornOpRelations &lcall_membase = vorn_op_relations(OP_LCALL_MEMBASE);
+    const VornOpRelations &fcall_reg = vorn_op_relations(OP_FCALL_REG);
+    const struct {
+        const char *what;
+        int got, want;
+    } rows[] = {
+        {"int_add: immediate twin", vorn_op_to_op_imm(OP_INT_ADD), OP_INT_ADD_IMM},
+        {"int_add_imm: register form", vorn_op_imm_to_op(OP_INT_ADD_IMM), OP_INT_ADD},
+        {"add_imm: goes back to the 64-bit add", vorn_op_imm_to_op(OP_ADD_IMM), OP_LONG_ADD},
+        {"long_div: no immediate twin", vorn_op_to_op_imm(OP_LONG_DIV), -1},
+        {"lcompare_imm: folds but never unfolds", vorn_op_imm_to_op(OP_LCOMPARE_IMM), -1},
+        {"int_blt_un: branch family", vorn_op_branch_family(OP_INT_BLT_UN), OP_INT_BEQ},
+        {"r4_bgt: branch family", vorn_op_branch_family(OP_R4_BGT), OP_R4_BEQ},
+        {"icompare: no branch family", vorn_op_branch_family(OP_ICOMPARE), -1},
+        {"lcall_membase: call form", lcall_membase.call_form, VORN_CALL_FORM_MEMBASE},
+        {"lcall_membase: direct call", lcall_membase.call_direct, OP_LCALL},
+        {"fcall_reg: call form", fcall_reg.call_form, VORN_CALL_FORM_REG},
+        {"fcall_reg: callee not printed", fcall_reg.flags & VORN_OP_PRINTS_CALLEE, 0},
+        {"int_mul: commutative", vorn_op_is_commutative(OP_INT_MUL), 1},
+        {"long_sub: not commutative", vorn_op_is_commutative(OP_LONG_SUB), 0},
+        {"int_add: 4-byte memory twin", vorn_op_to_mem_dest(OP_INT_ADD, 4), OP_X86_ADD_MEMBASE_REG},
+        {"int_add: no 8-byte memory twin", vorn_op_to_mem_dest(OP_INT_ADD, 8), -1},
+        {"long_and_imm: 8-byte memory twin", vorn_op_to_mem_dest(OP_LONG_AND_IMM, 8), OP_AMD64_AND_MEMBASE_IMM},
+        {"loadu2_membase: indexed twin", vorn_op_relations(OP_LOADU2_MEMBASE).indexed, OP_LOADU2_MEMINDEX},
+        {"storer4_membase_reg: indexed twin", vorn_op_relations(OP_STORER4_MEMBASE_REG).indexed, OP_STORER4_MEMINDEX},
+        {"store_membase_imm: no indexed twin", vorn_op_relations(OP_STORE_MEMBASE_IMM).indexed, -1},
+        {"iconst: no side effects", vorn_op_no_side_effects(OP_ICONST), 1},
+        {"call: side effects", vorn_op_no_side_effects(OP_CALL), 0},
+        {"IL add: no row", vorn_op_to_op_imm(VORN_CEE_ADD), -1},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(row.got, row.want) << row.what;
+}
+
 TEST(JitMaps, ConditionsAndOperandTypes)
 {
     EXPECT_EQ(vorn_opcode_to_cond(OP_INT_BGE), CMP_GE);

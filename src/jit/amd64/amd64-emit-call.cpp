@@ -446,16 +446,14 @@ void amd64_emit_poll_slow_paths(VornCfg *cfg, uint8_t *&code)
 void amd64_register_call_emitters(void)
 {
     amd64_register_emitter(OP_GC_SAFE_POINT, emit_gc_safe_point);
-    for (const VornCallFamily &f : vorn_call_families) {
-        if (f.direct == OP_TAILCALL)
-            continue;
-        amd64_register_emitter(f.direct, emit_direct_call);
-        amd64_register_emitter(f.reg, emit_reg_call);
-        amd64_register_emitter(f.membase, emit_membase_call);
+    // Every call of the opcode list by its form; the tail calls, of any form, by one emitter.
+    const Amd64Emitter by_form[] = {nullptr, emit_direct_call, emit_reg_call, emit_membase_call};
+    for (int op = OP_LOAD; op < OP_LAST; ++op) {
+        const VornOpRelations &r = vorn_op_relations(op);
+        if (r.call_form != VORN_CALL_FORM_NONE)
+            amd64_register_emitter(op, r.call_direct == OP_TAILCALL ? emit_tail_call : by_form[r.call_form]);
     }
     amd64_register_emitter(OP_DYN_CALL, emit_dyn_call);
     amd64_register_emitter(OP_ARGLIST, emit_arglist);
-    for (int op : {OP_TAILCALL, OP_TAILCALL_REG, OP_TAILCALL_MEMBASE})
-        amd64_register_emitter(op, emit_tail_call);
     amd64_register_emitter(OP_TAILCALL_PARAMETER, emit_tail_call_parameter);
 }

@@ -510,32 +510,9 @@ bool reads_carry(int op)
 // the opcode list). Only block-local vregs remain at this point, so a vreg unread in the rest of
 // its block is unread everywhere.
 
-// The indexed form of a load or register store by base and offset; -1 when there is none.
-int indexed_form(int op)
-{
-    switch (op) {
-    case OP_LOAD_MEMBASE: return OP_LOAD_MEMINDEX;
-    case OP_LOADI8_MEMBASE: return OP_LOADI8_MEMINDEX;
-    case OP_LOADI4_MEMBASE: return OP_LOADI4_MEMINDEX;
-    case OP_LOADU4_MEMBASE: return OP_LOADU4_MEMINDEX;
-    case OP_LOADI2_MEMBASE: return OP_LOADI2_MEMINDEX;
-    case OP_LOADU2_MEMBASE: return OP_LOADU2_MEMINDEX;
-    case OP_LOADI1_MEMBASE: return OP_LOADI1_MEMINDEX;
-    case OP_LOADU1_MEMBASE: return OP_LOADU1_MEMINDEX;
-    case OP_LOADR8_MEMBASE: return OP_LOADR8_MEMINDEX;
-    case OP_LOADR4_MEMBASE: return OP_LOADR4_MEMINDEX;
-    case OP_STORE_MEMBASE_REG: return OP_STORE_MEMINDEX;
-    case OP_STOREI8_MEMBASE_REG: return OP_STOREI8_MEMINDEX;
-    case OP_STOREI4_MEMBASE_REG: return OP_STOREI4_MEMINDEX;
-    case OP_STOREI2_MEMBASE_REG: return OP_STOREI2_MEMINDEX;
-    case OP_STOREI1_MEMBASE_REG: return OP_STOREI1_MEMINDEX;
-    case OP_STORER8_MEMBASE_REG: return OP_STORER8_MEMINDEX;
-    case OP_STORER4_MEMBASE_REG: return OP_STORER4_MEMINDEX;
-    case OP_LOADX_MEMBASE: return OP_LOADX_MEMINDEX;
-    case OP_STOREX_MEMBASE: return OP_STOREX_MEMINDEX;
-    default: return -1;
-    }
-}
+// The indexed form of a load or register store by base and offset (the opcode list's indexed
+// column); -1 when there is none.
+int indexed_form(int op) { return vorn_op_relations(op).indexed; }
 
 bool is_indexed_store(int form) { return form <= OP_STORER8_MEMINDEX || form == OP_STOREX_MEMINDEX; }
 
@@ -722,17 +699,6 @@ void fold_compared_load(VornInst *cmp)
     nullify(load);
 }
 
-bool is_commutative(int op)
-{
-    switch (op) {
-    case OP_INT_ADD: case OP_LONG_ADD: case OP_INT_MUL: case OP_LONG_MUL:
-    case OP_INT_AND: case OP_LONG_AND: case OP_INT_OR: case OP_LONG_OR: case OP_INT_XOR: case OP_LONG_XOR:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A commutative operation on a call's result and an older value takes the result first: the
 // two-operand form then computes in the return register, and only the older value (often
 // reloaded, having lived across the call) needs a register of its own.
@@ -746,7 +712,7 @@ void call_result_first(VornInst *ins)
 
 void peephole_1_ins(VornInst *ins)
 {
-    if (is_commutative(ins->opcode))
+    if (vorn_op_is_commutative(ins->opcode))
         call_result_first(ins);
     switch (ins->opcode) {
     case OP_ADD_IMM:

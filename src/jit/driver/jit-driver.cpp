@@ -540,15 +540,9 @@ static void bb_ordering(VornCfg *cfg)
 
 // --- block-end fix-ups -------------------------------------------------------------------------
 
-static bool is_cond_branch(int op)
-{
-    return (op >= OP_LONG_BEQ && op <= OP_LONG_BLT_UN) || (op >= OP_INT_BEQ && op <= OP_INT_BLT_UN) ||
-           (op >= OP_FLOAT_BEQ && op <= OP_FLOAT_BLT_UN);
-}
-
 static bool ends_block(int op)
 {
-    return is_cond_branch(op) || op == OP_SWITCH || op == OP_BR || op == OP_BR_REG;
+    return vorn_is_cond_branch(op) || op == OP_SWITCH || op == OP_BR || op == OP_BR_REG;
 }
 
 void vorn_handle_out_of_line_bblock(VornCfg *cfg)
@@ -566,9 +560,9 @@ void vorn_insert_branches_between_bblocks(VornCfg *cfg)
 {
     for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb) {
         VornInst *last = bb->last_ins;
-        if (!last || !is_cond_branch(last->opcode) || !last->inst_false_bb || last->inst_false_bb == bb->next_bb)
+        if (!last || !vorn_is_cond_branch(last->opcode) || !last->inst_false_bb || last->inst_false_bb == bb->next_bb)
             continue;
-        bool float_branch = last->opcode >= OP_FLOAT_BEQ && last->opcode <= OP_FLOAT_BLT_UN;
+        bool float_branch = vorn_op_branch_family(last->opcode) == OP_FLOAT_BEQ;
         if (!float_branch && last->inst_true_bb == bb->next_bb) {
             VornBasicBlock *taken = last->inst_true_bb;
             last->inst_true_bb = last->inst_false_bb;

@@ -80,10 +80,12 @@ uint32_t vorn_inline_limit(void)
     return limit;
 }
 
+namespace {
 struct NameFilters {
     std::string called;
     std::string caller;
 };
+} // namespace
 
 static const NameFilters &name_filters()
 {
@@ -262,8 +264,7 @@ static void restore_state(VornCfg *cfg, const InlineSave &s)
 static bool is_control_transfer(int op)
 {
     return op == OP_BR || op == OP_SWITCH || op == OP_BR_REG || op == OP_CALL_HANDLER || op == OP_ENDFINALLY ||
-           (op >= OP_LONG_BEQ && op <= OP_LONG_BLT_UN) || (op >= OP_INT_BEQ && op <= OP_INT_BLT_UN) ||
-           (op >= OP_FLOAT_BEQ && op <= OP_FLOAT_BLT_UN);
+           vorn_is_cond_branch(op);
 }
 
 // Merges bbn into bb when bb's only successor is bbn, bbn's only predecessor is bb, and bb reaches

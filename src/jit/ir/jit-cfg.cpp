@@ -356,12 +356,6 @@ bool vorn_bblocks_linked(VornBasicBlock *from, VornBasicBlock *to)
     return block_array_contains(from->out_bb, from->out_count, to);
 }
 
-static bool is_conditional_branch(int op)
-{
-    return (op >= OP_LONG_BEQ && op <= OP_LONG_BLT_UN) || (op >= OP_INT_BEQ && op <= OP_INT_BLT_UN) ||
-           (op >= OP_FLOAT_BEQ && op <= OP_FLOAT_BLT_UN);
-}
-
 void start_bb(VornCfg *cfg, VornBasicBlock *bb)
 {
     if (bb->cil_code && cfg->block_at_il_offset) {
@@ -373,7 +367,7 @@ void start_bb(VornCfg *cfg, VornBasicBlock *bb)
     VornBasicBlock *cur = cfg->cbb;
     VornInst *last = cur->last_ins;
     bool ends_in_jump = last && (last->opcode == OP_BR || last->opcode == OP_BR_REG);
-    if (last && is_conditional_branch(last->opcode)) {
+    if (last && vorn_is_cond_branch(last->opcode)) {
         if (!last->inst_false_bb) {
             last->inst_false_bb = bb;
             vorn_link_bblock(cfg, cur, bb);
@@ -452,7 +446,7 @@ void vorn_add_ins_to_end(VornBasicBlock *bb, VornInst *ins)
     int op = last->opcode;
     if ((op >= VORN_CEE_BEQ && op <= VORN_CEE_BLT_UN) || op == OP_SWITCH || op == OP_BR || op == OP_BR_REG) {
         vorn_bblock_insert_before_ins(bb, last, ins);
-    } else if (is_conditional_branch(op)) {
+    } else if (vorn_is_cond_branch(op)) {
         VornInst *pos = last->prev && is_compare(last->prev->opcode) ? last->prev : last;
         vorn_bblock_insert_before_ins(bb, pos, ins);
     } else {

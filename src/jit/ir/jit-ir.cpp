@@ -5,6 +5,7 @@
 #include "jit/ir/jit-ir.h"
 
 #include <array>
+#include <initializer_list>
 
 #include "eglib/glib.h"
 #include "engine/patch/jump-info.h"
@@ -19,8 +20,8 @@
 #define XREG 'x'
 
 const char mini_ins_info[VORN_IR_OPCODE_COUNT * 4] = {
-#define VORN_OP(id, name, d, s1, s2) d, s1, s2, NONE,
-#define VORN_OP3(id, name, d, s1, s2, s3) d, s1, s2, s3,
+#define VORN_OP(id, name, d, s1, s2, ...) d, s1, s2, NONE,
+#define VORN_OP3(id, name, d, s1, s2, s3, ...) d, s1, s2, s3,
 #include "jit/ir/jit-opcodes.h"
 #undef VORN_OP
 #undef VORN_OP3
@@ -28,8 +29,8 @@ const char mini_ins_info[VORN_IR_OPCODE_COUNT * 4] = {
 };
 
 static constexpr std::array<char, VORN_IR_OPCODE_COUNT * 4> ins_info_rows = {
-#define VORN_OP(id, name, d, s1, s2) d, s1, s2, NONE,
-#define VORN_OP3(id, name, d, s1, s2, s3) d, s1, s2, s3,
+#define VORN_OP(id, name, d, s1, s2, ...) d, s1, s2, NONE,
+#define VORN_OP3(id, name, d, s1, s2, s3, ...) d, s1, s2, s3,
 #include "jit/ir/jit-opcodes.h"
 #undef VORN_OP
 #undef VORN_OP3
@@ -68,8 +69,8 @@ static constexpr std::array<uint8_t, VORN_IR_OPCODE_COUNT> compute_sreg_counts()
 static constexpr std::array<uint8_t, VORN_IR_OPCODE_COUNT> sreg_counts = compute_sreg_counts();
 const uint8_t mini_ins_sreg_counts[VORN_IR_OPCODE_COUNT] = {
 #define VORN_COUNT_AT(i) sreg_counts[i]
-#define VORN_OP(id, name, d, s1, s2) VORN_COUNT_AT(id - OP_LOAD),
-#define VORN_OP3(id, name, d, s1, s2, s3) VORN_COUNT_AT(id - OP_LOAD),
+#define VORN_OP(id, name, d, s1, s2, ...) VORN_COUNT_AT(id - OP_LOAD),
+#define VORN_OP3(id, name, d, s1, s2, s3, ...) VORN_COUNT_AT(id - OP_LOAD),
 #include "jit/ir/jit-opcodes.h"
 #undef VORN_OP
 #undef VORN_OP3
@@ -505,124 +506,166 @@ static const uint8_t reverse_offsets[10] = {5, 4, 3, 2, 1, 0, 9, 8, 7, 6};
 
 int vorn_reverse_branch_op(int opcode)
 {
-    static const int families[] = {VORN_CEE_BEQ, OP_FLOAT_BEQ, OP_LONG_BEQ, OP_INT_BEQ};
-    for (int base : families)
-        if (opcode >= base && opcode < base + 10)
-            return base + reverse_offsets[opcode - base];
-    g_assert_not_reached();
+    bool il = opcode >= VORN_CEE_BEQ && opcode < VORN_CEE_BEQ + 10;
+    int base = il ? static_cast<int>(VORN_CEE_BEQ) : vorn_op_branch_family(opcode);
+    // The float32 branches have no reversed form here; reaching this with one is a fault.
+    if (base == -1 || base == OP_R4_BEQ)
+        g_assert_not_reached();
+    return base + reverse_offsets[opcode - base];
 }
 
-// --- opcode relations (rows in jit-opcode-relations.h) -------------------------------------------
+// --- opcode relations (the tail columns of jit-opcodes.h) ----------------------------------------
 
 namespace {
 
-enum TwinUse : uint8_t { FOLD = 1, UNFOLD = 2, BOTH = FOLD | UNFOLD };
+enum RelationColumn : uint8_t { COL_CALL, COL_IMM_FORM, COL_REG_FORM, COL_MEM_FORM, COL_INDEXED, COL_MEM_DEST, COL_BRANCH, COL_FLAG };
 
-struct ImmTwin {
-    int op, imm;
-    uint8_t use;
+// One cell of a row's tail: the column and its values (an opcode, or a form, width or flag).
+struct RelationCell {
+    RelationColumn column;
+    int a, b;
 };
 
-#define VORN_CALL_FAMILY(direct, reg, membase)
-#define VORN_IMM_TWIN(op, imm, use) {op, imm, use},
-constexpr ImmTwin kImmTwins[] = {
-#include "jit/ir/jit-opcode-relations.h"
-};
-#undef VORN_CALL_FAMILY
-#undef VORN_IMM_TWIN
+constexpr int SELF = -2; // DIRECT_CALL names the row's own opcode
 
-// Reached only while a map is built at compile time, where calling it is an error.
-void two_relatives_for_one_opcode() { g_assert_not_reached(); }
+// Reached only while the table is built at compile time, where calling it is an error.
+void bad_relation_row() { g_assert_not_reached(); }
 
-// An IR opcode's related opcode, -1 where it has none. Building one rejects (at compile time) a
-// row outside the IR range or an opcode given two different relatives.
-struct OpcodeMap {
-    int16_t to[VORN_IR_OPCODE_COUNT];
-
-    constexpr OpcodeMap() : to()
-    {
-        for (int16_t &t : to)
-            t = -1;
-    }
-    constexpr void set(int from, int related)
-    {
-        int16_t &slot = to[from - OP_LOAD];
-        if (slot != -1 && slot != related)
-            two_relatives_for_one_opcode();
-        slot = static_cast<int16_t>(related);
-    }
-    constexpr int get(int from) const { return from >= OP_LOAD && from < OP_LAST ? to[from - OP_LOAD] : -1; }
-};
-
-constexpr OpcodeMap build_twin_map(TwinUse way)
+constexpr void set_once(int16_t &slot, int opcode)
 {
-    OpcodeMap map;
-    for (const ImmTwin &t : kImmTwins)
-        if (t.use & way)
-            way == FOLD ? map.set(t.op, t.imm) : map.set(t.imm, t.op);
-    return map;
+    if (slot != -1 || opcode < OP_LOAD || opcode >= OP_LAST)
+        bad_relation_row();
+    slot = static_cast<int16_t>(opcode);
 }
 
-// Every form of a call to its direct form.
-constexpr OpcodeMap build_direct_call_map()
+constexpr void set_cell(VornOpRelations &r, int self, const RelationCell &c)
 {
-    OpcodeMap map;
-    for (const VornCallFamily &f : vorn_call_families) {
-        map.set(f.direct, f.direct);
-        map.set(f.reg, f.direct);
-        map.set(f.membase, f.direct);
+    switch (c.column) {
+    case COL_CALL:
+        set_once(r.call_direct, c.a == SELF ? self : c.a);
+        r.call_form = static_cast<uint8_t>(c.b);
+        break;
+    case COL_IMM_FORM: set_once(r.imm_form, c.a); break;
+    case COL_REG_FORM: set_once(r.reg_form, c.a); break;
+    case COL_MEM_FORM: set_once(r.mem_form, c.a); break;
+    case COL_INDEXED: set_once(r.indexed, c.a); break;
+    case COL_MEM_DEST:
+        set_once(r.mem_dest, c.a);
+        if (c.b != 4 && c.b != 8)
+            bad_relation_row();
+        r.mem_dest_width = static_cast<uint8_t>(c.b);
+        break;
+    case COL_BRANCH: set_once(r.branch_family, c.a); break;
+    case COL_FLAG: r.flags = static_cast<uint8_t>(r.flags | c.a); break;
     }
-    return map;
 }
 
-constexpr OpcodeMap kFoldTwin = build_twin_map(FOLD);
-constexpr OpcodeMap kUnfoldTwin = build_twin_map(UNFOLD);
-constexpr OpcodeMap kDirectCall = build_direct_call_map();
+constexpr VornOpRelations relation_row(int self, std::initializer_list<RelationCell> cells)
+{
+    VornOpRelations r{-1, -1, -1, -1, -1, -1, -1, VORN_CALL_FORM_NONE, 0, 0};
+    for (const RelationCell &c : cells)
+        set_cell(r, self, c);
+    return r;
+}
+
+#define DIRECT_CALL RelationCell{COL_CALL, SELF, VORN_CALL_FORM_DIRECT}
+#define REG_CALL(direct) RelationCell{COL_CALL, direct, VORN_CALL_FORM_REG}
+#define MEMBASE_CALL(direct) RelationCell{COL_CALL, direct, VORN_CALL_FORM_MEMBASE}
+#define IMM_FORM(op) RelationCell{COL_IMM_FORM, op, 0}
+#define REG_FORM(op) RelationCell{COL_REG_FORM, op, 0}
+#define MEM_FORM(op) RelationCell{COL_MEM_FORM, op, 0}
+#define INDEXED(op) RelationCell{COL_INDEXED, op, 0}
+#define MEM_DEST(op, width) RelationCell{COL_MEM_DEST, op, width}
+#define BRANCH(first) RelationCell{COL_BRANCH, first, 0}
+#define COMMUTATIVE RelationCell{COL_FLAG, VORN_OP_COMMUTATIVE, 0}
+#define PURE RelationCell{COL_FLAG, VORN_OP_PURE, 0}
+#define PRINTS_IMM RelationCell{COL_FLAG, VORN_OP_PRINTS_IMM, 0}
+#define PRINTS_CALLEE RelationCell{COL_FLAG, VORN_OP_PRINTS_CALLEE, 0}
+#define VORN_OP(id, name, d, s1, s2, ...) relation_row(id, {__VA_ARGS__}),
+#define VORN_OP3(id, name, d, s1, s2, s3, ...) relation_row(id, {__VA_ARGS__}),
+constexpr VornOpRelations kRelations[VORN_IR_OPCODE_COUNT] = {
+#include "jit/ir/jit-opcodes.h"
+    relation_row(OP_LAST, {}),
+};
+#undef VORN_OP
+#undef VORN_OP3
+#undef DIRECT_CALL
+#undef REG_CALL
+#undef MEMBASE_CALL
+#undef IMM_FORM
+#undef REG_FORM
+#undef MEM_FORM
+#undef INDEXED
+#undef MEM_DEST
+#undef BRANCH
+#undef COMMUTATIVE
+#undef PURE
+#undef PRINTS_IMM
+#undef PRINTS_CALLEE
+
+constexpr const VornOpRelations &row_of(int opcode) { return kRelations[opcode - OP_LOAD]; }
+
+// A call's form names the direct call of its own family, and each branch names its family's
+// first opcode, which lies within 10 opcodes before it.
+constexpr bool relations_consistent()
+{
+    for (int op = OP_LOAD; op < OP_LAST; ++op) {
+        const VornOpRelations &r = row_of(op);
+        if (r.call_form != VORN_CALL_FORM_NONE && row_of(r.call_direct).call_form != VORN_CALL_FORM_DIRECT)
+            return false;
+        if (r.branch_family != -1 && (op < r.branch_family || op >= r.branch_family + 10 ||
+                                      row_of(r.branch_family).branch_family != r.branch_family))
+            return false;
+    }
+    return true;
+}
+static_assert(relations_consistent(), "a call or branch row names a family it does not belong to");
+
+constexpr VornOpRelations kNoRelations = relation_row(OP_LAST, {});
 
 } // namespace
 
-int vorn_op_to_op_imm(int opcode) { return kFoldTwin.get(opcode); }
+const VornOpRelations &vorn_op_relations(int opcode)
+{
+    return opcode >= OP_LOAD && opcode < OP_LAST ? row_of(opcode) : kNoRelations;
+}
 
-int vorn_op_imm_to_op(int opcode) { return kUnfoldTwin.get(opcode); }
+int vorn_op_to_op_imm(int opcode) { return vorn_op_relations(opcode).imm_form; }
 
-bool vorn_op_is_call(int opcode) { return kDirectCall.get(opcode) != -1; }
+int vorn_op_imm_to_op(int opcode) { return vorn_op_relations(opcode).reg_form; }
+
+bool vorn_op_is_call(int opcode) { return vorn_op_relations(opcode).call_form != VORN_CALL_FORM_NONE; }
 
 int vorn_call_membase_to_direct(int opcode)
 {
-    for (const VornCallFamily &f : vorn_call_families)
-        if (f.membase == opcode)
-            return f.direct;
-    return -1;
+    const VornOpRelations &r = vorn_op_relations(opcode);
+    return r.call_form == VORN_CALL_FORM_MEMBASE ? r.call_direct : -1;
 }
 
-int vorn_load_membase_to_load_mem(int opcode)
+int vorn_load_membase_to_load_mem(int opcode) { return vorn_op_relations(opcode).mem_form; }
+
+int vorn_op_to_mem_dest(int opcode, int width)
 {
-    switch (opcode) {
-    case OP_LOAD_MEMBASE: return OP_LOAD_MEM;
-    case OP_LOADU1_MEMBASE: return OP_LOADU1_MEM;
-    case OP_LOADU2_MEMBASE: return OP_LOADU2_MEM;
-    case OP_LOADI4_MEMBASE: return OP_LOADI4_MEM;
-    case OP_LOADU4_MEMBASE: return OP_LOADU4_MEM;
-    case OP_LOADI8_MEMBASE: return OP_LOADI8_MEM;
-    default: return -1;
-    }
+    const VornOpRelations &r = vorn_op_relations(opcode);
+    return r.mem_dest_width == width ? r.mem_dest : -1;
 }
 
-bool vorn_op_no_side_effects(int opcode)
+int vorn_op_branch_family(int opcode) { return vorn_op_relations(opcode).branch_family; }
+
+bool vorn_is_int_cond_branch(int opcode)
 {
-    switch (opcode) {
-    case OP_LDADDR: case OP_NOP: case OP_PHI: case OP_IL_SEQ_POINT: case OP_ICONST: case OP_I8CONST:
-    case OP_R8CONST: case OP_MOVE: case OP_FMOVE: case OP_VMOVE: case OP_RMOVE: case OP_VZERO: case OP_ADD_IMM:
-    case OP_LONG_NEG: case OP_LONG_CONV_TO_I2: case OP_LONG_CONV_TO_U1: case OP_LONG_ADD_IMM: case OP_INT_SUB:
-    case OP_INT_CONV_TO_I1: case OP_INT_CONV_TO_I2: case OP_INT_CONV_TO_U2: case OP_INT_CONV_TO_U1:
-    case OP_INT_ADD_IMM: case OP_INT_SUB_IMM: case OP_INT_AND_IMM: case OP_INT_SHL_IMM: case OP_INT_SHR_IMM:
-    case OP_INT_SHR_UN_IMM: case OP_SEXT_I4: case OP_ZEXT_I4: case OP_RTTYPE: case OP_NOT_NULL: case OP_XMOVE:
-    case OP_XZERO: case OP_XONES: case OP_XCONST: case OP_CMOV_IGE:
-        return true;
-    default:
-        return false;
-    }
+    int base = vorn_op_branch_family(opcode);
+    return base == OP_LONG_BEQ || base == OP_INT_BEQ;
 }
+
+bool vorn_is_cond_branch(int opcode)
+{
+    return vorn_is_int_cond_branch(opcode) || vorn_op_branch_family(opcode) == OP_FLOAT_BEQ;
+}
+
+bool vorn_op_is_commutative(int opcode) { return vorn_op_relations(opcode).flags & VORN_OP_COMMUTATIVE; }
+
+bool vorn_op_no_side_effects(int opcode) { return vorn_op_relations(opcode).flags & VORN_OP_PURE; }
 
 bool vorn_ins_no_side_effects(VornInst *ins)
 {

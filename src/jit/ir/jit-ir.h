@@ -19,8 +19,8 @@ struct GSList;
 
 enum VornIROpcode : uint16_t {
     OP_BEFORE_LOAD = VORN_CEE_LAST - 1,
-#define VORN_OP(id, name, d, s1, s2) id,
-#define VORN_OP3(id, name, d, s1, s2, s3) id,
+#define VORN_OP(id, name, d, s1, s2, ...) id,
+#define VORN_OP3(id, name, d, s1, s2, s3, ...) id,
 #include "jit/ir/jit-opcodes.h"
 #undef VORN_OP
 #undef VORN_OP3
@@ -29,17 +29,6 @@ enum VornIROpcode : uint16_t {
 
 constexpr int VORN_IR_OPCODE_COUNT = OP_LAST - OP_LOAD + 1; // rows, OP_LAST's included
 
-// For each kind of call result, its direct, register and by-base call; the tail call last.
-struct VornCallFamily {
-    uint16_t direct, reg, membase;
-};
-#define VORN_CALL_FAMILY(direct, reg, membase) {direct, reg, membase},
-#define VORN_IMM_TWIN(op, imm, use)
-inline constexpr VornCallFamily vorn_call_families[] = {
-#include "jit/ir/jit-opcode-relations.h"
-};
-#undef VORN_CALL_FAMILY
-#undef VORN_IMM_TWIN
 constexpr int VORN_MAX_SRC_REGS = 3;
 
 // Register kinds of mini_ins_info.
@@ -180,8 +169,31 @@ void mini_type_from_op(VornCfg *cfg, VornInst *ins, VornInst *src1, VornInst *sr
 void type_from_op(VornCfg *cfg, VornInst *ins, VornInst *src1, VornInst *src2);
 void add_widen_op(VornCfg *cfg, VornInst *ins, VornInst **arg1_ref, VornInst **arg2_ref);
 int vorn_reverse_branch_op(int opcode);
-// Relations between opcodes (jit-opcode-relations.h). The twin of an opcode that takes its last
-// operand as an immediate, or -1; the register form an immediate goes back to, or -1.
+// Relations between opcodes: the tail columns of the opcode list (jit-opcodes.h), one record per
+// IR opcode. Opcode fields hold -1 where the column is none.
+enum VornCallForm : uint8_t { VORN_CALL_FORM_NONE, VORN_CALL_FORM_DIRECT, VORN_CALL_FORM_REG, VORN_CALL_FORM_MEMBASE };
+enum VornOpFlag : uint8_t {
+    VORN_OP_COMMUTATIVE = 1,
+    VORN_OP_PURE = 2,
+    VORN_OP_PRINTS_IMM = 4,
+    VORN_OP_PRINTS_CALLEE = 8,
+};
+struct VornOpRelations {
+    int16_t imm_form;       // the twin taking the last operand as an immediate
+    int16_t reg_form;       // the register form an immediate goes back to
+    int16_t call_direct;    // for a call of any form, the direct call of its family
+    int16_t mem_form;       // the absolute-address twin of a load by base
+    int16_t indexed;        // the scaled-index twin of a load or register store by base
+    int16_t mem_dest;       // the twin writing its result to a memory slot in place
+    int16_t branch_family;  // the first opcode of a conditional branch's family
+    uint8_t call_form;      // VornCallForm
+    uint8_t mem_dest_width; // the slot size in bytes mem_dest writes
+    uint8_t flags;          // VornOpFlag bits
+};
+// The record of an IR opcode; any other number reads as all columns none.
+const VornOpRelations &vorn_op_relations(int opcode);
+// The twin of an opcode that takes its last operand as an immediate, or -1; the register form an
+// immediate goes back to, or -1.
 int vorn_op_to_op_imm(int opcode);
 int vorn_op_imm_to_op(int opcode);
 // Calls of every family and form, the tail calls included.
@@ -189,6 +201,14 @@ bool vorn_op_is_call(int opcode);
 // The direct call of a by-base call's family, or -1 for any other opcode.
 int vorn_call_membase_to_direct(int opcode);
 int vorn_load_membase_to_load_mem(int opcode);
+// The in-place memory-destination twin for a store of width bytes, or -1.
+int vorn_op_to_mem_dest(int opcode, int width);
+// The first opcode of a conditional branch's 10-member family, or -1.
+int vorn_op_branch_family(int opcode);
+// Conditional branches of the long and int families; of those and the float64 family.
+bool vorn_is_int_cond_branch(int opcode);
+bool vorn_is_cond_branch(int opcode);
+bool vorn_op_is_commutative(int opcode);
 bool vorn_op_no_side_effects(int opcode);
 bool vorn_ins_no_side_effects(VornInst *ins);
 

@@ -16,8 +16,8 @@
 #include "utils/data/vorn-bitset.h"
 
 static constexpr char ir_name_pool[] =
-#define VORN_OP(id, name, d, s1, s2) name "\0"
-#define VORN_OP3(id, name, d, s1, s2, s3) name "\0"
+#define VORN_OP(id, name, d, s1, s2, ...) name "\0"
+#define VORN_OP3(id, name, d, s1, s2, s3, ...) name "\0"
 #include "jit/ir/jit-opcodes.h"
 #undef VORN_OP
 #undef VORN_OP3
@@ -265,12 +265,11 @@ static void print_branch_targets(GString *s, VornInst *ins)
 
 static bool print_constant_suffix(GString *s, VornInst *ins)
 {
-    switch (ins->opcode) {
-    case OP_COMPARE_IMM: case OP_ICOMPARE_IMM: case OP_STORE_MEMBASE_IMM: case OP_ADD_IMM: case OP_SUB_IMM:
-    case OP_MUL_IMM: case OP_LONG_ADD_IMM: case OP_INT_ADD_IMM: case OP_INT_SUB_IMM: case OP_INT_AND_IMM:
-    case OP_INT_OR_IMM: case OP_INT_XOR_IMM: case OP_X86_PUSH_IMM:
+    if (vorn_op_relations(ins->opcode).flags & VORN_OP_PRINTS_IMM) {
         vorneg_g_string_append_printf(s, " [%d]", static_cast<int>(ins->inst_imm));
         return true;
+    }
+    switch (ins->opcode) {
     case OP_ICONST:
         vorneg_g_string_append_printf(s, " [%d]", static_cast<int>(ins->inst_c0));
         return true;
@@ -288,28 +287,17 @@ static bool print_constant_suffix(GString *s, VornInst *ins)
     }
 }
 
-static bool is_call_for_suffix(int op)
-{
-    switch (op) {
-    case OP_VOIDCALL: case OP_VOIDCALL_MEMBASE: case OP_CALL: case OP_CALL_REG: case OP_CALL_MEMBASE: case OP_FCALL:
-    case OP_RCALL: case OP_RCALL_REG: case OP_RCALL_MEMBASE: case OP_LCALL: case OP_VCALL2: case OP_VCALL2_REG:
-    case OP_VCALL2_MEMBASE: case OP_TAILCALL: case OP_TAILCALL_MEMBASE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void vorn_print_ins_suffix(GString *s, VornInst *ins)
 {
     int op = ins->opcode;
     if (print_constant_suffix(s, ins))
         return;
-    if (op == OP_VCALL || op == OP_VCALL_REG || op == OP_VCALL_MEMBASE) {
+    const VornOpRelations &rel = vorn_op_relations(op);
+    if (rel.call_direct == OP_VCALL) {
         if (ins->dreg != -1)
             vorneg_g_string_append_printf(s, " R%d <-", ins->dreg);
         print_call(s, ins);
-    } else if (is_call_for_suffix(op)) {
+    } else if (rel.flags & VORN_OP_PRINTS_CALLEE) {
         print_call(s, ins);
     } else if (op == OP_LDADDR || op == OP_OUTARG_VTRETADDR) {
         vorneg_g_string_append_printf(s, " R%d", static_cast<VornInst *>(ins->inst_p0)->dreg);
@@ -328,7 +316,7 @@ void vorn_print_ins_suffix(GString *s, VornInst *ins)
         vorneg_g_string_append_printf(s, " [B%d]", ins->inst_target_bb->block_number);
     } else if (op >= OP_COND_EXC_EQ && op <= OP_COND_EXC_INC) {
         vorneg_g_string_append_printf(s, " %s", ins->inst_exc_name ? ins->inst_exc_name : "");
-    } else if ((op >= OP_LONG_BEQ && op <= OP_LONG_BLT_UN) || (op >= OP_INT_BEQ && op <= OP_INT_BLT_UN)) {
+    } else if (vorn_is_int_cond_branch(op)) {
         print_branch_targets(s, ins);
     } else if (op == OP_ISINST || op == OP_CASTCLASS) {
         print_class_name(s, ins->klass, " %s");

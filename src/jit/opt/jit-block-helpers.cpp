@@ -8,13 +8,6 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/codegen/jit-codegen.h"
 
-bool vorn_is_int_cond_branch(int op)
-{
-    return (op >= OP_LONG_BEQ && op <= OP_LONG_BLT_UN) || (op >= OP_INT_BEQ && op <= OP_INT_BLT_UN);
-}
-
-bool vorn_is_cond_branch(int op) { return vorn_is_int_cond_branch(op) || (op >= OP_FLOAT_BEQ && op <= OP_FLOAT_BLT_UN); }
-
 bool vorn_is_branch(int op) { return vorn_is_cond_branch(op) || op == OP_BR || op == OP_BR_REG || op == OP_SWITCH; }
 
 VornInst *vorn_bb_first_inst(VornInst *ins, int filter)

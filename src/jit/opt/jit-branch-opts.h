@@ -30,7 +30,5 @@ VornInst *vorn_bb_last_inst(VornInst *ins);
 int br_to_br_un(int opcode);
 
 // Conditional branches: the integer and 64-bit families, and those plus the float family.
-bool vorn_is_int_cond_branch(int opcode);
-bool vorn_is_cond_branch(int opcode);
 // Conditional branches, br, br_reg and switch.
 bool vorn_is_branch(int opcode);

@@ -76,10 +76,8 @@ static int32_t int_binop(int op, int64_t a, int64_t b)
     }
 }
 
-static bool is_commutative(int op)
-{
-    return op == OP_INT_ADD || op == OP_INT_MUL || op == OP_INT_AND || op == OP_INT_OR || op == OP_INT_XOR;
-}
+// The 32-bit register-form opcodes whose sources may be swapped.
+static bool is_commutative(int op) { return vorn_op_is_commutative(op) && op >= OP_INT_ADD && op <= OP_INT_SHR_UN; }
 
 static bool in_binop_table(int op)
 {

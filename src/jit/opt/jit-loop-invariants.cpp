@@ -72,10 +72,8 @@ bool add_back_edge_body(Walk &w, VornBasicBlock *h, VornBasicBlock *from, BlockS
 
 bool is_branch_family(int op)
 {
-    for (int base : {(int)VORN_CEE_BEQ, (int)OP_FLOAT_BEQ, (int)OP_LONG_BEQ, (int)OP_INT_BEQ})
-        if (op >= base && op < base + 10)
-            return true;
-    return false;
+    int base = vorn_op_branch_family(op);
+    return (op >= VORN_CEE_BEQ && op < VORN_CEE_BEQ + 10) || (base != -1 && base != OP_R4_BEQ);
 }
 
 bool ends_control(int op)

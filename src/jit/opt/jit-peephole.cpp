@@ -20,12 +20,11 @@ static const int r4_branch_relations[10] = {CMP_EQ, -1, CMP_GT, -1, CMP_LT, -1, 
 
 static int relation_in_family(int opcode)
 {
-    if (opcode >= OP_R4_BEQ && opcode <= OP_R4_BLT_UN)
-        return r4_branch_relations[opcode - OP_R4_BEQ];
-    static const int branch_families[] = {OP_LONG_BEQ, OP_INT_BEQ, OP_FLOAT_BEQ};
-    for (int base : branch_families)
-        if (opcode >= base && opcode < base + 10)
-            return branch_relations[opcode - base];
+    int branch_base = vorn_op_branch_family(opcode);
+    if (branch_base == OP_R4_BEQ)
+        return r4_branch_relations[opcode - branch_base];
+    if (branch_base != -1)
+        return branch_relations[opcode - branch_base];
     static const int ceq_families[] = {OP_CEQ, OP_LONG_CEQ, OP_INT_CEQ, OP_FLOAT_CEQ, OP_R4_CEQ};
     for (int base : ceq_families)
         if (opcode >= base && opcode < base + 5)

@@ -16,30 +16,6 @@
 
 namespace {
 
-struct OpPair {
-    uint16_t op, to;
-};
-
-// Memory-destination forms by width: 32-bit opcodes for the 4-byte store, 64-bit and pointer ones
-// for the 8-byte and pointer stores.
-constexpr OpPair kDestMembase32[] = {
-    {OP_INT_ADD, OP_X86_ADD_MEMBASE_REG}, {OP_INT_SUB, OP_X86_SUB_MEMBASE_REG},
-    {OP_INT_AND, OP_X86_AND_MEMBASE_REG}, {OP_INT_OR, OP_X86_OR_MEMBASE_REG},
-    {OP_INT_XOR, OP_X86_XOR_MEMBASE_REG}, {OP_INT_ADD_IMM, OP_X86_ADD_MEMBASE_IMM},
-    {OP_INT_SUB_IMM, OP_X86_SUB_MEMBASE_IMM}, {OP_INT_AND_IMM, OP_X86_AND_MEMBASE_IMM},
-    {OP_INT_OR_IMM, OP_X86_OR_MEMBASE_IMM}, {OP_INT_XOR_IMM, OP_X86_XOR_MEMBASE_IMM},
-};
-constexpr OpPair kDestMembase64[] = {
-    {OP_LONG_ADD, OP_AMD64_ADD_MEMBASE_REG}, {OP_LONG_SUB, OP_AMD64_SUB_MEMBASE_REG},
-    {OP_LONG_AND, OP_AMD64_AND_MEMBASE_REG}, {OP_LONG_OR, OP_AMD64_OR_MEMBASE_REG},
-    {OP_LONG_XOR, OP_AMD64_XOR_MEMBASE_REG}, {OP_ADD_IMM, OP_AMD64_ADD_MEMBASE_IMM},
-    {OP_LONG_ADD_IMM, OP_AMD64_ADD_MEMBASE_IMM}, {OP_SUB_IMM, OP_AMD64_SUB_MEMBASE_IMM},
-    {OP_LONG_SUB_IMM, OP_AMD64_SUB_MEMBASE_IMM}, {OP_AND_IMM, OP_AMD64_AND_MEMBASE_IMM},
-    {OP_LONG_AND_IMM, OP_AMD64_AND_MEMBASE_IMM}, {OP_OR_IMM, OP_AMD64_OR_MEMBASE_IMM},
-    {OP_LONG_OR_IMM, OP_AMD64_OR_MEMBASE_IMM}, {OP_XOR_IMM, OP_AMD64_XOR_MEMBASE_IMM},
-    {OP_LONG_XOR_IMM, OP_AMD64_XOR_MEMBASE_IMM},
-};
-
 enum LoadWidth : uint8_t { LOAD_32, LOAD_64, LOAD_PTR32 };
 
 // Load fusion: opcode, the load width it accepts, and the fused form.
@@ -67,15 +43,6 @@ constexpr FuseRow kFuseSrc2[] = {
     {OP_LONG_AND, LOAD_64, OP_AMD64_AND_REG_MEMBASE}, {OP_LONG_OR, LOAD_64, OP_AMD64_OR_REG_MEMBASE},
     {OP_LONG_XOR, LOAD_64, OP_AMD64_XOR_REG_MEMBASE},
 };
-
-template <typename Row, size_t N>
-int lookup(const Row (&table)[N], int op)
-{
-    for (const Row &r : table)
-        if (r.op == op)
-            return r.to;
-    return -1;
-}
 
 bool load_has_width(VornCfg *cfg, int load, LoadWidth width)
 {
@@ -475,9 +442,9 @@ int op_to_op_dest_membase(int store_opcode, int opcode)
 {
     switch (store_opcode) {
     case OP_STOREI4_MEMBASE_REG:
-        return opcode == OP_MOVE ? OP_NOP : lookup(kDestMembase32, opcode);
+        return opcode == OP_MOVE ? OP_NOP : vorn_op_to_mem_dest(opcode, 4);
     case OP_STORE_MEMBASE_REG: case OP_STOREI8_MEMBASE_REG:
-        return opcode == OP_MOVE ? OP_NOP : lookup(kDestMembase64, opcode);
+        return opcode == OP_MOVE ? OP_NOP : vorn_op_to_mem_dest(opcode, 8);
     default:
         return -1;
     }
