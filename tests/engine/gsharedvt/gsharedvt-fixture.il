@@ -139,6 +139,33 @@
     call !!0 Shared::Pick<!!T>(!!0, !!0, bool)
     ret
   }
+  // An array of three made from a, b, a (stored at constant and computed indexes); element 1.
+  .method public static !!T Third<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 4
+    .locals init (!!T[] arr, int32 i)
+    ldc.i4.3
+    newarr !!T
+    stloc.0
+    ldloc.0
+    ldc.i4.0
+    ldarg.0
+    stelem !!T
+    ldc.i4.1
+    stloc.1
+    ldloc.0
+    ldloc.1
+    ldarg.1
+    stelem !!T
+    ldloc.0
+    ldc.i4.2
+    ldarg.0
+    stelem !!T
+    ldloc.0
+    ldloc.1
+    ldelem !!T
+    ret
+  }
   .method public static int32 Size<T>() cil managed
   {
     sizeof !!T
@@ -517,6 +544,14 @@
 {
   // Fills a bag with a, b, a and reads back element 1 (b) and the count (3) through the bag's
   // own shared methods.
+  // A new bag over the parameter, returned as it is (a reference).
+  .method public static class Bag`1<!!T> Make<T>() cil managed
+  {
+    .maxstack 1
+    ldc.i4.2
+    newobj instance void class Bag`1<!!T>::.ctor(int32)
+    ret
+  }
   .method public static !!T Fill<T>(!!T a, !!T b) cil managed
   {
     .maxstack 3
