@@ -1,21 +1,61 @@
 // A growable list over any T (an array of T and a count) and generic methods over it, run over
 // int32, int64, a 12-byte and a 24-byte struct: adds past several growths, reversal through locals
-// of T, filling through a generic method, removal and reads. In precompiled-only runs every such
-// method runs as code shared over value types. Returns 100 when every check passes, else the
-// number of the first failed check.
+// of T, filling through a generic method, removal and reads; and static interface members of the
+// structs reached through a type parameter. In precompiled-only runs every list method runs as
+// code shared over value types (the static members' callers, which such code cannot share, have
+// code of their own). Returns 100 when every check passes, else the number of the first failed
+// check.
 .assembly extern System.Private.CoreLib {}
 .assembly 'gsharedvt-list' {}
+// Static members reached through a type parameter (code over such a parameter is not shared).
+.class public interface abstract auto ansi IKey`1<T>
+{
+  .method public hidebysig static abstract virtual int32 Key() cil managed {}
+  .method public hidebysig static abstract virtual !T Twice(!T x) cil managed {}
+}
 .class public sequential ansi sealed S12 extends [System.Private.CoreLib]System.ValueType
+       implements class IKey`1<valuetype S12>
 {
   .field public int32 a
   .field public int32 b
   .field public int32 c
+  .method public hidebysig static int32 Key() cil managed { .override method int32 class IKey`1<valuetype S12>::Key() ldc.i4.s 12 ret }
+  // The value with its last part doubled.
+  .method public hidebysig static valuetype S12 Twice(valuetype S12 x) cil managed
+  {
+    .override method !0 class IKey`1<valuetype S12>::Twice(!0)
+    .maxstack 3
+    ldarga.s x
+    ldarg.0
+    ldfld int32 S12::c
+    ldc.i4.2
+    mul
+    stfld int32 S12::c
+    ldarg.0
+    ret
+  }
 }
 .class public sequential ansi sealed S24 extends [System.Private.CoreLib]System.ValueType
+       implements class IKey`1<valuetype S24>
 {
   .field public int64 a
   .field public int64 b
   .field public int64 c
+  .method public hidebysig static int32 Key() cil managed { .override method int32 class IKey`1<valuetype S24>::Key() ldc.i4.s 24 ret }
+  .method public hidebysig static valuetype S24 Twice(valuetype S24 x) cil managed
+  {
+    .override method !0 class IKey`1<valuetype S24>::Twice(!0)
+    .maxstack 3
+    ldarga.s x
+    ldarg.0
+    ldfld int64 S24::c
+    ldc.i4.2
+    conv.i8
+    mul
+    stfld int64 S24::c
+    ldarg.0
+    ret
+  }
 }
 .class public auto ansi Bag`1<T> extends [System.Private.CoreLib]System.Object
 {
@@ -201,6 +241,19 @@
     stloc.0
   Done:
     ldloc.0
+    ret
+  }
+  .method public static int32 KeyOf<(class IKey`1<!!T>) T>() cil managed
+  {
+    .maxstack 1
+    constrained. !!T call int32 class IKey`1<!!T>::Key()
+    ret
+  }
+  .method public static !!T TwiceOf<(class IKey`1<!!T>) T>(!!T x) cil managed
+  {
+    .maxstack 1
+    ldarg.0
+    constrained. !!T call !0 class IKey`1<!!T>::Twice(!0)
     ret
   }
   // A bag of the values first, then first + 1, ... count of them, built in shared code calling
@@ -1068,6 +1121,44 @@
     ldc.i4.0
     ret
   }
+  // 0 when the static members reached through the parameter answer for each struct; else the
+  // number of the failed check.
+  .method public static int32 StaticMembers() cil managed
+  {
+    .maxstack 2
+    call int32 BagOps::KeyOf<valuetype S12>()
+    ldc.i4.s 12
+    beq.s K1
+    ldc.i4.s 91
+    ret
+  K1:
+    call int32 BagOps::KeyOf<valuetype S24>()
+    ldc.i4.s 24
+    beq.s K2
+    ldc.i4.s 92
+    ret
+  K2:
+    ldc.i4.s 21
+    call valuetype S12 Program::MakeS12(int32)
+    call !!0 BagOps::TwiceOf<valuetype S12>(!!0)
+    ldfld int32 S12::c
+    ldc.i4.s 126
+    beq.s K3
+    ldc.i4.s 93
+    ret
+  K3:
+    ldc.i4.s 21
+    call valuetype S24 Program::MakeS24(int32)
+    call !!0 BagOps::TwiceOf<valuetype S24>(!!0)
+    ldfld int64 S24::c
+    ldc.i8 126
+    beq.s K4
+    ldc.i4.s 94
+    ret
+  K4:
+    ldc.i4.0
+    ret
+  }
   .method public static int32 Main() cil managed
   {
     .entrypoint
@@ -1086,6 +1177,10 @@
     stloc.0
     brtrue.s Failed
     call int32 Program::RunS24()
+    dup
+    stloc.0
+    brtrue.s Failed
+    call int32 Program::StaticMembers()
     dup
     stloc.0
     brtrue.s Failed

@@ -214,8 +214,11 @@ TEST_F(GsharedvtCompile, SharedCalleesAreCalledThroughOutAdapters)
 
 TEST_F(GsharedvtCompile, UnsupportedConstructsFailAsSharingFailures)
 {
+    // Static interface members through the parameter (called, or loaded by ldftn) would need the
+    // instantiation's implementation.
     for (auto [name, params] : {std::pair<const char *, int>{"Copy", 2}, {"Wide", 1}, {"UnboxAddress", 1},
-                                {"MakeRef", 1}, {"OpenRef", 1}, {"RefType", 2}}) {
+                                {"MakeRef", 1}, {"OpenRef", 1}, {"RefType", 2}, {"KeyOf", 0},
+                                {"KeyByPointer", 0}}) {
         SCOPED_TRACE(name);
         VornMethod *m = gsharedvt_form(instantiation(definition(name, params), type_named("S12")));
         VornCfg *cfg = precompile(m);

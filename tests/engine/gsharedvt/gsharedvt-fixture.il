@@ -10,12 +10,17 @@
 {
   .method public hidebysig newslot abstract virtual instance !U Mix(!U other) cil managed {}
 }
+.class interface public abstract auto ansi IKey`1<U>
+{
+  .method public hidebysig static abstract virtual int32 Key() cil managed {}
+}
 .class public sequential ansi sealed S12 extends [System.Private.CoreLib]System.ValueType
-       implements class IMix`1<valuetype S12>
+       implements class IMix`1<valuetype S12>, class IKey`1<valuetype S12>
 {
   .field public int32 a
   .field public int32 b
   .field public int32 c
+  .method public hidebysig static int32 Key() cil managed { .override method int32 class IKey`1<valuetype S12>::Key() ldc.i4.s 12 ret }
   // The other value with this one's first field.
   .method public hidebysig newslot virtual final instance valuetype S12 Mix(valuetype S12 other) cil managed
   {
@@ -164,6 +169,20 @@
     ldloc.0
     ldloc.1
     ldelem !!T
+    ret
+  }
+  // A static interface member through the parameter, called and loaded.
+  .method public static int32 KeyOf<(class IKey`1<!!T>) T>() cil managed
+  {
+    .maxstack 1
+    constrained. !!T call int32 class IKey`1<!!T>::Key()
+    ret
+  }
+  .method public static int32 KeyByPointer<(class IKey`1<!!T>) T>() cil managed
+  {
+    .maxstack 1
+    constrained. !!T ldftn int32 class IKey`1<!!T>::Key()
+    calli int32()
     ret
   }
   .method public static int32 Size<T>() cil managed
