@@ -500,7 +500,12 @@ VornGenericContainer *decode_gparam_owner(VornAotModule *amodule, VornAotCursor 
                                           int depth)
 {
     if (is_method) {
-        VornMethod *method = decode_method(amodule, c, error);
+        // Only a MethodDef reference: no other reference nests inside a parameter's owner.
+        VornAotMethodRef ref;
+        if (!decode_method_ref_token(c, blob_cursor(amodule, 0), &ref) || ref.form != 0)
+            return nullptr;
+        VornImage *image = load_image(amodule, ref.image_index, error);
+        VornMethod *method = image ? vorn_get_method_checked(image, ref.token, nullptr, nullptr, error) : nullptr;
         if (!method)
             return nullptr;
         return method->is_generic && !method->is_inflated ? vorn_method_get_generic_container(method) : nullptr;

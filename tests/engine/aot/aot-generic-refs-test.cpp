@@ -357,6 +357,17 @@ TEST(AotGenericRefs, GenericParametersDecodeToTheEnginesOwnAndMalformedOnesFail)
                                runtime_type_handle());
          },
          [] { return static_cast<void *>(nullptr); }},
+        {"a method parameter whose owner is no plain method reference", false,
+         [](RefBlob &, Bytes &r) {
+             gparam_ref(r, VORN_TYPE_MVAR, 0, 1, 1, [](Bytes &o) { encode_value(o, VORN_AOT_METHODREF_GINST << 24); });
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a method parameter of a method that is not generic", false,
+         [](RefBlob &, Bytes &r) {
+             gparam_ref(r, VORN_TYPE_MVAR, 0, 1, 1,
+                        [](Bytes &o) { encode_value(o, method_named(func2(), "Invoke", false)->token & 0xffffff); });
+         },
+         [] { return static_cast<void *>(nullptr); }},
         {"an unknown shared flag", false,
          [](RefBlob &, Bytes &r) {
              encode_value(r, VORN_AOT_CLASSREF_GPARAM);
