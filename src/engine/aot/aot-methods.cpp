@@ -3,7 +3,9 @@
 // array published once by compare-and-swap so that a signal handler can search it without a
 // lock), and classes by name through the module's name table. An image without a module answers
 // "nothing" at once. A method whose code needs per-method initialisation from GOT patches gets no
-// precompiled code here (the JIT compiles it, or precompiled-only mode refuses it).
+// precompiled code here (the JIT compiles it, or precompiled-only mode refuses it). An instance of
+// a generic method without code of its own runs its form shared over value types when a module
+// has that form (with value-type sharing on); shared code's JIT info carries its generic info.
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -11,6 +13,7 @@
 #include "engine/aot/aot-decode.h"
 #include "engine/aot/aot-module.h"
 #include "engine/aot/aot-runtime.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "engine/runtime/debug-options.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
@@ -195,8 +198,49 @@ bool decode_clauses(VornAotModule *amodule, VornAotCursor *c, VornJitInfo *ji, u
     return !c->failed;
 }
 
+// Where shared code keeps its generic context: a location list, or the register and offset of
+// its slot (never a register for the whole method); then a skipped value, the shared method, which
+// becomes the entry's method, and whether the code is shared over value types.
+bool decode_generic_jit_info(VornAotModule *amodule, VornAotCursor *c, VornJitInfo *ji)
+{
+    constexpr uint32_t MAX_LOCATIONS = 1024;
+    VornGenericJitInfo *gi = vorn_jit_info_get_generic_jit_info(ji);
+    uint32_t nlocs = decode_value(c);
+    if (c->failed || nlocs > MAX_LOCATIONS || nlocs > size_t(c->end - c->p))
+        return false;
+    gi->nlocs = int32_t(nlocs);
+    if (nlocs) {
+        gi->locations = g_new0(VornLocListEntry, nlocs);
+        for (uint32_t i = 0; i < nlocs; i++) {
+            VornLocListEntry &loc = gi->locations[i];
+            loc.is_reg = decode_value(c);
+            loc.reg = decode_value(c);
+            loc.offset = loc.is_reg ? 0 : int32_t(decode_value(c));
+            loc.from = i > 0 ? decode_value(c) : 0;
+            loc.to = decode_value(c);
+        }
+        gi->has_this = 1;
+    } else {
+        gi->has_this = decode_value(c) != 0;
+        gi->this_reg = uint8_t(decode_value(c));
+        gi->this_offset = int32_t(decode_value(c));
+    }
+    gi->this_in_reg = 0;
+    decode_value(c);
+    VornError error;
+    error_init(&error);
+    VornMethod *shared = c->failed ? nullptr : vorn_aot_decode_method_ref(amodule, c, &error);
+    vorn_error_cleanup(&error);
+    if (!shared)
+        return false;
+    ji->d.method = shared;
+    gi->generic_sharing_context = g_new0(VornGenericSharingContext, 1);
+    gi->generic_sharing_context->is_gsharedvt = decode_value(c) != 0;
+    return !c->failed;
+}
+
 // The JIT info of method `index` at `code`; null when the entry uses a form this loader does not
-// read (generic sharing info, LLVM code, sequence points, catch classes) or is malformed.
+// read (LLVM code, sequence points, try-block holes) or is malformed.
 VornJitInfo *decode_jit_info(VornAotModule *amodule, VornMethod *method, uint32_t index, uint8_t *code,
                              uint32_t code_len)
 {
@@ -206,7 +250,7 @@ VornJitInfo *decode_jit_info(VornAotModule *amodule, VornMethod *method, uint32_
         return nullptr;
     VornAotCursor c = vorn_aot_cursor(amodule->tables[VORN_AOT_TABLE_BLOB], amodule->table_len[VORN_AOT_TABLE_BLOB], off);
     uint32_t flags = decode_value(&c);
-    if (flags & (EX_FLAG_GENERIC | EX_FLAG_LLVM | EX_FLAG_SEQ_POINTS | EX_FLAG_HOLES))
+    if (flags & (EX_FLAG_LLVM | EX_FLAG_SEQ_POINTS | EX_FLAG_HOLES))
         return nullptr;
     uint32_t unwind_info = decode_value(&c);
     if ((flags & EX_FLAG_UNWIND) && unwind_info >= (1u << 30))
@@ -219,7 +263,8 @@ VornJitInfo *decode_jit_info(VornAotModule *amodule, VornMethod *method, uint32_
     uint32_t nclauses = (flags & EX_FLAG_CLAUSES) ? decode_value(&c) : 0;
     if (c.failed || nclauses > 0x7fff || size_t(nclauses) > size_t(c.end - c.p))
         return nullptr;
-    uint32_t ji_flags = (flags & EX_FLAG_ARCH_EH) ? JIT_INFO_HAS_ARCH_EH_INFO : JIT_INFO_NONE;
+    uint32_t ji_flags = ((flags & EX_FLAG_ARCH_EH) ? JIT_INFO_HAS_ARCH_EH_INFO : JIT_INFO_NONE) |
+                        ((flags & EX_FLAG_GENERIC) ? JIT_INFO_HAS_GENERIC_JIT_INFO : JIT_INFO_NONE);
     auto *ji = static_cast<VornJitInfo *>(vorneg_malloc0(vorn_jit_info_size(ji_flags, int(nclauses), 0)));
     vorn_jit_info_init(ji, method, code, int(code_len), ji_flags, int(nclauses), 0);
     bool ok = decode_clauses(amodule, &c, ji, code, code_len);
@@ -228,6 +273,8 @@ VornJitInfo *decode_jit_info(VornAotModule *amodule, VornMethod *method, uint32_
         arch->stack_size = decode_value(&c);
         arch->epilog_size = decode_value(&c);
     }
+    if (ok && (flags & EX_FLAG_GENERIC))
+        ok = decode_generic_jit_info(amodule, &c, ji);
     (void)EX_FLAG_GC_MAP;  // the map follows the debug info; precise scanning of modules is not used
     ji->unwind_info = unwind_info;
     ji->from_aot = 1;
@@ -347,6 +394,28 @@ VornMethod *method_of_index(VornAotModule *amodule, VornImage *image, uint32_t i
     return method;
 }
 
+// The module and index of the form of an inflated method shared over value types, when value-type
+// sharing is on and some module has code for it; null otherwise. (Modules hold no code shared over
+// reference types: their instances over references are compiled as they are.)
+VornMethod *find_shared_form(VornMethod *method, VornAotModule **amodule, uint32_t *index)
+{
+    if (!mini_is_gsharedvt_sharable_method(method))
+        return nullptr;
+    VornError error;
+    VornMethod *shared = mini_get_shared_method_full(method, VORN_SHARE_MODE_GSHAREDVT, &error);
+    vorn_error_cleanup(&error);
+    if (!shared || shared == method)
+        return nullptr;
+    VornAotModule *own = vorn_aot_image_module(shared->klass->image);
+    *index = own && !own->out_of_date ? find_extra_method(own, shared) : NOT_FOUND_INDEX;
+    if (*index == NOT_FOUND_INDEX)
+        own = find_in_other_modules(own, shared, index);
+    if (*index == NOT_FOUND_INDEX)
+        return nullptr;
+    *amodule = own;
+    return shared;
+}
+
 }  // namespace
 
 void *vorn_aot_get_method(VornMethod *method, VornError *error)
@@ -362,6 +431,11 @@ void *vorn_aot_get_method(VornMethod *method, VornError *error)
         uint32_t index = find_extra_method(amodule, method);
         if (index == NOT_FOUND_INDEX)
             amodule = find_in_other_modules(amodule, method, &index);
+        if (index == NOT_FOUND_INDEX && method->is_inflated && !method->wrapper_type) {
+            // An instance without code of its own runs its shared form's code.
+            if (VornMethod *shared = find_shared_form(method, &amodule, &index))
+                return load_method(amodule, shared, index);
+        }
         if (index == NOT_FOUND_INDEX) {
             char *name = vorn_method_full_name(method, true);
             aot_trace("AOT NOT FOUND: %s.", name);

@@ -12,6 +12,7 @@
 #include "vm/domain/components.h"
 #include "engine/exceptions/exception-dispatch.h"
 #include "engine/exceptions/exceptions-amd64.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "engine/helpers/icall-wrappers.h"
 #include "engine/compile/jit-compile-services.h"
 #include "engine/runtime/jit-mem-manager.h"
@@ -184,6 +185,7 @@ VornMethod *decode_native_wrapper(VornAotModule *amodule, VornAotCursor *c, uint
 }
 
 VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth = 0);
+void *module_alloc(VornAotModule *amodule, size_t size);
 
 void set_bad_type(VornAotModule *amodule, uint8_t kind, VornError *error)
 {
@@ -216,6 +218,10 @@ bool decode_type_matches(VornAotModule *amodule, VornAotCursor *c, VornType *t, 
     if (kind == VORN_TYPE_VALUETYPE || kind == VORN_TYPE_CLASS || kind == VORN_TYPE_SZARRAY) {
         VornClass *klass = decode_class(amodule, c, error);
         return klass && same_shape && klass == t->data.klass;
+    }
+    if (kind == VORN_TYPE_VAR || kind == VORN_TYPE_MVAR) {
+        VornClass *klass = decode_class(amodule, c, error);
+        return klass && same_shape && klass == vorn_class_from_vorn_type(t);
     }
     if (kind != VORN_TYPE_GENERICINST) {
         // Pointers, generic parameters, multi-dimensional arrays and function pointers.
@@ -481,6 +487,169 @@ VornClass *decode_ginst_class(VornAotModule *amodule, VornAotCursor *c, VornErro
     return vorn_class_inflate_generic_class_checked(gtd, &ctx, error);
 }
 
+void set_bad_gparam(VornAotModule *amodule, VornError *error)
+{
+    vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed generic parameter reference", amodule->aot_name);
+}
+
+VornType *decode_type(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth);
+
+// The container owning a generic parameter: a generic method definition's, or a generic type
+// definition's.
+VornGenericContainer *decode_gparam_owner(VornAotModule *amodule, VornAotCursor *c, bool is_method, VornError *error,
+                                          int depth)
+{
+    if (is_method) {
+        // Only a MethodDef reference: no other reference nests inside a parameter's owner.
+        VornAotMethodRef ref;
+        if (!decode_method_ref_token(c, blob_cursor(amodule, 0), &ref) || ref.form != 0)
+            return nullptr;
+        VornImage *image = load_image(amodule, ref.image_index, error);
+        VornMethod *method = image ? vorn_get_method_checked(image, ref.token, nullptr, nullptr, error) : nullptr;
+        if (!method)
+            return nullptr;
+        return method->is_generic && !method->is_inflated ? vorn_method_get_generic_container(method) : nullptr;
+    }
+    VornClass *klass = decode_class(amodule, c, error, depth + 1);
+    return klass ? vorn_class_try_get_generic_container(klass) : nullptr;
+}
+
+// A generic parameter: flag 1, its owner's own parameter as a type and the class of the sharing
+// constraint (a shared parameter); flag 0, the element kind, the number, an owner flag (a
+// parameter without owner is not read), whether the owner is a method, and the owner.
+VornClass *decode_gparam_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth)
+{
+    if (depth >= VORN_AOT_MAX_REF_DEPTH) {
+        set_bad_gparam(amodule, error);
+        return nullptr;
+    }
+    uint32_t shared = decode_value(c);
+    if (shared == 1) {
+        VornType *own = decode_type(amodule, c, error, depth + 1);
+        if (!own)
+            return nullptr;
+        VornClass *constraint = decode_class(amodule, c, error, depth + 1);
+        if (!constraint)
+            return nullptr;
+        if ((own->type != VORN_TYPE_VAR && own->type != VORN_TYPE_MVAR) || own->byref ||
+            own->data.generic_param->shared_constraint) {
+            set_bad_gparam(amodule, error);
+            return nullptr;
+        }
+        return vorn_class_from_vorn_type(mini_get_shared_gparam(own, m_class_get_byval_arg(constraint)));
+    }
+    uint32_t kind = decode_value(c), num = decode_value(c), has_owner = decode_value(c);
+    uint32_t is_method = has_owner == 1 ? decode_value(c) : 0;
+    if (c->failed || shared != 0 || has_owner != 1 || is_method > 1 ||
+        kind != (is_method ? VORN_TYPE_MVAR : VORN_TYPE_VAR)) {
+        set_bad_gparam(amodule, error);
+        return nullptr;
+    }
+    VornGenericContainer *owner = decode_gparam_owner(amodule, c, is_method, error, depth);
+    if (!is_ok(error))
+        return nullptr;
+    if (!owner || num >= uint32_t(owner->type_argc)) {
+        set_bad_gparam(amodule, error);
+        return nullptr;
+    }
+    return vorn_class_create_generic_parameter(&owner->type_params[num]);
+}
+
+// The class a plain element kind names.
+VornClass *plain_kind_class(uint8_t kind)
+{
+    VornType t = {};
+    t.type = kind;
+    VornType *builtin = vorn_metadata_lookup_builtin_type(&t);
+    return builtin ? vorn_class_from_vorn_type(builtin) : nullptr;
+}
+
+// A type: the by-reference prefix, the element kind and the class or generic instance it carries.
+// Pinned types, modifiers, pointers, multi-dimensional arrays and function pointers are not read.
+VornType *decode_type(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth)
+{
+    uint8_t kind = decode_byte(c);
+    bool byref = kind == VORN_AOT_TYPE_BYREF_PREFIX;
+    if (byref)
+        kind = decode_byte(c);
+    if (c->failed || !vorn_aot_is_encoded_type(kind) || depth >= VORN_AOT_MAX_REF_DEPTH) {
+        set_bad_type(amodule, kind, error);
+        return nullptr;
+    }
+    VornClass *klass = nullptr;
+    if (vorn_aot_is_plain_encoded_type(kind)) {
+        klass = plain_kind_class(kind);
+    } else if (kind == VORN_TYPE_VALUETYPE || kind == VORN_TYPE_CLASS || kind == VORN_TYPE_SZARRAY ||
+               kind == VORN_TYPE_VAR || kind == VORN_TYPE_MVAR) {
+        klass = decode_class(amodule, c, error, depth + 1);
+        if (!klass)
+            return nullptr;
+        VornType *t = m_class_get_byval_arg(klass);
+        bool fits = kind == VORN_TYPE_VALUETYPE || kind == VORN_TYPE_CLASS
+                        ? t->type != VORN_TYPE_VAR && t->type != VORN_TYPE_MVAR && t->type != VORN_TYPE_SZARRAY
+                        : t->type == kind;
+        if (!fits)
+            klass = nullptr;
+    } else if (kind == VORN_TYPE_GENERICINST) {
+        VornClass *gtd = decode_class(amodule, c, error, depth + 1);
+        if (!gtd)
+            return nullptr;
+        uint32_t count = decode_value(c);
+        if (c->failed || count == 0 || count > VORN_AOT_MAX_GENERIC_ARGS || !vorn_class_is_gtd(gtd)) {
+            set_bad_type(amodule, kind, error);
+            return nullptr;
+        }
+        VornType *types[VORN_AOT_MAX_GENERIC_ARGS];
+        for (uint32_t i = 0; i < count; i++) {
+            VornClass *arg = decode_class(amodule, c, error, depth + 1);
+            if (!arg)
+                return nullptr;
+            types[i] = m_class_get_byval_arg(arg);
+        }
+        VornGenericContext ctx = {vorn_metadata_get_generic_inst(int(count), types), nullptr};
+        if (!inst_fits(vorn_class_try_get_generic_container(gtd), ctx.class_inst)) {
+            set_bad_type(amodule, kind, error);
+            return nullptr;
+        }
+        klass = vorn_class_inflate_generic_class_checked(gtd, &ctx, error);
+        if (!klass)
+            return nullptr;
+    }
+    if (!klass) {
+        if (is_ok(error))
+            set_bad_type(amodule, kind, error);
+        return nullptr;
+    }
+    return byref ? m_class_get_this_arg(klass) : m_class_get_byval_arg(klass);
+}
+
+// A signature: flags, counts, the return type and the parameter types, in module memory.
+VornMethodSignature *decode_signature(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint8_t flags = decode_byte(c);
+    uint32_t generic_count = (flags & VORN_AOT_SIG_GENERIC) ? decode_value(c) : 0;
+    uint32_t param_count = decode_value(c);
+    if (c->failed || (flags & 0x80) || (flags & 0xF) == VORN_CALL_VARARG || param_count > 0xfffe ||
+        generic_count > 0xffff || param_count > size_t(c->end - c->p)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed signature", amodule->aot_name);
+        return nullptr;
+    }
+    size_t size = offsetof(VornMethodSignature, params) + sizeof(VornType *) * (param_count ? param_count : 1);
+    auto *sig = static_cast<VornMethodSignature *>(module_alloc(amodule, size));
+    sig->param_count = uint16_t(param_count);
+    sig->sentinelpos = -1;
+    sig->generic_param_count = uint16_t(generic_count);
+    sig->call_convention = flags & 0xF;
+    sig->hasthis = (flags & VORN_AOT_SIG_HASTHIS) != 0;
+    sig->explicit_this = (flags & VORN_AOT_SIG_EXPLICIT_THIS) != 0;
+    if (!(sig->ret = decode_type(amodule, c, error, 0)))
+        return nullptr;
+    for (uint32_t i = 0; i < param_count; i++)
+        if (!(sig->params[i] = decode_type(amodule, c, error, 0)))
+            return nullptr;
+    return sig;
+}
+
 VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth)
 {
     VornAotClassRef ref;
@@ -497,6 +666,8 @@ VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *err
     }
     if (ref.kind == VORN_AOT_CLASSREF_GINST)
         return decode_ginst_class(amodule, c, error, depth);
+    if (ref.kind == VORN_AOT_CLASSREF_GPARAM)
+        return decode_gparam_class(amodule, c, error, depth);
     if (ref.kind != VORN_AOT_CLASSREF_TYPEDEF && ref.kind != VORN_AOT_CLASSREF_TYPEDEF_INDEX &&
         ref.kind != VORN_AOT_CLASSREF_TYPEDEF_TOKEN) {
         vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: class reference this loader cannot decode", amodule->aot_name);
@@ -592,6 +763,81 @@ const char *decode_literal(VornAotModule *amodule, VornAotCursor *c, VornError *
     return literal;
 }
 
+VornGSharedMethodInfo *decode_method_info(VornAotModule *amodule, VornAotCursor *c, int depth, VornError *error);
+
+void **decode_pair(VornAotModule *amodule, void *first, void *second)
+{
+    auto **pair = static_cast<void **>(module_alloc(amodule, 2 * sizeof(void *)));
+    pair[0] = first;
+    pair[1] = second;
+    return pair;
+}
+
+// The datum of an info entry, stored as the patch kind of its info type stores it.
+void *decode_info_datum(VornAotModule *amodule, VornAotCursor *c, uint32_t info_type, int depth, VornError *error)
+{
+    switch (mini_rgctx_info_type_to_patch_info_type(int(info_type))) {
+    case VORN_PATCH_INFO_METHOD: case VORN_PATCH_INFO_METHODCONST:
+        return decode_method(amodule, c, error);
+    case VORN_PATCH_INFO_FIELD:
+        return decode_field(amodule, c, error);
+    case VORN_PATCH_INFO_CLASS: {
+        VornClass *klass = decode_class(amodule, c, error);
+        return klass ? m_class_get_byval_arg(klass) : nullptr;
+    }
+    case VORN_PATCH_INFO_SIGNATURE:
+        return decode_signature(amodule, c, error);
+    case VORN_PATCH_INFO_GSHAREDVT_CALL: {
+        VornMethodSignature *sig = decode_signature(amodule, c, error);
+        VornMethod *method = sig ? decode_method(amodule, c, error) : nullptr;
+        return method ? decode_pair(amodule, sig, method) : nullptr;
+    }
+    case VORN_PATCH_INFO_VIRT_METHOD: {
+        VornClass *klass = decode_class(amodule, c, error);
+        VornMethod *method = klass ? decode_method(amodule, c, error) : nullptr;
+        return method ? decode_pair(amodule, klass, method) : nullptr;
+    }
+    case VORN_PATCH_INFO_GSHAREDVT_METHOD:
+        return decode_method_info(amodule, c, depth + 1, error);
+    default:
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: generic info entry of type %u this loader cannot decode",
+                             amodule->aot_name, info_type);
+        return nullptr;
+    }
+}
+
+// A shared method's info record: the method, the entry count, then per entry its info type and
+// datum; the value-type sharing record nests inside it once. In module memory (resolution copies
+// it into the method's memory manager).
+VornGSharedMethodInfo *decode_method_info(VornAotModule *amodule, VornAotCursor *c, int depth, VornError *error)
+{
+    VornMethod *method = decode_method(amodule, c, error);
+    if (!method)
+        return nullptr;
+    uint32_t count = decode_value(c);
+    if (c->failed || depth > 2 || count > size_t(c->end - c->p)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed generic info", amodule->aot_name);
+        return nullptr;
+    }
+    auto *info = static_cast<VornGSharedMethodInfo *>(module_alloc(amodule, sizeof(VornGSharedMethodInfo)));
+    info->method = method;
+    info->entries = static_cast<VornRuntimeGenericContextInfoTemplate *>(
+        module_alloc(amodule, sizeof(VornRuntimeGenericContextInfoTemplate) * (count ? count : 1)));
+    info->num_entries = info->count_entries = count;
+    for (uint32_t i = 0; i < count; i++) {
+        uint32_t info_type = decode_value(c);
+        void *data = c->failed ? nullptr : decode_info_datum(amodule, c, info_type, depth, error);
+        if (!data) {
+            if (is_ok(error))
+                vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed generic info", amodule->aot_name);
+            return nullptr;
+        }
+        info->entries[i].info_type = info_type;
+        info->entries[i].data = data;
+    }
+    return info;
+}
+
 bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, VornError *error)
 {
     switch (ji->type) {
@@ -639,6 +885,9 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
     case VORN_PATCH_INFO_AOT_MODULE:
         ji->data.target = amodule;
         return true;
+    case VORN_PATCH_INFO_GSHARED_METHOD_INFO:
+        ji->data.target = decode_method_info(amodule, c, 0, error);
+        return ji->data.target != nullptr;
     case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINE_LAZY_FETCH_ADDR:
         ji->data.index = int32_t(decode_value(c));
         return true;

@@ -175,6 +175,18 @@ void *rgctx_virt_method_value(uint32_t kind, VornClass *klass, VornMethod *metho
     }
 }
 
+// An enum's hash code is its underlying value's: the primitive's own GetHashCode, called on the
+// value itself, as unshared code calls it. Null for any other call.
+static VornMethod *enum_hash_method(VornClass *klass, VornMethod *method)
+{
+    VornMethodSignature *sig = vorn_method_signature(method);
+    if (!m_class_is_enumtype(klass) || strcmp(method->name, "GetHashCode") != 0 || !sig || sig->param_count != 0)
+        return nullptr;
+    VornType *base = vorn_class_enum_basetype(klass);
+    VornClass *primitive = base ? vorn_class_from_vorn_type(base) : nullptr;
+    return primitive ? vorn_class_get_method_from_name(primitive, "GetHashCode", 0) : nullptr;
+}
+
 void *rgctx_constrained_call_info(VornMemManager *mem_manager, VornClass *klass, VornMethod *method,
                                   VornError *error)
 {
@@ -187,13 +199,16 @@ void *rgctx_constrained_call_info(VornMemManager *mem_manager, VornClass *klass,
     bool value_type = m_class_is_valuetype(klass);
     if (!is_virtual || !sig || sig->pinvoke || !(value_type || is_sealed(klass)))
         return info;
-    VornMethod *res = find_override(klass, method, true, error);
+    VornMethod *enum_hash = value_type ? enum_hash_method(klass, method) : nullptr;
+    VornMethod *res = enum_hash ? enum_hash : find_override(klass, method, true, error);
     void *code = res ? callable_code(res, error) : nullptr;
     if (!code)
         return nullptr;
     info->method = res;
     info->code = code;
-    if (!value_type)
+    if (enum_hash)
+        info->call_type = VORN_CONSTRAINED_CALL_VTYPE_OWN;
+    else if (!value_type)
         info->call_type = VORN_CONSTRAINED_CALL_SEALED_REF;
     else
         info->call_type = from_root_value_class(res) ? VORN_CONSTRAINED_CALL_VTYPE_BOXED

@@ -358,7 +358,8 @@ void place_return(VornMethodSignature *sig, CallInfo *cinfo)
         cinfo->ret.reg = 0;
         return;
     case VORN_TYPE_GENERICINST:
-        if (!vorn_type_is_struct(ret_type) && !mini_is_gsharedvt_type(ret_type)) {
+        // A class instance is a reference whatever its arguments (a list over a shared parameter).
+        if (!vorn_type_is_struct(ret_type)) {
             cinfo->ret.storage = ArgInIReg;
             cinfo->ret.reg = 0;
             return;

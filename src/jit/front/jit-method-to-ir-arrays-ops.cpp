@@ -312,7 +312,7 @@ VornImportResult op_ldelem(VornImportState *st)
     cfg->flags |= CFG_HAS_ELEMENT_ADDRESS;
     VornType *type = m_class_get_byval_arg(klass);
     VornInst *load = vorn_inst_new(cfg, vorn_type_to_load_membase(cfg, type));
-    if (index->opcode == OP_ICONST) {
+    if (index->opcode == OP_ICONST && !mini_array_element_size_varies(cfg, klass)) {
         VornInst *wide = mini_emit_sext_index_reg(cfg, index);
         mini_emit_bounds_check_offset(cfg, arr->dreg, offsetof(VornArray, max_length), wide->dreg,
                                       "IndexOutOfRangeException", index->type == EVAL_STACK_INT32);

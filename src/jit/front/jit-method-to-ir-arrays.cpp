@@ -114,11 +114,18 @@ static int32_t subtract_lower_bound(VornCfg *cfg, VornInst *arr, int32_t index)
     return real;
 }
 
+bool mini_array_element_size_varies(VornCfg *cfg, VornClass *klass)
+{
+    return cfg->gsharedvt && mini_is_gsharedvt_variable_klass(klass);
+}
+
 VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr, VornInst *index, bool bcheck,
                                   bool bounded)
 {
     vorn_class_init_internal(klass);
-    int32_t size = vorn_class_array_element_size(klass);
+    // An element whose size varies with the instantiation has its size read at run time.
+    bool variable = mini_array_element_size_varies(cfg, klass);
+    int32_t size = variable ? 0 : vorn_class_array_element_size(klass);
     int32_t real = mini_emit_sext_index_reg(cfg, index)->dreg;
     if (bounded)
         real = subtract_lower_bound(cfg, arr, real);
@@ -126,13 +133,20 @@ VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr,
         mini_emit_bounds_check_offset(cfg, arr->dreg, offsetof(VornArray, max_length), real, "IndexOutOfRangeException",
                                       index->type == EVAL_STACK_INT32 && !bounded);
     VornInst *addr;
-    int shift = log2_of_size(size);
+    int shift = variable ? -1 : log2_of_size(size);
     if (shift >= 0) {
         addr = vorn_jit_import_emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), arr->dreg, real, offsetof(VornArray, vector));
         addr->backend = static_cast<uint64_t>(shift);
     } else {
         int32_t scaled = vorn_alloc_lreg(cfg);
-        vorn_jit_import_emit(cfg, OP_LONG_MUL_IMM, scaled, real, -1, size);
+        if (variable) {
+            g_assert(cfg->gshared);
+            VornInst *elem_size = mini_emit_get_gsharedvt_info_klass(cfg, klass, VORN_RGCTX_INFO_ARRAY_ELEMENT_SIZE);
+            // The index is a 64-bit value: a 64-bit product.
+            vorn_jit_import_emit(cfg, OP_LONG_MUL, scaled, real, elem_size->dreg, 0);
+        } else {
+            vorn_jit_import_emit(cfg, OP_LONG_MUL_IMM, scaled, real, -1, size);
+        }
         VornInst *sum = vorn_jit_import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled, 0);
         addr = vorn_jit_import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
     }
@@ -204,7 +218,7 @@ VornInst *mini_emit_array_store(VornCfg *cfg, VornClass *klass, VornInst **sp, b
         return emit_stelemref_call(cfg, sp);
     vorn_class_init_internal(klass);
     int32_t size = vorn_class_array_element_size(klass);
-    if (sp[1]->opcode == OP_ICONST && !(reference && !safety_checks)) {
+    if (sp[1]->opcode == OP_ICONST && !(reference && !safety_checks) && !mini_array_element_size_varies(cfg, klass)) {
         if (safety_checks) {
             VornInst *index = mini_emit_sext_index_reg(cfg, sp[1]);
             mini_emit_bounds_check_offset(cfg, sp[0]->dreg, offsetof(VornArray, max_length), index->dreg,

@@ -7,7 +7,11 @@
 
 #include "jit/ir/jit-cfg.h"
 
-// The address of element index of the one-dimensional array arr (managed pointer, klass).
+// Whether a unit shared over value types reads the array element size of klass at run time (its
+// size varies with the instantiation).
+bool mini_array_element_size_varies(VornCfg *cfg, VornClass *klass);
+// The address of element index of the one-dimensional array arr (managed pointer, klass); an
+// element of varying size is scaled by the size from the unit's gsharedvt info.
 VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr, VornInst *index, bool bcheck,
                                   bool bounded);
 // The named exception unless index (a 64-bit register) is below the 32-bit length at

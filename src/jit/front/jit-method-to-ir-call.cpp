@@ -786,8 +786,11 @@ static VornImportResult op_call(VornImportState *st)
         (!(cmethod->flags & METHOD_ATTRIBUTE_STATIC) || !m_class_is_interface(cmethod->klass)))
         return IMPORT_UNVERIFIED;
     VornClass *static_virtual_on = shared_static_virtual_constraint(cfg, constrained, cmethod);
-    // Code shared over value types would call it through an adapter of the interface's member.
-    if (static_virtual_on && cfg->gsharedvt) {
+    // Code shared over value types would call it through an adapter of the interface's member, on
+    // a variable shared over references or over value types alike: such code is not shared.
+    bool gsharedvt_static = constrained && cfg->gsharedvt && (cmethod->flags & METHOD_ATTRIBUTE_STATIC) &&
+                            mini_is_gsharedvt_klass(constrained);
+    if ((static_virtual_on || gsharedvt_static) && cfg->gsharedvt) {
         gsharedvt_failure(cfg, st->opcode, __FILE__, __LINE__);
         return IMPORT_EXCEPTION;
     }

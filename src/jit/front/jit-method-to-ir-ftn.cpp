@@ -263,6 +263,12 @@ static VornImportResult op_ldftn(VornImportState *st)
         // the method is then compiled unshared, as for a constrained call.
         if (!vorn_jit_import_resolve_constrained(st, &cmethod, &constrained))
             return IMPORT_EXCEPTION;
+        // Code shared over value types keeps the interface's own method, which has no code: the
+        // implementation is the instantiation's, so the method is compiled unshared.
+        if (cfg->gsharedvt && (cmethod->flags & METHOD_ATTRIBUTE_ABSTRACT)) {
+            vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+            return IMPORT_EXCEPTION;
+        }
     }
     vorn_jit_import_check_method_access(st, cmethod);
     bool unmanaged_only = st->method->wrapper_type == VORN_WRAPPER_NONE && has_unmanaged_callers_only(cmethod);

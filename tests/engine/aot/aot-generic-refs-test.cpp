@@ -8,6 +8,8 @@
 // class: the plain one by class, the one for virtual targets by class and signature; an unknown
 // form or subtype, a class that is no delegate, a signature that is not the wrapper's and a byte
 // that is no element type fail the same way.
+// Generic parameter references (of a class, of a method, shared with a sharing constraint) decode
+// to the engine's own parameter classes; malformed ones fail the same way.
 // Each case runs in a child process on the engine started as the host starts it.
 #include <gtest/gtest.h>
 
@@ -18,8 +20,10 @@
 #include "eglib/glib.h"
 #include "engine/aot/aot-decode.h"
 #include "engine/aot/aot-module.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "marshal/wrappers/delegate-wrappers.h"
 #include "marshal/wrappers/wrapper-types.h"
+#include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
@@ -250,6 +254,125 @@ TEST(AotGenericRefs, InstancesDecodeToTheEnginesOwnAndMalformedOnesFail)
              Bytes klass;
              typedef_ref(klass, activator());
              ginst_method_ref(r, klass, generic_method(activator(), "CreateInstance"), 2 | 4, 0, inst_of(b, {string_class()}));
+         },
+         [] { return static_cast<void *>(nullptr); }},
+    };
+    for (const RefCase &c : cases) {
+        child::End end = child::run([&] { return run_refs_case(c); }, 60);
+        EXPECT_EQ(child::exit_code(end), 0) << c.what << "\n" << end.output;
+    }
+}
+
+// A generic parameter reference, not shared: kind, number, owner flag, owner kind, then the owner
+// (written by `owner`).
+void gparam_ref(Bytes &out, uint32_t kind, uint32_t num, uint32_t has_owner, uint32_t is_method,
+                const std::function<void(Bytes &)> &owner)
+{
+    encode_value(out, VORN_AOT_CLASSREF_GPARAM);
+    encode_value(out, 0);
+    encode_value(out, kind);
+    encode_value(out, num);
+    encode_value(out, has_owner);
+    if (!has_owner)
+        return;
+    encode_value(out, is_method);
+    owner(out);
+}
+
+void func2_owner(Bytes &out) { typedef_ref(out, func2()); }
+
+VornMethod *create_instance() { return generic_method(activator(), "CreateInstance"); }
+
+void create_instance_owner(Bytes &out) { encode_value(out, create_instance()->token & 0xffffff); }
+
+VornClass *own_parameter(VornGenericContainer *container, int num)
+{
+    return vorn_class_create_generic_parameter(&container->type_params[num]);
+}
+
+VornClass *runtime_type_handle() { return corlib_class("System", "RuntimeTypeHandle"); }
+
+// A shared parameter: its owner's parameter as a type (element kind, then `own`), then the
+// constraint's class.
+void shared_gparam_ref(Bytes &out, uint8_t kind, const std::function<void(Bytes &)> &own, VornClass *constraint)
+{
+    encode_value(out, VORN_AOT_CLASSREF_GPARAM);
+    encode_value(out, 1);
+    out.push_back(kind);
+    own(out);
+    typedef_ref(out, constraint);
+}
+
+// Generic parameters of a class and of a method decode to the engine's own parameter classes, a
+// shared parameter (the form code shared over value types is compiled for) to the engine's
+// interned one; a parameter past its owner's count, of the other kind than its owner, without
+// owner, owned by a class that is no generic definition, or a shared parameter over something that
+// is no plain parameter fails with an error.
+TEST(AotGenericRefs, GenericParametersDecodeToTheEnginesOwnAndMalformedOnesFail)
+{
+    const RefCase cases[] = {
+        {"a class's type parameter", false,
+         [](RefBlob &, Bytes &r) { gparam_ref(r, VORN_TYPE_VAR, 1, 1, 0, func2_owner); },
+         [] { return static_cast<void *>(own_parameter(vorn_class_get_generic_container(func2()), 1)); }},
+        {"a method's type parameter", false,
+         [](RefBlob &, Bytes &r) { gparam_ref(r, VORN_TYPE_MVAR, 0, 1, 1, create_instance_owner); },
+         [] { return static_cast<void *>(own_parameter(vorn_method_get_generic_container(create_instance()), 0)); }},
+        {"a shared parameter", false,
+         [](RefBlob &, Bytes &r) {
+             shared_gparam_ref(r, VORN_TYPE_VAR, [](Bytes &o) { gparam_ref(o, VORN_TYPE_VAR, 0, 1, 0, func2_owner); },
+                               runtime_type_handle());
+         },
+         [] {
+             VornType *own = m_class_get_byval_arg(own_parameter(vorn_class_get_generic_container(func2()), 0));
+             return static_cast<void *>(
+                 vorn_class_from_vorn_type(mini_get_shared_gparam(own, m_class_get_byval_arg(runtime_type_handle()))));
+         }},
+        {"a number past the owner's parameters", false,
+         [](RefBlob &, Bytes &r) { gparam_ref(r, VORN_TYPE_VAR, 2, 1, 0, func2_owner); },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a method parameter owned by a class", false,
+         [](RefBlob &, Bytes &r) { gparam_ref(r, VORN_TYPE_MVAR, 0, 1, 0, func2_owner); },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a parameter without owner", false,
+         [](RefBlob &, Bytes &r) { gparam_ref(r, VORN_TYPE_VAR, 0, 0, 0, func2_owner); },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a parameter of a class that is no generic definition", false,
+         [](RefBlob &, Bytes &r) {
+             gparam_ref(r, VORN_TYPE_VAR, 0, 1, 0, [](Bytes &o) { typedef_ref(o, int32_class()); });
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a shared parameter over a class", false,
+         [](RefBlob &, Bytes &r) {
+             shared_gparam_ref(r, VORN_TYPE_CLASS, [](Bytes &o) { typedef_ref(o, string_class()); }, runtime_type_handle());
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a shared parameter over a shared parameter", false,
+         [](RefBlob &, Bytes &r) {
+             shared_gparam_ref(r, VORN_TYPE_VAR,
+                               [](Bytes &o) {
+                                   shared_gparam_ref(o, VORN_TYPE_VAR,
+                                                     [](Bytes &p) { gparam_ref(p, VORN_TYPE_VAR, 0, 1, 0, func2_owner); },
+                                                     runtime_type_handle());
+                               },
+                               runtime_type_handle());
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a method parameter whose owner is no plain method reference", false,
+         [](RefBlob &, Bytes &r) {
+             gparam_ref(r, VORN_TYPE_MVAR, 0, 1, 1, [](Bytes &o) { encode_value(o, VORN_AOT_METHODREF_GINST << 24); });
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"a method parameter of a method that is not generic", false,
+         [](RefBlob &, Bytes &r) {
+             gparam_ref(r, VORN_TYPE_MVAR, 0, 1, 1,
+                        [](Bytes &o) { encode_value(o, method_named(func2(), "Invoke", false)->token & 0xffffff); });
+         },
+         [] { return static_cast<void *>(nullptr); }},
+        {"an unknown shared flag", false,
+         [](RefBlob &, Bytes &r) {
+             encode_value(r, VORN_AOT_CLASSREF_GPARAM);
+             encode_value(r, 2);
+             encode_value(r, VORN_TYPE_VAR);
          },
          [] { return static_cast<void *>(nullptr); }},
     };

@@ -5,7 +5,9 @@
 // cannot compile fails the unit as a sharing failure; the JIT never shares over value types.
 // The compiled code, placed as a precompiled image would place it, is run through in adapters for
 // int32, int64, 12- and 24-byte struct instantiations (boxing and casts also for a Nullable) and
-// gives the unshared instantiations' results; its thread statics are the instantiation's own.
+// gives the unshared instantiations' results; its thread statics are the instantiation's own; its
+// array elements lie at the instantiation's element size; a class instance over the parameter is
+// returned as a reference.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -212,8 +214,11 @@ TEST_F(GsharedvtCompile, SharedCalleesAreCalledThroughOutAdapters)
 
 TEST_F(GsharedvtCompile, UnsupportedConstructsFailAsSharingFailures)
 {
+    // Static interface members through the parameter (called, or loaded by ldftn) would need the
+    // instantiation's implementation.
     for (auto [name, params] : {std::pair<const char *, int>{"Copy", 2}, {"Wide", 1}, {"UnboxAddress", 1},
-                                {"MakeRef", 1}, {"OpenRef", 1}, {"RefType", 2}}) {
+                                {"MakeRef", 1}, {"OpenRef", 1}, {"RefType", 2}, {"KeyOf", 0},
+                                {"KeyByPointer", 0}}) {
         SCOPED_TRACE(name);
         VornMethod *m = gsharedvt_form(instantiation(definition(name, params), type_named("S12")));
         VornCfg *cfg = precompile(m);
@@ -362,6 +367,38 @@ TEST_F(GsharedvtCompile, SharedCodeGivesTheResultsOfTheUnsharedInstantiations)
         void *through[] = {&second_entry, v.a.data(), v.b.data()};
         EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, size), expected);
     }
+}
+
+// Element addresses scale the index by the element size read from the runtime info (stores at
+// constant and computed indexes, a load at a computed one): element 1 of (a, b, a) is b, whatever
+// the element's size; the compile-time size of the shared parameter would overlap the elements.
+TEST_F(GsharedvtCompile, ElementAddressesUseTheInstantiationsElementSize)
+{
+    VornMethod *m = gsharedvt_form(instantiation(definition("Third", 2), type_named("S12")));
+    VornCfg *cfg = precompile(m);
+    ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << (cfg->exception_message ? cfg->exception_message : "");
+    EXPECT_EQ(info_kinds(cfg->gsharedvt_info).count(VORN_RGCTX_INFO_ARRAY_ELEMENT_SIZE), 1u);
+    vorn_destroy_compile(cfg);
+    for (Value v : values()) {
+        SCOPED_TRACE(v.suffix);
+        VornMethod *third = instantiation(definition("Third", 2), v.type);
+        void *entry = shared_entry(third);
+        ASSERT_NE(entry, nullptr);
+        void *through[] = {&entry, v.a.data(), v.b.data()};
+        EXPECT_EQ(result_of(caller(std::string("Second") + v.suffix, 3), through, v.a.size()), v.b);
+    }
+}
+
+// A shared method returning a class instance over its parameter returns a reference in a
+// register, as any class.
+TEST_F(GsharedvtCompile, ClassInstancesOverTheParameterAreReturnedAsReferences)
+{
+    VornMethod *m = gsharedvt_form(instantiation(definition("Make", 0, "BagUser"), type_named("S24")));
+    VornCfg *cfg = precompile(m);
+    EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << (cfg->exception_message ? cfg->exception_message : "");
+    EXPECT_TRUE(cfg->gsharedvt);
+    EXPECT_FALSE(mini_is_gsharedvt_variable_signature(vorn_method_signature(m)));
+    vorn_destroy_compile(cfg);
 }
 
 // Boxing, isinst, castclass and unbox.any of the parameter (Boxes), a box straight back out

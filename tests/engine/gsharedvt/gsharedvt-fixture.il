@@ -10,12 +10,17 @@
 {
   .method public hidebysig newslot abstract virtual instance !U Mix(!U other) cil managed {}
 }
+.class interface public abstract auto ansi IKey`1<U>
+{
+  .method public hidebysig static abstract virtual int32 Key() cil managed {}
+}
 .class public sequential ansi sealed S12 extends [System.Private.CoreLib]System.ValueType
-       implements class IMix`1<valuetype S12>
+       implements class IMix`1<valuetype S12>, class IKey`1<valuetype S12>
 {
   .field public int32 a
   .field public int32 b
   .field public int32 c
+  .method public hidebysig static int32 Key() cil managed { .override method int32 class IKey`1<valuetype S12>::Key() ldc.i4.s 12 ret }
   // The other value with this one's first field.
   .method public hidebysig newslot virtual final instance valuetype S12 Mix(valuetype S12 other) cil managed
   {
@@ -137,6 +142,47 @@
     ldarg.0
     ldc.i4.0
     call !!0 Shared::Pick<!!T>(!!0, !!0, bool)
+    ret
+  }
+  // An array of three made from a, b, a (stored at constant and computed indexes); element 1.
+  .method public static !!T Third<T>(!!T a, !!T b) cil managed
+  {
+    .maxstack 4
+    .locals init (!!T[] arr, int32 i)
+    ldc.i4.3
+    newarr !!T
+    stloc.0
+    ldloc.0
+    ldc.i4.0
+    ldarg.0
+    stelem !!T
+    ldc.i4.1
+    stloc.1
+    ldloc.0
+    ldloc.1
+    ldarg.1
+    stelem !!T
+    ldloc.0
+    ldc.i4.2
+    ldarg.0
+    stelem !!T
+    ldloc.0
+    ldloc.1
+    ldelem !!T
+    ret
+  }
+  // A static interface member through the parameter, called and loaded.
+  .method public static int32 KeyOf<(class IKey`1<!!T>) T>() cil managed
+  {
+    .maxstack 1
+    constrained. !!T call int32 class IKey`1<!!T>::Key()
+    ret
+  }
+  .method public static int32 KeyByPointer<(class IKey`1<!!T>) T>() cil managed
+  {
+    .maxstack 1
+    constrained. !!T ldftn int32 class IKey`1<!!T>::Key()
+    calli int32()
     ret
   }
   .method public static int32 Size<T>() cil managed
@@ -517,6 +563,14 @@
 {
   // Fills a bag with a, b, a and reads back element 1 (b) and the count (3) through the bag's
   // own shared methods.
+  // A new bag over the parameter, returned as it is (a reference).
+  .method public static class Bag`1<!!T> Make<T>() cil managed
+  {
+    .maxstack 1
+    ldc.i4.2
+    newobj instance void class Bag`1<!!T>::.ctor(int32)
+    ret
+  }
   .method public static !!T Fill<T>(!!T a, !!T b) cil managed
   {
     .maxstack 3

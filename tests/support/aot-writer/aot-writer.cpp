@@ -6,7 +6,10 @@
 // plain class) gets no code: the engine then compiles it, or refuses it in precompiled-only mode.
 // Generic instances are compiled closed, unshared, as extra methods: every instance the code names,
 // every method of each generic class instance it names, and the module's overrides of each generic
-// virtual method instance.
+// virtual method instance. In a module for precompiled-only mode (which shares generic code over
+// value types), an instance over value types of the program's own generic code gets no code of its
+// own when its form shared over value types compiles: that form is compiled once, with its
+// generic info record and its generic JIT info, and serves every such instance.
 // The core library's module also carries what precompiled-only mode takes from it instead of
 // generating code: the named functions (exception dispatch, generic trampolines, delegate thunks,
 // the debugger and gsharedvt trampolines) from the engine's own emitters in their precompiled
@@ -30,6 +33,7 @@
 #include "engine/aot/aot-file-info.h"
 #include "engine/aot/aot-trampolines.h"
 #include "engine/exceptions/exceptions-amd64.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "engine/generic-sharing/gsharedvt-trampolines-amd64.h"
 #include "engine/helpers/icall-wrappers.h"
 #include "engine/compile/jit-compile-on-demand.h"
@@ -64,6 +68,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/method-full-name.h"
 #include "metadata/types/type-equality.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "sgen/binding/sgen-vorn-ilgen.h"
@@ -80,7 +85,7 @@ namespace {
 constexpr uint32_t TOKEN_METHODDEF = 0x06000000;
 constexpr uint32_t TOKEN_TYPEDEF = 0x02000000;
 constexpr uint8_t METHOD_FLAG_HAS_PATCHES = 4;
-constexpr uint32_t EX_FLAG_UNWIND = 2, EX_FLAG_CLAUSES = 4, EX_FLAG_ARCH_EH = 128;
+constexpr uint32_t EX_FLAG_GENERIC = 1, EX_FLAG_UNWIND = 2, EX_FLAG_CLAUSES = 4, EX_FLAG_ARCH_EH = 128;
 constexpr uint32_t OFFSET_GROUP = 16;
 constexpr size_t PLT_ENTRY_SIZE = 16;
 // add rdi, imm8 (4 bytes), then jmp rel32 (5).
@@ -147,6 +152,7 @@ struct Module {
     std::vector<NamedFunction> functions;     // the core library's only
     bool blocks = false;                      // the core library's trampoline blocks
     NamedFunction unbox_record;               // the unbox trampolines' shared record: no patches
+    std::map<VornMethod *, bool> shared_code; // methods of shared code tried, and whether they have code
 };
 
 uint32_t blob_add(Module &m, const Bytes &bytes)
@@ -329,7 +335,10 @@ bool encode_type(Module &m, Bytes &out, VornType *t)
                 return false;
         return true;
     }
-    case VORN_TYPE_PTR: case VORN_TYPE_VAR: case VORN_TYPE_MVAR: case VORN_TYPE_ARRAY: case VORN_TYPE_FNPTR:
+    case VORN_TYPE_VAR: case VORN_TYPE_MVAR:
+        out.push_back(kind);
+        return encode_class_ref(m, out, vorn_class_from_vorn_type(t));
+    case VORN_TYPE_PTR: case VORN_TYPE_ARRAY: case VORN_TYPE_FNPTR:
         return false;
     default:
         out.push_back(kind);
@@ -458,11 +467,12 @@ uint32_t shared_blob_offset(Module &m, const Bytes &bytes)
     return off;
 }
 
-// A closed generic instance as the blob offset of its count and argument classes; each argument
-// must be the plain type of its class (no byref, pointer or modified argument).
+// A generic instance as the blob offset of its count and argument classes; each argument must be
+// the plain type of its class (no byref, pointer or modified argument). Shared code's instances
+// hold shared generic parameters.
 bool encode_generic_inst(Module &m, Bytes &out, VornGenericInst *inst)
 {
-    if (!inst || inst->is_open)
+    if (!inst)
         return false;
     Bytes body;
     encode_value(body, inst->type_argc);
@@ -510,8 +520,41 @@ bool encode_ginst_class_ref(Module &m, Bytes &out, VornClass *klass)
     return true;
 }
 
+// A generic parameter: its kind, number and owner (the generic method definition, or the generic
+// type definition). A shared parameter (one with a sharing constraint) is its owner's own
+// parameter as a type, then the constraint's class.
+bool encode_gparam_class_ref(Module &m, Bytes &out, VornClass *klass)
+{
+    VornType *t = m_class_get_byval_arg(klass);
+    VornGenericParam *param = t->data.generic_param;
+    VornGenericContainer *owner = param ? param->owner : nullptr;
+    if (!owner || owner->is_anonymous || param->num >= owner->type_argc)
+        return false;
+    encode_value(out, VORN_AOT_CLASSREF_GPARAM);
+    if (param->shared_constraint) {
+        encode_value(out, 1);
+        VornClass *own = vorn_class_create_generic_parameter(&owner->type_params[param->num]);
+        return encode_type(m, out, m_class_get_byval_arg(own)) &&
+               encode_class_ref(m, out, vorn_class_from_vorn_type(param->shared_constraint));
+    }
+    encode_value(out, 0);
+    encode_value(out, t->type);
+    encode_value(out, param->num);
+    encode_value(out, 1);
+    encode_value(out, owner->is_method ? 1 : 0);
+    return owner->is_method ? encode_method_ref(m, out, owner->owner.method) : encode_typedef_ref(m, out, owner->owner.klass);
+}
+
+bool is_generic_parameter(VornClass *klass)
+{
+    VornType *t = m_class_get_byval_arg(klass);
+    return !t->byref && (t->type == VORN_TYPE_VAR || t->type == VORN_TYPE_MVAR);
+}
+
 bool encode_class_ref(Module &m, Bytes &out, VornClass *klass)
 {
+    if (klass && is_generic_parameter(klass))
+        return encode_gparam_class_ref(m, out, klass);
     if (klass && klass->rank)
         return encode_array_class_ref(m, out, klass);
     if (klass && vorn_class_try_get_generic_class(klass))
@@ -554,6 +597,60 @@ void request_helper_wrapper(Module &m, int32_t id)
     encode_method_ref(m, unused, vorn_icall_get_wrapper_method(info));
 }
 
+bool encode_field_ref(Module &m, Bytes &out, VornClassField *field)
+{
+    if (!encode_class_ref(m, out, m_field_get_parent(field)))
+        return false;
+    encode_value(out, vorn_class_get_field_token(field) & 0xffffff);
+    return true;
+}
+
+// A shared method's info record: the method, the entry count, then per entry its info type and
+// its datum as the patch kind of that type stores it. Nested records (the value-type sharing
+// info) follow the same form.
+bool encode_method_info(Module &m, Bytes &out, const VornGSharedMethodInfo *info, int depth)
+{
+    if (!info || depth > 2 || !encode_method_ref(m, out, info->method))
+        return false;
+    encode_value(out, info->num_entries);
+    for (uint32_t i = 0; i < info->num_entries; i++) {
+        const VornRuntimeGenericContextInfoTemplate &e = info->entries[i];
+        encode_value(out, e.info_type);
+        auto **pair = static_cast<void **>(e.data);
+        bool ok;
+        switch (mini_rgctx_info_type_to_patch_info_type(int(e.info_type))) {
+        case VORN_PATCH_INFO_METHOD: case VORN_PATCH_INFO_METHODCONST:
+            ok = encode_method_ref(m, out, static_cast<VornMethod *>(e.data));
+            break;
+        case VORN_PATCH_INFO_FIELD:
+            ok = encode_field_ref(m, out, static_cast<VornClassField *>(e.data));
+            break;
+        case VORN_PATCH_INFO_CLASS:
+            ok = encode_class_ref(m, out, vorn_class_from_vorn_type(static_cast<VornType *>(e.data)));
+            break;
+        case VORN_PATCH_INFO_SIGNATURE:
+            ok = encode_signature(m, out, static_cast<VornMethodSignature *>(e.data));
+            break;
+        case VORN_PATCH_INFO_GSHAREDVT_CALL:
+            ok = encode_signature(m, out, static_cast<VornMethodSignature *>(pair[0])) &&
+                 encode_method_ref(m, out, static_cast<VornMethod *>(pair[1]));
+            break;
+        case VORN_PATCH_INFO_VIRT_METHOD:
+            ok = encode_class_ref(m, out, static_cast<VornClass *>(pair[0])) &&
+                 encode_method_ref(m, out, static_cast<VornMethod *>(pair[1]));
+            break;
+        case VORN_PATCH_INFO_GSHAREDVT_METHOD:
+            ok = encode_method_info(m, out, static_cast<const VornGSharedMethodInfo *>(e.data), depth + 1);
+            break;
+        default:
+            ok = false;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 // A patch as the module stores it: its kind, then the payload; false for a kind or target this
 // writer does not encode.
 bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
@@ -571,13 +668,10 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
     case VORN_PATCH_INFO_CLASS: case VORN_PATCH_INFO_VTABLE: case VORN_PATCH_INFO_IID:
     case VORN_PATCH_INFO_ADJUSTED_IID:
         return encode_class_ref(m, out, static_cast<VornClass *>(ji->data.target));
-    case VORN_PATCH_INFO_FIELD: case VORN_PATCH_INFO_SFLDA: {
-        auto *field = static_cast<VornClassField *>(ji->data.target);
-        if (!encode_class_ref(m, out, m_field_get_parent(field)))
-            return false;
-        encode_value(out, vorn_class_get_field_token(field) & 0xffffff);
-        return true;
-    }
+    case VORN_PATCH_INFO_FIELD: case VORN_PATCH_INFO_SFLDA:
+        return encode_field_ref(m, out, static_cast<VornClassField *>(ji->data.target));
+    case VORN_PATCH_INFO_GSHARED_METHOD_INFO:
+        return encode_method_info(m, out, static_cast<const VornGSharedMethodInfo *>(ji->data.target), 0);
     case VORN_PATCH_INFO_LDSTR: {
         auto *token = static_cast<VornJumpInfoToken *>(ji->data.target);
         encode_value(out, image_index(m, token->image));
@@ -732,6 +826,41 @@ uint32_t code_offset(VornJitInfo *ji, void *addr)
     return uint32_t(static_cast<uint8_t *>(addr) - static_cast<uint8_t *>(ji->code_start));
 }
 
+// Where shared code keeps its generic context, the shared method and whether the code is shared
+// over value types. A context kept in a register for the whole method is one open-ended location.
+bool encode_generic_jit_info(Module &m, VornJitInfo *ji, VornGenericJitInfo *gi, Bytes &out)
+{
+    if (!gi->nlocs && gi->this_in_reg) {
+        // is_reg, reg, to (0: to the end).
+        encode_value(out, 1);
+        encode_value(out, 1);
+        encode_value(out, gi->this_reg);
+        encode_value(out, 0);
+    } else {
+        encode_value(out, uint32_t(gi->nlocs));
+        for (int32_t i = 0; i < gi->nlocs; i++) {
+            const VornLocListEntry &loc = gi->locations[i];
+            encode_value(out, loc.is_reg);
+            encode_value(out, loc.reg);
+            if (!loc.is_reg)
+                encode_value(out, uint32_t(loc.offset));
+            if (i > 0)
+                encode_value(out, loc.from);
+            encode_value(out, loc.to);
+        }
+    }
+    if (!gi->nlocs && !gi->this_in_reg) {
+        encode_value(out, gi->has_this);
+        encode_value(out, gi->this_reg);
+        encode_value(out, uint32_t(gi->this_offset));
+    }
+    encode_value(out, 0);
+    if (!encode_method_ref(m, out, vorn_jit_info_get_method(ji)))
+        return false;
+    encode_value(out, gi->generic_sharing_context && gi->generic_sharing_context->is_gsharedvt ? 1 : 0);
+    return true;
+}
+
 // The exception info of 7 fields the loader reads: flags, unwind position, code length and
 // clauses, the frame's stack and epilogue sizes.
 bool encode_ex_info(Module &m, VornJitInfo *ji, Bytes &out)
@@ -741,7 +870,9 @@ bool encode_ex_info(Module &m, VornJitInfo *ji, Bytes &out)
     if (!unwind)
         return false;
     VornArchEHJitInfo *arch = vorn_jit_info_get_arch_eh_info(ji);
-    uint32_t flags = EX_FLAG_UNWIND | (ji->num_clauses ? EX_FLAG_CLAUSES : 0) | (arch ? EX_FLAG_ARCH_EH : 0);
+    VornGenericJitInfo *gi = ji->has_generic_jit_info ? vorn_jit_info_get_generic_jit_info(ji) : nullptr;
+    uint32_t flags = EX_FLAG_UNWIND | (ji->num_clauses ? EX_FLAG_CLAUSES : 0) | (arch ? EX_FLAG_ARCH_EH : 0) |
+                     (gi ? EX_FLAG_GENERIC : 0);
     encode_value(out, flags);
     encode_value(out, unwind_position(m, unwind, unwind_len));
     if (arch)
@@ -772,7 +903,7 @@ bool encode_ex_info(Module &m, VornJitInfo *ji, Bytes &out)
         encode_value(out, uint32_t(arch->stack_size));
         encode_value(out, uint32_t(arch->epilog_size));
     }
-    return true;
+    return !gi || encode_generic_jit_info(m, ji, gi, out);
 }
 
 bool has_code(VornMethod *method)
@@ -790,6 +921,11 @@ MethodCode compile_one(Module &m, VornMethod *method, uint32_t index, bool full,
     if (!has_code(method))
         return out;
     uint32_t flags = VORN_JIT_FLAG_AOT | (full ? uint32_t(VORN_JIT_FLAG_FULL_AOT) : 0u);
+    if (verbose) {
+        char *name = vorn_method_full_name(method, true);
+        fprintf(stderr, "compiling %s\n", name);
+        vorneg_g_free(name);
+    }
     VornCfg *cfg = mini_method_compile(method, vorn_get_optimizations_for_method(method, default_opt), flags, 0,
                                        int(index));
     Module trial = m;
@@ -803,9 +939,11 @@ MethodCode compile_one(Module &m, VornMethod *method, uint32_t index, bool full,
     } else {
         out = MethodCode{};
     }
-    if (verbose)
-        fprintf(stderr, "%s %s.%s%s%s\n", ok ? "precompiled" : "left to the JIT:", method->klass->name, method->name,
-                ok ? "" : ": ", ok ? "" : why.c_str());
+    if (verbose) {
+        char *name = vorn_method_full_name(method, true);
+        fprintf(stderr, "%s %s%s%s\n", ok ? "precompiled" : "left to the JIT:", name, ok ? "" : ": ", ok ? "" : why.c_str());
+        vorneg_g_free(name);
+    }
     vorn_destroy_compile(cfg);
     return out;
 }
@@ -868,6 +1006,47 @@ void request_delegate_invoke_wrappers(Module &m)
 // Methods without a token of their own, after the MethodDef rows: the wrappers the code names,
 // and for the core library the dynamic runtime-invoke wrapper, through which precompiled-only
 // mode calls every entry point. A wrapper's code may name further wrappers.
+// The one method that serves every value-type instance of a generic method of the program's own
+// code in precompiled-only mode: its form shared over value types. Instances over reference
+// types keep their own code, and so does the core library's generic code.
+bool has_open_context(VornMethod *method)
+{
+    VornGenericContext *ctx = method->is_inflated ? vorn_method_get_context_general(method, true) : nullptr;
+    return ctx && ((ctx->class_inst && ctx->class_inst->is_open) || (ctx->method_inst && ctx->method_inst->is_open));
+}
+
+VornMethod *gsharedvt_form(VornMethod *method)
+{
+    if (!method->is_inflated || method->wrapper_type || has_open_context(method) ||
+        reinterpret_cast<VornMethodInflated *>(method)->declaring->klass->image == vorn_defaults.corlib)
+        return nullptr;
+    if (vorn_method_is_generic_sharable_full(method, false, false, false) || !mini_is_gsharedvt_sharable_method(method))
+        return nullptr;
+    VornError error;
+    VornMethod *shared = mini_get_shared_method_full(method, VORN_SHARE_MODE_GSHAREDVT, &error);
+    vorn_error_cleanup(&error);
+    return shared;
+}
+
+// Compiles a method of shared code once, as an extra method; whether it has code.
+bool compile_shared(Module &m, VornMethod *shared, const Options &options)
+{
+    auto it = m.shared_code.find(shared);
+    if (it != m.shared_code.end())
+        return it->second;
+    m.shared_code[shared] = false;
+    Bytes key;
+    if (!encode_method_ref(m, key, shared))
+        return false;
+    MethodCode code = compile_one(m, shared, uint32_t(m.methods.size()), options.full, options.verbose);
+    if (code.code.empty())
+        return false;
+    m.extra_keys.push_back({uint32_t(m.methods.size()), vorn_aot_method_hash(shared), blob_add(m, key)});
+    m.methods.push_back(std::move(code));
+    m.shared_code[shared] = true;
+    return true;
+}
+
 void compile_extra_methods(Module &m, const Options &options)
 {
     Bytes unused;
@@ -889,6 +1068,13 @@ void compile_extra_methods(Module &m, const Options &options)
     for (size_t i = 0; i < m.wanted.size(); i++) {
         VornMethod *method = m.wanted[i];
         Bytes key;
+        if (m.shared_code.count(method) || (has_open_context(method) && compile_shared(m, method, options)))
+            continue;
+        // An instance whose shared form has code runs that code; one whose form cannot be
+        // compiled shared gets code of its own.
+        VornMethod *shared = options.full ? gsharedvt_form(method) : nullptr;
+        if (shared && compile_shared(m, shared, options))
+            continue;
         if (!encode_method_ref(m, key, method))
             continue;
         MethodCode code = compile_one(m, method, uint32_t(m.methods.size()), options.full, options.verbose);
@@ -1390,6 +1576,9 @@ int main(int argc, char **argv)
     free(dir);
     std::string directory = path.substr(0, path.rfind('/'));
     test_host_start::start_engine_as_host(directory.c_str(), path.c_str());
+    // Precompiled-only mode shares generic code over value types; its callers pass the context.
+    if (options.full)
+        vorn_set_generic_sharing_vt_supported(true);
     Module m{};
     m.image = test_host_start::open_assembly_image(path.c_str());
     if (!m.image) {
