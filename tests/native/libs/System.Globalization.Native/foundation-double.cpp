@@ -57,11 +57,15 @@ char* DetectDefaultAppleLocaleName(void)
 }
 
 // The Foundation-backed rows stay empty: this double answers only the bundle and the locale.
-const VornFoundationGlobalizationCalls s_doubleCalls = {
-    .NSBundle_mainBundle_bundlePath = NSBundle_mainBundle_bundlePath,
-    .NSBundle_mainBundle_pathForResource_ofType = NSBundle_mainBundle_pathForResource_ofType,
-    .DetectDefaultAppleLocaleName = DetectDefaultAppleLocaleName,
-};
+VornFoundationGlobalizationCalls double_calls()
+{
+    VornFoundationGlobalizationCalls calls{};
+    calls.NSBundle_mainBundle_bundlePath = NSBundle_mainBundle_bundlePath;
+    calls.NSBundle_mainBundle_pathForResource_ofType = NSBundle_mainBundle_pathForResource_ofType;
+    calls.DetectDefaultAppleLocaleName = DetectDefaultAppleLocaleName;
+    return calls;
+}
+const VornFoundationGlobalizationCalls s_doubleCalls = double_calls();
 [[maybe_unused]] const bool s_doubleCallsInstalled = (vorn_foundation_install_globalization_calls(&s_doubleCalls), true);
 
 } // namespace
