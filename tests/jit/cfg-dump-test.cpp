@@ -1,7 +1,8 @@
 // The flow-graph dump: the wire form of strings and of shortened instruction texts, and a whole
 // dump of ret42's Main read by a listener on 127.0.0.1:4445 while vorn compiles it: a begin-group
 // record, one graph per phase from "method-to-ir" to "codegen", the close-group byte, then the end
-// of the connection; pool entries sent once and referred to again by type byte and id.
+// of the connection; pool entries sent once and referred to again by type byte and id. A value of
+// VORN_JIT_DUMP_METHOD that does not parse dumps nothing.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -213,6 +214,23 @@ TEST(JitCfgDump, AGraphPerPhaseBetweenBeginAndClose)
     EXPECT_EQ(phases.front(), "method-to-ir");
     EXPECT_EQ(phases.back(), "codegen");
     EXPECT_GT(r.repeats, 0) << "pooled values are referred to again";
+}
+
+// A value that does not parse as a method description (an argument list left open, a dotted name
+// without a colon) selects no method: the program runs and nothing connects to the viewer.
+TEST(JitCfgDump, AValueThatDoesNotParseSelectsNothing)
+{
+    int listener = listen_on_viewer_port();
+    if (listener < 0)
+        GTEST_SKIP() << "port " << VORN_CFG_DUMP_PORT << " is in use";
+    for (const char *value : {"Program:Main(", "Program.Main"}) {
+        SCOPED_TRACE(value);
+        child::End run = child::shell(std::string("VORN_JIT_DUMP_METHOD='") + value + "' timeout 60 '" VORN_DRIVER_PATH
+                                      "' '" VORN_RET42_PATH "' >/dev/null 2>&1; echo $?");
+        EXPECT_TRUE(child::has(run.output, "42")) << run.output;
+        EXPECT_FALSE(wait_readable(listener, 0)) << "a connection was made";
+    }
+    close(listener);
 }
 #endif
 
