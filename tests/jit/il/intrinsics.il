@@ -265,6 +265,20 @@
     ldloc.0 ldarg.0 ldlen conv.i4 blt.s BODY
     ret
   }
+  // The data reference of a fresh array: its null check goes, as a fresh array is never null.
+  .method public static int32 FreshDataReference() cil managed
+  {
+    ldc.i4.4 newarr [System.Private.CoreLib]System.Int32
+    call !!0& [System.Private.CoreLib]System.Runtime.InteropServices.MemoryMarshal::GetArrayDataReference<int32>(!!0[])
+    ldind.i4 ret
+  }
+  // The data reference of an argument array: its null check stays.
+  .method public static int32 ArgumentDataReference(int32[] a) cil managed
+  {
+    ldarg.0
+    call !!0& [System.Private.CoreLib]System.Runtime.InteropServices.MemoryMarshal::GetArrayDataReference<int32>(!!0[])
+    ldind.i4 ret
+  }
   // a[9] of new int[10]: none stays.
   .method public static int32 NewNine() cil managed
   {
