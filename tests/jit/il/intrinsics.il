@@ -237,6 +237,30 @@
     ldarg.0 ldc.i4.1 add starg.s a
     ldarg.0 ret
   }
+  // v is 3 on both arms: the join's phi is the constant 3 and v + 1 folds to 4.
+  .method public static int32 JoinSame(bool which) cil managed
+  {
+    .locals init (int32 v)
+    ldarg.0 brfalse.s ELSE
+    ldc.i4.3 stloc.0
+    br.s AFTER
+  ELSE:
+    ldc.i4.3 stloc.0
+  AFTER:
+    ldloc.0 ldc.i4.s 97 add ret
+  }
+  // v is 3 on one arm and 4 on the other: not a constant, the addition stays.
+  .method public static int32 JoinDiffer(bool which) cil managed
+  {
+    .locals init (int32 v)
+    ldarg.0 brfalse.s ELSE
+    ldc.i4.3 stloc.0
+    br.s AFTER
+  ELSE:
+    ldc.i4.4 stloc.0
+  AFTER:
+    ldloc.0 ldc.i4.s 97 add ret
+  }
   // x is 3 in another block than the test, so only propagation across blocks sees it.
   .method public static int32 ConstantAcrossBlocks() cil managed
   {
