@@ -1,7 +1,9 @@
 // The flow-graph dump: the wire form of strings and of shortened instruction texts, and a whole
 // dump of ret42's Main read by a listener on 127.0.0.1:4445 while vorn compiles it: a begin-group
 // record, one graph per phase from "method-to-ir" to "codegen", the close-group byte, then the end
-// of the connection; pool entries sent once and referred to again by type byte and id.
+// of the connection; pool entries sent once and referred to again by type byte and id. A value of
+// VORN_JIT_DUMP_METHOD that does not parse dumps nothing, and a viewer that stops reading does not
+// hold the compilation.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -10,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -213,6 +216,49 @@ TEST(JitCfgDump, AGraphPerPhaseBetweenBeginAndClose)
     EXPECT_EQ(phases.front(), "method-to-ir");
     EXPECT_EQ(phases.back(), "codegen");
     EXPECT_GT(r.repeats, 0) << "pooled values are referred to again";
+}
+
+// A viewer that takes the connection but never reads (a 4 KiB receive buffer, never accepted)
+// while a method of 990 blocks is dumped phase by phase: once the buffers fill, a send outlasts its
+// timeout and the dump is dropped, so the program still runs to its end, in seconds.
+TEST(JitCfgDump, AViewerThatStopsReadingDoesNotHoldTheCompilation)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1, small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(VORN_CFG_DUMP_PORT);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || listen(fd, 1) != 0) {
+        close(fd);
+        GTEST_SKIP() << "port " << VORN_CFG_DUMP_PORT << " is in use";
+    }
+    auto start = std::chrono::steady_clock::now();
+    child::End run = child::shell("VORN_JIT_DUMP_METHOD=Deep timeout 60 '" VORN_DRIVER_PATH "' '" VORN_DEEP_PATH
+                                  "' >/dev/null 2>&1; echo $?");
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    close(fd);
+    EXPECT_TRUE(child::has(run.output, "100")) << run.output;
+    EXPECT_LT(seconds, 30);
+}
+
+// A value that does not parse as a method description (an argument list left open, a dotted name
+// without a colon) selects no method: the program runs and nothing connects to the viewer.
+TEST(JitCfgDump, AValueThatDoesNotParseSelectsNothing)
+{
+    int listener = listen_on_viewer_port();
+    if (listener < 0)
+        GTEST_SKIP() << "port " << VORN_CFG_DUMP_PORT << " is in use";
+    for (const char *value : {"Program:Main(", "Program.Main"}) {
+        SCOPED_TRACE(value);
+        child::End run = child::shell(std::string("VORN_JIT_DUMP_METHOD='") + value + "' timeout 60 '" VORN_DRIVER_PATH
+                                      "' '" VORN_RET42_PATH "' >/dev/null 2>&1; echo $?");
+        EXPECT_TRUE(child::has(run.output, "42")) << run.output;
+        EXPECT_FALSE(wait_readable(listener, 0)) << "a connection was made";
+    }
+    close(listener);
 }
 #endif
 

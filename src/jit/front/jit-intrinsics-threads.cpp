@@ -54,6 +54,12 @@ int byref_target(VornType *param)
     return target ? value_type_of(m_class_get_byval_arg(target)) : -1;
 }
 
+// Whether a by-reference parameter points at a reference type; false for one not by reference.
+bool byref_arg_is_reference(VornType *param)
+{
+    return byref_target(param) == VORN_TYPE_OBJECT;
+}
+
 bool is_float(int type) { return type == VORN_TYPE_R4 || type == VORN_TYPE_R8; }
 
 int32_t new_result_reg(VornCfg *cfg, int type)
@@ -160,7 +166,7 @@ VornInst *emit_thread_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSig
         mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
         VornInst *store = emit_ins(cfg, a->store, args[0]->dreg, args[1]->dreg, -1);
         store->inst_offset = 0;
-        if (type == VORN_TYPE_OBJECT)
+        if (byref_arg_is_reference(fsig->params[0]))
             mini_emit_write_barrier(cfg, args[0], args[1]);
         return store;
     }
@@ -345,7 +351,7 @@ VornInst *emit_volatile_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodS
     VornInst *store = emit_ins(cfg, a->store, args[0]->dreg, args[1]->dreg, -1);
     store->inst_offset = 0;
     store->backend = VORN_MEMORY_BARRIER_REL;
-    if (type == VORN_TYPE_OBJECT)
+    if (byref_arg_is_reference(fsig->params[0]))
         mini_emit_write_barrier(cfg, args[0], args[1]);
     return store;
 }

@@ -44,7 +44,7 @@
 namespace {
 
 // System.Math of the core library, looked up on first use; null when the library has none.
-VornClass *math_class(void)
+VornClass *vorn_class_try_get_math_class(void)
 {
     static std::atomic<VornClass *> cached {nullptr};
     static std::atomic<bool> looked_up {false};
@@ -57,7 +57,7 @@ VornClass *math_class(void)
 
 bool is_math(VornClass *klass)
 {
-    return klass && klass == math_class();
+    return klass && klass == vorn_class_try_get_math_class();
 }
 
 bool param_is(VornMethodSignature *fsig, int index, int type)

@@ -462,7 +462,8 @@ void add_symmetric_relations(AbcEvalArea &area)
 
 // --- evaluation ---------------------------------------------------------------------------------------
 
-void evaluate(AbcEvalArea &area, int32_t vreg, int32_t target, AbcEvalContext *father, int depth);
+void evaluate_relation_with_target_variable(AbcEvalArea &area, int32_t vreg, int32_t target, AbcEvalContext *father,
+                                            int depth);
 
 void reset_statuses(AbcEvalArea &area) { std::fill(area.statuses, area.statuses + area.vreg_count, 0); }
 
@@ -574,7 +575,7 @@ void evaluate_variable_relation(AbcEvalArea &area, int32_t vreg, int32_t target,
         return;
     }
     bool completed_before = area.statuses[u] == EVALUATION_COMPLETED;
-    evaluate(area, u, target, ctx, depth + 1);
+    evaluate_relation_with_target_variable(area, u, target, ctx, depth + 1);
     int &status = area.statuses[vreg];
     if (!(status & RECURSION_MARKS)) {
         intersect_ranges(ctx->ranges, other.ranges, rel.related.delta, rel.related.nullness, rel.relation);
@@ -604,7 +605,7 @@ void evaluate_phi_relation(AbcEvalArea &area, int32_t vreg, int32_t target, cons
     bool contributed = false, remove_lower = false, remove_upper = false;
     for (int32_t i = 0; i < rel.related.phi_count; ++i) {
         int32_t arg = rel.related.phi_args[i];
-        evaluate(area, arg, target, ctx, depth + 1);
+        evaluate_relation_with_target_variable(area, arg, target, ctx, depth + 1);
         int marks = area.statuses[vreg] & RECURSION_MARKS;
         if (marks) {
             area.statuses[vreg] = EVALUATION_IN_PROGRESS;
@@ -644,7 +645,8 @@ void start_evaluation(AbcEvalArea &area, int32_t vreg, int32_t target, AbcEvalCo
     }
 }
 
-void evaluate(AbcEvalArea &area, int32_t vreg, int32_t target, AbcEvalContext *father, int depth)
+void evaluate_relation_with_target_variable(AbcEvalArea &area, int32_t vreg, int32_t target, AbcEvalContext *father,
+                                            int depth)
 {
     int &status = area.statuses[vreg];
     if (status == EVALUATION_COMPLETED)
@@ -698,9 +700,9 @@ void evaluate(AbcEvalArea &area, int32_t vreg, int32_t target, AbcEvalContext *f
 const AbcRanges &evaluate_fresh(AbcEvalArea &area, int32_t vreg, int32_t target)
 {
     reset_statuses(area);
-    evaluate(area, vreg, target, nullptr, 0);
+    evaluate_relation_with_target_variable(area, vreg, target, nullptr, 0);
     if (target != vreg)
-        evaluate(area, target, target, nullptr, 0);
+        evaluate_relation_with_target_variable(area, target, target, nullptr, 0);
     return ranges_of(area, vreg);
 }
 
@@ -836,8 +838,8 @@ void remove_bounds_check(AbcEvalArea &area, VornInst *ins)
     if (ins->type != EVAL_STACK_INT32 || !trackable(area, array) || !trackable(area, index))
         return;
     reset_statuses(area);
-    evaluate(area, index, array, nullptr, 0);
-    evaluate(area, array, array, nullptr, 0);
+    evaluate_relation_with_target_variable(area, index, array, nullptr, 0);
+    evaluate_relation_with_target_variable(area, array, array, nullptr, 0);
     const AbcRanges &i = ranges_of(area, index);
     const AbcRanges &a = ranges_of(area, array);
     bool lower_ok = i.zero.lower >= 0;

@@ -117,10 +117,44 @@
   { ldarg.0 call !!0 [System.Private.CoreLib]System.Runtime.InteropServices.Marshal::PtrToStructure<int32>(native int) ret }
   .method public static int32& ArrayDataReference(int32[] a) cil managed
   { ldarg.0 call !!0& [System.Private.CoreLib]System.Runtime.InteropServices.MemoryMarshal::GetArrayDataReference<int32>(!!0[]) ret }
+  .method public static int32 GenericGetInt(int32[] a, int32 i) cil managed
+  {
+    .locals init (int32 v)
+    ldarg.0 ldarg.1 ldloca.s v call instance void [System.Private.CoreLib]System.Array::GetGenericValueImpl<int32>(int32, !!0&) ldloc.0 ret
+  }
+  .method public static void GenericSetObject(object[] a, int32 i, object v) cil managed
+  { ldarg.0 ldarg.1 ldarga.s v call instance void [System.Private.CoreLib]System.Array::SetGenericValueImpl<object>(int32, !!0&) ret }
+  .method public static bool HasFlagOfBoxes(valuetype Imp.Small e) cil managed
+  { ldarg.0 box Imp.Small ldc.i4.2 box Imp.Small call instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum) ret }
+  .method public static bool BitwiseOfSingle() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsBitwiseEquatable<float32>() ret }
+  .method public static bool BitwiseOfSmall() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsBitwiseEquatable<valuetype Imp.Small>() ret }
+  .field assembly static valuetype Imp.Blob16 SpanData at D_SPAN16
+  .field assembly static valuetype Imp.BlobPastTheImage PastTheImage at D_SPAN16
+  .method public static valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<int32> SpanOfData() cil managed
+  { ldtoken field valuetype Imp.Blob16 Imp.Intrins::SpanData call valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<!!0> [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::CreateSpan<int32>(valuetype [System.Private.CoreLib]System.RuntimeFieldHandle) ret }
+  .method public static valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<int32> SpanPastTheImage() cil managed
+  { ldtoken field valuetype Imp.BlobPastTheImage Imp.Intrins::PastTheImage call valuetype [System.Private.CoreLib]System.ReadOnlySpan`1<!!0> [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::CreateSpan<int32>(valuetype [System.Private.CoreLib]System.RuntimeFieldHandle) ret }
+  .method public static void VectorCheckOfInt() cil managed
+  { call void [System.Private.CoreLib]System.ThrowHelper::ThrowForUnsupportedNumericsVectorBaseType<int32>()
+    call void [System.Private.CoreLib]System.ThrowHelper::ThrowForUnsupportedIntrinsicsVector64BaseType<uint8>()
+    call void [System.Private.CoreLib]System.ThrowHelper::ThrowForUnsupportedIntrinsicsVector128BaseType<native uint>()
+    call void [System.Private.CoreLib]System.ThrowHelper::ThrowForUnsupportedIntrinsicsVector256BaseType<float64>() ret }
+  .method public static void VectorCheckOfBool() cil managed
+  { call void [System.Private.CoreLib]System.ThrowHelper::ThrowForUnsupportedIntrinsicsVector128BaseType<bool>() ret }
+  .method public static void VectorCheckOfChar() cil managed
+  { call void [System.Private.CoreLib]System.ThrowHelper::ThrowForUnsupportedNumericsVectorBaseType<char>() ret }
 }
 
 .class public auto ansi sealed Imp.Small extends [System.Private.CoreLib]System.Enum
 { .field public specialname rtspecialname int32 value__ }
+.class public explicit ansi sealed Imp.Blob16 extends [System.Private.CoreLib]System.ValueType
+{ .size 16 }
+// Far larger than any section of this image: its data would run past the image's end.
+.class public explicit ansi sealed Imp.BlobPastTheImage extends [System.Private.CoreLib]System.ValueType
+{ .size 16777216 }
+.data D_SPAN16 = bytearray (01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00)
 
 // Accesses through the address of a local, for the alias analysis.
 .class public auto ansi abstract sealed Imp.Alias extends [System.Private.CoreLib]System.Object
@@ -136,6 +170,11 @@
   {
     .locals init (int64 x)
     ldloca.s x ldc.i8 5 stind.i8 ldloca.s x ldind.i8 ret
+  }
+  .method public static int32 ByteImmediateThroughAddress() cil managed
+  {
+    .locals init (uint8 x)
+    ldloca.s x ldc.i4.5 stind.i1 ldloc.0 ret
   }
   .method public static int32 ByteThroughAddress() cil managed
   {
@@ -198,6 +237,30 @@
     ldarg.0 ldc.i4.1 add starg.s a
     ldarg.0 ret
   }
+  // v is 3 on both arms: the join's phi is the constant 3 and v + 1 folds to 4.
+  .method public static int32 JoinSame(bool which) cil managed
+  {
+    .locals init (int32 v)
+    ldarg.0 brfalse.s ELSE
+    ldc.i4.3 stloc.0
+    br.s AFTER
+  ELSE:
+    ldc.i4.3 stloc.0
+  AFTER:
+    ldloc.0 ldc.i4.s 97 add ret
+  }
+  // v is 3 on one arm and 4 on the other: not a constant, the addition stays.
+  .method public static int32 JoinDiffer(bool which) cil managed
+  {
+    .locals init (int32 v)
+    ldarg.0 brfalse.s ELSE
+    ldc.i4.3 stloc.0
+    br.s AFTER
+  ELSE:
+    ldc.i4.4 stloc.0
+  AFTER:
+    ldloc.0 ldc.i4.s 97 add ret
+  }
   // x is 3 in another block than the test, so only propagation across blocks sees it.
   .method public static int32 ConstantAcrossBlocks() cil managed
   {
@@ -225,6 +288,20 @@
   TEST:
     ldloc.0 ldarg.0 ldlen conv.i4 blt.s BODY
     ret
+  }
+  // The data reference of a fresh array: its null check goes, as a fresh array is never null.
+  .method public static int32 FreshDataReference() cil managed
+  {
+    ldc.i4.4 newarr [System.Private.CoreLib]System.Int32
+    call !!0& [System.Private.CoreLib]System.Runtime.InteropServices.MemoryMarshal::GetArrayDataReference<int32>(!!0[])
+    ldind.i4 ret
+  }
+  // The data reference of an argument array: its null check stays.
+  .method public static int32 ArgumentDataReference(int32[] a) cil managed
+  {
+    ldarg.0
+    call !!0& [System.Private.CoreLib]System.Runtime.InteropServices.MemoryMarshal::GetArrayDataReference<int32>(!!0[])
+    ldind.i4 ret
   }
   // a[9] of new int[10]: none stays.
   .method public static int32 NewNine() cil managed

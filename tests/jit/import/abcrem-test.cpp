@@ -2,6 +2,7 @@
 // compiled through the SSA passes (compile parts 3) with bounds-check removal on, and the bounds
 // checks left are counted against what the facts of the method prove. Before the removal (parts
 // 2) every access has its check, so a count of zero means checks went, not that none were made.
+// Null checks go the same way where the value is known not to be null.
 #include <gtest/gtest.h>
 
 #include "engine/compile/optimization-flags.h"
@@ -50,6 +51,28 @@ TEST(JitAbcRemoval, ChecksLeftAreThoseTheFactsCannotProve)
         SCOPED_TRACE(c.method);
         EXPECT_EQ(checks_after(c.method, kAbcOpts, 2), c.made);
         EXPECT_EQ(checks_after(c.method, kAbcOpts, 3), c.kept);
+    }
+}
+
+// A null check on a value known not to be null (a fresh array) goes; one on an argument stays.
+TEST(JitAbcRemoval, NullChecksGoOnlyOnValuesKnownNotNull)
+{
+    ASSERT_TRUE(load_fixture());
+    struct Case {
+        const char *method;
+        long kept;
+    };
+    for (const Case &c : {Case{"FreshDataReference", 0}, Case{"ArgumentDataReference", 1}}) {
+        SCOPED_TRACE(c.method);
+        long counts[2];
+        for (int parts : {2, 3}) {
+            VornCfg *cfg = mini_method_compile(fixture_method("Abc", c.method), kAbcOpts | VORN_OPT_INTRINS, 0, parts, -1);
+            ASSERT_EQ(failure_text(cfg), "");
+            counts[parts - 2] = count_opcode(cfg, OP_CHECK_THIS);
+            vorn_destroy_compile(cfg);
+        }
+        EXPECT_EQ(counts[0], 1) << "the expansion checks the array";
+        EXPECT_EQ(counts[1], c.kept);
     }
 }
 

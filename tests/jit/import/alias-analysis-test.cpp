@@ -63,6 +63,38 @@ TEST(JitAliasAnalysis, AccessesThroughALocalsAddressBecomeRegisterOperations)
     }
 }
 
+// With constant propagation first, the stores of 5 arrive as immediate stores: through an int
+// local's address it becomes an int32 constant, through a long's an int64 constant, and through a
+// byte's it stays a store (no immediate store of one byte is rewritten), so the byte local stays in
+// memory.
+TEST(JitAliasAnalysis, ImmediateStoresBecomeConstantsOnlyAtTheirWidth)
+{
+    ASSERT_TRUE(load_fixture());
+    const AliasCase cases[] = {
+        {"IntThroughAddress", true, OP_ICONST, false},
+        {"LongThroughAddress", true, OP_I8CONST, false},
+        {"ByteImmediateThroughAddress", false, -1, false},
+    };
+    for (const AliasCase &c : cases) {
+        SCOPED_TRACE(c.method);
+        int32_t stores_before = vorn_jit_alias_counter(VORN_ALIASED_STORES_ELIMINATED);
+        VornCfg *cfg = compile(fixture_method("Alias", c.method),
+                               VORN_OPT_ALIAS_ANALYSIS | VORN_OPT_DEADCE | VORN_OPT_CONSPROP);
+        ASSERT_EQ(failure_text(cfg), "");
+        VornInst *local = cfg->locals[0];
+        EXPECT_EQ(count_opcode(cfg, OP_LDADDR) == 0, c.local_freed);
+        EXPECT_EQ((local->flags & VORN_INST_INDIRECT) == 0, c.local_freed);
+        if (c.constant_op >= 0) {
+            EXPECT_GE(count_opcode(cfg, c.constant_op), 1);
+            EXPECT_GT(vorn_jit_alias_counter(VORN_ALIASED_STORES_ELIMINATED), stores_before);
+        } else {
+            EXPECT_EQ(count_opcode(cfg, OP_STOREI1_MEMBASE_IMM) + count_opcode(cfg, OP_STOREI1_MEMBASE_REG), 1);
+            EXPECT_EQ(vorn_jit_alias_counter(VORN_ALIASED_STORES_ELIMINATED), stores_before);
+        }
+        vorn_destroy_compile(cfg);
+    }
+}
+
 TEST(JitAliasAnalysis, WithoutTheOptionOrAnAddressNothingChanges)
 {
     ASSERT_TRUE(load_fixture());

@@ -1,13 +1,16 @@
 // Core-library calls the importer expands inline (class Imp.Intrins of tests/jit/il/intrinsics.il):
 // Object.GetType as two loads, Object's constructor as nothing, Math of a double constant folded
 // when its argument is in range, Math.Sqrt and Abs as one instruction, integer Min and Max as a
-// conditional move, Round, Floor and Ceiling of a double as one SSE4.1 rounding; each stays a call without the intrinsics option, and what no table names
-// stays a call with it.
+// conditional move, Round, Floor and Ceiling of a double as one SSE4.1 rounding; each stays a
+// call without the intrinsics option, and what no table names stays a call with it. Also span
+// checks under abcrem, HasFlag over two boxes, bitwise equatability, spans over a field's image
+// data, and the vector element checks of ThrowHelper.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/front/jit-intrinsics.h"
+#include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
 #include "engine/generic-sharing/generic-sharing.h"
@@ -24,6 +28,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/class/class-services.h"
+#include "metadata/class/class-members-query.h"
 #include "metadata/types/metadata-types.h"
 #include "utils/os/vorn-hwcap.h"
 #include "vm/objects/object-layout.h"
@@ -85,6 +90,17 @@ struct IntrinsUnit {
         return out;
     }
 };
+
+// Lets a fixture method call the core library's assembly-internal methods (Array's generic element
+// access, IsBitwiseEquatable, ThrowHelper), as the library's own code does.
+void skip_access_checks(std::initializer_list<const char *> methods)
+{
+    for (const char *name : methods) {
+        VornMethod *m = fixture_method("Intrins", name);
+        ASSERT_NE(m, nullptr) << name;
+        m->skip_visibility = 1;
+    }
+}
 
 TEST_F(JitImportIntrinsics, ExpandedMethodsBecomeTheirInstructionAndStayCallsWithoutTheOption)
 {
@@ -427,6 +443,133 @@ TEST_F(JitImportIntrinsics, SpanIndexingChecksTheLengthUnlessUnsafe)
     EXPECT_FALSE(unchecked.has(OP_COND_EXC_LE_UN));
     EXPECT_FALSE(unchecked.has(OP_BOUNDS_CHECK));
     EXPECT_FALSE(unchecked.has(OP_AMD64_ICOMPARE_MEMBASE_REG));
+}
+
+// With abcrem the span's check is one removable instruction carrying the exception's name, not
+// the compare and conditional throw.
+TEST_F(JitImportIntrinsics, SpanIndexingUnderAbcremIsOneRemovableCheck)
+{
+    IntrinsUnit unit("SpanItem", VORN_OPT_ABCREM);
+    EXPECT_FALSE(unit.calls());
+    std::vector<VornInst *> all = unit.all();
+    auto check = std::find_if(all.begin(), all.end(), [](VornInst *i) { return i->opcode == OP_BOUNDS_CHECK; });
+    ASSERT_NE(check, all.end());
+    EXPECT_STREQ(static_cast<const char *>((*check)->inst_p0), "IndexOutOfRangeException");
+    EXPECT_NE((*check)->flags & VORN_INST_FAULT, 0);
+    EXPECT_FALSE(unit.has(OP_COND_EXC_LE_UN));
+    EXPECT_NE(unit.cfg->flags & CFG_NEEDS_DECOMPOSE, 0u) << "decomposed later if it stays";
+}
+
+// Array's generic element access: the element's address checked against the length, then a typed
+// load and store; a reference stored into an array gets the release barrier (unless the weak memory
+// model is chosen) and the collector's write barrier.
+TEST_F(JitImportIntrinsics, GenericArrayValuesAreCheckedLoadsAndStores)
+{
+    skip_access_checks({"GenericGetInt", "GenericSetObject"});
+    IntrinsUnit get("GenericGetInt", 0);
+    EXPECT_FALSE(get.calls());
+    EXPECT_TRUE(get.has(OP_LOADI4_MEMBASE));
+    EXPECT_TRUE(get.has(OP_COND_EXC_LE_UN)) << "an index outside the array throws";
+    for (bool weak : {false, true}) {
+        SCOPED_TRACE(weak ? "weak memory model" : "default memory model");
+        int32_t saved = mini_debug_options.weak_memory_model;
+        mini_debug_options.weak_memory_model = weak;
+        {
+            IntrinsUnit set("GenericSetObject", 0);
+            EXPECT_FALSE(set.calls());
+            EXPECT_TRUE(set.has(OP_COND_EXC_LE_UN));
+            EXPECT_TRUE(set.has(OP_CARD_TABLE_WBARRIER));
+            bool release = false;
+            for (VornInst *ins : set.all())
+                release |= ins->opcode == OP_MEMORY_BARRIER && ins->backend == 2;
+            EXPECT_EQ(release, !weak);
+        }
+        mini_debug_options.weak_memory_model = saved;
+    }
+    IntrinsUnit plain("GenericGetInt", 0, false);
+    EXPECT_TRUE(plain.calls());
+}
+
+// Enum.HasFlag over `box value` and `box constant` of one enum: the boxes go and the test is an
+// and, a compare and an equality on the unboxed value; without the option it is the call.
+TEST_F(JitImportIntrinsics, HasFlagOverTwoBoxesTestsTheUnboxedValue)
+{
+    IntrinsUnit unit("HasFlagOfBoxes", 0);
+    EXPECT_FALSE(unit.calls());
+    EXPECT_FALSE(unit.has(OP_BOX));
+    EXPECT_FALSE(unit.has(OP_BOX_ICONST));
+    std::vector<VornInst *> all = unit.all();
+    auto and_op = std::find_if(all.begin(), all.end(), [](VornInst *i) { return i->opcode == OP_INT_AND; });
+    ASSERT_NE(and_op, all.end());
+    auto flag = std::find_if(all.begin(), all.end(), [&](VornInst *i) { return i->dreg == (*and_op)->sreg2; });
+    ASSERT_NE(flag, all.end());
+    EXPECT_EQ((*flag)->opcode, OP_ICONST) << "the boxed constant became a plain constant";
+    EXPECT_EQ((*flag)->inst_c0, 2);
+    EXPECT_TRUE(unit.has(OP_INT_CEQ));
+    IntrinsUnit plain("HasFlagOfBoxes", 0, false);
+    EXPECT_TRUE(plain.calls());
+}
+
+// IsBitwiseEquatable: a float has two zeros and many NaNs, so 0; an enum goes by its base type.
+TEST_F(JitImportIntrinsics, BitwiseEquatabilityIsAConstantByTheUnderlyingType)
+{
+    skip_access_checks({"BitwiseOfSingle", "BitwiseOfSmall"});
+    const struct {
+        const char *method;
+        int64_t value;
+    } cases[] = {{"BitwiseOfSingle", 0}, {"BitwiseOfSmall", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_FALSE(unit.calls());
+        std::vector<VornInst *> all = unit.all();
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                                [&](VornInst *i) { return i->opcode == OP_ICONST && i->inst_c0 == c.value; }));
+        IntrinsUnit plain(c.method, 0, false);
+        EXPECT_TRUE(plain.calls());
+    }
+}
+
+// CreateSpan over a field whose data lies inside the image: the span is built in a local from the
+// data's address and the element count (16 bytes of int32: 4). A field whose size would run past
+// the image is never expanded: the call stays, and its body refuses the field.
+TEST_F(JitImportIntrinsics, CreateSpanExpandsOnlyOverDataInsideTheImage)
+{
+    IntrinsUnit unit("SpanOfData", 0);
+    EXPECT_FALSE(unit.calls());
+    std::vector<VornInst *> all = unit.all();
+    auto length = std::find_if(all.begin(), all.end(), [](VornInst *i) { return i->opcode == OP_STOREI4_MEMBASE_IMM; });
+    ASSERT_NE(length, all.end());
+    EXPECT_EQ((*length)->inst_imm, 4);
+    VornClass *klass = fixture_method("Intrins", "SpanOfData")->klass;
+    VornClassField *field = vorn_class_get_field_from_name_full(klass, "SpanData", nullptr);
+    ASSERT_NE(field, nullptr);
+    const char *data = vorn_field_get_rva(field, sizeof(int32_t)); // the data as int32 elements
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](VornInst *i) {
+        return i->opcode == OP_I8CONST && i->inst_c0 == (int64_t)(intptr_t)data;
+    })) << "the span points at the field's own data";
+    IntrinsUnit past("SpanPastTheImage", 0);
+    EXPECT_TRUE(past.calls());
+    EXPECT_FALSE(past.has(OP_STOREI4_MEMBASE_IMM));
+    IntrinsUnit plain("SpanOfData", 0, false);
+    EXPECT_TRUE(plain.calls());
+}
+
+// ThrowHelper's vector element checks are nothing for the twelve vector element types and stay
+// calls (which throw) for any other type argument.
+TEST_F(JitImportIntrinsics, VectorElementChecksVanishForVectorElementTypes)
+{
+    skip_access_checks({"VectorCheckOfInt", "VectorCheckOfBool", "VectorCheckOfChar"});
+    IntrinsUnit supported("VectorCheckOfInt", 0);
+    EXPECT_FALSE(supported.calls());
+    for (const char *method : {"VectorCheckOfBool", "VectorCheckOfChar"}) {
+        SCOPED_TRACE(method);
+        IntrinsUnit unit(method, 0);
+        EXPECT_TRUE(unit.calls());
+    }
+    IntrinsUnit plain("VectorCheckOfInt", 0, false);
+    EXPECT_TRUE(plain.calls());
 }
 
 // An exchange of a reference is a release barrier, the 8-byte exchange and the collector's write

@@ -3,11 +3,12 @@
 // assigned in both arms of an if gets one phi at the join, merging the base variable and a new
 // version; one assigned once, or whose address is taken, gets none; a reassigned argument gets a
 // version while earlier reads keep the argument; constant propagation across blocks turns a
-// constant test into a jump and drops the edge to the arm that cannot run; no phi survives
-// removal.
+// constant test into a jump and drops the edge to the arm that cannot run; a phi of two equal
+// constants is that constant; no phi survives removal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/compile/optimization-flags.h"
@@ -105,6 +106,33 @@ TEST(JitSsa, PropagationFoldsAConstantTestAndDropsTheEdgeToTheDeadArm)
         for (uint32_t d = 1; d < cfg->num_bblocks; ++d)
             orphans += cfg->bblocks_by_dfn[d]->in_count == 0;
         EXPECT_EQ(orphans > 0, c.folded);
+        vorn_destroy_compile(cfg);
+    }
+}
+
+// The phi's meet: two equal constants give that constant, so the sum after the join folds (100);
+// two different ones do not, and the addition stays; without constant propagation nothing folds.
+TEST(JitSsa, APhiOfEqualConstantsIsThatConstant)
+{
+    ASSERT_TRUE(load_fixture());
+    struct Case {
+        const char *method;
+        uint32_t opts;
+        bool folded;
+    };
+    constexpr uint32_t sccp = VORN_OPT_SSA | VORN_OPT_CONSPROP;
+    for (const Case &c : {Case{"JoinSame", sccp, true}, Case{"JoinDiffer", sccp, false},
+                          Case{"JoinSame", VORN_OPT_SSA, false}}) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.opts));
+        VornCfg *cfg = compile_parts(c.method, c.opts, 3);
+        ASSERT_EQ(failure_text(cfg), "");
+        long sums = 0, hundreds = 0;
+        for (VornInst *ins : instructions(cfg)) {
+            sums += ins->opcode == OP_INT_ADD_IMM || ins->opcode == OP_INT_ADD;
+            hundreds += ins->opcode == OP_ICONST && ins->inst_c0 == 100;
+        }
+        EXPECT_EQ(sums == 0, c.folded);
+        EXPECT_EQ(hundreds > 0, c.folded);
         vorn_destroy_compile(cfg);
     }
 }
