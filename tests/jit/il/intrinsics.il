@@ -273,6 +273,23 @@
   OTHER:
     ldc.i4.8 ret
   }
+  // A switch over a value known to be 1 across blocks: its range test always passes.
+  .method public static int32 SwitchOverConstant() cil managed
+  {
+    .locals init (int32 x)
+    ldc.i4.1 stloc.0
+    br.s TEST
+  TEST:
+    ldloc.0
+    switch (A, B, C)
+    ldc.i4.0 ret
+  A:
+    ldc.i4.s 10 ret
+  B:
+    ldc.i4.s 11 ret
+  C:
+    ldc.i4.s 12 ret
+  }
 }
 // Bounds checks the removal pass can and cannot prove; each method's comment says which stay.
 .class public auto ansi abstract sealed Imp.Abc extends [System.Private.CoreLib]System.Object

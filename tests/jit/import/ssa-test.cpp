@@ -110,6 +110,27 @@ TEST(JitSsa, PropagationFoldsAConstantTestAndDropsTheEdgeToTheDeadArm)
     }
 }
 
+// A switch over a constant before lowering: its range test folds, so the fall-through loses its
+// only incoming edge, while the switch itself keeps all its targets (only a lowered jump-table
+// sequence selects one); without propagation nothing is dropped.
+TEST(JitSsa, PropagationFoldsTheRangeTestOfASwitchOverAConstant)
+{
+    ASSERT_TRUE(load_fixture());
+    struct Case {
+        uint32_t opts;
+        long orphans;
+    };
+    for (const Case &c : {Case{VORN_OPT_SSA | VORN_OPT_CONSPROP, 1}, Case{VORN_OPT_SSA, 0}}) {
+        VornCfg *cfg = compile_parts("SwitchOverConstant", c.opts, 3);
+        ASSERT_EQ(failure_text(cfg), "");
+        long orphans = 0;
+        for (uint32_t d = 1; d < cfg->num_bblocks; ++d)
+            orphans += cfg->bblocks_by_dfn[d]->in_count == 0;
+        EXPECT_EQ(orphans, c.orphans) << c.opts;
+        vorn_destroy_compile(cfg);
+    }
+}
+
 // The phi's meet: two equal constants give that constant, so the sum after the join folds (100);
 // two different ones do not, and the addition stays; without constant propagation nothing folds.
 TEST(JitSsa, APhiOfEqualConstantsIsThatConstant)
