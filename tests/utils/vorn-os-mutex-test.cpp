@@ -127,6 +127,41 @@ TEST(VornOsMutexDeathTest, UnexpectedAnswersAreFatalWithTheOperationsName)
                  "vorn_os_mutex_init_type: pthread_mutexattr_settype failed with \".*\" \\(22\\)");
 }
 
+// The condition waits and the mutex destruction report a refusal by the platform under their
+// own names: a wait on an error-checking mutex the caller does not hold is refused (EPERM), and
+// so is the destruction of a mutex that is still held (EBUSY). The timed wait with no limit is
+// the plain wait and fails under that name.
+TEST(VornOsMutexDeathTest, RefusedWaitsAndDestructionAreFatalUnderTheirNames)
+{
+    struct Case {
+        const char* what;
+        void (*run)(vorn_cond_t* cond, vorn_mutex_t* mutex);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait on a mutex not held", [](vorn_cond_t* cond, vorn_mutex_t* mutex) { vorn_os_cond_wait(cond, mutex); },
+         "vorn_os_cond_wait: pthread_cond_wait failed with \".*\" \\(1\\)"},
+        {"unlimited timed wait on a mutex not held",
+         [](vorn_cond_t* cond, vorn_mutex_t* mutex) { vorn_os_cond_timedwait(cond, mutex, VORN_INFINITE_WAIT); },
+         "vorn_os_cond_wait: pthread_cond_wait failed with \".*\" \\(1\\)"},
+        {"destruction of a held mutex",
+         [](vorn_cond_t*, vorn_mutex_t* mutex) {
+             vorn_os_mutex_lock(mutex);
+             vorn_os_mutex_destroy(mutex);
+         },
+         "vorn_os_mutex_destroy: pthread_mutex_destroy failed with \".*\" \\(16\\)"},
+    };
+    for (const Case& c : cases) {
+        vorn_cond_t cond;
+        vorn_mutex_t mutex;
+        vorn_os_cond_init(&cond);
+        vorn_os_mutex_init_type(&mutex, PTHREAD_MUTEX_ERRORCHECK);
+        EXPECT_DEATH(c.run(&cond, &mutex), c.message) << c.what;
+        vorn_os_mutex_destroy(&mutex);
+        vorn_os_cond_destroy(&cond);
+    }
+}
+
 TEST(VornOsSemaphore, CountsAndTimesOut)
 {
     VornSemType sem;
