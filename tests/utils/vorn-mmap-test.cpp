@@ -87,6 +87,19 @@ TEST(VornValloc, AlignedReservationChargesExactlyItsSize)
     }
 }
 
+// A size whose slack for the alignment wraps around the address space cannot be had; it must
+// not turn into a small reservation that the trimming then runs past.
+TEST(VornValloc, AlignedReservationWhoseSlackWrapsIsRefused)
+{
+    int64_t before = vorn_mem_account_get(VORN_MEM_ACCOUNT_INTERP_STACK);
+    for (size_t alignment : {size_t(0x2000), size_t(0x10000)}) {
+        EXPECT_EQ(vorn_valloc_aligned(SIZE_MAX - 0xFFF, alignment, kReadWrite, VORN_MEM_ACCOUNT_INTERP_STACK), nullptr);
+        EXPECT_EQ(vorn_valloc_aligned(SIZE_MAX - alignment + 1, alignment, kReadWrite, VORN_MEM_ACCOUNT_INTERP_STACK),
+                  nullptr);
+    }
+    EXPECT_EQ(vorn_mem_account_get(VORN_MEM_ACCOUNT_INTERP_STACK), before);
+}
+
 TEST(VornValloc, GeneratedCodeMemoryComesFromTheRegionNearTheExecutable)
 {
     const uint32_t jit = VORN_MMAP_READ | VORN_MMAP_WRITE | VORN_MMAP_EXEC | VORN_MMAP_JIT;
