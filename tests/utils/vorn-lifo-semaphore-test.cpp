@@ -89,6 +89,42 @@ TEST(VornLifoSemaphore, TimedOutWaitLeavesTheListAsItWas)
     vorn_lifo_semaphore_delete(semaphore);
 }
 
+// A waiter between an older and a newer one that times out joins its two neighbours to each
+// other; the newer one is still served first and the older one next.
+TEST(VornLifoSemaphore, TimedOutWaiterBetweenTwoOthersJoinsItsNeighbours)
+{
+    utils_thread_layer_init();
+    VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
+    std::atomic<int> oldest{-1}, middle{-1}, newest{-1};
+    std::thread first([&] { oldest = vorn_lifo_semaphore_timed_wait(semaphore, 30000); });
+    wait_for_waiters(semaphore, 1);
+    // The middle waiter's timeout leaves a busy machine two seconds to queue the newest.
+    std::thread second([&] { middle = vorn_lifo_semaphore_timed_wait(semaphore, 2000); });
+    wait_for_waiters(semaphore, 2);
+    std::thread third([&] { newest = vorn_lifo_semaphore_timed_wait(semaphore, 30000); });
+    wait_for_waiters(semaphore, 3);
+    second.join();
+    EXPECT_EQ(middle.load(), 0);
+
+    vorn_coop_mutex_lock(&semaphore->mutex);
+    LifoSemaphoreWaitEntry* head = semaphore->head;
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(head->next, nullptr);
+    EXPECT_EQ(head->previous, nullptr);
+    EXPECT_EQ(head->next->previous, head);
+    EXPECT_EQ(head->next->next, nullptr);
+    vorn_coop_mutex_unlock(&semaphore->mutex);
+
+    vorn_lifo_semaphore_release(semaphore, 1);
+    third.join();
+    EXPECT_EQ(newest.load(), 1);
+    EXPECT_EQ(oldest.load(), -1);
+    vorn_lifo_semaphore_release(semaphore, 1);
+    first.join();
+    EXPECT_EQ(oldest.load(), 1);
+    vorn_lifo_semaphore_delete(semaphore);
+}
+
 TEST(VornLifoSemaphore, WakeUpsWithoutASignalDoNotRestartTheTimeout)
 {
     utils_thread_layer_init();
