@@ -228,6 +228,24 @@ TEST_F(VornFileMapTest, MapsTheFileReadOnlyAndKeepsTheMappingAfterClose)
     EXPECT_EQ(vorn_file_map_open("/nonexistent/vorn/file"), nullptr);
 }
 
+// Failures answer null (or a size of 0) and leave the handle untouched.
+TEST_F(VornFileMapTest, FailedMappingsAnswerNullAndLeaveTheHandleAlone)
+{
+    void* const untouched = reinterpret_cast<void*>(uintptr_t(0x1234));
+    void* handle = untouched;
+    EXPECT_EQ(vorn_file_map(100, VORN_MMAP_READ | VORN_MMAP_PRIVATE, -1, 0, &handle), nullptr);
+    EXPECT_EQ(handle, untouched);
+    VornFileMap* fmap = vorn_file_map_open(path_.c_str());
+    ASSERT_NE(fmap, nullptr);
+    int fd = vorn_file_map_fd(fmap);
+    // An offset that is not a multiple of the page size cannot be mapped.
+    EXPECT_EQ(vorn_file_map(100, VORN_MMAP_READ | VORN_MMAP_PRIVATE, fd, 17, &handle), nullptr);
+    EXPECT_EQ(handle, untouched);
+    EXPECT_EQ(vorn_file_map_close(fmap), 0);
+    EXPECT_EQ(vorn_file_map_size(fmap), 0u); // its descriptor is closed now
+    EXPECT_EQ(vorn_file_map_close(fmap), -1);
+}
+
 TEST_F(VornFileMapTest, ReadFallbackCopiesTheRegionAndRestoresThePosition)
 {
     VornFileMap* fmap = vorn_file_map_open(path_.c_str());
