@@ -158,6 +158,7 @@ TEST_F(VornCodeManagerTest, NearlyFullChunksMoveToTheFullListAndTheWalkVisitsCur
 
 TEST_F(VornCodeManagerTest, DynamicManagerTakesOneExactChunkPerReservation)
 {
+    int64_t in_use = vorn_code_manager_memory_in_use();
     VornCodeManager* cman = vorn_code_manager_new_dynamic();
     const int sizes[] = {40, 1000, 3, 5000};
     for (int size : sizes) {
@@ -171,6 +172,60 @@ TEST_F(VornCodeManagerTest, DynamicManagerTakesOneExactChunkPerReservation)
     ASSERT_EQ(seen.size(), 4u);
     for (size_t i = 0; i < 4; i++)
         EXPECT_EQ(seen[i].size, sizes[3 - i]);
+    EXPECT_EQ(vorn_code_manager_memory_in_use(), in_use + 40 + 1000 + 3 + 5000);
+    vorn_code_manager_destroy(cman);
+    EXPECT_EQ(vorn_code_manager_memory_in_use(), in_use);
+}
+
+// Holds the virtual-memory layer at its present total, so that no new reservation succeeds
+// until the scope ends.
+struct NoMoreMemory {
+    NoMoreMemory() { vorn_valloc_set_limit(static_cast<uint64_t>(vorn_mem_account_get_total()) + 1); }
+    ~NoMoreMemory() { vorn_valloc_set_limit(0); }
+};
+
+// A chunk size no other test uses, so that no free chunk can serve it.
+const int kUnservedRequest = 500000;
+
+TEST_F(VornCodeManagerTest, ReservationWithoutMemoryFailsAndLeavesTheManagerAsItWas)
+{
+    int64_t in_use = vorn_code_manager_memory_in_use();
+    VornCodeManager* kinds[] = {vorn_code_manager_new(), vorn_code_manager_new_aot(), vorn_code_manager_new_dynamic()};
+    for (VornCodeManager* cman : kinds) {
+        {
+            NoMoreMemory limit;
+            // Larger than the free space the private heap keeps, so it too must ask the system.
+            EXPECT_EQ(vorn_code_manager_reserve(cman, cman->dynamic ? 4 << 20 : kUnservedRequest), nullptr);
+        }
+        EXPECT_TRUE(chunks_of(cman).empty());
+        EXPECT_EQ(cman->last, nullptr);
+        EXPECT_EQ(vorn_code_manager_memory_in_use(), in_use);
+        ASSERT_NE(vorn_code_manager_reserve(cman, 64), nullptr); // the manager is still usable
+        vorn_code_manager_destroy(cman);
+    }
+    EXPECT_EQ(vorn_code_manager_memory_in_use(), in_use);
+}
+
+TEST_F(VornCodeManagerTest, FailedReservationStillSetsANearlyFullChunkAside)
+{
+    VornCodeManager* cman = vorn_code_manager_new();
+    auto* first = static_cast<uint8_t*>(vorn_code_manager_reserve(cman, 65536 - 32));
+    ASSERT_NE(first, nullptr);
+    {
+        NoMoreMemory limit;
+        EXPECT_EQ(vorn_code_manager_reserve(cman, kUnservedRequest), nullptr);
+    }
+    ASSERT_EQ(chunks_of(cman).size(), 1u);
+    EXPECT_EQ(cman->current, nullptr);
+    ASSERT_NE(cman->full, nullptr);
+    EXPECT_EQ(cman->full->data, first);
+    // The 32 bytes left in the set-aside chunk serve no more reservations.
+    auto* next = static_cast<uint8_t*>(vorn_code_manager_reserve(cman, 16));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next < first || next >= first + 65536);
+    std::vector<ChunkSeen> seen = chunks_of(cman);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].data, first);
     vorn_code_manager_destroy(cman);
 }
 

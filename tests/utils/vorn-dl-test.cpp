@@ -119,6 +119,33 @@ TEST_F(VornDlTest, InstalledDescriptionLeadsToItsLibraryDirectory)
     vorn_dl_close(dl);
 }
 
+// The forms a description's lines may take: white space around the key, an optional "=",
+// quoted or bare values, comments, and a later line replacing an earlier one.
+TEST_F(VornDlTest, DescriptionLinesAreReadInEveryForm)
+{
+    struct Case {
+        std::string text;
+        std::string library; // relative to the test directory
+    };
+    const Case cases[] = {
+        {"dlname 'libfoo.0.so'\ninstalled no\n", "/.libs/libfoo.0.so"},
+        {"   # dlname='elsewhere.so'\n\t\n\tdlname\t=\tlibfoo.0.so\ninstalled=no\n", "/.libs/libfoo.0.so"},
+        {"dlname='elsewhere.so'\ninstalled=no\ndlname='libfoo.0.so'\n", "/.libs/libfoo.0.so"},
+        {"dlname=\"libfoo.0.so\" # the file to open\ninstalled='no'\nlibdir='/nonexistent'\n", "/.libs/libfoo.0.so"},
+        {"dlname='libbar.0.so'\nlibdir=" + dir_ + "/lib\n", "/lib/libbar.0.so"},
+        {"dlname='libbar.0.so'\ninstalled=yes\nlibdir='/nonexistent'\nlibdir='" + dir_ + "/lib'\n", "/lib/libbar.0.so"},
+    };
+    for (const Case& c : cases) {
+        write_file("libform.la", c.text);
+        reset_error();
+        VornDl* dl = vorn_dl_open((dir_ + "/libform").c_str(), 0, &error_);
+        ASSERT_NE(dl, nullptr) << c.text << vorn_error_get_message(&error_);
+        EXPECT_EQ(std::string(dl->full_name), dir_ + c.library) << c.text;
+        EXPECT_FALSE(dl->main_module);
+        vorn_dl_close(dl);
+    }
+}
+
 TEST_F(VornDlTest, DescriptionsThatLeadElsewhereOrAreMalformedAreRefused)
 {
     link_maths(dir_ + "/escaped.so");

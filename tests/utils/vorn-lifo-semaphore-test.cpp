@@ -89,6 +89,53 @@ TEST(VornLifoSemaphore, TimedOutWaitLeavesTheListAsItWas)
     vorn_lifo_semaphore_delete(semaphore);
 }
 
+// A waiter between an older and a newer one that times out joins its two neighbours to each
+// other; the newer one is still served first and the older one next. The middle waiter's
+// timeout leaves a busy machine two seconds to queue the newest; a round in which it timed out
+// before that is tried again (at most three rounds).
+TEST(VornLifoSemaphore, TimedOutWaiterBetweenTwoOthersJoinsItsNeighbours)
+{
+    utils_thread_layer_init();
+    bool checked = false;
+    for (int round = 0; round < 3 && !checked; round++) {
+        VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
+        std::atomic<int> oldest{-1}, middle{-1}, newest{-1};
+        std::thread first([&] { oldest = vorn_lifo_semaphore_timed_wait(semaphore, 30000); });
+        wait_for_waiters(semaphore, 1);
+        std::thread second([&] { middle = vorn_lifo_semaphore_timed_wait(semaphore, 2000); });
+        wait_for_waiters(semaphore, 2);
+        std::thread third([&] { newest = vorn_lifo_semaphore_timed_wait(semaphore, 30000); });
+        double give_up = monotonic_ms() + 30000.0;
+        bool all_queued = false;
+        while (!all_queued && middle.load() == -1 && monotonic_ms() < give_up) {
+            all_queued = waiters_of(semaphore) == 3;
+            std::this_thread::yield();
+        }
+        second.join();
+        EXPECT_EQ(middle.load(), 0);
+        wait_for_waiters(semaphore, 2);
+
+        vorn_coop_mutex_lock(&semaphore->mutex);
+        LifoSemaphoreWaitEntry* head = semaphore->head;
+        bool linked = head && head->next && !head->previous && head->next->previous == head && !head->next->next;
+        vorn_coop_mutex_unlock(&semaphore->mutex);
+        EXPECT_TRUE(linked);
+
+        vorn_lifo_semaphore_release(semaphore, 1);
+        third.join();
+        if (all_queued) {
+            EXPECT_EQ(newest.load(), 1);
+            EXPECT_EQ(oldest.load(), -1);
+            checked = true;
+        }
+        vorn_lifo_semaphore_release(semaphore, 1);
+        first.join();
+        EXPECT_EQ(oldest.load(), 1);
+        vorn_lifo_semaphore_delete(semaphore);
+    }
+    EXPECT_TRUE(checked) << "the middle waiter always timed out before the newest was queued";
+}
+
 TEST(VornLifoSemaphore, WakeUpsWithoutASignalDoNotRestartTheTimeout)
 {
     utils_thread_layer_init();

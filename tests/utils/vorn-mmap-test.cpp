@@ -87,6 +87,19 @@ TEST(VornValloc, AlignedReservationChargesExactlyItsSize)
     }
 }
 
+// A size whose slack for the alignment wraps around the address space cannot be had; it must
+// not turn into a small reservation that the trimming then runs past.
+TEST(VornValloc, AlignedReservationWhoseSlackWrapsIsRefused)
+{
+    int64_t before = vorn_mem_account_get(VORN_MEM_ACCOUNT_INTERP_STACK);
+    for (size_t alignment : {size_t(0x2000), size_t(0x10000)}) {
+        EXPECT_EQ(vorn_valloc_aligned(SIZE_MAX - 0xFFF, alignment, kReadWrite, VORN_MEM_ACCOUNT_INTERP_STACK), nullptr);
+        EXPECT_EQ(vorn_valloc_aligned(SIZE_MAX - alignment + 1, alignment, kReadWrite, VORN_MEM_ACCOUNT_INTERP_STACK),
+                  nullptr);
+    }
+    EXPECT_EQ(vorn_mem_account_get(VORN_MEM_ACCOUNT_INTERP_STACK), before);
+}
+
 TEST(VornValloc, GeneratedCodeMemoryComesFromTheRegionNearTheExecutable)
 {
     const uint32_t jit = VORN_MMAP_READ | VORN_MMAP_WRITE | VORN_MMAP_EXEC | VORN_MMAP_JIT;
@@ -213,6 +226,24 @@ TEST_F(VornFileMapTest, MapsTheFileReadOnlyAndKeepsTheMappingAfterClose)
     EXPECT_EQ(memcmp(mem, contents_.data(), contents_.size()), 0);
     EXPECT_EQ(vorn_file_unmap(mem, handle), 0);
     EXPECT_EQ(vorn_file_map_open("/nonexistent/vorn/file"), nullptr);
+}
+
+// Failures answer null (or a size of 0) and leave the handle untouched.
+TEST_F(VornFileMapTest, FailedMappingsAnswerNullAndLeaveTheHandleAlone)
+{
+    void* const untouched = reinterpret_cast<void*>(uintptr_t(0x1234));
+    void* handle = untouched;
+    EXPECT_EQ(vorn_file_map(100, VORN_MMAP_READ | VORN_MMAP_PRIVATE, -1, 0, &handle), nullptr);
+    EXPECT_EQ(handle, untouched);
+    VornFileMap* fmap = vorn_file_map_open(path_.c_str());
+    ASSERT_NE(fmap, nullptr);
+    int fd = vorn_file_map_fd(fmap);
+    // An offset that is not a multiple of the page size cannot be mapped.
+    EXPECT_EQ(vorn_file_map(100, VORN_MMAP_READ | VORN_MMAP_PRIVATE, fd, 17, &handle), nullptr);
+    EXPECT_EQ(handle, untouched);
+    EXPECT_EQ(vorn_file_map_close(fmap), 0);
+    EXPECT_EQ(vorn_file_map_size(fmap), 0u); // its descriptor is closed now
+    EXPECT_EQ(vorn_file_map_close(fmap), -1);
 }
 
 TEST_F(VornFileMapTest, ReadFallbackCopiesTheRegionAndRestoresThePosition)

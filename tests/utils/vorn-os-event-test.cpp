@@ -141,6 +141,20 @@ TEST(VornOsEvent, AlertableWaitThatIsNotInterruptedAnswersNormally)
     EXPECT_EQ(__atomic_load_n(&self.info()->interrupt_token, __ATOMIC_SEQ_CST), nullptr);
 }
 
+// Before the first event is initialised the events' mutex does not exist, and every other
+// event operation refuses to run. The child process is started afresh so that no event of an
+// earlier test has created the mutex.
+TEST(VornOsEventDeathTest, UseBeforeTheFirstEventExistsIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static VornOSEvent never_initialised;
+    static VornOSEvent* as_array[1] = {&never_initialised};
+    EXPECT_DEATH(vorn_os_event_set(&never_initialised), "vorn_lazy_is_initialized \\(&status\\)");
+    EXPECT_DEATH(vorn_os_event_destroy(&never_initialised), "vorn_lazy_is_initialized \\(&status\\)");
+    EXPECT_DEATH(vorn_os_event_wait_multiple(as_array, 1, false, 0, false),
+                 "vorn_lazy_is_initialized \\(&status\\)");
+}
+
 TEST(VornOsEventDeathTest, MisuseIsFatal)
 {
     EventSet set(std::vector<bool>(65, true));

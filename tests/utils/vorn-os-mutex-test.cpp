@@ -127,6 +127,41 @@ TEST(VornOsMutexDeathTest, UnexpectedAnswersAreFatalWithTheOperationsName)
                  "vorn_os_mutex_init_type: pthread_mutexattr_settype failed with \".*\" \\(22\\)");
 }
 
+// The condition waits and the mutex destruction report a refusal by the platform under their
+// own names: a wait on an error-checking mutex the caller does not hold is refused (EPERM), and
+// so is the destruction of a mutex that is still held (EBUSY). The timed wait with no limit is
+// the plain wait and fails under that name.
+TEST(VornOsMutexDeathTest, RefusedWaitsAndDestructionAreFatalUnderTheirNames)
+{
+    struct Case {
+        const char* what;
+        void (*run)(vorn_cond_t* cond, vorn_mutex_t* mutex);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait on a mutex not held", [](vorn_cond_t* cond, vorn_mutex_t* mutex) { vorn_os_cond_wait(cond, mutex); },
+         "vorn_os_cond_wait: pthread_cond_wait failed with \".*\" \\(1\\)"},
+        {"unlimited timed wait on a mutex not held",
+         [](vorn_cond_t* cond, vorn_mutex_t* mutex) { vorn_os_cond_timedwait(cond, mutex, VORN_INFINITE_WAIT); },
+         "vorn_os_cond_wait: pthread_cond_wait failed with \".*\" \\(1\\)"},
+        {"destruction of a held mutex",
+         [](vorn_cond_t*, vorn_mutex_t* mutex) {
+             vorn_os_mutex_lock(mutex);
+             vorn_os_mutex_destroy(mutex);
+         },
+         "vorn_os_mutex_destroy: pthread_mutex_destroy failed with \".*\" \\(16\\)"},
+    };
+    for (const Case& c : cases) {
+        vorn_cond_t cond;
+        vorn_mutex_t mutex;
+        vorn_os_cond_init(&cond);
+        vorn_os_mutex_init_type(&mutex, PTHREAD_MUTEX_ERRORCHECK);
+        EXPECT_DEATH(c.run(&cond, &mutex), c.message) << c.what;
+        vorn_os_mutex_destroy(&mutex);
+        vorn_os_cond_destroy(&cond);
+    }
+}
+
 TEST(VornOsSemaphore, CountsAndTimesOut)
 {
     VornSemType sem;
@@ -224,6 +259,65 @@ TEST_F(VornOsSemaphoreInterruptTest, NonAlertableTimedWaitKeepsItsDeadlineAcross
     taker.join();
     EXPECT_EQ(result.load(), VORN_SEM_TIMEDWAIT_RET_SUCCESS);
     vorn_os_sem_destroy(&sem);
+}
+
+// When the handler of the interrupting signal was entered and left (monotonic milliseconds).
+std::atomic<double> handler_entered_at{0}, handler_left_at{0};
+
+// Keeps the interrupted wait away for a while; only async-signal-safe calls.
+void sleep_in_handler(int)
+{
+    handler_entered_at = monotonic_ms();
+    struct timespec pause = {0, 300000000};
+    nanosleep(&pause, nullptr);
+    handler_left_at = monotonic_ms();
+}
+
+// A wait that the platform aborts only after its deadline has passed waits once more with no
+// time left: that last wait still takes a count posted in the meantime, and without one the
+// answer is timed out. A round counts only when the signal came during the wait and the post
+// after the deadline but before the wait resumed; a loaded machine may need a few rounds.
+TEST_F(VornOsSemaphoreInterruptTest, WaitAbortedAfterItsDeadlineTriesOnceMoreWithoutWaiting)
+{
+    struct sigaction action = {};
+    action.sa_handler = sleep_in_handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR2, &action, nullptr);
+    const double timeout = 100;
+    for (bool post : {true, false}) {
+        bool checked = false;
+        for (int round = 0; round < 5 && !checked; round++) {
+            VornSemType sem;
+            vorn_os_sem_init(&sem, 0);
+            std::atomic<double> started_at{0};
+            std::atomic<int> result{99};
+            std::thread waiter([&] {
+                started_at = monotonic_ms();
+                result = vorn_os_sem_timedwait(&sem, static_cast<uint32_t>(timeout), VORN_SEM_FLAGS_NONE);
+            });
+            while (started_at.load() == 0)
+                std::this_thread::yield();
+            struct timespec pause = {0, 20000000};
+            nanosleep(&pause, nullptr);
+            pthread_kill(waiter.native_handle(), SIGUSR2);
+            pause.tv_nsec = 150000000;
+            nanosleep(&pause, nullptr);
+            double posted_at = monotonic_ms();
+            if (post)
+                vorn_os_sem_post(&sem);
+            waiter.join();
+            double deadline = started_at.load() + timeout;
+            bool aborted_in_time = handler_entered_at.load() >= started_at.load() && handler_entered_at.load() < deadline;
+            bool posted_while_away = posted_at > deadline && posted_at < handler_left_at.load();
+            if (aborted_in_time && (!post || posted_while_away)) {
+                EXPECT_EQ(result.load(), post ? VORN_SEM_TIMEDWAIT_RET_SUCCESS : VORN_SEM_TIMEDWAIT_RET_TIMEDOUT)
+                    << "posted: " << post;
+                checked = true;
+            }
+            vorn_os_sem_destroy(&sem);
+        }
+        EXPECT_TRUE(checked) << "no round interrupted the wait in time; posted: " << post;
+    }
 }
 
 TEST(VornOsSemaphoreDeathTest, UnexpectedAnswersAreFatal)

@@ -180,6 +180,8 @@ int vorn_vfree(void* addr, size_t length, VornMemAccountType type)
 
 void* vorn_valloc_aligned(size_t size, size_t alignment, uint32_t flags, VornMemAccountType type)
 {
+    if (size > SIZE_MAX - alignment)
+        return nullptr; // the reservation with its slack would wrap around the address space
     char* mem = static_cast<char*>(vorn_valloc(nullptr, size + alignment, flags, type));
     if (!mem)
         return nullptr;

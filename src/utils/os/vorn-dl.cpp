@@ -118,7 +118,7 @@ const char* const unprefixed_suffixes[] = {".dylib", ".so"};
 
 // Prefix and suffix of candidate `index`: the name unchanged, then the unprefixed suffixes,
 // then "lib" with each suffix of the list; false past the last one.
-bool candidate_parts(unsigned index, const char** prefix, const char** suffix)
+bool dl_default_library_name_formatting(unsigned index, const char** prefix, const char** suffix)
 {
     *prefix = "";
     *suffix = "";
@@ -237,7 +237,7 @@ char* vorn_dl_build_path(const char* directory, const char* name, void** iter)
         return nullptr;
     unsigned index = static_cast<unsigned>(reinterpret_cast<uintptr_t>(*iter));
     const char *prefix, *suffix;
-    if (!candidate_parts(index, &prefix, &suffix))
+    if (!dl_default_library_name_formatting(index, &prefix, &suffix))
         return nullptr;
     if (starts_with(name, "lib"))
         prefix = "";
