@@ -190,4 +190,68 @@ TEST_F(Lookups, Overrides)
     vorn_error_cleanup(&error);
 }
 
+// An image whose Field and Event rows are reached through FieldPtr and EventPtr: FieldPtr
+// positions 1-3 hold fields 3, 1, 2 and EventPtr positions 1-2 hold events 2, 1. Owners, field
+// data and accessors key on the positions when the tables stream is "#-", on the rows otherwise.
+Bytes pointer_table_image(bool uncompressed)
+{
+    TablesSpec t;
+    auto table = [&](uint32_t id, uint32_t count, Bytes data) {
+        t.rows[id] = count;
+        t.row_data[id] = std::move(data);
+    };
+    table(0x02, 2, rows_of({{0, 0, 0, 0, 1, 1}, {0, 0, 0, 0, 3, 1}}, {0}));
+    table(0x03, 3, rows_of({{3}, {1}, {2}}));
+    table(0x04, 3, Bytes(3 * 6, 0));
+    table(0x10, 1, rows_of({{40, 3}}, {0}));
+    table(0x13, 2, rows_of({{2}, {1}}));
+    table(0x14, 2, Bytes(2 * 6, 0));
+    table(0x18, 1, rows_of({{8, 1, 2 << 1}}));
+    table(0x1D, 1, rows_of({{0x3000, 3}}, {0}));
+    Heaps heaps;
+    MetadataSpec md = standard_metadata(t, heaps);
+    if (uncompressed)
+        md.streams[0].name = "#-";
+    ImageSpec blueprint;
+    blueprint.metadata = build_metadata(md);
+    return build_image(blueprint);
+}
+
+TEST(PointerTableLookups, UncompressedMetadataKeysOnPointerPositions)
+{
+    prepare();
+    struct Expect {
+        uint32_t owners[3];     // TypeDef rows owning fields 1-3
+        uint32_t offsets[3];    // FieldLayout offsets of fields 1-3
+        uint32_t rvas[3];       // FieldRVA values of fields 1-3
+        uint32_t accessors[2];  // MethodSemantics rows (end) of events 1-2
+    };
+    const struct {
+        bool uncompressed;
+        Expect expect;
+    } cases[] = {
+        {false, {{1, 1, 2}, {0xFFFFFFFFu, 0xFFFFFFFFu, 40}, {0, 0, 0x3000}, {0, 1}}},
+        {true, {{1, 2, 1}, {0xFFFFFFFFu, 40, 0xFFFFFFFFu}, {0, 0x3000, 0}, {1, 0}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.uncompressed ? "#-" : "#~");
+        ImagePtr image(open_bytes(pointer_table_image(c.uncompressed)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(bool(image->uncompressed_metadata), c.uncompressed);
+        for (uint32_t field = 1; field <= 3; field++) {
+            EXPECT_EQ(vorn_metadata_typedef_from_field(image.get(), 0x04000000 | field), c.expect.owners[field - 1])
+                << field;
+            uint32_t offset = 7, rva = 7;
+            vorn_metadata_field_info(image.get(), field - 1, &offset, &rva, nullptr);
+            EXPECT_EQ(offset, c.expect.offsets[field - 1]) << field;
+            EXPECT_EQ(rva, c.expect.rvas[field - 1]) << field;
+        }
+        for (uint32_t event = 0; event < 2; event++) {
+            uint32_t end = 9;
+            EXPECT_EQ(vorn_metadata_methods_from_event(image.get(), event, &end), 0u) << event;
+            EXPECT_EQ(end, c.expect.accessors[event]) << event;
+        }
+    }
+}
+
 } // namespace
