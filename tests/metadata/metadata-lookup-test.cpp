@@ -9,6 +9,7 @@
 #include "eglib/gmem.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-lookup.h"
+#include "metadata/types/marshal-descriptor.h"
 
 using namespace pe_builder;
 using namespace image_test;
@@ -52,6 +53,10 @@ protected:
         table(0x0B, 3, Bytes{8, 0, 5, 0, 0, 0, 8, 0, 6, 0, 0, 0, 8, 0, 8, 0, 0, 0});
         // CustomAttribute: parent 0x23 has five attributes (rows 2-6).
         table(0x0C, 7, rows_of({{0x10, 3, 0}, {0x23, 3, 0}, {0x23, 3, 0}, {0x23, 3, 0}, {0x23, 3, 0}, {0x23, 3, 0}, {0x40, 3, 0}}));
+        // FieldMarshal for field 4 (HasFieldMarshal key 8): a bare native type 0x14.
+        Heaps heaps;
+        uint32_t native = heaps.add_blob({0x14});
+        table(0x0D, 1, rows_of({{8, native}}));
         // ClassLayout for type 3: packing 8, size 24.
         table(0x0F, 1, rows_of({{8, 24, 3}}, {1}));
         // FieldLayout and FieldRVA for field 4.
@@ -71,7 +76,6 @@ protected:
         table(0x1D, 1, rows_of({{0x2000, 4}}, {0}));
         // NestedClass: types 2 and 4 nest in type 1.
         table(0x29, 2, rows_of({{2, 1}, {4, 1}}));
-        Heaps heaps;
         image.reset(open_bytes(image_from(t, heaps)));
         ASSERT_NE(image, nullptr);
     }
@@ -137,6 +141,25 @@ TEST_F(Lookups, FieldInfo)
     vorn_metadata_field_info_with_mempool(image.get(), 0, &offset, &rva, nullptr);
     EXPECT_EQ(offset, 0xFFFFFFFFu);
     EXPECT_EQ(rva, 0u);
+}
+
+// The marshal spec of a field with a FieldMarshal row is parsed onto the heap or into the
+// image's pool; a field without one leaves the output as it was.
+TEST_F(Lookups, FieldMarshalSpec)
+{
+    VornMarshalSpec *spec = nullptr;
+    vorn_metadata_field_info(image.get(), 3, nullptr, nullptr, &spec);
+    ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(spec->native, 0x14);
+    vorn_metadata_free_marshal_spec(spec);
+    VornMarshalSpec *pooled = nullptr;
+    vorn_metadata_field_info_with_mempool(image.get(), 3, nullptr, nullptr, &pooled);
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_EQ(pooled->native, 0x14);
+    auto *untouched = reinterpret_cast<VornMarshalSpec *>(uintptr_t(8));
+    VornMarshalSpec *none = untouched;
+    vorn_metadata_field_info(image.get(), 2, nullptr, nullptr, &none);
+    EXPECT_EQ(none, untouched);
 }
 
 TEST_F(Lookups, Constants)
