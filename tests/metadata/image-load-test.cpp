@@ -406,6 +406,26 @@ TEST_F(ImageLoad, LaterStreamOfTheSameNameWins)
     }
 }
 
+// "#~" and "#-" both name the tables stream: the later one is read, and the uncompressed flag
+// follows the stream actually read.
+TEST_F(ImageLoad, LaterTablesStreamDecidesTheUncompressedFlag)
+{
+    for (bool dash_last : {true, false}) {
+        Heaps heaps;
+        MetadataSpec md = standard_metadata(module_tables(heaps), heaps);
+        Stream second = md.streams[0];
+        md.streams[0].name = dash_last ? "#~" : "#-";
+        second.name = dash_last ? "#-" : "#~";
+        md.streams.push_back(second);
+        ImageSpec blueprint;
+        blueprint.metadata = build_metadata(md);
+        ImagePtr image(open_bytes(build_image(blueprint)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(bool(image->uncompressed_metadata), dash_last);
+        EXPECT_STREQ(image->module_name, "m.dll");
+    }
+}
+
 std::vector<std::string> *traced_lines;
 
 void note_trace(const char *, const char *, const char *message, int32_t, void *)
