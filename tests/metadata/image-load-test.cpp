@@ -3,13 +3,19 @@
 // which must answer status 3 without reading outside the bytes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "image-rejections.h"
 #include "image-test-support.h"
 #include "eglib/gmem.h"
 #include "metadata/image/image.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 using namespace pe_builder;
 using namespace image_test;
@@ -283,6 +289,9 @@ TEST_F(ImageLoad, MetadataOnlyRootWithPdbStream)
     EXPECT_EQ(status, VORN_IMAGE_OK);
     EXPECT_STREQ(image->guid, "00000000-0000-0000-0000-000000000000");
     EXPECT_EQ(image->referenced_table_rows[VORN_TABLE_METHOD], 70000u);
+    // Without a PE part every RVA is a file offset, and the CLI header is the file's first bytes.
+    EXPECT_EQ(vorn_cli_rva_image_map(image.get(), 0x1234), 0x1234u);
+    EXPECT_EQ(memcmp(&image->image_info->cli_cli_header, bytes.data(), sizeof(VornCLIHeader)), 0);
     const VornTableInfo *scope = &image->tables[VORN_TABLE_LOCALSCOPE];
     EXPECT_EQ(scope->row_size, 4u + 2 + 2 + 2 + 4 + 4);
     uint32_t cols[VORN_LOCALSCOPE_SIZE];
@@ -330,6 +339,197 @@ TEST_F(ImageLoad, EntryPointAndAssemblyName)
     EXPECT_STREQ(image->assembly_name, "Lib");
     EXPECT_STREQ(vorn_image_get_name(image.get()), "Lib");
     EXPECT_EQ(vorn_image_get_entry_point(image.get()), 0x06000001u);
+}
+
+// A module row whose heap indexes are all four bytes wide (HeapSizes 0x07).
+TablesSpec wide_module_tables(Heaps &heaps)
+{
+    TablesSpec tables;
+    tables.heap_sizes = 0x07;
+    tables.rows[0x00] = 1;
+    Bytes row;
+    put16(row, 0);
+    put32(row, heaps.add_string("delta.dll"));
+    put32(row, 1);
+    put32(row, 0);
+    put32(row, 0);
+    tables.row_data[0x00] = row;
+    return tables;
+}
+
+Bytes minimal_delta_image(Heaps &heaps)
+{
+    MetadataSpec md = standard_metadata(wide_module_tables(heaps), heaps);
+    md.streams.push_back({"#JTD", {}});
+    ImageSpec blueprint;
+    blueprint.metadata = build_metadata(md);
+    return build_image(blueprint);
+}
+
+VornImage *open_named(const Bytes &bytes, const char *name, const char *filename)
+{
+    return vorn_image_open_from_data_internal(nullptr, reinterpret_cast<char *>(const_cast<uint8_t *>(bytes.data())),
+                                              uint32_t(bytes.size()), true, nullptr, false, name, filename);
+}
+
+// A minimal delta with all three wide heap indexes loads; its Module row names no module.
+TEST_F(ImageLoad, MinimalDeltaWithWideHeapsLoadsWithoutModuleName)
+{
+    Heaps heaps;
+    VornImageOpenStatus status = VORN_IMAGE_ERROR_ERRNO;
+    ImagePtr image(open_bytes(minimal_delta_image(heaps), &status));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_OK);
+    EXPECT_TRUE(image->minimal_delta);
+    EXPECT_EQ(image->module_name, nullptr);
+    EXPECT_EQ(table_info_get_rows(&image->tables[VORN_TABLE_MODULE]), 1u);
+    EXPECT_EQ(image->tables[VORN_TABLE_MODULE].row_size, 2u + 4 * 4);
+}
+
+// Two streams of one name: the later one is the heap.
+TEST_F(ImageLoad, LaterStreamOfTheSameNameWins)
+{
+    for (bool real_last : {true, false}) {
+        Heaps heaps;
+        MetadataSpec md = standard_metadata(module_tables(heaps), heaps);
+        ASSERT_EQ(heaps.strings.size(), 7u); // "\0m.dll\0": the module name at index 1
+        Stream decoy = {"#Strings", {0, 'q', '.', 'd', 'l', 'l', 0}};
+        if (real_last)
+            md.streams.insert(md.streams.begin() + 1, decoy);
+        else
+            md.streams.push_back(decoy);
+        ImageSpec blueprint;
+        blueprint.metadata = build_metadata(md);
+        ImagePtr image(open_bytes(build_image(blueprint)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_STREQ(image->module_name, real_last ? "m.dll" : "q.dll");
+    }
+}
+
+// "#~" and "#-" both name the tables stream: the later one is read, and the uncompressed flag
+// follows the stream actually read.
+TEST_F(ImageLoad, LaterTablesStreamDecidesTheUncompressedFlag)
+{
+    for (bool dash_last : {true, false}) {
+        Heaps heaps;
+        MetadataSpec md = standard_metadata(module_tables(heaps), heaps);
+        Stream second = md.streams[0];
+        md.streams[0].name = dash_last ? "#~" : "#-";
+        second.name = dash_last ? "#-" : "#~";
+        md.streams.push_back(second);
+        ImageSpec blueprint;
+        blueprint.metadata = build_metadata(md);
+        ImagePtr image(open_bytes(build_image(blueprint)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(bool(image->uncompressed_metadata), dash_last);
+        EXPECT_STREQ(image->module_name, "m.dll");
+    }
+}
+
+std::vector<std::string> *traced_lines;
+
+void note_trace(const char *, const char *, const char *message, int32_t, void *)
+{
+    traced_lines->push_back(message ? message : "");
+}
+
+// Opens each image with the debug-level traces of the "asm" and "metadata-update" categories
+// on and reports on stderr every expected line that was not traced. Runs in a child process:
+// the trace level, mask and sink are process-wide.
+int traces_missing(const std::vector<std::pair<Bytes, std::vector<std::string>>> &cases, const char *filename)
+{
+    std::vector<std::string> lines;
+    traced_lines = &lines;
+    vorn_trace_init();
+    vorn_trace_set_mask_string("asm,metadata-update");
+    __atomic_store_n(&vorn_internal_current_level, static_cast<int32_t>(G_LOG_LEVEL_DEBUG), __ATOMIC_RELAXED);
+    vorn_trace_set_log_handler(note_trace, nullptr);
+    int missing = 0;
+    for (const auto &[bytes, expected] : cases) {
+        lines.clear();
+        VornImage *image = open_named(bytes, "traced.dll", filename);
+        if (!image) {
+            fprintf(stderr, "image not loaded\n");
+            return 1;
+        }
+        vorn_image_close(image);
+        for (const std::string &text : expected) {
+            int seen = 0;
+            for (const std::string &line : lines)
+                seen += line == text;
+            if (seen != 1) {
+                fprintf(stderr, "traced %d times: [%s]\n", seen, text.c_str());
+                missing++;
+            }
+        }
+    }
+    return missing;
+}
+
+std::vector<std::pair<Bytes, std::vector<std::string>>> traced_load_cases()
+{
+    std::vector<std::pair<Bytes, std::vector<std::string>>> cases;
+    Heaps plain;
+    MetadataSpec md = standard_metadata(module_tables(plain), plain);
+    md.streams[0].name = "#-";
+    ImageSpec blueprint;
+    blueprint.metadata = build_metadata(md);
+    cases.push_back({build_image(blueprint),
+                     {"Assembly 'traced.dll' has the non-standard metadata heap #-.\nRecompile it correctly (without "
+                      "the /incremental switch or in Release mode)."}});
+    Heaps delta;
+    cases.push_back({minimal_delta_image(delta), {"Image 'traced.dll' has a minimal delta marker"}});
+    Heaps enc;
+    TablesSpec tables = module_tables(enc);
+    tables.rows[0x1F] = 3;
+    Bytes tokens;
+    for (uint32_t token : {0x06000002u, 0x02000001u, 0x70000001u})
+        put32(tokens, token);
+    tables.row_data[0x1F] = tokens;
+    cases.push_back({image_from(tables, enc),
+                     {"ENCMAP for enc.dll", "\t0x00000001: 0x06000002 table: Method",
+                      "\t0x00000002: 0x02000001 table: TypeDef", "\t0x00000003: 0x70000001 table: "}});
+    return cases;
+}
+
+TEST_F(ImageLoad, StreamMarkersAndEncMapAreTraced)
+{
+    auto cases = traced_load_cases();
+    EXPECT_EXIT(_exit(traces_missing(cases, "enc.dll")), ::testing::ExitedWithCode(0), "");
+}
+
+// In-memory data may come without a file name: the ENCMap trace then names the image.
+TEST_F(ImageLoad, EncMapTraceOfUnnamedFileNamesTheImage)
+{
+    Heaps enc;
+    TablesSpec tables = module_tables(enc);
+    tables.rows[0x1F] = 1;
+    Bytes token;
+    put32(token, 0x06000001u);
+    tables.row_data[0x1F] = token;
+    std::vector<std::pair<Bytes, std::vector<std::string>>> cases = {
+        {image_from(tables, enc), {"ENCMAP for traced.dll", "\t0x00000001: 0x06000001 table: Method"}}};
+    EXPECT_EXIT(_exit(traces_missing(cases, nullptr)), ::testing::ExitedWithCode(0), "");
+}
+
+// The PE header reader answers where the section table starts: after the 224-byte optional
+// header of PE32, after the 240-byte one of PE32+, and -1 for a header it refuses.
+TEST(PeHeader, SectionTableOffsetOrMinusOne)
+{
+    for (bool plus : {false, true}) {
+        Layout layout;
+        Bytes bytes = minimal_image(plus, &layout);
+        const char *data = reinterpret_cast<const char *>(bytes.data());
+        VornPEHeader header;
+        EXPECT_EQ(do_load_header_internal(data, uint32_t(bytes.size()), &header, layout.pe_offset),
+                  int(layout.pe_offset + (plus ? 264 : 248)))
+            << plus;
+        EXPECT_EQ(int(layout.section_table_offset), int(layout.pe_offset + (plus ? 264 : 248)));
+        EXPECT_EQ(header.pe.pe_magic, plus ? 0x20B : 0x10B);
+        // A signature one byte later, and a header that would end past the data, are refused.
+        EXPECT_EQ(do_load_header_internal(data, uint32_t(bytes.size()), &header, layout.pe_offset + 1), -1);
+        EXPECT_EQ(do_load_header_internal(data, layout.pe_offset + (plus ? 263 : 247), &header, layout.pe_offset), -1);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "eglib/gmem.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-lookup.h"
+#include "metadata/types/marshal-descriptor.h"
 
 using namespace pe_builder;
 using namespace image_test;
@@ -52,6 +53,10 @@ protected:
         table(0x0B, 3, Bytes{8, 0, 5, 0, 0, 0, 8, 0, 6, 0, 0, 0, 8, 0, 8, 0, 0, 0});
         // CustomAttribute: parent 0x23 has five attributes (rows 2-6).
         table(0x0C, 7, rows_of({{0x10, 3, 0}, {0x23, 3, 0}, {0x23, 3, 0}, {0x23, 3, 0}, {0x23, 3, 0}, {0x23, 3, 0}, {0x40, 3, 0}}));
+        // FieldMarshal for field 4 (HasFieldMarshal key 8): a bare native type 0x14.
+        Heaps heaps;
+        uint32_t native = heaps.add_blob({0x14});
+        table(0x0D, 1, rows_of({{8, native}}));
         // ClassLayout for type 3: packing 8, size 24.
         table(0x0F, 1, rows_of({{8, 24, 3}}, {1}));
         // FieldLayout and FieldRVA for field 4.
@@ -71,7 +76,6 @@ protected:
         table(0x1D, 1, rows_of({{0x2000, 4}}, {0}));
         // NestedClass: types 2 and 4 nest in type 1.
         table(0x29, 2, rows_of({{2, 1}, {4, 1}}));
-        Heaps heaps;
         image.reset(open_bytes(image_from(t, heaps)));
         ASSERT_NE(image, nullptr);
     }
@@ -139,6 +143,25 @@ TEST_F(Lookups, FieldInfo)
     EXPECT_EQ(rva, 0u);
 }
 
+// The marshal spec of a field with a FieldMarshal row is parsed onto the heap or into the
+// image's pool; a field without one leaves the output as it was.
+TEST_F(Lookups, FieldMarshalSpec)
+{
+    VornMarshalSpec *spec = nullptr;
+    vorn_metadata_field_info(image.get(), 3, nullptr, nullptr, &spec);
+    ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(spec->native, 0x14);
+    vorn_metadata_free_marshal_spec(spec);
+    VornMarshalSpec *pooled = nullptr;
+    vorn_metadata_field_info_with_mempool(image.get(), 3, nullptr, nullptr, &pooled);
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_EQ(pooled->native, 0x14);
+    auto *untouched = reinterpret_cast<VornMarshalSpec *>(uintptr_t(8));
+    VornMarshalSpec *none = untouched;
+    vorn_metadata_field_info(image.get(), 2, nullptr, nullptr, &none);
+    EXPECT_EQ(none, untouched);
+}
+
 TEST_F(Lookups, Constants)
 {
     EXPECT_EQ(vorn_metadata_get_constant_index(image.get(), 0x04000002, 0), 3u);
@@ -188,6 +211,70 @@ TEST_F(Lookups, Overrides)
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(is_ok(&error));
     vorn_error_cleanup(&error);
+}
+
+// An image whose Field and Event rows are reached through FieldPtr and EventPtr: FieldPtr
+// positions 1-3 hold fields 3, 1, 2 and EventPtr positions 1-2 hold events 2, 1. Owners, field
+// data and accessors key on the positions when the tables stream is "#-", on the rows otherwise.
+Bytes pointer_table_image(bool uncompressed)
+{
+    TablesSpec t;
+    auto table = [&](uint32_t id, uint32_t count, Bytes data) {
+        t.rows[id] = count;
+        t.row_data[id] = std::move(data);
+    };
+    table(0x02, 2, rows_of({{0, 0, 0, 0, 1, 1}, {0, 0, 0, 0, 3, 1}}, {0}));
+    table(0x03, 3, rows_of({{3}, {1}, {2}}));
+    table(0x04, 3, Bytes(3 * 6, 0));
+    table(0x10, 1, rows_of({{40, 3}}, {0}));
+    table(0x13, 2, rows_of({{2}, {1}}));
+    table(0x14, 2, Bytes(2 * 6, 0));
+    table(0x18, 1, rows_of({{8, 1, 2 << 1}}));
+    table(0x1D, 1, rows_of({{0x3000, 3}}, {0}));
+    Heaps heaps;
+    MetadataSpec md = standard_metadata(t, heaps);
+    if (uncompressed)
+        md.streams[0].name = "#-";
+    ImageSpec blueprint;
+    blueprint.metadata = build_metadata(md);
+    return build_image(blueprint);
+}
+
+TEST(PointerTableLookups, UncompressedMetadataKeysOnPointerPositions)
+{
+    prepare();
+    struct Expect {
+        uint32_t owners[3];     // TypeDef rows owning fields 1-3
+        uint32_t offsets[3];    // FieldLayout offsets of fields 1-3
+        uint32_t rvas[3];       // FieldRVA values of fields 1-3
+        uint32_t accessors[2];  // MethodSemantics rows (end) of events 1-2
+    };
+    const struct {
+        bool uncompressed;
+        Expect expect;
+    } cases[] = {
+        {false, {{1, 1, 2}, {0xFFFFFFFFu, 0xFFFFFFFFu, 40}, {0, 0, 0x3000}, {0, 1}}},
+        {true, {{1, 2, 1}, {0xFFFFFFFFu, 40, 0xFFFFFFFFu}, {0, 0x3000, 0}, {1, 0}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.uncompressed ? "#-" : "#~");
+        ImagePtr image(open_bytes(pointer_table_image(c.uncompressed)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(bool(image->uncompressed_metadata), c.uncompressed);
+        for (uint32_t field = 1; field <= 3; field++) {
+            EXPECT_EQ(vorn_metadata_typedef_from_field(image.get(), 0x04000000 | field), c.expect.owners[field - 1])
+                << field;
+            uint32_t offset = 7, rva = 7;
+            vorn_metadata_field_info(image.get(), field - 1, &offset, &rva, nullptr);
+            EXPECT_EQ(offset, c.expect.offsets[field - 1]) << field;
+            EXPECT_EQ(rva, c.expect.rvas[field - 1]) << field;
+        }
+        for (uint32_t event = 0; event < 2; event++) {
+            uint32_t end = 9;
+            EXPECT_EQ(vorn_metadata_methods_from_event(image.get(), event, &end), 0u) << event;
+            EXPECT_EQ(end, c.expect.accessors[event]) << event;
+        }
+    }
 }
 
 } // namespace

@@ -324,6 +324,29 @@ TEST_F(LoadedTables, PointerTablesApplyOnlyToUncompressedMetadata)
     EXPECT_EQ(vorn_metadata_translate_token_index(uncompressed.get(), VORN_TABLE_TYPEDEF, 5), 5u);
 }
 
+// Whole rows through the pointer table, and the bounds test of 1-based rows.
+TEST_F(LoadedTables, TableRowsThroughPointersAndRowBounds)
+{
+    for (bool uncompressed : {false, true}) {
+        Heaps heaps;
+        ImagePtr image(open(uncompressed, heaps));
+        ASSERT_NE(image, nullptr);
+        uint32_t cols[VORN_METHOD_SIZE];
+        vorn_metadata_decode_table_row(image.get(), VORN_TABLE_METHOD, 1, cols, VORN_METHOD_SIZE);
+        // Row 2, or MethodPtr row 2's target, row 6.
+        EXPECT_STREQ(vorn_metadata_string_heap(image.get(), cols[VORN_METHOD_NAME]), uncompressed ? "m6" : "m2");
+        EXPECT_EQ(cols[VORN_METHOD_PARAMLIST], 1u);
+        const struct {
+            int table, row;
+            bool beyond;
+        } bounds[] = {{VORN_TABLE_METHOD, 0, false}, {VORN_TABLE_METHOD, 7, false}, {VORN_TABLE_METHOD, 8, true},
+                      {VORN_TABLE_TYPEDEF, 1, true}, {VORN_TABLE_NUM, 1, true},      {-1, 1, true}};
+        for (const auto &b : bounds)
+            EXPECT_EQ(vorn_metadata_table_bounds_check_slow(image.get(), b.table, b.row), b.beyond)
+                << b.table << " " << b.row;
+    }
+}
+
 TEST_F(LoadedTables, CheckedDecodeReportsBadRowsAndCounts)
 {
     Heaps heaps;
@@ -448,6 +471,51 @@ TEST_F(LoadedTables, EmptyBlobHeapIndexZero)
     EXPECT_EQ(vorn_metadata_blob_heap_null_ok(image.get(), 0), nullptr);
     EXPECT_EQ(vorn_metadata_blob_heap_checked(image.get(), 0, &error), nullptr);
     EXPECT_TRUE(is_ok(&error));
+}
+
+// A width code of 2 (a three-byte column) never comes out of the width rules; the checked
+// decoder refuses a table record that holds one instead of reading it.
+TEST(CheckedDecode, ThreeByteWidthCodeIsRefused)
+{
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    VornTableInfo t{};
+    t.base = reinterpret_cast<const char *>(bytes);
+    t.rows_ = 1;
+    t.row_size = 5;
+    t.size_bitfield = (2u << 24) | (2u << 2) | 1u; // column 0 two bytes, column 1 code 2
+    uint32_t cols[2] = {9, 9};
+    VornError error;
+    error_init(&error);
+    EXPECT_FALSE(vorn_metadata_decode_row_checked(nullptr, &t, 0, cols, 2, &error));
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE);
+    EXPECT_STREQ(vorn_error_get_message(&error), "unexpected table [1] size 3: unknown image");
+    vorn_error_cleanup(&error);
+    // The same record with column 1 four bytes wide decodes.
+    t.size_bitfield = (2u << 24) | (3u << 2) | 1u;
+    t.row_size = 6;
+    error_init(&error);
+    ASSERT_TRUE(vorn_metadata_decode_row_checked(nullptr, &t, 0, cols, 2, &error));
+    EXPECT_EQ(cols[0], 0x0201u);
+    EXPECT_EQ(cols[1], 0x06050403u);
+}
+
+TEST(CheckedDecode, DynamicTableCountMismatch)
+{
+    uint32_t values[] = {0, 0, 11, 12};
+    VornDynamicTable table{};
+    table.rows = 1;
+    table.columns = 2;
+    table.values = values;
+    uint32_t row[3];
+    VornError error;
+    error_init(&error);
+    EXPECT_FALSE(vorn_metadata_decode_row_dynamic_checked(nullptr, &table, 0, row, 3, &error));
+    EXPECT_STREQ(vorn_error_get_message(&error), "res_size 3 != count 2: unknown image");
+    vorn_error_cleanup(&error);
+    error_init(&error);
+    EXPECT_FALSE(vorn_metadata_decode_row_dynamic_checked(nullptr, &table, -1, row, 2, &error));
+    EXPECT_STREQ(vorn_error_get_message(&error), "row index -1 out of bounds: 1 rows: unknown image");
+    vorn_error_cleanup(&error);
 }
 
 } // namespace

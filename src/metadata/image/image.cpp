@@ -408,7 +408,9 @@ static void trace_encmap(VornImage *image)
     uint32_t rows = table_info_get_rows(t);
     if (!rows || !vorn_trace_level_and_mask_pass(G_LOG_LEVEL_DEBUG, VORN_TRACE_METADATA_UPDATE))
         return;
-    vorn_trace_emit(G_LOG_LEVEL_DEBUG, VORN_TRACE_METADATA_UPDATE, "ENCMAP for %s", image->filename);
+    // In-memory data may come without a file name; the image's name stands in for it.
+    vorn_trace_emit(G_LOG_LEVEL_DEBUG, VORN_TRACE_METADATA_UPDATE, "ENCMAP for %s",
+                    image->filename ? image->filename : image->name);
     for (uint32_t i = 0; i < rows; i++) {
         uint32_t token = vorn_metadata_decode_row_col(t, static_cast<int>(i), VORN_ENCMAP_TOKEN);
         vorn_trace_emit(G_LOG_LEVEL_DEBUG, VORN_TRACE_METADATA_UPDATE, "\t0x%08x: 0x%08x table: %s", i + 1, token,
