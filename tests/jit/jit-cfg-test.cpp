@@ -1,6 +1,7 @@
 // The compile unit: vreg marks, variable arrays, block links, insertion and regions.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "eglib/glib.h"
@@ -70,6 +71,44 @@ TEST(JitCfg, LinkTwiceUnlinkUnlinked)
     ASSERT_EQ(a->out_count, 1);
     EXPECT_EQ(a->out_bb[0], c);
     EXPECT_EQ(b->in_count, 0);
+}
+
+// A link recorded twice in one array is a broken graph: unlinking it is fatal, naming the side.
+TEST(JitCfgDeathTest, UnlinkOfDuplicatedEntry)
+{
+    TestUnit unit;
+    VornBasicBlock *a = new_bb(unit.cfg), *b = new_bb(unit.cfg);
+    vorn_link_bblock(unit.cfg, a, b);
+    VornBasicBlock *twice_b[2] = {b, b};
+    a->out_bb = twice_b;
+    a->out_count = 2;
+    EXPECT_DEATH(vorn_unlink_bblock(unit.cfg, a, b), "pos == from->out_count - 1");
+    VornBasicBlock *once_b[1] = {b};
+    VornBasicBlock *twice_a[2] = {a, a};
+    a->out_bb = once_b;
+    a->out_count = 1;
+    b->in_bb = twice_a;
+    b->in_count = 2;
+    EXPECT_DEATH(vorn_unlink_bblock(unit.cfg, a, b), "pos == to->in_count - 1");
+}
+
+// At verbosity 3 each new variable is announced with its number, vreg and type.
+TEST(JitCfg, CreatedVariableIsAnnouncedWhenVerbose)
+{
+    static std::string printed;
+    printed.clear();
+    GPrintFunc saved = vorneg_set_print_handler([](const char *text) { printed += text; });
+    TestUnit unit;
+    VornType int_type{};
+    int_type.type = VORN_TYPE_I;
+    unit.cfg->verbose = 2;
+    vorn_compile_create_var_for_vreg(unit.cfg, &int_type, OP_LOCAL, 40);
+    std::string quiet = printed;
+    unit.cfg->verbose = 3;
+    vorn_compile_create_var_for_vreg(unit.cfg, &int_type, OP_LOCAL, 41);
+    vorneg_set_print_handler(saved);
+    EXPECT_EQ(quiet, "");
+    EXPECT_EQ(printed, "created temp 1 (R41) of type System.IntPtr\n");
 }
 
 TEST(JitCfg, ManyBlocksLinkedToOne)

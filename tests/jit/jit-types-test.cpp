@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
+#include "engine/generic-sharing/generic-sharing.h"
 #include "engine/generic-sharing/sharing-types.h"
 #include "eglib/glib.h"
 #include "jit-test-support.h"
@@ -16,6 +18,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/image/metadata-services.h"
 #include "metadata/class/class-services.h"
+#include "metadata/types/generic-inst.h"
 #include "metadata/types/metadata-types.h"
 #include "support/host-start.h"
 
@@ -44,6 +47,16 @@ struct JitTypes : ::testing::Test {
         if (klass)
             vorn_class_init_internal(klass);
         return klass;
+    }
+    // The type parameter of the core List`1, as shared code sees it when shared as constraint.
+    VornType *shared_var(VornType *constraint)
+    {
+        VornClass *list = cls(corlib, "System.Collections.Generic", "List`1");
+        VornGenericContainer *container = list ? vorn_class_get_generic_container(list) : nullptr;
+        EXPECT_NE(container, nullptr);
+        if (!container)
+            return nullptr;
+        return mini_get_shared_gparam(container->context.class_inst->type_argv[0], constraint);
     }
     TestUnit unit;
 };
@@ -207,12 +220,132 @@ TEST_F(JitTypes, StoreOpcodeOfReducedType)
     };
     for (const StindCase &c : cases)
         EXPECT_EQ(mini_type_to_stind(unit.cfg, c.type), c.want) << c.what;
-    VornType var{};
-    var.type = VORN_TYPE_MVAR;
-    EXPECT_DEATH(mini_type_to_stind(unit.cfg, &var), "cfg->gshared");
+    VornType *var = shared_var(m_class_get_byval_arg(vorn_defaults.typehandle_class));
+    ASSERT_NE(var, nullptr);
+    EXPECT_DEATH(mini_type_to_stind(unit.cfg, var), "cfg->gshared");
     unit.cfg->gshared = 1;
-    EXPECT_EQ(mini_type_to_stind(unit.cfg, &var), VORN_CEE_STOBJ);
+    EXPECT_EQ(mini_type_to_stind(unit.cfg, var), VORN_CEE_STOBJ);
     unit.cfg->gshared = 0;
+}
+
+// Shared code stores a type variable by the kind it is shared as: a variable shared over
+// reference types stores a reference (so stfld through it takes a write barrier), one shared over
+// value types, or over a primitive, keeps stobj.
+TEST_F(JitTypes, SharedTypeVariableStoresByItsSharedKind)
+{
+    const struct {
+        VornType *constraint;
+        int want;
+        const char *what;
+    } cases[] = {
+        {m_class_get_byval_arg(vorn_defaults.object_class), VORN_CEE_STIND_REF, "shared over references"},
+        {m_class_get_byval_arg(vorn_defaults.typehandle_class), VORN_CEE_STOBJ, "shared over value types"},
+        {m_class_get_byval_arg(vorn_defaults.int32_class), VORN_CEE_STOBJ, "shared over int"},
+    };
+    unit.cfg->gshared = 1;
+    for (const auto &c : cases) {
+        VornType *var = shared_var(c.constraint);
+        ASSERT_NE(var, nullptr);
+        EXPECT_EQ(mini_type_to_stind(unit.cfg, var), c.want) << c.what;
+        VornType byref = *var;
+        byref.byref = 1;
+        EXPECT_EQ(mini_type_to_stind(unit.cfg, &byref), VORN_CEE_STIND_I) << c.what;
+    }
+}
+
+// A variable shared over value types stays a type variable once reduced: it is loaded, stored and
+// moved as a value type, and typed as one on the stack; outside shared code it is fatal.
+TEST_F(JitTypes, ValueTypeSharedVariableMapsToValueOpcodes)
+{
+    VornType *var = shared_var(m_class_get_byval_arg(vorn_defaults.typehandle_class));
+    ASSERT_NE(var, nullptr);
+    unit.cfg->gshared = 1;
+    unit.cfg->gsharedvt = 1;
+    EXPECT_EQ(vorn_type_to_load_membase(unit.cfg, var), OP_LOADV_MEMBASE);
+    EXPECT_EQ(vorn_type_to_store_membase(unit.cfg, var), OP_STOREV_MEMBASE);
+    EXPECT_EQ(vorn_type_to_regmove(unit.cfg, var), OP_VMOVE);
+    VornInst ins{};
+    mini_type_to_eval_stack_type(unit.cfg, var, &ins);
+    EXPECT_EQ(ins.type, EVAL_STACK_VALUETYPE);
+    unit.cfg->gsharedvt = 0;
+    EXPECT_DEATH(mini_type_to_eval_stack_type(unit.cfg, var, &ins), "cfg->gsharedvt");
+    unit.cfg->gshared = 0;
+    EXPECT_DEATH(vorn_type_to_load_membase(unit.cfg, var), "cfg->gshared");
+    EXPECT_DEATH(vorn_type_to_store_membase(unit.cfg, var), "cfg->gshared");
+    EXPECT_DEATH(vorn_type_to_regmove(unit.cfg, var), "cfg->gshared");
+    EXPECT_DEATH(mini_type_to_eval_stack_type(unit.cfg, var, &ins), "cfg->gshared");
+}
+
+// Typed references are value types of the core TypedReference class; a reference-type generic
+// instance is an object that keeps its own class.
+TEST_F(JitTypes, EvalStackKindKeepsTheClass)
+{
+    VornInst typed{};
+    mini_type_to_eval_stack_type(unit.cfg, m_class_get_byval_arg(vorn_defaults.typed_reference_class), &typed);
+    EXPECT_EQ(typed.type, EVAL_STACK_VALUETYPE);
+    EXPECT_EQ(typed.klass, vorn_defaults.typed_reference_class);
+    VornInst none{};
+    mini_type_to_eval_stack_type(unit.cfg, m_class_get_byval_arg(vorn_defaults.void_class), &none);
+    EXPECT_EQ(none.type, EVAL_STACK_INVALID);
+    EXPECT_EQ(mini_type_to_stack_type(unit.cfg, m_class_get_byval_arg(vorn_defaults.typed_reference_class)),
+              EVAL_STACK_VALUETYPE);
+    EXPECT_EQ(mini_type_to_stack_type(unit.cfg, m_class_get_this_arg(vorn_defaults.string_class)),
+              EVAL_STACK_NATIVE_INT);
+}
+
+TEST_F(JitTypes, LdindAndStindClasses)
+{
+    VornClass **const ldind[] = {
+        &vorn_defaults.sbyte_class, &vorn_defaults.byte_class, &vorn_defaults.int16_class,
+        &vorn_defaults.uint16_class, &vorn_defaults.int32_class, &vorn_defaults.uint32_class,
+        &vorn_defaults.int64_class, &vorn_defaults.int_class, &vorn_defaults.single_class,
+        &vorn_defaults.double_class, &vorn_defaults.object_class,
+    };
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(ldind_to_type(VORN_CEE_LDIND_I1 + i), *ldind[i]) << i;
+    const std::pair<int, VornClass **> stind[] = {
+        {VORN_CEE_STIND_REF, &vorn_defaults.object_class}, {VORN_CEE_STIND_I1, &vorn_defaults.sbyte_class},
+        {VORN_CEE_STIND_I2, &vorn_defaults.int16_class},   {VORN_CEE_STIND_I4, &vorn_defaults.int32_class},
+        {VORN_CEE_STIND_I8, &vorn_defaults.int64_class},   {VORN_CEE_STIND_R4, &vorn_defaults.single_class},
+        {VORN_CEE_STIND_R8, &vorn_defaults.double_class},  {VORN_CEE_STIND_I, &vorn_defaults.int_class},
+    };
+    for (auto [op, klass] : stind)
+        EXPECT_EQ(stind_to_type(op), *klass) << op;
+    const std::pair<VornStackType, VornClass **> back[] = {
+        {EVAL_STACK_INT64, &vorn_defaults.int64_class}, {EVAL_STACK_NATIVE_INT, &vorn_defaults.int_class},
+        {EVAL_STACK_FLOAT64, &vorn_defaults.double_class}, {EVAL_STACK_FLOAT32, &vorn_defaults.single_class},
+        {EVAL_STACK_OBJECT, &vorn_defaults.object_class},
+    };
+    for (auto [kind, klass] : back) {
+        VornInst ins{};
+        ins.type = kind;
+        EXPECT_EQ(type_from_stack_type(&ins), m_class_get_byval_arg(*klass)) << int(kind);
+    }
+    VornInst mp{};
+    mp.type = EVAL_STACK_MANAGED_PTR;
+    mp.klass = vorn_defaults.int32_class;
+    EXPECT_EQ(type_from_stack_type(&mp), m_class_get_this_arg(vorn_defaults.int32_class));
+    VornInst vt{};
+    vt.type = EVAL_STACK_VALUETYPE;
+    vt.klass = vorn_defaults.typed_reference_class;
+    EXPECT_EQ(type_from_stack_type(&vt), m_class_get_byval_arg(vorn_defaults.typed_reference_class));
+}
+
+// Kinds the maps do not know are internal errors, each with its own message.
+TEST_F(JitTypes, UnknownKindsAreFatal)
+{
+    VornType sentinel{};
+    sentinel.type = VORN_TYPE_SENTINEL;
+    EXPECT_DEATH(vorn_type_to_load_membase(unit.cfg, &sentinel), "unknown type 0x41 in type_to_load_membase");
+    EXPECT_DEATH(vorn_type_to_store_membase(unit.cfg, &sentinel), "unknown type 0x41 in type_to_store_membase");
+    EXPECT_DEATH(vorn_type_to_regmove(unit.cfg, &sentinel), "unknown type 0x41 in type_to_regstore");
+    VornInst ins{};
+    EXPECT_DEATH(mini_type_to_eval_stack_type(unit.cfg, &sentinel, &ins), "unknown type 0x41 in eval stack type");
+    EXPECT_DEATH(mini_type_to_stack_type(unit.cfg, &sentinel), "");
+    ins.type = EVAL_STACK_INVALID;
+    EXPECT_DEATH(type_from_stack_type(&ins), "stack type 0 to vorntype not handled");
+    EXPECT_DEATH(ldind_to_type(VORN_CEE_LDIND_REF + 1), "Unknown ldind type");
+    EXPECT_DEATH(stind_to_type(VORN_CEE_ADD), "Unknown stind type");
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // Typing of IL opcodes into IR opcodes, widening before binary operations, and the opcode maps.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+
 #include "jit-test-support.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-services.h"
@@ -179,6 +182,54 @@ TEST(JitTyping, NoWideningBetweenEqualKinds)
     VornInst *ins = unit.ins(VORN_CEE_ADD, -1, a->dreg, b->dreg);
     add_widen_op(unit.cfg, ins, &a, &b);
     EXPECT_EQ(unit.cfg->cbb->code, nullptr);
+}
+
+// Without float32 values kept as such both operands are float64 already: nothing is widened.
+TEST(JitTyping, NoFloatWideningWhenFloat32IsNotKept)
+{
+    TestUnit unit;
+    unit.cfg->float32_kept = 0;
+    VornInst *a = unit.value(EVAL_STACK_FLOAT32), *b = unit.value(EVAL_STACK_FLOAT64);
+    VornInst *ins = unit.ins(VORN_CEE_ADD, -1, a->dreg, b->dreg);
+    add_widen_op(unit.cfg, ins, &a, &b);
+    EXPECT_EQ(unit.cfg->cbb->code, nullptr);
+    EXPECT_EQ(a->type, EVAL_STACK_FLOAT32);
+}
+
+// A new instruction has no registers, no data, no type or flags, and the unit's IL position.
+TEST(JitIr, NewInstructionStartsBlank)
+{
+    TestUnit unit;
+    const uint8_t il[4] = {0, 0, 0, 0};
+    unit.cfg->cur_ip = il + 2;
+    VornInst *ins = vorn_inst_new(unit.cfg, OP_INT_ADD);
+    EXPECT_EQ(ins->opcode, OP_INT_ADD);
+    EXPECT_EQ(ins->type, 0);
+    EXPECT_EQ(ins->flags, 0);
+    for (int reg : {ins->dreg, ins->sreg1, ins->sreg2, ins->sreg3})
+        EXPECT_EQ(reg, -1);
+    EXPECT_EQ(ins->next, nullptr);
+    EXPECT_EQ(ins->prev, nullptr);
+    EXPECT_EQ(ins->inst_c0, 0);
+    EXPECT_EQ(ins->inst_c1, 0);
+    EXPECT_EQ(ins->cil_code, il + 2);
+}
+
+// Exactly these opcodes do nothing but write their destination.
+TEST(JitMaps, NoSideEffectsSetIsExact)
+{
+    const int pure[] = {
+        OP_LDADDR, OP_NOP, OP_PHI, OP_IL_SEQ_POINT, OP_ICONST, OP_I8CONST, OP_R8CONST, OP_MOVE, OP_FMOVE, OP_VMOVE,
+        OP_RMOVE, OP_VZERO, OP_ADD_IMM, OP_LONG_NEG, OP_LONG_CONV_TO_I2, OP_LONG_CONV_TO_U1, OP_LONG_ADD_IMM,
+        OP_INT_SUB, OP_INT_CONV_TO_I1, OP_INT_CONV_TO_I2, OP_INT_CONV_TO_U2, OP_INT_CONV_TO_U1, OP_INT_ADD_IMM,
+        OP_INT_SUB_IMM, OP_INT_AND_IMM, OP_INT_SHL_IMM, OP_INT_SHR_IMM, OP_INT_SHR_UN_IMM, OP_SEXT_I4, OP_ZEXT_I4,
+        OP_RTTYPE, OP_NOT_NULL, OP_XMOVE, OP_XZERO, OP_XONES, OP_XCONST, OP_CMOV_IGE,
+    };
+    std::set<int> want(std::begin(pure), std::end(pure));
+    EXPECT_EQ(want.size(), 37u);
+    EXPECT_FALSE(vorn_op_no_side_effects(OP_LAST));
+    for (int op = 0; op < OP_LAST; ++op)
+        EXPECT_EQ(vorn_op_no_side_effects(op), want.count(op) == 1) << vorn_inst_name(op);
 }
 
 TEST(JitMaps, ReverseAndNegateTwice)

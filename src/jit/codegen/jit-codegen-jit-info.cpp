@@ -65,14 +65,14 @@ int32_t end_of_code_below(VornCfg *cfg, uint32_t from, uint32_t low)
         if (b && b->native_offset)
             return b->native_offset + b->native_length;
     }
-    g_assert(!"tblock->native_offset");
+    g_assertf(false, "%s", "tblock->native_offset");
     return 0;
 }
 
 bool hole_counts(VornCfg *cfg, const VornTryHoleRecord *hole)
 {
     VornBasicBlock *last = block_at(cfg, hole->clause->try_offset + hole->clause->try_len);
-    g_assert(last && "clause_last_bb");
+    g_assertf(last, "%s", "clause_last_bb");
     VornBasicBlock *bb = hole->basic_block;
     return bb->native_offset + bb->native_length != last->native_offset;
 }
@@ -142,8 +142,10 @@ void fill_generic_info(VornCfg *cfg, VornJitInfo *jinfo)
         return;
     }
     g_assert(inst->opcode == OP_REGOFFSET);
-    g_assert(inst->inst_basereg == RBP || inst->inst_basereg == RSP);
-    g_assert(inst->inst_offset >= INT32_MIN && inst->inst_offset <= INT32_MAX);
+    g_assertf(inst->inst_basereg == RBP || inst->inst_basereg == RSP, "%s",
+              "inst->inst_basereg == X86_EBP || inst->inst_basereg == X86_ESP");
+    g_assertf(inst->inst_offset >= INT32_MIN && inst->inst_offset <= INT32_MAX, "%s",
+              "inst->inst_offset >= G_MININT32 && inst->inst_offset <= G_MAXINT32");
     gi->this_in_reg = 0;
     gi->this_reg = (uint8_t)inst->inst_basereg;
     gi->this_offset = (int32_t)inst->inst_offset;

@@ -188,7 +188,7 @@ void place_jump_table(VornCfg *cfg, VornJumpInfo *ji)
         VornBasicBlock *target = table->table[i];
         uint64_t value = 0;
         if (target) {
-            g_assert(target->native_offset);
+            g_assertf(target->native_offset, "%s", "patch_info->data.table->table [i]->native_offset");
             value = (uint64_t)target->native_offset;
         }
         std::memcpy(slots + i * sizeof(uint64_t), &value, sizeof value);

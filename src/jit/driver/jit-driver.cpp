@@ -101,7 +101,7 @@ bool mini_failure_to_error(VornCfg *cfg, VornError *error)
     if (type == VORN_EXCEPTION_NONE)
         return false;
     if (type == VORN_EXCEPTION_ERROR_RECORD) {
-        g_assert(!is_ok(cfg->error));
+        g_assertf(!is_ok(cfg->error), "%s", "!is_ok (cfg->error)");
         vorn_error_cleanup(error);
         *error = *cfg->error; // the record's heap parts move to the caller
         error_init(cfg->error);
@@ -632,6 +632,18 @@ static bool wraps_polling_function(VornMethod *method)
            id == VORN_JIT_ICALL_vorn_threads_exit_gc_safe_region_unbalanced || id == VORN_JIT_ICALL_vorn_threads_state_poll;
 }
 
+// The wrappers through which compiled code enters the interpreter, and the interpreter's LMF
+// wrapper: like the other transition wrappers above, they get no safepoints.
+// A wrapper of that kind without data carries no subtype: it is none of them.
+static bool is_interp_entry_wrapper(VornMethod *method)
+{
+    void **data = reinterpret_cast<VornMethodWrapper *>(method)->method_data;
+    if (!data || reinterpret_cast<uintptr_t>(data[0]) < 1)
+        return false;
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(method);
+    return info && (info->subtype == WRAPPER_SUBTYPE_INTERP_IN || info->subtype == WRAPPER_SUBTYPE_INTERP_LMF);
+}
+
 static bool safepoints_wanted(VornCfg *cfg)
 {
     switch (cfg->method->wrapper_type) {
@@ -644,6 +656,12 @@ static bool safepoints_wanted(VornCfg *cfg)
     case VORN_WRAPPER_NATIVE_TO_MANAGED:
         if (cfg->verbose > 1)
             vorneg_g_print("SKIPPING SAFEPOINTS for native-to-managed wrappers.\n");
+        return false;
+    case VORN_WRAPPER_OTHER:
+        if (!is_interp_entry_wrapper(cfg->method))
+            return true;
+        if (cfg->verbose > 1)
+            vorneg_g_print("SKIPPING SAFEPOINTS for interp-in wrappers.\n");
         return false;
     case VORN_WRAPPER_WRITE_BARRIER:
         if (cfg->verbose > 1)

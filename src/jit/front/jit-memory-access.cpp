@@ -152,7 +152,9 @@ static bool is_null_constant(VornInst *ins) { return ins->opcode == OP_I8CONST &
 
 void mini_emit_memory_store(VornCfg *cfg, VornType *type, VornInst *addr, VornInst *value, int flags)
 {
-    bool is_ref = vorn_type_is_reference(type);
+    // A type variable of code shared over reference types stores a reference: it takes the
+    // release barrier and the write barrier as an object type would.
+    bool is_ref = mini_type_is_reference(type);
     if ((flags & VORN_INST_VOLATILE) || (is_ref && !weak_memory_model() && !is_write_barrier_wrapper(cfg)))
         mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_REL);
     if (!(flags & VORN_INST_NONULLCHECK) && cfg->explicit_null_checks)

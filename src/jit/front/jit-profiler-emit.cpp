@@ -138,9 +138,10 @@ void mini_profiler_emit_leave(VornCfg *cfg, VornInst *ret)
 void mini_profiler_emit_tail_call(VornCfg *cfg, VornMethod *target)
 {
     bool traced = mini_profiler_method_traced(cfg);
-    if (!(cfg->profiler_call_flags & VORN_PROFILER_CALL_TAIL) && !traced)
+    bool wanted = (cfg->profiler_call_flags & VORN_PROFILER_CALL_TAIL) && instrumenting_own_method(cfg);
+    if (!wanted && !traced)
         return;
-    g_assert(cfg->current_method == cfg->method);
+    g_assertf(instrumenting_own_method(cfg), "%s", "cfg->current_method == cfg->method");
     VornInst *callee = target ? emit_method_const(cfg, target) : vorn_jit_import_emit_pconst(cfg, nullptr);
     emit_event(cfg, VORN_JIT_ICALL_vorn_trace_tail_method, VORN_JIT_ICALL_vorn_profiler_raise_method_tail_call, callee);
 }

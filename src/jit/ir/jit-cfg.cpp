@@ -289,23 +289,26 @@ void vorn_link_bblock(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to)
 
 void link_bblock(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to) { vorn_link_bblock(cfg, from, to); }
 
-// Removes bb from the array, keeping order; the entry must occur at most once.
-static void block_array_remove(VornBasicBlock **array, int32_t *count, VornBasicBlock *bb)
+// Removes bb from the array, keeping order; false when it occurred more than once (a link is
+// recorded at most once in each array).
+static bool block_array_remove(VornBasicBlock **array, int32_t *count, VornBasicBlock *bb)
 {
     int32_t pos = 0;
     while (pos < *count && array[pos] != bb)
         ++pos;
     if (pos == *count)
-        return;
+        return true;
     memmove(array + pos, array + pos + 1, (*count - pos - 1) * sizeof(VornBasicBlock *));
     --*count;
-    g_assert(!block_array_contains(array, *count, bb));
+    return !block_array_contains(array, *count, bb);
 }
 
 void vorn_unlink_bblock(VornCfg *, VornBasicBlock *from, VornBasicBlock *to)
 {
-    block_array_remove(from->out_bb, &from->out_count, to);
-    block_array_remove(to->in_bb, &to->in_count, from);
+    bool out_once = block_array_remove(from->out_bb, &from->out_count, to);
+    g_assertf(out_once, "%s", "pos == from->out_count - 1");
+    bool in_once = block_array_remove(to->in_bb, &to->in_count, from);
+    g_assertf(in_once, "%s", "pos == to->in_count - 1");
 }
 
 // to's predecessors become its own ones followed by the moved ones, in from's array when that is

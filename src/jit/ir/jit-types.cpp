@@ -2,6 +2,7 @@
 // kind a type denotes (and back). Every type is first reduced with mini_get_underlying_type, so
 // by-reference types act as native int, enums as their base type and Boolean/Char as U1/U2.
 #include "eglib/glib.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "engine/generic-sharing/sharing-types.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
@@ -27,11 +28,12 @@ bool mini_class_is_simd(uint32_t opt, VornClass *klass)
     return vorn_class_value_size(klass, &align) == 16;
 }
 
-// A generic-sharing type variable reaching here needs shared code, which is never compiled yet.
-static void assert_unshared_type_var(VornCfg *cfg, VornType *type)
+// Once reduced, a type variable is one that shared code treats as a value type of a layout known
+// at run time only: it needs shared code, and it must stand for a value type.
+static void assert_value_type_var(VornCfg *cfg, VornType *type)
 {
-    if (type->type == VORN_TYPE_VAR || type->type == VORN_TYPE_MVAR)
-        g_assert(cfg->gshared);
+    g_assert(cfg->gshared);
+    g_assertf(mini_type_var_is_vt(type), "%s", "mini_type_var_is_vt (type)");
 }
 
 int vorn_type_to_load_membase(VornCfg *cfg, VornType *type)
@@ -55,7 +57,7 @@ int vorn_type_to_load_membase(VornCfg *cfg, VornType *type)
             return OP_LOADX_MEMBASE;
         return vorn_type_is_struct(type) ? OP_LOADV_MEMBASE : OP_LOAD_MEMBASE;
     case VORN_TYPE_VAR: case VORN_TYPE_MVAR:
-        assert_unshared_type_var(cfg, type);
+        assert_value_type_var(cfg, type);
         return OP_LOADV_MEMBASE;
     case VORN_TYPE_PTR: case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_FNPTR: case VORN_TYPE_OBJECT:
     case VORN_TYPE_CLASS: case VORN_TYPE_STRING: case VORN_TYPE_SZARRAY: case VORN_TYPE_ARRAY:
@@ -83,7 +85,7 @@ int vorn_type_to_store_membase(VornCfg *cfg, VornType *type)
         return vorn_type_is_struct(type) ? OP_STOREV_MEMBASE : OP_STORE_MEMBASE_REG;
     case VORN_TYPE_TYPEDBYREF: return OP_STOREV_MEMBASE;
     case VORN_TYPE_VAR: case VORN_TYPE_MVAR:
-        assert_unshared_type_var(cfg, type);
+        assert_value_type_var(cfg, type);
         return OP_STOREV_MEMBASE;
     case VORN_TYPE_PTR: case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_FNPTR: case VORN_TYPE_OBJECT:
     case VORN_TYPE_CLASS: case VORN_TYPE_STRING: case VORN_TYPE_SZARRAY: case VORN_TYPE_ARRAY:
@@ -115,7 +117,7 @@ int vorn_type_to_regmove(VornCfg *cfg, VornType *type)
             return OP_XMOVE;
         return vorn_type_is_struct(type) ? OP_VMOVE : OP_MOVE;
     case VORN_TYPE_VAR: case VORN_TYPE_MVAR:
-        assert_unshared_type_var(cfg, type);
+        assert_value_type_var(cfg, type);
         return OP_VMOVE;
     default:
         g_error("unknown type 0x%02x in type_to_regstore", type->type);
@@ -151,9 +153,19 @@ static bool is_scalar_stack(VornElementStack stack)
            stack != VornElementStack::ValueType;
 }
 
+// The kinds other than numbers, native ints and references that have a stack form.
+static bool has_stack_form(uint8_t kind)
+{
+    return kind == VORN_TYPE_VOID || kind == VORN_TYPE_VALUETYPE || kind == VORN_TYPE_GENERICINST ||
+           kind == VORN_TYPE_TYPEDBYREF || kind == VORN_TYPE_VAR || kind == VORN_TYPE_MVAR;
+}
+
 void mini_type_to_eval_stack_type(VornCfg *cfg, VornType *type, VornInst *inst)
 {
     VornType *reduced = mini_get_underlying_type(type);
+    // A kind without a stack form is reported before its class is looked up: there is none.
+    if (!is_scalar_stack(vorn_element_type_facts(reduced->type).stack) && !has_stack_form(reduced->type))
+        g_error("unknown type 0x%02x in eval stack type", reduced->type);
     inst->klass = type_class(type->byref ? reduced : type);
     switch (reduced->type) {
     case VORN_TYPE_VOID: case VORN_TYPE_VALUETYPE: case VORN_TYPE_GENERICINST:
@@ -171,8 +183,6 @@ void mini_type_to_eval_stack_type(VornCfg *cfg, VornType *type, VornInst *inst)
         inst->type = EVAL_STACK_VALUETYPE;
         return;
     default:
-        if (!is_scalar_stack(vorn_element_type_facts(reduced->type).stack))
-            g_error("unknown type 0x%02x in eval stack type", reduced->type);
         inst->type = mini_type_to_stack_type(cfg, reduced);
         return;
     }

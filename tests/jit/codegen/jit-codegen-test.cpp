@@ -147,6 +147,33 @@ TEST(CodegenRecorders, UnwindOperationsAndHolesAreInCodeOrderAfterCodegen)
     }
 }
 
+// At verbosity 2 each unwind operation is printed by kind; other kinds print nothing.
+TEST(CodegenRecorders, UnwindOperationsPrintedByKindAtVerbosityTwo)
+{
+    static std::string printed;
+    const struct {
+        int op, reg, val;
+        const char *want;
+    } cases[] = {
+        {DW_CFA_def_cfa, RSP, 8, "CFA: [4] def_cfa: rsp+0x8\n"},
+        {DW_CFA_def_cfa_register, RBP, 0, "CFA: [4] def_cfa_reg: rbp\n"},
+        {DW_CFA_def_cfa_offset, 0, 0x10, "CFA: [4] def_cfa_offset: 0x10\n"},
+        {DW_CFA_offset, RBX, -24, "CFA: [4] offset: rbx at cfa-0x18\n"},
+        {DW_CFA_remember_state, 0, 0, ""},
+    };
+    for (const auto &c : cases) {
+        CodegenUnit u;
+        printed.clear();
+        GPrintFunc saved = vorneg_set_print_handler([](const char *text) { printed += text; });
+        u.cfg->verbose = 2;
+        vorn_emit_unwind_op(u.cfg, 4, c.op, c.reg, c.val);
+        u.cfg->verbose = 1;
+        vorn_emit_unwind_op(u.cfg, 4, c.op, c.reg, c.val);
+        vorneg_set_print_handler(saved);
+        EXPECT_EQ(printed, c.want) << c.op;
+    }
+}
+
 TEST(Codegen, HandBuiltMethodIsPlacedPatchedAndRuns)
 {
     struct Case {

@@ -272,4 +272,37 @@ TEST(JitInfo, GenericInfoRecordsWhereTheContextLives)
     }
 }
 
+// A context variable in memory must sit at a 32-bit displacement from the frame or stack
+// pointer; anything else is a broken unit, fatal with the condition's text.
+TEST(JitInfoDeathTest, ContextVariableOutsideTheFrameIsFatal)
+{
+    struct Case {
+        int32_t base;
+        int64_t offset;
+        const char *message;
+    };
+    const Case cases[] = {
+        {RBX, 8, "inst->inst_basereg == X86_EBP \\|\\| inst->inst_basereg == X86_ESP"},
+        {RBP, int64_t{1} << 33, "inst->inst_offset >= G_MININT32 && inst->inst_offset <= G_MAXINT32"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_DEATH(
+            {
+                CodegenUnit u;
+                u.signature.hasthis = true;
+                u.cfg->gshared = 1;
+                VornInst *this_var = vorn_inst_new(u.cfg, OP_REGOFFSET);
+                VornInst *args[1] = {this_var};
+                u.cfg->args = args;
+                this_var->inst_basereg = c.base;
+                this_var->inst_offset = c.offset;
+                uint8_t code[8] = {0xC3};
+                u.cfg->native_code = code;
+                u.cfg->code_length = 1;
+                create_jit_info(u.cfg, u.cfg->method);
+            },
+            c.message);
+    }
+}
+
 } // namespace

@@ -172,6 +172,24 @@ TEST(JitDriverDeathTest, UnknownFailureCodesStopTheProcess)
     }
 }
 
+// A failure said to be held in the error record while the record is clean is a broken unit.
+TEST(JitDriverDeathTest, ErrorRecordFailureWithoutError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            HandUnit u;
+            VornError held;
+            error_init(&held);
+            u.cfg->error = &held;
+            u.cfg->exception_type = VORN_EXCEPTION_ERROR_RECORD;
+            VornError error;
+            error_init(&error);
+            mini_failure_to_error(u.cfg, &error);
+        },
+        "!is_ok \\(cfg->error\\)");
+}
+
 TEST(JitDriver, UnreachableBlocksLoseCodeAndLinks)
 {
     HandUnit u;
@@ -267,6 +285,34 @@ TEST(JitDriver, SafepointPlacement)
     vorn_insert_safepoints(n2m.cfg);
     EXPECT_EQ(safepoints_in(h), 0);
     EXPECT_EQ(safepoints_in(n2m.cfg->entry_bb), 0);
+}
+
+// Of the "other" wrappers, the interpreter's entry and LMF wrappers get no safepoints; the rest
+// get them as plain methods do.
+TEST(JitDriver, InterpreterEntryWrappersGetNoSafepoints)
+{
+    const struct {
+        int32_t subtype;
+        int want;
+    } cases[] = {
+        {WRAPPER_SUBTYPE_INTERP_IN, 0},
+        {WRAPPER_SUBTYPE_INTERP_LMF, 0},
+        {WRAPPER_SUBTYPE_ICALL_WRAPPER, 1},
+    };
+    for (const auto &c : cases) {
+        HandUnit u;
+        VornWrapperInfo info{};
+        info.subtype = c.subtype;
+        void *data[2] = {reinterpret_cast<void *>(uintptr_t{1}), &info};
+        VornMethodWrapper wrapper{};
+        wrapper.method.name = "Wrapper";
+        wrapper.method.wrapper_type = VORN_WRAPPER_OTHER;
+        wrapper.method_data = data;
+        u.cfg->method = &wrapper.method;
+        u.cfg->has_calls = 1;
+        vorn_insert_safepoints(u.cfg);
+        EXPECT_EQ(safepoints_in(u.cfg->entry_bb), c.want) << c.subtype;
+    }
 }
 
 struct JitDriverFixture : ::testing::Test {

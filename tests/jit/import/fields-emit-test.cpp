@@ -10,13 +10,18 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "emit-fixture.h"
 #include "import-test-support.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "engine/patch/jump-info.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"
+#include "jit/front/jit-memory-access.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/ir/jit-options.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/generic-inst.h"
 #include "sgen/spaces/sgen-cardtable.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/api/sgen-vorn-info.h"
@@ -156,6 +161,22 @@ TEST_F(FieldEmitters, StoringBarrierReleasesStoresThenMarks)
     EXPECT_EQ(store->inst_destbasereg, ptr->dreg);
     EXPECT_EQ(store->sreg1, val->dreg);
     EXPECT_EQ(store->inst_offset, 0);
+}
+
+// A store through an address of a type variable shared over reference types (stobj !T in shared
+// code) is a reference store: released, then card-marked; one shared over value types is not.
+TEST_F(FieldEmitters, SharedReferenceTypeVariableStoreTakesTheWriteBarrier)
+{
+    VornClass *list = vorn_class_from_name(vorn_defaults.corlib, "System.Collections.Generic", "List`1");
+    ASSERT_NE(list, nullptr);
+    VornGenericContainer *container = vorn_class_get_generic_container(list);
+    ASSERT_NE(container, nullptr);
+    VornType *param = container->context.class_inst->type_argv[0];
+    cfg->gshared = 1;
+    VornType *by_ref = mini_get_shared_gparam(param, m_class_get_byval_arg(vorn_defaults.object_class));
+    mini_emit_memory_store(cfg, by_ref, value(0x1000), value(0x2000), 0);
+    EXPECT_EQ(opcodes(), (std::vector<int>{OP_MEMORY_BARRIER, OP_STORE_MEMBASE_REG, OP_CARD_TABLE_WBARRIER,
+                                           OP_DUMMY_USE}));
 }
 
 // With the fallback option each key's getter is called; without it the value is read inline at
