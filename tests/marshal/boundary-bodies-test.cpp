@@ -12,7 +12,9 @@
 #include "marshal/bodies/marshal-lightweight.h"
 #include "marshal/bodies/method-builder.h"
 #include "marshal/wrappers/wrapper-types.h"
+#include "metadata/class/class-methods-slots.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/types/marshal-descriptor.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
 
@@ -180,6 +182,132 @@ TEST(NativeToManaged, StructReturnAndByRefOut)
     il_check::Result r = il_check::check(w, marshal_fixture::helper_effect);
     EXPECT_TRUE(r.ok()) << r.text();
     EXPECT_EQ(count(il_check::opcodes(w), VORN_CEE_THROW), 0);
+}
+
+// A structure passed by value whose layout gives a field a custom marshaller: with marshal specs
+// the managed-to-native body is only the throw of a type-load error, and the native-to-managed
+// emitter reports it on the structure's class; by reference, or without specs, the body is built.
+TEST(CustomMarshaledFields, ValueTypesWithSuchFieldsAreRefused)
+{
+    marshal_fixture::start();
+    VornClass *natives = marshal_fixture::fixture_class("Layout", "CustomNative");
+    ASSERT_NE(natives, nullptr);
+    static char fake_native;
+    VornMarshalSpec *no_specs[3] = {nullptr, nullptr, nullptr};
+    struct Case {
+        const char *method;
+        bool specs, refused;
+    } cases[] = {{"Field", true, true}, {"Field", false, false}, {"FieldByRef", true, false}};
+    for (const Case &c : cases) {
+        VornMethod *m = vorn_class_get_method_from_name(natives, c.method, -1);
+        ASSERT_NE(m, nullptr) << c.method;
+        VornMethodSignature *sig = vorn_method_signature(m);
+        VornMethodBuilder *mb = vorn_mb_new(m->klass, m->name, VORN_WRAPPER_MANAGED_TO_NATIVE);
+        vorn_marshal_get_lightweight_callbacks()->emit_native_wrapper(
+            m->klass->image, mb, sig, reinterpret_cast<VornMethodPInvoke *>(m), c.specs ? no_specs : nullptr,
+            &fake_native, VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED);
+        VornMethodSignature *own = vorn_metadata_signature_dup_full(m->klass->image, sig);
+        own->pinvoke = 0;
+        VornMethod *w = vorn_mb_create_method(mb, own, sig->param_count + 16);
+        vorn_mb_free(mb);
+        std::vector<int> ops = il_check::opcodes(w);
+        std::string what = std::string(c.method) + (c.specs ? " with specs" : " without specs");
+        ASSERT_FALSE(ops.empty()) << what;
+        if (!c.refused) {
+            EXPECT_EQ(ops.back(), VORN_CEE_RET) << what;
+            continue;
+        }
+        EXPECT_EQ(ops.back(), VORN_CEE_THROW) << what;
+        EXPECT_EQ(count(ops, VORN_CEE_THROW), 1) << what;
+        EXPECT_EQ(count(ops, VORN_CEE_CALLI), 0) << what;
+        auto *ctor = static_cast<VornMethod *>(vorn_method_get_wrapper_data(w, 2));
+        EXPECT_STREQ(ctor->klass->name, "TypeLoadException") << what;
+        EXPECT_STREQ(static_cast<const char *>(vorn_method_get_wrapper_data(w, 3)),
+                     "Value type includes custom marshaled fields") << what;
+    }
+
+    VornMethod *invoke = vorn_class_get_method_from_name(marshal_fixture::fixture_class("Layout", "CustomCb"), "Invoke", -1);
+    VornMethod *target = vorn_class_get_method_from_name(natives, "Takes", -1);
+    ASSERT_NE(invoke, nullptr);
+    ASSERT_NE(target, nullptr);
+    for (bool specs : {true, false}) {
+        VornMethodBuilder *mb = vorn_mb_new(target->klass, target->name, VORN_WRAPPER_NATIVE_TO_MANAGED);
+        VornEmitMarshalContext m{};
+        m.mb = mb;
+        m.sig = vorn_method_signature(target);
+        m.csig = vorn_metadata_signature_dup_full(target->klass->image, vorn_method_signature(invoke));
+        VornError error;
+        error_init(&error);
+        vorn_marshal_get_lightweight_callbacks()->emit_managed_wrapper(mb, vorn_method_signature(invoke),
+                                                                       specs ? no_specs : nullptr, &m, target, 0,
+                                                                       false, &error);
+        vorn_mb_free(mb);
+        if (!specs) {
+            EXPECT_TRUE(is_ok(&error));
+            continue;
+        }
+        ASSERT_FALSE(is_ok(&error));
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_TYPE_LOAD);
+        EXPECT_NE(std::string(vorn_error_get_message(&error)).find("Value type includes custom marshaled fields"),
+                  std::string::npos);
+        vorn_error_cleanup(&error);
+    }
+}
+
+// A custom marshaller without a type name, or on a parameter type it cannot serve (here int32,
+// type code 8), makes the managed-to-native body a single throw and the native-to-managed
+// emitter report the error.
+TEST(CustomMarshaledFields, UnusableCustomMarshallersAreRefused)
+{
+    marshal_fixture::start();
+    VornClass *natives = marshal_fixture::fixture_class("Layout", "CustomNative");
+    VornMethod *m = vorn_class_get_method_from_name(natives, "Field", -1);
+    VornMethod *target = vorn_class_get_method_from_name(natives, "Takes", -1);
+    VornMethod *invoke = vorn_class_get_method_from_name(marshal_fixture::fixture_class("Layout", "CustomCb"), "Invoke", -1);
+    ASSERT_TRUE(m && target && invoke);
+    static char empty[] = "", named[] = "ShoutMarshaler";
+    struct Case {
+        char *type_name;
+        const char *exception, *message;
+    } cases[] = {{empty, "TypeLoadException", "Missing ICustomMarshaler type"},
+                 {named, "MarshalDirectiveException", "custom marshalling of type 8 is currently not supported"}};
+    for (const Case &c : cases) {
+        VornMarshalSpec custom{};
+        custom.native = VORN_NATIVE_CUSTOM;
+        custom.data.custom_data.custom_type_name = c.type_name;
+        VornMarshalSpec *specs[3] = {nullptr, &custom, nullptr};
+        VornMethodSignature *sig = vorn_method_signature(m);
+        VornMethodBuilder *mb = vorn_mb_new(m->klass, m->name, VORN_WRAPPER_MANAGED_TO_NATIVE);
+        static char fake_native;
+        vorn_marshal_get_lightweight_callbacks()->emit_native_wrapper(
+            m->klass->image, mb, sig, reinterpret_cast<VornMethodPInvoke *>(m), specs, &fake_native,
+            VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED);
+        VornMethodSignature *own = vorn_metadata_signature_dup_full(m->klass->image, sig);
+        own->pinvoke = 0;
+        VornMethod *w = vorn_mb_create_method(mb, own, sig->param_count + 16);
+        vorn_mb_free(mb);
+        std::vector<int> ops = il_check::opcodes(w);
+        ASSERT_FALSE(ops.empty());
+        EXPECT_EQ(ops.back(), VORN_CEE_THROW) << c.message;
+        EXPECT_EQ(count(ops, VORN_CEE_THROW), 1) << c.message;
+        EXPECT_STREQ(static_cast<VornMethod *>(vorn_method_get_wrapper_data(w, 2))->klass->name, c.exception);
+        EXPECT_STREQ(static_cast<const char *>(vorn_method_get_wrapper_data(w, 3)), c.message);
+
+        VornMethodBuilder *mmb = vorn_mb_new(target->klass, target->name, VORN_WRAPPER_NATIVE_TO_MANAGED);
+        VornEmitMarshalContext ctx{};
+        ctx.mb = mmb;
+        ctx.sig = vorn_method_signature(target);
+        ctx.csig = vorn_metadata_signature_dup_full(target->klass->image, vorn_method_signature(invoke));
+        VornError error;
+        error_init(&error);
+        vorn_marshal_get_lightweight_callbacks()->emit_managed_wrapper(mmb, vorn_method_signature(invoke), specs, &ctx,
+                                                                       target, 0, false, &error);
+        vorn_mb_free(mmb);
+        ASSERT_FALSE(is_ok(&error)) << c.message;
+        EXPECT_STREQ(vorn_error_get_exception_name(&error), c.exception);
+        EXPECT_EQ(std::string(vorn_error_get_message(&error)).rfind(c.message, 0), 0u) << vorn_error_get_message(&error);
+        vorn_error_cleanup(&error);
+    }
 }
 
 } // namespace

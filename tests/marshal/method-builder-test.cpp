@@ -9,11 +9,15 @@
 #include "marshal/core/marshal-services.h"
 #include "marshal/core/marshal-layouts.h"
 #include "marshal/bodies/method-builder.h"
+#include "engine/runtime/jit-mem-manager.h"
+#include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-lookup.h"
+#include "metadata/image/mem-manager.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/types/method-signature.h"
+#include "utils/data/vorn-bitset.h"
 
 namespace {
 
@@ -180,7 +184,9 @@ TEST(MethodBuilder, MaxStackFloorAndStaticFlag)
     struct Case {
         int given, header;
         bool hasthis;
-    } cases[] = {{0, 8, false}, {8, 8, true}, {9, 9, false}, {100, 100, true}, {0x7FFF, 0x7FFF, false}};
+    } cases[] = {{0, 8, false},          {8, 8, true},           {9, 9, false},
+                 {100, 100, true},       {0x7FFF, 0x7FFF, false}, {0x8000, 0x7FFF, true},
+                 {65535 + 16, 0x7FFF, false}};
     for (const Case &c : cases) {
         VornMethodBuilder *mb = vorn_mb_new(object_class(), "s", 14);
         vorn_mb_emit_byte(mb, 0x2A);
@@ -346,6 +352,112 @@ TEST(MethodBuilder, BorrowedNameIsKept)
     VornMethod *m = vorn_mb_create_method(mb, signature(false, 0), 0);
     vorn_mb_free(mb);
     EXPECT_EQ(m->name, name);
+}
+
+// Each operand emitter writes its opcode and the token of the item it adds, in order after the
+// reserved item 1.
+TEST(MethodBuilder, OperandEmittersAddTheirItems)
+{
+    VornMethodBuilder *mb = vorn_mb_new(object_class(), "t", 14);
+    VornMethodSignature *sig = signature(false, 1);
+    VornMethod *callee = vorn_class_get_method_from_name(vorn_defaults.object_class, "ToString", 0);
+    ASSERT_NE(callee, nullptr);
+    static const char text[] = "hello";
+    vorn_mb_emit_ldstr(mb, text);
+    vorn_mb_emit_calli(mb, sig);
+    vorn_mb_emit_managed_call(mb, callee, nullptr);
+    vorn_mb_emit_i8(mb, 0x1122334455667788LL);
+    EXPECT_EQ(code_of(mb), (Bytes{0x72, 2, 0, 0, 0, 0x29, 3, 0, 0, 0, 0x28, 4, 0, 0, 0,
+                                  0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}));
+    vorn_mb_emit_byte(mb, 0x2A);
+    VornMethod *m = vorn_mb_create_method(mb, sig, 0);
+    vorn_mb_free(mb);
+    EXPECT_EQ(vorn_method_get_wrapper_data(m, 2), text);
+    EXPECT_EQ(vorn_method_get_wrapper_data(m, 3), sig);
+    EXPECT_EQ(vorn_method_get_wrapper_data(m, 4), callee);
+}
+
+TEST(MethodBuilder, ExceptionOfAnotherNamespace)
+{
+    VornMethodBuilder *mb = vorn_mb_new(object_class(), "t", 14);
+    vorn_mb_emit_exception_full(mb, "System.IO", "IOException", nullptr);
+    EXPECT_EQ(code_of(mb), (Bytes{0x73, 2, 0, 0, 0, 0x7A}));
+    VornMethod *m = vorn_mb_create_method(mb, signature(false, 0), 0);
+    vorn_mb_free(mb);
+    auto *ctor = static_cast<VornMethod *>(vorn_method_get_wrapper_data(m, 2));
+    EXPECT_STREQ(ctor->klass->name_space, "System.IO");
+    EXPECT_STREQ(ctor->klass->name, "IOException");
+    EXPECT_EQ(vorn_method_signature(ctor)->param_count, 0);
+}
+
+// The skip-visibility switch and the volatile argument and local sets pass to the method; the
+// builder keeps no reference to the sets.
+TEST(MethodBuilder, SkipVisibilityAndVolatileSetsReachTheMethod)
+{
+    for (bool skip : {false, true}) {
+        VornMethodBuilder *mb = vorn_mb_new(object_class(), "t", 14);
+        VornBitSet *args = vorn_bitset_new(4, 0), *locals = vorn_bitset_new(4, 0);
+        mb->skip_visibility = skip;
+        mb->volatile_args = args;
+        mb->volatile_locals = locals;
+        vorn_mb_emit_byte(mb, 0x2A);
+        VornMethod *m = vorn_mb_create_method(mb, signature(false, 0), 0);
+        EXPECT_EQ(mb->volatile_args, nullptr);
+        EXPECT_EQ(mb->volatile_locals, nullptr);
+        vorn_mb_free(mb);
+        EXPECT_EQ(m->skip_visibility, skip ? 1 : 0);
+        VornMethodHeader *header = reinterpret_cast<VornMethodWrapper *>(m)->header;
+        EXPECT_EQ(header->volatile_args, args);
+        EXPECT_EQ(header->volatile_locals, locals);
+    }
+}
+
+// A method built with a memory manager names it as its owner, and the code and data of the
+// method go with it; one its image owns names none and goes with its class.
+TEST(MethodBuilder, AMemoryManagerOwnsTheMethodItIsSetOn)
+{
+    VornAssemblyLoadContext *alc = vorn_alc_get_default();
+    VornMemManager *mm = vorn_mem_manager_new(&alc, 1, false);
+    ASSERT_NE(mm, m_class_get_mem_manager(object_class()));
+    for (VornMemManager *owner : {mm, static_cast<VornMemManager *>(nullptr)}) {
+        VornMethodBuilder *mb = vorn_mb_new(object_class(), "owned", 14);
+        mb->mem_manager = owner;
+        vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.int_class));
+        vorn_mb_emit_byte(mb, 0x2A);
+        VornMethod *m = vorn_mb_create_method(mb, signature(false, 0), 0);
+        vorn_mb_free(mb);
+        EXPECT_EQ(reinterpret_cast<VornMethodWrapper *>(m)->mem_manager, owner);
+        EXPECT_EQ(vorn_method_wrapper_mem_manager(m), owner);
+        EXPECT_EQ(m_method_get_mem_manager(m), owner ? owner : m_class_get_mem_manager(object_class()));
+        EXPECT_STREQ(m->name, "owned");
+        VornMethodHeader *header = reinterpret_cast<VornMethodWrapper *>(m)->header;
+        ASSERT_EQ(header->num_locals, 1);
+        EXPECT_EQ(header->locals[0]->type, m_class_get_byval_arg(vorn_defaults.int_class)->type);
+    }
+}
+
+// The builder's programming errors end the process with the condition as written.
+TEST(MethodBuilderDeathTest, ProgrammingErrorsAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    VornMethodBuilder *mb = vorn_mb_new(object_class(), "t", 14);
+    VornMethodBuilderCallbacks again{};
+    again.version = VORN_METHOD_BUILDER_CALLBACKS_VERSION;
+    EXPECT_DEATH(vorn_install_method_builder_callbacks(&again), "!cb_inited");
+    EXPECT_DEATH(vorn_mb_new(nullptr, "t", 14), "klass != NULL");
+    EXPECT_DEATH(vorn_mb_add_data(nullptr, nullptr), "mb != NULL");
+    EXPECT_DEATH(vorn_mb_add_local(nullptr, m_class_get_byval_arg(vorn_defaults.int_class)), "mb != NULL");
+    EXPECT_DEATH(vorn_mb_add_local(mb, nullptr), "type != NULL");
+    EXPECT_DEATH(vorn_mb_create_method(nullptr, signature(false, 0), 0), "mb != NULL");
+    // System.Math has no constructor.
+    EXPECT_DEATH(vorn_mb_emit_exception_full(mb, "System", "Math", "m"), "condition `ctor' not met");
+    VornError error;
+    error_init(&error);
+    EXPECT_DEATH(vorn_mb_emit_exception_for_error(mb, &error), "Unsupported error code\\.");
+    vorn_error_set_argument(&error, "x", "bad");
+    EXPECT_DEATH(vorn_mb_emit_exception_for_error(mb, &error), "Unsupported error code\\.");
+    vorn_error_cleanup(&error);
+    vorn_mb_free(mb);
 }
 
 } // namespace

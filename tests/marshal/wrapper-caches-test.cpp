@@ -288,3 +288,19 @@ TEST(WrapperCaches, KeyNotInsertedIsReportedOnEitherHit)
 }
 
 } // namespace
+
+namespace {
+
+// Freeing the wrappers of a method that is not dynamic, and a precompiled-init wrapper of a kind
+// outside 0-3, are programming errors.
+TEST(WrapperCachesDeathTest, MisuseIsFatal)
+{
+    marshal_fixture::start();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    VornMethod *plain = make_wrapper(VORN_WRAPPER_RUNTIME_INVOKE, false);
+    EXPECT_DEATH(vorn_marshal_free_dynamic_wrappers(plain), "method_is_dynamic \\(method\\)");
+    for (int kind : {-1, 4})
+        EXPECT_DEATH(vorn_marshal_get_aot_init_wrapper(kind), "should not be reached") << kind;
+}
+
+} // namespace

@@ -153,6 +153,8 @@ VornMemManager *m_method_get_mem_manager(VornMethod *method)
 {
     if (method->is_inflated)
         return vorn_metadata_get_mem_manager_for_method(method);
+    if (VornMemManager *mm = vorn_method_wrapper_mem_manager(method))
+        return mm;
     return m_class_get_mem_manager(method->klass);
 }
 
@@ -182,10 +184,7 @@ void vorn_jit_code_hash_add(VornJitMemManager *jit_mm, VornJitInfo *ji)
     vorn_os_mutex_unlock(&jit_mm->jit_code_hash_lock);
 }
 
-VornMemManager *vorn_jit_mem_manager(VornMethod *method)
-{
-    return method->is_inflated ? vorn_metadata_get_mem_manager_for_method(method) : m_class_get_mem_manager(method->klass);
-}
+VornMemManager *vorn_jit_mem_manager(VornMethod *method) { return m_method_get_mem_manager(method); }
 
 VornCodeManager *vorn_dynamic_code_manager(VornMethod *method)
 {

@@ -14,6 +14,7 @@
 #include "marshal/bodies/marshal-bodies.h"
 #include "marshal/core/marshal-services.h"
 #include "marshal/bodies/method-builder.h"
+#include "marshal/ilgen/native-layout.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/marshal-descriptor.h"
 #include "metadata/types/metadata-types.h"
@@ -52,13 +53,34 @@ bool custom_marshallable(VornType *t, bool allow_boolean)
     }
 }
 
+constexpr char CUSTOM_FIELDS_MESSAGE[] = "Value type includes custom marshaled fields";
+
+// A value type passed by value whose native layout gives a field a custom marshaller: such a
+// field cannot be converted inside a structure.
+bool has_custom_marshaled_field(VornType *t)
+{
+    if (t->type != VORN_TYPE_VALUETYPE || t->byref)
+        return false;
+    VornMarshalType *info = vorn_marshal_load_type_info(vorn_class_from_vorn_type(t));
+    for (uint32_t i = 0; info && i < info->num_fields; i++) {
+        if (is_custom(info->fields[i].mspec))
+            return true;
+    }
+    return false;
+}
+
 // The whole body as a throw when a parameter's custom marshaller cannot be used.
 bool emit_custom_refusal(VornMethodBuilder *mb, VornMethodSignature *sig, VornMarshalSpec **mspecs)
 {
     for (int i = 0; i < sig->param_count; i++) {
         VornMarshalSpec *spec = mspecs[i + 1];
-        if (!is_custom(spec))
+        if (!is_custom(spec)) {
+            if (has_custom_marshaled_field(sig->params[i])) {
+                vorn_mb_emit_exception(mb, "TypeLoadException", CUSTOM_FIELDS_MESSAGE);
+                return true;
+            }
             continue;
+        }
         const char *type_name = spec->data.custom_data.custom_type_name;
         if (!type_name || !*type_name) {
             vorn_mb_emit_exception(mb, "TypeLoadException", "Missing ICustomMarshaler type");
@@ -191,8 +213,14 @@ bool managed_custom_error(VornMethodSignature *sig, VornMarshalSpec **mspecs, Vo
 {
     for (int i = 0; mspecs && i < sig->param_count; i++) {
         VornMarshalSpec *spec = mspecs[i + 1];
-        if (!is_custom(spec))
+        if (!is_custom(spec)) {
+            if (has_custom_marshaled_field(sig->params[i])) {
+                vorn_error_set_type_load_class(error, vorn_class_from_vorn_type(sig->params[i]), "%s",
+                                               CUSTOM_FIELDS_MESSAGE);
+                return true;
+            }
             continue;
+        }
         const char *type_name = spec->data.custom_data.custom_type_name;
         if (!type_name || !*type_name) {
             vorn_error_set_generic_error(error, "System", "TypeLoadException", "%s", "Missing ICustomMarshaler type");

@@ -29,6 +29,7 @@ namespace {
 
 constexpr uint32_t INITIAL_CODE_CAPACITY = 40;
 constexpr int MIN_MAX_STACK = 8;
+constexpr int MAX_MAX_STACK = 0x7FFF; // the header's field has 15 bits
 // Flag byte of the no. prefix: the access needs no null check.
 constexpr uint8_t NO_NULLCHECK_FLAG = 0x04;
 
@@ -204,6 +205,15 @@ VornExceptionClause *owned_clauses(VornMethodBuilder *mb, uint16_t count)
     return copy;
 }
 
+// The header's maximum stack: at least 8; a wrapper whose signature would need more than the
+// 15-bit field holds (some 32,000 parameters from an image) gets the field's largest value.
+int max_stack_of(int requested)
+{
+    if (requested < 9)
+        return MIN_MAX_STACK;
+    return requested > MAX_MAX_STACK ? MAX_MAX_STACK : requested;
+}
+
 VornMethodHeader *build_header(VornMethodBuilder *mb, VornImage *image, int max_stack)
 {
     size_t size = sizeof(VornMethodHeader) + mb->locals * sizeof(VornType *);
@@ -212,7 +222,7 @@ VornMethodHeader *build_header(VornMethodBuilder *mb, VornImage *image, int max_
     memcpy(code, mb->code, mb->pos);
     header->code = code;
     header->code_size = mb->pos;
-    header->max_stack = static_cast<uint16_t>((max_stack >= 9 ? max_stack : MIN_MAX_STACK) & 0x7FFF);
+    header->max_stack = static_cast<uint16_t>(max_stack_of(max_stack));
     header->num_locals = static_cast<uint16_t>(mb->locals);
     header->init_locals = mb->init_locals ? 1 : 0;
     header->volatile_args = mb->volatile_args;
@@ -228,7 +238,6 @@ VornMethodHeader *build_header(VornMethodBuilder *mb, VornImage *image, int max_
 VornMethod *create_method_ilgen(VornMethodBuilder *mb, VornMethodSignature *signature, int max_stack)
 {
     g_assert(mb != NULL);
-    g_assert(max_stack <= 0x7FFF);
     VornImage *image = mb->method->klass->image;
     VornMethodWrapper *result;
     if (mb->dynamic) {
@@ -238,6 +247,7 @@ VornMethod *create_method_ilgen(VornMethodBuilder *mb, VornMethodSignature *sign
         *result = *method_wrapper(mb);
     }
     VornMethod *method = &result->method;
+    result->mem_manager = mb->mem_manager;
     method->name = mb->no_dup_name ? mb->name : owned_strdup(mb, image, mb->name);
     method->dynamic = mb->dynamic ? 1 : 0;
     result->header = build_header(mb, image, max_stack);
@@ -482,7 +492,7 @@ void vorn_mb_emit_exception_full(VornMethodBuilder *mb, const char *exc_nspace, 
     VornError error;
     error_init(&error);
     VornMethod *ctor = vorn_class_get_method_from_name_checked(klass, ".ctor", 0, 0, &error);
-    g_assert(is_ok(&error));
+    g_assertf(is_ok(&error), "%s", "is_ok (error)");
     g_assert(ctor);
     vorn_mb_emit_op(mb, VORN_CEE_NEWOBJ, ctor);
     if (msg) {

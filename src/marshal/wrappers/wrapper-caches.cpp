@@ -157,7 +157,7 @@ VornMethod *vorn_mb_create_and_cache_full(GHashTable *cache, void *key, VornMeth
 
 void vorn_marshal_free_dynamic_wrappers(VornMethod *method)
 {
-    g_assert(method->dynamic);
+    g_assertf(method->dynamic, "%s", "method_is_dynamic (method)");
     if (!vorn_marshal_mutex_inited())
         return;
     vorn_marshal_lock();

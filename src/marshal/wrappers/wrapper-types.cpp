@@ -22,7 +22,7 @@ VornMethod *synchronized_target(VornMethod *method, VornWrapperInfo *info)
     VornError error;
     error_init(&error);
     target = vorn_class_inflate_generic_method_checked(target, vorn_method_get_context(method), &error);
-    g_assert(is_ok(&error));
+    g_assertf(is_ok(&error), "%s", "is_ok (error)");
     return target;
 }
 

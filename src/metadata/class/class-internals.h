@@ -204,14 +204,24 @@ struct VornMethodPInvoke {
 struct VornMethodWrapper {
     VornMethod method;
     VornMethodHeader *header;
+    VornMemManager *mem_manager; // owns the wrapper and what it holds; null when its image does
     void **method_data;
 };
 
-// An instantiation of a method; interned per memory manager (metadata/inflate.h).
+// The memory manager a generated method names as its owner, or null (not a wrapper, or one
+// its image owns). Every record with a wrapper kind begins with a VornMethodWrapper.
+inline VornMemManager *vorn_method_wrapper_mem_manager(const VornMethod *method)
+{
+    return method->wrapper_type ? reinterpret_cast<const VornMethodWrapper *>(method)->mem_manager : nullptr;
+}
+
+// An instantiation of a method; interned per memory manager (metadata/inflate.h). The record
+// has room for a copy of a platform-invoke method or of a generated one.
 struct VornMethodInflated {
     union {
         VornMethod method;
         VornMethodPInvoke pinvoke;
+        VornMethodWrapper wrapper;
     } method;
     VornMethod *declaring;
     VornGenericContext context;

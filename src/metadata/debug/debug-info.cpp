@@ -207,6 +207,8 @@ VornMemManager *method_mem_manager(VornMethod *method)
 {
     if (method->is_inflated)
         return reinterpret_cast<VornMethodInflated *>(method)->owner;
+    if (VornMemManager *mm = vorn_method_wrapper_mem_manager(method))
+        return mm;
     return m_class_get_mem_manager(method->klass);
 }
 

@@ -53,9 +53,9 @@ uint64_t *sweep_num_blocks;
 static int fast_block_obj_size_indexes[32];
 static pthread_key_t worker_block_free_list_key;
 
-static uint64_t stat_major_blocks_alloced;
+uint64_t stat_major_blocks_alloced;
 uint64_t stat_major_blocks_freed;
-static uint64_t stat_major_blocks_lazy_swept;
+uint64_t stat_major_blocks_lazy_swept;
 uint64_t stat_major_blocks_freed_ideal;
 uint64_t stat_major_blocks_freed_less_ideal;
 uint64_t stat_major_blocks_freed_individual;

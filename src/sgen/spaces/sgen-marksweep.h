@@ -225,6 +225,9 @@ void major_print_gc_param_usage(void);
 extern uint64_t *sweep_slots_available;
 extern uint64_t *sweep_slots_used;
 extern uint64_t *sweep_num_blocks;
+// "# major blocks allocated" (from the operating system) and "# major blocks lazy swept".
+extern uint64_t stat_major_blocks_alloced;
+extern uint64_t stat_major_blocks_lazy_swept;
 extern uint64_t stat_major_blocks_freed;
 extern uint64_t stat_major_blocks_freed_ideal;
 extern uint64_t stat_major_blocks_freed_less_ideal;

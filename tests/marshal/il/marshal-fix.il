@@ -394,3 +394,24 @@
   .method public hidebysig static pinvokeimpl("libc.so.6" as "no_such_libc_entry" cdecl) void Missing() cil managed preservesig {}
   .method public hidebysig static pinvokeimpl("QCall" as "SomeQCall" cdecl) void QCall() cil managed preservesig {}
 }
+
+// A structure with a field that names a custom marshaller: it cannot be passed by value across
+// the native boundary.
+.class public sequential ansi sealed beforefieldinit Layout.WithCustom extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 n
+  .field public marshal(custom ("ShoutMarshaler", "loud")) string s
+}
+
+.class public auto ansi beforefieldinit Layout.CustomNative extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Field(int32 a, valuetype Layout.WithCustom v) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void FieldByRef(valuetype Layout.WithCustom& v) cil managed preservesig {}
+  .method public hidebysig static void Takes(int32 a, valuetype Layout.WithCustom v) cil managed { ret }
+}
+
+.class public auto ansi sealed Layout.CustomCb extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance void Invoke(int32 a, valuetype Layout.WithCustom v) runtime managed {}
+}

@@ -14,8 +14,11 @@
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/collection/sgen-marksweep-scan.h"
+#include "sgen/collection/sgen-marksweep-sweep.h"
 #include "sgen/spaces/sgen-memory-governor.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
 #include "utils/memory/vorn-mmap.h"
+#include "utils/os/vorn-proclib.h"
 #include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;
@@ -154,6 +157,14 @@ TEST_F(MarkSweepTest, TheRecordIsFilled)
     EXPECT_FALSE(sgen_major_collector.is_concurrent);
     EXPECT_EQ(sgen_major_collector.alloc_object, major_alloc_object);
     EXPECT_EQ(sgen_major_collector.update_cardtable_mod_union, nullptr);
+    EXPECT_EQ(sgen_major_collector.get_cardtable_mod_union_for_reference, nullptr);
+    EXPECT_NE(sgen_major_collector.major_ops_serial.copy_or_mark_object, nullptr);
+    EXPECT_EQ(sgen_major_collector.major_ops_serial.scan_vtype, nullptr);
+    EXPECT_EQ(sgen_major_collector.major_ops_concurrent_start.copy_or_mark_object, nullptr);
+    EXPECT_EQ(sgen_major_collector.major_ops_concurrent_finish.copy_or_mark_object, nullptr);
+    EXPECT_EQ(sgen_major_collector.major_ops_conc_par_start.copy_or_mark_object, nullptr);
+    EXPECT_EQ(sgen_major_collector.major_ops_conc_par_finish.copy_or_mark_object, nullptr);
+    EXPECT_DEATH(sgen_major_collector.report_pinned_memory_usage(), "should not be reached");
     sgen_major_collector.get_and_reset_num_major_objects_marked();
     EXPECT_EQ(sgen_major_collector.get_and_reset_num_major_objects_marked(), 0);
     EXPECT_EQ(num_block_obj_sizes, 26);
@@ -259,6 +270,11 @@ TEST_F(MarkSweepTest, PinnedAndDegradedAllocationUseTheirOwnLists)
 TEST_F(MarkSweepTest, LivenessIsTheMarkBit)
 {
     SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
+    // A nursery object and a large object are never live here: other spaces answer for them.
+    EXPECT_FALSE(major_is_object_live(alloc_sized(16)));
+    GCObject *large = new_bytes(9000);
+    ASSERT_FALSE(sgen_ptr_in_nursery(large));
+    EXPECT_FALSE(major_is_object_live(large));
     GCObject *obj = ms_alloc(96);
     EXPECT_FALSE(major_is_object_live(obj));
     size_t word;
@@ -279,8 +295,10 @@ TEST_F(MarkSweepTest, ABlockThatNeedsSweepingIsSweptBeforeUse)
     ((uint64_t *)obj)[2] = 0x55;
     block->state = BLOCK_STATE_NEED_SWEEPING;
     // No mark bit is set: the sweep zeroes the dead object.
+    uint64_t lazy = stat_major_blocks_lazy_swept;
     major_alloc_object(vt, 1784, false);
     EXPECT_EQ(block->state, BLOCK_STATE_SWEPT);
+    EXPECT_EQ(stat_major_blocks_lazy_swept, lazy + 1);
     EXPECT_EQ(((uint64_t *)obj)[2], 0u);
     block->state = BLOCK_STATE_CHECKING;
     EXPECT_DEATH(major_alloc_object(vt, 1784, false), "How did we get a block that's being checked from a free list\\?");
@@ -321,12 +339,128 @@ TEST_F(MarkSweepTest, TheSystemGranting16Of32BlocksGives16)
     uint64_t limit = (uint64_t)vorn_mem_account_get_total() + 17 * 16384 + 1;
     vorn_valloc_set_limit(limit);
     size_t before = num_empty_blocks;
+    uint64_t from_system = stat_major_blocks_alloced;
     GCObject *obj = ms_alloc(4016);
     vorn_valloc_set_limit(0);
     EXPECT_NE(obj, nullptr);
     EXPECT_EQ(before, 0u);
     EXPECT_EQ(num_empty_blocks, 15u);
+    EXPECT_EQ(stat_major_blocks_alloced, from_system + 16);
     EXPECT_GE(num_major_sections, 1u);
+}
+
+// A slot of the size's class is counted in the bytes allocated in the major heap, not the size
+// asked for.
+TEST_F(MarkSweepTest, AllocationCountsTheSlotSize)
+{
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
+    struct Case {
+        size_t size, slot;
+    } cases[] = {{16, 16}, {17, 24}, {249, 256}, {5000, 5360}};
+    for (const Case &c : cases) {
+        uint64_t before = sgen_total_allocated_major;
+        GCObject *obj = major_alloc_object(classes().object, c.size, false);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(MS_BLOCK_FOR_OBJ(obj)->slot_size, c.slot);
+        EXPECT_EQ(sgen_total_allocated_major - before, c.slot) << c.size;
+    }
+}
+
+// The variants with concurrent marking fill their object-operations tables and the mod-union
+// operations; the parallel one also its two parallel tables and the per-worker free lists.
+TEST_F(MarkSweepTest, TheConcurrentParallelRecordIsFilled)
+{
+    SGEN_HEAP_FRESH_PROCESS("major=marksweep-conc-par,nursery-size=4m,no-concurrent-sweep");
+    SgenMajorCollector &c = sgen_major_collector;
+    EXPECT_TRUE(c.is_concurrent);
+    EXPECT_EQ((bool)c.is_parallel, vorn_cpu_limit() >= 2);
+    EXPECT_NE(c.update_cardtable_mod_union, nullptr);
+    EXPECT_NE(c.get_cardtable_mod_union_for_reference, nullptr);
+    EXPECT_EQ(c.major_ops_serial.scan_vtype, nullptr);
+    for (const SgenObjectOperations *ops : {&c.major_ops_concurrent_start, &c.major_ops_concurrent_finish}) {
+        EXPECT_NE(ops->copy_or_mark_object, nullptr);
+        EXPECT_NE(ops->scan_vtype, nullptr);
+    }
+    for (const SgenObjectOperations *ops : {&c.major_ops_conc_par_start, &c.major_ops_conc_par_finish})
+        EXPECT_EQ(ops->copy_or_mark_object != nullptr, (bool)c.is_parallel);
+    EXPECT_EQ(c.init_block_free_lists, sgen_init_block_free_lists);
+}
+
+// A worker takes a whole block off the global free list into its own list and allocates from
+// it alone; once that block is full it takes a new one, which never stays on the global list.
+// Its bytes reach the major heap's total when it flushes its tally.
+TEST_F(MarkSweepTest, AWorkerAllocatesFromBlocksOfItsOwn)
+{
+    SGEN_HEAP_FRESH_PROCESS("major=marksweep-conc-par,minor=simple-par,nursery-size=4m,no-concurrent-sweep");
+    if (!sgen_major_collector.is_parallel)
+        GTEST_SKIP() << "parallel marking needs two CPUs";
+    GCVTable *vt = classes().object;
+    int size_index = MS_BLOCK_OBJ_SIZE_INDEX(40);
+    MarkSweepBlock *volatile *global = free_block_lists[MS_BLOCK_FREE_BLOCK_TYPE(false, false)];
+    GCObject *serial = major_alloc_object(vt, 40, false);
+    MarkSweepBlock *first = MS_BLOCK_FOR_OBJ(serial);
+    ASSERT_EQ(global[size_index], first);
+    void *lists = nullptr;
+    sgen_init_block_free_lists(&lists);
+    ASSERT_NE(lists, nullptr);
+    MarkSweepBlock **own = ((MarkSweepBlock ***)lists)[MS_BLOCK_FREE_BLOCK_TYPE(false, false)];
+    uint64_t before = sgen_total_allocated_major;
+    int slots = MS_BLOCK_OBJ_COUNT(first);
+    int allocated = 0;
+    for (int i = 1; i < slots; ++i, ++allocated) {
+        GCObject *obj = major_alloc_object_par(vt, 40, false);
+        ASSERT_EQ(MS_BLOCK_FOR_OBJ(obj), first) << i;
+        ASSERT_EQ(obj->vtable, vt);
+        ASSERT_EQ(global[size_index], nullptr) << i;
+    }
+    EXPECT_EQ(own[size_index], nullptr);
+    EXPECT_EQ(first->free_slots, nullptr);
+    GCObject *next = major_alloc_object_par(vt, 40, false);
+    ++allocated;
+    MarkSweepBlock *second = MS_BLOCK_FOR_OBJ(next);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(own[size_index], second);
+    EXPECT_EQ(global[size_index], nullptr);
+    EXPECT_GE(listed_index(second), 0);
+    major_flush_worker_tally();
+    EXPECT_EQ(sgen_total_allocated_major - before, (uint64_t)allocated * 40);
+}
+
+// The number of entries of the allocated blocks, nulls included.
+uint32_t listed_entries() { return allocated_blocks.next_slot; }
+
+// Compaction drops the null entries that sweeping left, only when a sweep asked for it and no
+// sweep, whole-heap sweep job or concurrent collection runs.
+TEST_F(MarkSweepTest, CompactionRemovesNullEntriesWhenNoSweepRuns)
+{
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
+    GCObject *obj = ms_alloc(2296);
+    MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
+    int64_t listed = listed_index(block);
+    ASSERT_GE(listed, 0);
+    free_block_lists[MS_BLOCK_FREE_BLOCK_TYPE(false, false)][MS_BLOCK_OBJ_SIZE_INDEX(2296)] = block->next_free_block;
+    *sgen_array_list_get_slot(&allocated_blocks, (uint32_t)listed) = nullptr;
+    __atomic_sub_fetch(&num_major_sections, 1, __ATOMIC_SEQ_CST);
+    ms_free_block(block);
+    uint32_t entries = listed_entries();
+    int32_t state = sweep_state;
+    ASSERT_EQ(state, SWEEP_STATE_SWEPT);
+    sgen_major_collector.start_nursery_collection();
+    EXPECT_EQ(listed_entries(), entries) << "compaction without a request";
+    compact_blocks = true;
+    for (int32_t busy : {SWEEP_STATE_SWEEPING, SWEEP_STATE_SWEEPING_AND_ITERATING, SWEEP_STATE_COMPACTING}) {
+        sweep_state = busy;
+        sgen_major_collector.start_nursery_collection();
+        EXPECT_EQ(listed_entries(), entries) << busy;
+        EXPECT_TRUE(compact_blocks) << busy;
+    }
+    sweep_state = state;
+    sgen_major_collector.start_nursery_collection();
+    EXPECT_FALSE(compact_blocks);
+    EXPECT_LT(listed_entries(), entries);
+    int nulls = 0;
+    sgen_array_list_foreach(&allocated_blocks, [&](volatile void **slot, uint32_t) { nulls += !*slot; });
+    EXPECT_EQ(nulls, 0);
 }
 
 // A 16 MiB heap whose space is all reserved: the allocation of a new block collects the old
