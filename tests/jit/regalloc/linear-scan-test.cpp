@@ -9,6 +9,7 @@
 #include "eglib/glist.h"
 #include "jit/regalloc/jit-linear-scan.h"
 #include "jit/regalloc/jit-liveness.h"
+#include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-desc.h"
 #include "regalloc-unit.h"
@@ -268,6 +269,7 @@ TEST(LinearScanIntervals, VerbosityThreeNamesEachCostlyVariable)
     // A lone local of cost 2: its register's gains drop to 0 after the save cost, so it stays in
     // memory; the line names the method being compiled.
     Scan s({{0, 0, 2}});
+    s.u.method.klass = vorn_defaults.object_class;
     add(s.u, s.vars[0], {{0, 10}});
     int32_t d0 = s.vars[0]->dreg;
     char *name = vorn_method_get_full_name(&s.u.method);
