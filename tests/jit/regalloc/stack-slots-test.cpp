@@ -90,7 +90,18 @@ TEST(StackSlots, UnitSwitchesForbidSharing)
         {"overflowed ranges", VORN_TYPE_I4, VORN_TYPE_I4, [](VornCfg *c) { c->live_ranges_overflow = 1; }, false},
         {"no reference reuse, objects", VORN_TYPE_OBJECT, VORN_TYPE_OBJECT,
          [](VornCfg *c) { c->disable_reuse_ref_stack_slots = 1; }, false},
+        // Native integers share the references' pool: none of its slots is reused then.
         {"no reference reuse, native ints", VORN_TYPE_I, VORN_TYPE_I,
+         [](VornCfg *c) { c->disable_reuse_ref_stack_slots = 1; }, false},
+        {"no reference reuse, object then native int", VORN_TYPE_OBJECT, VORN_TYPE_I,
+         [](VornCfg *c) { c->disable_reuse_ref_stack_slots = 1; }, false},
+        {"no reference reuse, references apart: native ints", VORN_TYPE_I, VORN_TYPE_I,
+         [](VornCfg *c) {
+             c->disable_reuse_ref_stack_slots = 1;
+             c->disable_ref_noref_stack_slot_share = 1;
+         },
+         true},
+        {"no reference reuse, int32s", VORN_TYPE_I4, VORN_TYPE_I4,
          [](VornCfg *c) { c->disable_reuse_ref_stack_slots = 1; }, true},
         {"references apart: object then native int", VORN_TYPE_OBJECT, VORN_TYPE_I,
          [](VornCfg *c) { c->disable_ref_noref_stack_slot_share = 1; }, false},
@@ -103,6 +114,22 @@ TEST(StackSlots, UnitSwitchesForbidSharing)
         s.run();
         EXPECT_EQ(s.at(0) == s.at(1), c.shared) << c.name;
     }
+}
+
+TEST(StackSlots, LocalsAreaCountedInTheStatistics)
+{
+    Slots s;
+    s.u.cfg->stat_locals_stack_size = 100;
+    s.local(VORN_TYPE_I8, 10, 20);
+    s.local(VORN_TYPE_I4, 10, 20);
+    s.run();
+    EXPECT_EQ(s.size, 16u);
+    EXPECT_EQ(s.u.cfg->stat_locals_stack_size, 116u);
+    // Without candidates the area is empty and the alignment still 8 (range variant).
+    Slots none;
+    none.run();
+    EXPECT_EQ(none.size, 0u);
+    EXPECT_EQ(none.align, 8u);
 }
 
 TEST(StackSlots, WithoutLivenessEveryLocalHasItsOwnSlot)
