@@ -16,6 +16,7 @@
 #include "eglib/glib.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/ir/jit-print.h"
+#include "jit/regalloc/jit-regalloc-internal.h"
 #include "jit/regalloc/jit-regalloc.h"
 #include "metadata/image/mempool.h"
 #include "regalloc-unit.h"
@@ -549,6 +550,15 @@ TEST(LocalRegalloc, ReferenceAndInteriorSpillsKeepTheirOwnSlotsAndMarkThem)
             marked++;
         }
         EXPECT_EQ(marked, 3);
+    }
+}
+
+TEST(LocalRegalloc, DescriptionCharactersNameFixedRegisters)
+{
+    vorn_local_regalloc_init();
+    for (int c = 0; c < 256; c++) {
+        int want = c == 'a' ? RAX : c == 'd' ? RDX : c == 's' ? RCX : c == 'A' ? RDI : -1;
+        EXPECT_EQ(desc_to_fixed_reg[c], want) << c;
     }
 }
 
