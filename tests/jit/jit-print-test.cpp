@@ -11,6 +11,7 @@
 #include "jit-test-support.h"
 #include "engine/patch/jump-info.h"
 #include "jit/ir/jit-print.h"
+#include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"
 #include "utils/data/vorn-bitset.h"
 
@@ -150,6 +151,27 @@ TEST(JitPrint, MadeUpKindsAndSuffixes)
 
     for (const GoldenCase &c : cases)
         EXPECT_EQ(text(-1, c.ins), c.want);
+}
+
+TEST(JitPrint, ClassSuffixesOfTypeChecksAndVectorOps)
+{
+    TestUnit unit;
+    const struct {
+        int opcode;
+        VornClass *klass;
+        const char *want;
+    } cases[] = {
+        {OP_ISINST, vorn_defaults.string_class, " isinst R40 <- R41 System.String"},
+        {OP_CASTCLASS, vorn_defaults.object_class, " castclass R40 <- R41 System.Object"},
+        {OP_XMOVE, vorn_defaults.int32_class, " xmove R40 <- R41 [System.Int32]"},
+        {OP_XMOVE, nullptr, " xmove R40 <- R41"},
+        {OP_CASTCLASS, nullptr, " castclass R40 <- R41"},
+    };
+    for (const auto &c : cases) {
+        VornInst *ins = unit.ins(c.opcode, 40, 41);
+        ins->klass = c.klass;
+        EXPECT_EQ(text(-1, ins), c.want);
+    }
 }
 
 std::vector<std::string> printed_jit_patches;
