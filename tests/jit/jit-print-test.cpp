@@ -11,6 +11,7 @@
 #include "jit-test-support.h"
 #include "engine/patch/jump-info.h"
 #include "jit/ir/jit-print.h"
+#include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"
 #include "utils/data/vorn-bitset.h"
 
@@ -152,6 +153,27 @@ TEST(JitPrint, MadeUpKindsAndSuffixes)
         EXPECT_EQ(text(-1, c.ins), c.want);
 }
 
+TEST(JitPrint, ClassSuffixesOfTypeChecksAndVectorOps)
+{
+    TestUnit unit;
+    const struct {
+        int opcode;
+        VornClass *klass;
+        const char *want;
+    } cases[] = {
+        {OP_ISINST, vorn_defaults.string_class, " isinst R40 <- R41 System.String"},
+        {OP_CASTCLASS, vorn_defaults.object_class, " castclass R40 <- R41 System.Object"},
+        {OP_XMOVE, vorn_defaults.int32_class, " xmove R40 <- R41 [System.Int32]"},
+        {OP_XMOVE, nullptr, " xmove R40 <- R41"},
+        {OP_CASTCLASS, nullptr, " castclass R40 <- R41"},
+    };
+    for (const auto &c : cases) {
+        VornInst *ins = unit.ins(c.opcode, 40, 41);
+        ins->klass = c.klass;
+        EXPECT_EQ(text(-1, ins), c.want);
+    }
+}
+
 std::vector<std::string> printed_jit_patches;
 void record_ji(VornJumpInfo *ji) { printed_jit_patches.push_back(std::to_string(ji->type)); }
 const char *icall_name(int32_t id) { return id == 7 ? "vorn_helper_seven" : nullptr; }
@@ -230,6 +252,45 @@ TEST(JitPeephole, StoreThenLoad)
     vorn_peephole_ins(narrow.bb, byte);
     EXPECT_EQ(byte->opcode, OP_LONG_CONV_TO_U1);
     EXPECT_EQ(byte->sreg1, 20);
+}
+
+TEST(JitPeephole, LoadsAfterLoadsAndNarrowOrVectorStores)
+{
+    const int none = -1;
+    const struct {
+        int prev_op, prev_dreg, prev_sreg1, prev_offset;
+        int op, dreg, sreg1, offset;
+        int want_op, want_sreg1;
+    } cases[] = {
+        // A load of the slot the previous load read: gone when it fills the same register.
+        {OP_LOAD_MEMBASE, 20, 5, 16, OP_LOAD_MEMBASE, 20, 5, 16, OP_NOP, -1},
+        {OP_LOAD_MEMBASE, 21, 5, 16, OP_LOADI4_MEMBASE, 22, 5, 16, OP_MOVE, 21},
+        {OP_LOADI4_MEMBASE, 21, 5, 16, OP_LOAD_MEMBASE, 22, 5, 16, OP_MOVE, 21},
+        // The previous load overwrote its own base: the slot is another one now.
+        {OP_LOAD_MEMBASE, 5, 5, 16, OP_LOAD_MEMBASE, 22, 5, 16, OP_LOAD_MEMBASE, 5},
+        {OP_LOAD_MEMBASE, 21, 5, 8, OP_LOAD_MEMBASE, 22, 5, 16, OP_LOAD_MEMBASE, 5},
+        // A store of another width says nothing about the slot's value.
+        {OP_STORE_MEMBASE_REG, 5, 20, 16, OP_LOADI4_MEMBASE, 22, 5, 16, OP_LOADI4_MEMBASE, 5},
+        {OP_STOREI1_MEMBASE_REG, 5, 20, 4, OP_LOADI1_MEMBASE, 21, 5, 4, OP_LONG_CONV_TO_I1, 20},
+        {OP_STOREI2_MEMBASE_REG, 5, 20, 4, OP_LOADI2_MEMBASE, 21, 5, 4, OP_LONG_CONV_TO_I2, 20},
+        {OP_STOREI2_MEMBASE_REG, 5, 20, 4, OP_LOADU2_MEMBASE, 21, 5, 4, OP_LONG_CONV_TO_U2, 20},
+        {OP_STOREI2_MEMBASE_REG, 5, 20, 6, OP_LOADU2_MEMBASE, 21, 5, 4, OP_LOADU2_MEMBASE, 5},
+        {OP_STOREX_MEMBASE, 5, 20, 32, OP_LOADX_MEMBASE, 21, 5, 32, OP_XMOVE, 20},
+        {OP_STOREX_MEMBASE, 5, 20, 32, OP_LOADX_MEMBASE, 20, 5, 32, OP_NOP, -1},
+        // A multiplication by one in place is nothing at all.
+        {none, 0, 0, 0, OP_MUL_IMM, 40, 40, 0, OP_NOP, -1},
+    };
+    for (const auto &c : cases) {
+        Block b;
+        if (c.prev_op != none)
+            b.add(c.prev_op, c.prev_dreg, c.prev_sreg1, c.prev_offset);
+        VornInst *ins = b.add(c.op, c.dreg, c.sreg1, c.offset);
+        ins->inst_imm = c.op == OP_MUL_IMM ? 1 : ins->inst_imm;
+        vorn_peephole_ins(b.bb, ins);
+        EXPECT_EQ(ins->opcode, c.want_op) << vorn_inst_name(c.prev_op == none ? c.op : c.prev_op) << " then "
+                                          << vorn_inst_name(c.op);
+        EXPECT_EQ(ins->sreg1, c.want_sreg1) << vorn_inst_name(c.op);
+    }
 }
 
 TEST(JitPeephole, LoadAfterLivenessDefStays)

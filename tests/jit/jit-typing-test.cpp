@@ -3,6 +3,7 @@
 
 #include <iterator>
 #include <set>
+#include <vector>
 
 #include "jit-test-support.h"
 #include "jit/ir/jit-print.h"
@@ -360,9 +361,42 @@ TEST(JitMaps, ConditionsAndOperandTypes)
     EXPECT_FALSE(vorn_op_no_side_effects(OP_STORE_MEMBASE_REG));
 }
 
+TEST(JitMaps, EveryConditionalOpcodeHasItsRelation)
+{
+    const struct {
+        VornCompRelation rel;
+        std::vector<int> ops;
+    } table[] = {
+        {CMP_EQ, {OP_CEQ, OP_COND_EXC_EQ, OP_COND_EXC_IEQ, OP_LONG_CEQ, OP_LONG_BEQ, OP_INT_CEQ, OP_INT_BEQ,
+                  OP_FLOAT_BEQ, OP_R4_BEQ, OP_FLOAT_CEQ, OP_R4_CEQ, OP_CMOV_IEQ, OP_CMOV_LEQ}},
+        {CMP_NE, {OP_COND_EXC_NE_UN, OP_COND_EXC_INE_UN, OP_LONG_BNE_UN, OP_INT_CNEQ, OP_INT_BNE_UN, OP_FLOAT_BNE_UN,
+                  OP_FLOAT_CNEQ, OP_R4_CNEQ, OP_CMOV_INE_UN, OP_CMOV_LNE_UN}},
+        {CMP_LE, {OP_LONG_BLE, OP_INT_CLE, OP_INT_BLE, OP_FLOAT_BLE, OP_FLOAT_CLE, OP_CMOV_ILE, OP_CMOV_LLE}},
+        {CMP_GE, {OP_LONG_BGE, OP_INT_CGE, OP_INT_BGE, OP_FLOAT_BGE, OP_FLOAT_CGE, OP_CMOV_IGE, OP_CMOV_LGE}},
+        {CMP_LT, {OP_CLT, OP_COND_EXC_LT, OP_COND_EXC_ILT, OP_LONG_CLT, OP_LONG_BLT, OP_INT_CLT, OP_INT_BLT,
+                  OP_FLOAT_BLT, OP_R4_BLT, OP_FLOAT_CLT, OP_R4_CLT, OP_CMOV_ILT, OP_CMOV_LLT}},
+        {CMP_GT, {OP_CGT, OP_COND_EXC_GT, OP_COND_EXC_IGT, OP_LONG_CGT, OP_LONG_BGT, OP_INT_CGT, OP_INT_BGT,
+                  OP_FLOAT_BGT, OP_R4_BGT, OP_FLOAT_CGT, OP_R4_CGT, OP_CMOV_IGT, OP_CMOV_LGT}},
+        {CMP_LE_UN, {OP_COND_EXC_LE_UN, OP_COND_EXC_ILE_UN, OP_LONG_BLE_UN, OP_INT_CLE_UN, OP_INT_BLE_UN,
+                     OP_FLOAT_BLE_UN, OP_CMOV_ILE_UN, OP_CMOV_LLE_UN}},
+        {CMP_GE_UN, {OP_COND_EXC_GE_UN, OP_LONG_BGE_UN, OP_INT_CGE_UN, OP_INT_BGE_UN, OP_FLOAT_BGE_UN,
+                     OP_CMOV_IGE_UN, OP_CMOV_LGE_UN}},
+        {CMP_LT_UN, {OP_CLT_UN, OP_COND_EXC_LT_UN, OP_COND_EXC_ILT_UN, OP_LONG_CLT_UN, OP_LONG_BLT_UN,
+                     OP_INT_CLT_UN, OP_INT_BLT_UN, OP_FLOAT_BLT_UN, OP_R4_BLT_UN, OP_FLOAT_CLT_UN, OP_R4_CLT_UN,
+                     OP_CMOV_ILT_UN, OP_CMOV_LLT_UN}},
+        {CMP_GT_UN, {OP_CGT_UN, OP_COND_EXC_GT_UN, OP_COND_EXC_IGT_UN, OP_LONG_CGT_UN, OP_LONG_BGT_UN,
+                     OP_INT_CGT_UN, OP_INT_BGT_UN, OP_FLOAT_BGT_UN, OP_R4_BGT_UN, OP_FLOAT_CGT_UN, OP_R4_CGT_UN,
+                     OP_CMOV_IGT_UN, OP_CMOV_LGT_UN}},
+    };
+    for (const auto &row : table)
+        for (int op : row.ops)
+            EXPECT_EQ(vorn_opcode_to_cond(op), row.rel) << vorn_inst_name(op);
+}
+
 TEST(JitMapsDeathTest, UnmappedConditions)
 {
-    EXPECT_DEATH(vorn_opcode_to_cond(OP_COND_EXC_GE), "");
+    for (int op : {OP_COND_EXC_GE, OP_COND_EXC_LE, OP_COND_EXC_IGE, OP_COND_EXC_ILE})
+        EXPECT_DEATH(vorn_opcode_to_cond(op), "should not be reached") << vorn_inst_name(op);
     EXPECT_DEATH(vorn_opcode_to_type(OP_NOP, 0), "Unknown opcode 'nop' in opcode_to_type");
 }
 

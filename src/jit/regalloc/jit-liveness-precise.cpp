@@ -125,8 +125,11 @@ void process_block(BlockWalk &w, uint32_t b)
     if (cfg->verbose > 1)
         vorneg_g_print("LIVENESS BLOCK BB%d:\n", bb->block_number);
     std::fill(w.last_use.begin(), w.last_use.end(), 0);
-    for (int i = vorn_bitset_find_start(bb->live_out_set); i != -1; i = vorn_bitset_find_first(bb->live_out_set, i))
+    for (int i = vorn_bitset_find_start(bb->live_out_set); i != -1; i = vorn_bitset_find_first(bb->live_out_set, i)) {
         w.last_use[(size_t)i] = exit;
+        if (cfg->verbose > 1)
+            vorneg_g_print("Var R%d live at exit, set last_use to %x\n", cfg->var_insts[i]->dreg, exit);
+    }
     if (cfg->ret)
         w.last_use[(size_t)cfg->ret->inst_c0] = exit;
     int32_t count = 0;

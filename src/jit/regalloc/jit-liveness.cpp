@@ -211,6 +211,18 @@ void push_preds(VornCfg *cfg, VornBasicBlock *bb, WorkStack &work)
     }
 }
 
+// The block taken from the work stack, with its predecessors and successors.
+void print_edges_of(const VornBasicBlock *bb)
+{
+    vorneg_g_print("P: BB%d(%d): IN: ", bb->block_number, bb->dfn);
+    for (int i = 0; i < bb->in_count; i++)
+        vorneg_g_print("BB%d ", bb->in_bb[i]->block_number);
+    vorneg_g_print("OUT:");
+    for (int i = 0; i < bb->out_count; i++)
+        vorneg_g_print(" BB%d", bb->out_bb[i]->block_number);
+    vorneg_g_print("\n");
+}
+
 void solve_fixpoint(VornCfg *cfg)
 {
     WorkStack work;
@@ -229,6 +241,8 @@ void solve_fixpoint(VornCfg *cfg)
         VornBasicBlock *bb = work.blocks.back();
         work.blocks.pop_back();
         work.on_stack[bb->dfn] = 0;
+        if (cfg->verbose > 1)
+            print_edges_of(bb);
         if (bb->out_count == 0)
             continue;
         iterations++;

@@ -116,11 +116,12 @@ void release(Alloc &a, int hreg, int bank)
 
 void assign_reg(Alloc &a, int vreg, int hreg, int bank)
 {
-    int limit = bank == VORN_REG_INT ? VORN_MAX_IREGS : VORN_REGBANK_SIZE;
+    bool ints = bank == VORN_REG_INT;
+    int limit = ints ? VORN_MAX_IREGS : VORN_REGBANK_SIZE;
     if (vreg < limit)
-        vorn_assertion_message(__FILE__, __LINE__, "reg >= VORN_MAX_IREGS");
+        vorn_assertion_message(__FILE__, __LINE__, ints ? "reg >= VORN_MAX_IREGS" : "reg >= regbank_size [bank]");
     if (hreg < 0 || hreg >= limit)
-        vorn_assertion_message(__FILE__, __LINE__, "hreg < VORN_MAX_IREGS");
+        vorn_assertion_message(__FILE__, __LINE__, ints ? "hreg < VORN_MAX_IREGS" : "hreg < regbank_size [bank]");
     if (bank == VORN_REG_INT && is_global_ireg(hreg))
         vorn_assertion_message(__FILE__, __LINE__, "! is_global_ireg (hreg)");
     a.rs->vreg_to_hreg[vreg] = hreg;
@@ -149,7 +150,8 @@ int owning_bank(Alloc &a, int hreg, int bank)
 }
 
 // Spills vreg out of its register: the uses below reload it after the cursor; the register is free.
-void spill_vreg(Alloc &a, int vreg, int bank)
+// The trace line is indented when the spill chooses a register for another vreg.
+void spill_vreg(Alloc &a, int vreg, int bank, const char *indent = "")
 {
     int hreg = a.rs->vreg_to_hreg[vreg];
     if (hreg < 0)
@@ -165,8 +167,8 @@ void spill_vreg(Alloc &a, int vreg, int bank)
     load->cil_code = a.ins->cil_code;
     insert_after_cursor(a, load);
     if (a.cfg->verbose > 2)
-        vorneg_g_print("SPILLED LOAD (%d at 0x%08lx(%%ebp)) R%d (freed %s)\n", n, (long)load->inst_offset, vreg,
-                       vorn_regname_full(hreg, bank));
+        vorneg_g_print("%sSPILLED LOAD (%d at 0x%08lx(%%ebp)) R%d (freed %s)\n", indent, n, (long)load->inst_offset,
+                       vreg, vorn_regname_full(hreg, bank));
 }
 
 void free_up_hreg(Alloc &a, int hreg, int bank)
@@ -198,24 +200,38 @@ int used_reg(Alloc &a, int reg, int bank)
 
 int get_register_spilling(Alloc &a, uint64_t mask, int vreg, int bank)
 {
+    bool trace = a.cfg->verbose > 2;
+    if (trace)
+        vorneg_g_print("\tstart regmask to assign R%d: 0x%08llu (R%d <- R%d R%d R%d)\n", vreg, (unsigned long long)mask,
+                       a.ins->dreg, a.ins->sreg1, a.ins->sreg2, a.ins->sreg3);
     for (int j = 0; j < a.nsrc; j++) {
         int sreg = *sreg_at(a.ins, j);
         if (!a.op_kinds[1 + j] || bank_of(a.op_kinds[1 + j]) != bank || sreg == vreg)
             continue;
         int r = used_reg(a, sreg, bank);
-        if (r >= 0)
-            mask &= ~bit(r);
+        if (r < 0)
+            continue;
+        mask &= ~bit(r);
+        if (trace)
+            vorneg_g_print("\t\texcluding sreg%d %s %d\n", j + 1, vorn_regname_full(r, bank), sreg);
     }
-    if (a.op_kinds[0] && bank_of(a.op_kinds[0]) == bank && a.ins->dreg != vreg && hard_allocatable(a.ins->dreg, bank))
+    if (a.op_kinds[0] && bank_of(a.op_kinds[0]) == bank && a.ins->dreg != vreg && hard_allocatable(a.ins->dreg, bank)) {
         mask &= ~bit(a.ins->dreg);
+        if (trace)
+            vorneg_g_print("\t\texcluding dreg %s\n", vorn_regname_full(a.ins->dreg, bank));
+    }
     mask &= regbank_callee_regs[bank];
+    if (trace)
+        vorneg_g_print("\t\tavailable regmask: 0x%08llu\n", (unsigned long long)mask);
     if (!mask)
         vorn_assertion_message(__FILE__, __LINE__, "regmask");
     int sel = __builtin_ctzll(mask);
     int owner_bank = owning_bank(a, sel, bank);
     int owner = owners(a.rs, owner_bank)[sel];
+    if (trace)
+        vorneg_g_print("\t\tselected register %s has assignment %d\n", vorn_regname_full(sel, bank), owner);
     if (is_soft(owner))
-        spill_vreg(a, owner, owner_bank);
+        spill_vreg(a, owner, owner_bank, "\t");
     else
         release(a, sel, owner_bank);
     vorn_jit_regstate_set_free(a.rs, sel, bank, false);
@@ -230,6 +246,8 @@ int alloc_int_reg(Alloc &a, uint64_t mask, int vreg)
     if (usable) {
         int r = __builtin_ctzll(usable);
         vorn_jit_regstate_set_free(a.rs, r, VORN_REG_INT, false);
+        if (preferred && a.cfg->verbose > 2)
+            vorneg_g_print("\tallocated preferred reg R%d to %s\n", vreg, vorn_arch_regname(r));
         return r;
     }
     return get_register_spilling(a, mask, vreg, VORN_REG_INT);
@@ -318,6 +336,9 @@ void set_up_block(VornCfg *cfg, VornRegState *rs, VornBasicBlock *bb)
         cfg->reginfo = static_cast<VornRegTrack *>(
             vorn_mempool_alloc0(cfg->mempool, (uint32_t)cfg->reginfo_len * sizeof(VornRegTrack)));
     }
+    // A trace lists every tracked vreg after the forward scan: no entry of an earlier block may show.
+    if (cfg->verbose > 1)
+        std::fill(cfg->reginfo, cfg->reginfo + cfg->reginfo_len, VornRegTrack{});
     for (VornInst *ins = bb->code; ins; ins = ins->next) {
         if (ins->dreg >= 0 && ins->dreg < rs->vreg_limit)
             cfg->reginfo[ins->dreg] = {};
@@ -331,11 +352,27 @@ void set_up_block(VornCfg *cfg, VornRegState *rs, VornBasicBlock *bb)
     }
 }
 
+// At verbosity 3: each vreg the block defines, with the positions of its first and last definition.
+void print_regtrack(VornCfg *cfg)
+{
+    for (int32_t r = 0; r < cfg->reginfo_len; r++) {
+        const VornRegTrack &t = cfg->reginfo[r];
+        if (!t.born_in)
+            continue;
+        if (r < VORN_MAX_IREGS)
+            vorneg_g_print("liveness: %s [%d - %d]\n", vorn_arch_regname(r), t.born_in, t.last_def_in);
+        else
+            vorneg_g_print("liveness: R%d [%d - %d]\n", r, t.born_in, t.last_def_in);
+    }
+}
+
 void forward_scan(VornCfg *cfg, VornRegState *rs, VornBasicBlock *bb)
 {
     int i = 1;
     for (VornInst *ins = bb->code; ins; ins = ins->next, i++) {
         const char *op_kinds = op_kinds_of(ins);
+        if (cfg->verbose > 2)
+            vorn_print_ins_index(i, ins);
         for (int j = 0, n = mini_op_sreg_count(ins->opcode); j < n; j++) {
             int32_t *s = sreg_at(ins, j);
             if (!op_kinds[1 + j]) {
@@ -763,6 +800,8 @@ void vorn_local_regalloc(VornCfg *cfg, VornBasicBlock *bb)
     if (cfg->verbose > 2)
         vorneg_g_print("\nLOCAL REGALLOC BLOCK %d:\n", bb->block_number);
     forward_scan(cfg, rs, bb);
+    if (cfg->verbose > 2)
+        print_regtrack(cfg);
     Alloc a{cfg, rs, bb, nullptr, nullptr, nullptr, 0, 0, {}, {}};
     for (VornInst *ins = bb->last_ins; ins;) {
         VornInst *prev = ins->prev;

@@ -111,7 +111,9 @@ SlotClass &slot_class(Placement &p, VornInst *ins, VornType *t, bool &reuse)
     if (plain_int && cfg->disable_ref_noref_stack_slot_share)
         return p.slots.scalar[VORN_TYPE_I];
     if (is_pointer_size_code(code)) {
-        if (vorn_element_is_reference(code) && cfg->disable_reuse_ref_stack_slots)
+        // References and native integers share one pool: a native integer taking a freed slot
+        // would be a reference slot reused, so no member of the pool reuses when that is forbidden.
+        if (cfg->disable_reuse_ref_stack_slots)
             reuse = false;
         return p.slots.scalar[VORN_TYPE_CLASS];
     }

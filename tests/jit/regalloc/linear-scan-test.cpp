@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "eglib/glib.h"
 #include "eglib/glist.h"
 #include "jit/regalloc/jit-linear-scan.h"
 #include "jit/regalloc/jit-liveness.h"
+#include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"
+#include "metadata/types/method-desc.h"
 #include "regalloc-unit.h"
 
 namespace {
@@ -261,6 +264,22 @@ TEST(LinearScanIntervals, VerbosityThreeNamesEachRegisterVariable)
               "REGVAR R" + std::to_string(d0) + " G8 C0 r15\n" + "REGVAR R" + std::to_string(d1) + " G3 C1 r14\n");
 }
 
+TEST(LinearScanIntervals, VerbosityThreeNamesEachCostlyVariable)
+{
+    // A lone local of cost 2: its register's gains drop to 0 after the save cost, so it stays in
+    // memory; the line names the method being compiled.
+    Scan s({{0, 0, 2}});
+    s.u.method.klass = vorn_defaults.object_class;
+    add(s.u, s.vars[0], {{0, 10}});
+    int32_t d0 = s.vars[0]->dreg;
+    char *name = vorn_method_get_full_name(&s.u.method);
+    std::string want = std::string("COSTLY: ") + name + " R" + std::to_string(d0) + " G0 C0 r13\n";
+    vorneg_g_free(name);
+    EXPECT_EQ(traced(s, {13}), want);
+    EXPECT_EQ(s.reg(0), -1);
+    EXPECT_EQ(s.mask, 0u);
+}
+
 TEST(LinearScanDeathTest, RegisterNumbersBeyondTheGainsTableAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -270,6 +289,32 @@ TEST(LinearScanDeathTest, RegisterNumbersBeyondTheGainsTableAreFatal)
             s.run({64});
         },
         "regnum < G_N_ELEMENTS \\(gains\\)");
+}
+
+TEST(LinearScanDeathTest, IntervalScanWithoutRegistersIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Scan s({{0, 0, 10}});
+            add(s.u, s.vars[0], {{0, 10}});
+            s.run({});
+        },
+        "reg != -1");
+}
+
+TEST(LinearScanDeathTest, SortTypesOtherThanFirstUseAreUnreachable)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sort_type : {VORN_VARLIST_BY_LAST_USE, VORN_VARLIST_BY_COST})
+        EXPECT_DEATH(
+            {
+                RaUnit u;
+                VornMethodVar a{};
+                vorn_varlist_sort(u.cfg, vorneg_g_list_append(nullptr, &a), sort_type);
+            },
+            "should not be reached")
+            << sort_type;
 }
 
 TEST(LinearScan, InsertSorted)

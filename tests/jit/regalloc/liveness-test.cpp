@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "eglib/glib.h"
+#include "jit/ir/jit-print.h"
 #include "jit/regalloc/jit-liveness.h"
+#include "metadata/class/class-services.h"
 #include "metadata/il/method-header.h"
+#include "metadata/types/method-desc.h"
 #include "regalloc-unit.h"
 #include "utils/data/vorn-bitset.h"
 
@@ -541,6 +545,109 @@ TEST(LivenessTrace, VerbosityTwoPrintsSetsAndRanges)
     vorneg_set_print_handler(old);
     EXPECT_NE(liveness_trace.find("LIVE OUT BB0: {0}\n"), std::string::npos) << liveness_trace;
     EXPECT_NE(liveness_trace.find("V0: [0x3 - 0x40003]\n"), std::string::npos) << liveness_trace;
+}
+
+std::string traced_liveness(RaUnit &u, int verbose)
+{
+    u.cfg->verbose = verbose;
+    liveness_trace.clear();
+    GPrintFunc old = vorneg_set_print_handler([](const char *text) { liveness_trace += text; });
+    vorn_analyze_liveness(u.cfg);
+    vorneg_set_print_handler(old);
+    return liveness_trace;
+}
+
+TEST(LivenessTrace, VerbosityTwoNamesEachStepOfBothPasses)
+{
+    // Block 0 defines a and a dead temporary; block 1 is a loop reading and redefining a.
+    RaUnit u(2);
+    u.method.klass = vorn_defaults.object_class;
+    u.cfg->compile_aot = 1;
+    u.cfg->disable_initlocals_opt = 1;
+    VornInst *a = u.var(OP_LOCAL, VORN_TYPE_I4);
+    VornInst *t = u.var(OP_LOCAL, VORN_TYPE_I4);
+    u.emit(0, OP_ICONST, a->dreg);        // pos 3: a's definition
+    u.emit(0, OP_ICONST, t->dreg);        // pos 4: never read, removed
+    u.emit(0, OP_MOVE, t->dreg, a->dreg); // pos 5: never read, kept as a one-position range
+    u.emit(1, OP_MOVE, a->dreg, a->dreg);
+    u.link(0, 1);
+    u.link(1, 1);
+    char *name = vorn_method_get_full_name(&u.method);
+    std::string method = name;
+    vorneg_g_free(name);
+    std::string ra = "R" + std::to_string(a->dreg), rt = "R" + std::to_string(t->dreg);
+    int32_t exit0 = (int32_t)base(1) + 1, b1 = (int32_t)base(1);
+    auto hex = [](int32_t v) {
+        char buf[16];
+        snprintf(buf, sizeof buf, "%x", v);
+        return std::string(buf);
+    };
+    std::string trace = traced_liveness(u, 2);
+    const std::string lines[] = {
+        "BLOCK BB0 (BB1, ):\n",
+        "\tGEN: " + ra + "(0)\n",
+        "\tKILL: " + ra + "(0)\n",
+        "GEN  BB1: {0}\n",
+        "KILL BB0: {0, 1}\n",
+        "\nITERATION:",
+        "P: BB1(1): IN: BB0 BB1 OUT: BB1\n",
+        "\tADD: 1\n",
+        "\tLIVE IN  BB1: {0}\n",
+        "IT: 2 ",
+        "LIVENESS 2 " + method + "\n",
+        "LIVENESS BLOCK BB0:\n",
+        "Var " + ra + " live at exit, set last_use to " + hex(exit0) + "\n",
+        "\tdead def of " + rt + ", eliminated\n",
+        "\tdead def of " + rt + ", add range to " + rt + ": [5, 6]\n",
+        "\tlast use of " + ra + " set to " + hex(b1 + 3) + "\n",
+        "\tadd range to " + ra + ": [3, " + hex(exit0) + ")\n",
+        "Var " + ra + " live at enter, add range to " + ra + ": [" + hex(b1 + 1) + ", " + hex(b1 + 3) + ")\n",
+    };
+    for (const std::string &line : lines)
+        EXPECT_NE(trace.find(line), std::string::npos) << line << "\n----\n" << trace;
+}
+
+TEST(LivenessTrace, QuietBelowVerbosityTwo)
+{
+    RaUnit u(1);
+    VornInst *a = u.var(OP_LOCAL, VORN_TYPE_I4);
+    u.emit(0, OP_ICONST, a->dreg);
+    EXPECT_EQ(traced_liveness(u, 1), "");
+}
+
+TEST(LivenessTrace, HandlerBlocksNamedAtVerbosityThree)
+{
+    HandlerUnit h({{0, 0, 10, 10, 5, {}}});
+    h.u.blocks[2]->region = (1 << 8) | VORN_EH_REGION_CATCH;
+    h.u.cfg->verbose = 3;
+    liveness_trace.clear();
+    GPrintFunc old = vorneg_set_print_handler([](const char *text) { liveness_trace += text; });
+    vorn_liveness_handle_exception_clauses(h.u.cfg);
+    vorneg_set_print_handler(old);
+    EXPECT_EQ(liveness_trace, "pessimize variables in bb " + std::to_string(h.u.blocks[2]->block_number) + ".\n");
+}
+
+TEST(LivenessHandlersDeathTest, RegistersMustMatchTheirKinds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        int opcode, dreg, sreg1;
+        const char *message;
+    } cases[] = {
+        {OP_BR, 20, -1, "\\(\\(ins->dreg == -1\\) && \\(regtype == ' '\\)\\)"},
+        {OP_ICONST, -1, -1, "\\(\\(ins->dreg == -1\\) && \\(regtype == ' '\\)\\)"},
+        {OP_MOVE, 20, -1, "sreg != -1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_DEATH(
+            {
+                HandlerUnit h({{0, 0, 10, 10, 5, {}}});
+                h.u.blocks[2]->region = (1 << 8) | VORN_EH_REGION_CATCH;
+                h.u.emit(2, c.opcode, c.dreg, c.sreg1);
+                vorn_liveness_handle_exception_clauses(h.u.cfg);
+            },
+            c.message)
+            << vorn_inst_name(c.opcode);
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "../amd64/amd64-sig-fixture.h"
+#include "arch/amd64/amd64-cpu.h"
 #include "eglib/glib.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/ir/jit-print.h"
+#include "jit/regalloc/jit-regalloc-internal.h"
 #include "jit/regalloc/jit-regalloc.h"
 #include "metadata/image/mempool.h"
 #include "regalloc-unit.h"
@@ -400,6 +402,166 @@ TEST(LocalRegalloc, VerbosityThreeTracesSpills)
     EXPECT_EQ(run(b.bb, true), before);
 }
 
+// The trace of one block at verbosity 3 and what the block computes, checked before and after.
+std::string traced_allocation(Block &b)
+{
+    Effects before = run(b.bb, false);
+    b.u.cfg->verbose = 3;
+    spill_trace.clear();
+    GPrintFunc old = vorneg_set_print_handler([](const char *text) { spill_trace += text; });
+    b.allocate();
+    vorneg_set_print_handler(old);
+    EXPECT_EQ(run(b.bb, true), before);
+    return spill_trace;
+}
+
+std::string printed(int index, VornInst *ins)
+{
+    GString *s = vorn_print_ins_index_strbuf(index, ins);
+    std::string text = std::string(s->str) + "\n";
+    vorneg_g_string_free(s, true);
+    return text;
+}
+
+TEST(LocalRegalloc, VerbosityThreeTracesTheScanAndEachChoice)
+{
+    // A quotient, defined in rax, asks for rax again at its use. Then eight values live across an
+    // addition of two fresh ones: the second source finds no free register and a holder is
+    // spilled, the first source and the destination kept out of the choice.
+    Block b;
+    int first = b.vreg(), c = b.vreg(), q = b.vreg();
+    VornInst *def1 = b.iconst(first, 1000);
+    b.iconst(c, 7);
+    b.emit(OP_INT_DIV, q, first, c);
+    b.out(q, 0);
+    std::vector<int> live;
+    for (int i = 0; i < 8; i++) {
+        live.push_back(b.vreg());
+        b.iconst(live.back(), 10 + i);
+    }
+    int x = b.vreg(), y = b.vreg(), sum = b.vreg();
+    b.iconst(x, 100);
+    b.iconst(y, 200);
+    b.emit(OP_INT_ADD, sum, x, y);
+    b.out(sum, 1);
+    for (size_t i = 0; i < live.size(); i++)
+        b.out(live[i], (int)i + 2);
+    std::string scan_line = printed(1, def1);
+    std::string trace = traced_allocation(b);
+    const std::string lines[] = {
+        "\nLOCAL REGALLOC BLOCK " + std::to_string(b.bb->block_number) + ":\n",
+        scan_line,
+        "liveness: R" + std::to_string(first) + " [1 - 1]\n",
+        "liveness: R" + std::to_string(q) + " [3 - 3]\n",
+        "\tallocated preferred reg R" + std::to_string(q) + " to " + vorn_arch_regname(RAX) + "\n",
+        "\tstart regmask to assign R" + std::to_string(y) + ": 0x",
+        "\t\texcluding sreg1 ",
+        "\t\texcluding dreg ",
+        "\t\tavailable regmask: 0x",
+        "\t\tselected register ",
+        "\tSPILLED LOAD (",
+        "\tSPILLED STORE (",
+    };
+    for (const std::string &line : lines)
+        EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
+}
+
+TEST(LocalRegalloc, QuietBelowVerbosityThree)
+{
+    Block b;
+    int v = b.vreg();
+    b.iconst(v, 1);
+    b.out(v, 0);
+    b.u.cfg->verbose = 2;
+    spill_trace.clear();
+    GPrintFunc old = vorneg_set_print_handler([](const char *text) { spill_trace += text; });
+    b.allocate();
+    vorneg_set_print_handler(old);
+    EXPECT_EQ(spill_trace, "");
+}
+
+TEST(LocalRegalloc, FixedDestinationCopiedBeforeTheSpillStore)
+{
+    // The quotient is wanted in rax below, but a value read between the division and a call
+    // holds rax there: the quotient gets another register, copied from rax right after the
+    // division, and its spill store (it lives across the call) follows the copy.
+    Block b;
+    int a = b.vreg(), c = b.vreg(), held = b.vreg(), q = b.vreg();
+    b.iconst(a, 1000);
+    b.iconst(c, 7);
+    b.iconst(held, 5);
+    VornInst *div = b.emit(OP_INT_DIV, q, a, c);
+    b.out(held, 0);
+    VornCallInst *call = b.call({});
+    b.out(q, 1);
+    Effects before = run(b.bb, false);
+    b.allocate();
+    EXPECT_TRUE(all_hard(b));
+    EXPECT_EQ(run(b.bb, true), before);
+    EXPECT_EQ(div->dreg, RAX);
+    VornInst *copy = div->next;
+    ASSERT_EQ(copy->opcode, OP_MOVE);
+    EXPECT_EQ(copy->sreg1, RAX);
+    EXPECT_NE(copy->dreg, RAX);
+    bool stored = false;
+    for (VornInst *i = copy->next; i && i != &call->inst; i = i->next)
+        stored |= i->opcode == OP_STORE_MEMBASE_REG && i->dreg == RBP && i->sreg1 == copy->dreg;
+    EXPECT_TRUE(stored) << dump(b.bb);
+}
+
+TEST(LocalRegalloc, ReferenceAndInteriorSpillsKeepTheirOwnSlotsAndMarkThem)
+{
+    // Ten values across a call: references and interior pointers go to slots of their own banks,
+    // and with precise maps each such store is followed by its slot's liveness definition.
+    const struct {
+        bool ref;
+        const char *prefix;
+        int bank;
+    } cases[] = {{true, "\tREF SPILLED STORE (", VORN_REG_REF}, {false, "\tMP SPILLED STORE (", VORN_REG_MP}};
+    for (const auto &k : cases) {
+        Block b;
+        b.u.cfg->compute_gc_maps = 1;
+        std::vector<int> vs;
+        for (int i = 0; i < 3; i++) {
+            vs.push_back(b.vreg());
+            if (k.ref)
+                vorn_mark_vreg_as_ref(b.u.cfg, vs.back());
+            else
+                vorn_mark_vreg_as_mp(b.u.cfg, vs.back());
+            b.iconst(vs.back(), i);
+        }
+        b.call({});
+        for (size_t i = 0; i < vs.size(); i++)
+            b.out(vs[i], (int)i);
+        b.u.cfg->verbose = 3;
+        spill_trace.clear();
+        GPrintFunc old = vorneg_set_print_handler([](const char *text) { spill_trace += text; });
+        b.allocate();
+        vorneg_set_print_handler(old);
+        EXPECT_NE(spill_trace.find(k.prefix), std::string::npos) << spill_trace;
+        int marked = 0;
+        for (VornInst *i : b.code()) {
+            if (i->opcode != OP_STORE_MEMBASE_REG || i->dreg != RBP)
+                continue;
+            ASSERT_NE(i->next, nullptr);
+            EXPECT_EQ(i->next->opcode, OP_GC_SPILL_SLOT_LIVENESS_DEF);
+            EXPECT_EQ(i->next->inst_c1, k.bank);
+            EXPECT_EQ(b.u.cfg->spill_info[k.bank][i->next->inst_c0].offset, i->inst_offset);
+            marked++;
+        }
+        EXPECT_EQ(marked, 3);
+    }
+}
+
+TEST(LocalRegalloc, DescriptionCharactersNameFixedRegisters)
+{
+    vorn_local_regalloc_init();
+    for (int c = 0; c < 256; c++) {
+        int want = c == 'a' ? RAX : c == 'd' ? RDX : c == 's' ? RCX : c == 'A' ? RDI : -1;
+        EXPECT_EQ(desc_to_fixed_reg[c], want) << c;
+    }
+}
+
 TEST(SpillSlots, TableGrowsAndOffsetsStay)
 {
     RaUnit u;
@@ -502,6 +664,45 @@ TEST(LocalRegallocDeathTest, UseBeforeDefinitionInTheBlock)
     int v = b.vreg();
     b.out(v, 0);
     EXPECT_DEATH(b.allocate(), "born_in > 0");
+}
+
+TEST(LocalRegallocDeathTest, MalformedInstructionsAndBindings)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Block b;
+            int v = b.vreg();
+            b.iconst(v, 1);
+            b.emit(OP_INT_ADD, b.vreg(), v, -1);
+            b.allocate();
+        },
+        "sregs \\[j\\] != -1");
+    EXPECT_DEATH(
+        {
+            Block b;
+            b.iconst(-1, 1);
+            b.allocate();
+        },
+        "ins->dreg != -1");
+    EXPECT_DEATH(vorn_regname_full(0, VORN_NUM_REGBANKS + 2), "bank == VORN_REG_DOUBLE");
+    // Argument lists packed by hand with a hard register number where a vreg belongs.
+    const struct {
+        int bank;
+        const char *message;
+    } bindings[] = {{VORN_REG_INT, "reg >= VORN_MAX_IREGS"}, {VORN_REG_DOUBLE, "reg >= regbank_size \\[bank\\]"}};
+    for (const auto &k : bindings)
+        EXPECT_DEATH(
+            {
+                Block b;
+                VornCallInst *c = b.call({});
+                auto *cell = static_cast<GSList *>(vorn_mempool_alloc0(b.u.cfg->mempool, sizeof(GSList)));
+                cell->data = reinterpret_cast<void *>((uintptr_t)((1u << 24) + 3));
+                (k.bank == VORN_REG_INT ? c->int_reg_args : c->float_reg_args) = cell;
+                b.allocate();
+            },
+            k.message)
+            << k.bank;
 }
 
 } // namespace

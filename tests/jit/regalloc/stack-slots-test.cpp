@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "../amd64/amd64-sig-fixture.h"
+#include "engine/compile/optimization-flags.h"
 #include "engine/runtime/jit-tls.h"
 #include "jit/regalloc/jit-liveness.h"
 #include "jit/regalloc/jit-stack-slots.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
 #include "metadata/image/mempool.h"
 #include "regalloc-unit.h"
 
@@ -90,7 +93,18 @@ TEST(StackSlots, UnitSwitchesForbidSharing)
         {"overflowed ranges", VORN_TYPE_I4, VORN_TYPE_I4, [](VornCfg *c) { c->live_ranges_overflow = 1; }, false},
         {"no reference reuse, objects", VORN_TYPE_OBJECT, VORN_TYPE_OBJECT,
          [](VornCfg *c) { c->disable_reuse_ref_stack_slots = 1; }, false},
+        // Native integers share the references' pool: none of its slots is reused then.
         {"no reference reuse, native ints", VORN_TYPE_I, VORN_TYPE_I,
+         [](VornCfg *c) { c->disable_reuse_ref_stack_slots = 1; }, false},
+        {"no reference reuse, object then native int", VORN_TYPE_OBJECT, VORN_TYPE_I,
+         [](VornCfg *c) { c->disable_reuse_ref_stack_slots = 1; }, false},
+        {"no reference reuse, references apart: native ints", VORN_TYPE_I, VORN_TYPE_I,
+         [](VornCfg *c) {
+             c->disable_reuse_ref_stack_slots = 1;
+             c->disable_ref_noref_stack_slot_share = 1;
+         },
+         true},
+        {"no reference reuse, int32s", VORN_TYPE_I4, VORN_TYPE_I4,
          [](VornCfg *c) { c->disable_reuse_ref_stack_slots = 1; }, true},
         {"references apart: object then native int", VORN_TYPE_OBJECT, VORN_TYPE_I,
          [](VornCfg *c) { c->disable_ref_noref_stack_slot_share = 1; }, false},
@@ -103,6 +117,22 @@ TEST(StackSlots, UnitSwitchesForbidSharing)
         s.run();
         EXPECT_EQ(s.at(0) == s.at(1), c.shared) << c.name;
     }
+}
+
+TEST(StackSlots, LocalsAreaCountedInTheStatistics)
+{
+    Slots s;
+    s.u.cfg->stat_locals_stack_size = 100;
+    s.local(VORN_TYPE_I8, 10, 20);
+    s.local(VORN_TYPE_I4, 10, 20);
+    s.run();
+    EXPECT_EQ(s.size, 16u);
+    EXPECT_EQ(s.u.cfg->stat_locals_stack_size, 116u);
+    // Without candidates the area is empty and the alignment still 8 (range variant).
+    Slots none;
+    none.run();
+    EXPECT_EQ(none.size, 0u);
+    EXPECT_EQ(none.align, 8u);
 }
 
 TEST(StackSlots, WithoutLivenessEveryLocalHasItsOwnSlot)
@@ -178,6 +208,35 @@ TEST_F(StructSlots, TwelveByteStructTakesSixteenAlignedEight)
     EXPECT_EQ(s.at(1), 16);
     EXPECT_EQ(s.size, 24u);
     EXPECT_EQ(s.align, 8u);
+}
+
+TEST_F(StructSlots, SixteenByteSimdStructAlignedToSixteenWithTheOptimisation)
+{
+    // A four-byte local first, then a 16-byte struct: aligned to 8, or to 16 when the struct is a
+    // vector type and the "simd" optimisation is on.
+    VornType *ll = amd64_sig::fixture("LL");
+    VornClass *klass = vorn_class_from_vorn_type(ll);
+    uint32_t was_simd = klass->simd_type;
+    const struct {
+        bool simd_type;
+        uint32_t opt;
+        int32_t offset;
+        uint32_t align;
+    } cases[] = {{false, VORN_OPT_SIMD, 8, 8}, {true, 0, 8, 8}, {true, VORN_OPT_SIMD, 16, 16}};
+    for (const auto &c : cases) {
+        klass->simd_type = c.simd_type;
+        Slots s;
+        s.u.cfg->opt = c.opt;
+        s.local(VORN_TYPE_I4, 10, 20);
+        VornInst *v = vorn_compile_create_var(s.u.cfg, ll, OP_LOCAL);
+        s.u.vmv(v)->range = {10, 20};
+        s.vars.push_back(v);
+        s.run(false);
+        EXPECT_EQ(s.at(1), c.offset) << c.simd_type << " " << c.opt;
+        EXPECT_EQ(s.align, c.align) << c.simd_type << " " << c.opt;
+        EXPECT_EQ(s.size, (uint32_t)c.offset + 16u);
+    }
+    klass->simd_type = was_simd;
 }
 
 TEST_F(StructSlots, StructsShareOnlyWithTheirOwnClass)
