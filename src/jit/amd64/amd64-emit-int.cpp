@@ -123,33 +123,22 @@ void emit_mul_ovf(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *&cod
     amd64_emit_cond_exc(cfg, bb, code, X86_CC_O, false, overflow_exception);
 }
 
-// Unsigned multiplication with overflow check: one-operand mul of rdx:rax, saving whichever of
-// rax and rdx the result does not replace.
+// Unsigned multiplication with overflow check: one-operand mul of rdx:rax. Every register but the
+// destination keeps its value, a source held in rax included: rax and rdx are saved around the
+// mul unless the result replaces them.
 void emit_mul_ovf_un(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *&code, uint8_t, uint8_t size)
 {
-    int multiplier;
-    bool saved_rax = false, saved_rdx = false;
-    if (ins->sreg1 == RAX) {
-        multiplier = ins->sreg2;
-    } else if (ins->sreg2 == RAX) {
+    bool saved_rax = ins->dreg != RAX, saved_rdx = ins->dreg != RDX;
+    if (saved_rax)
+        amd64_push_reg(code, RAX);
+    int multiplier = ins->sreg2;
+    if (ins->sreg2 == RAX) {
         multiplier = ins->sreg1;
-    } else {
-        if (ins->dreg != RAX) {
-            amd64_push_reg(code, RAX);
-            saved_rax = true;
-        }
+    } else if (ins->sreg1 != RAX) {
         amd64_mov_reg_reg(code, RAX, ins->sreg1, 8);
-        multiplier = ins->sreg2;
     }
-    if (ins->dreg == RDX) {
-        if (!saved_rax) {
-            amd64_push_reg(code, RAX);
-            saved_rax = true;
-        }
-    } else {
+    if (saved_rdx)
         amd64_push_reg(code, RDX);
-        saved_rdx = true;
-    }
     amd64_unary(code, X86_MUL, amd64_reg_op(multiplier), size);
     if (ins->dreg != RAX)
         amd64_mov_reg_reg(code, ins->dreg, RAX, 8);

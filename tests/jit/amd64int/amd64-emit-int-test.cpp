@@ -346,7 +346,10 @@ struct MulOvfCase {
 const MulOvfCase mul_ovf_cases[] = {
     {RAX, RBX, RCX, "mov rax,rbx; push rdx; mul ecx; pop rdx; jo 0xd"},
     {RDX, RBX, RCX, "push rax; mov rax,rbx; mul ecx; mov rdx,rax; pop rax; jo 0x10"},
-    {RBX, RCX, RAX, "push rdx; mul ecx; mov rbx,rax; pop rdx; jo 0xd"},
+    // A source in rax outlives the mul: the result goes elsewhere, so rax is restored.
+    {RBX, RCX, RAX, "push rax; push rdx; mul ecx; mov rbx,rax; pop rdx; pop rax; jo 0xf"},
+    {RBX, RAX, RCX, "push rax; push rdx; mul ecx; mov rbx,rax; pop rdx; pop rax; jo 0xf"},
+    {RDX, RAX, RAX, "push rax; mul eax; mov rdx,rax; pop rax; jo 0xd"},
 };
 
 // The floating-point scaled indexed forms, emitted by the float family's emitters.

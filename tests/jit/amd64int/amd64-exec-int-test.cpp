@@ -369,7 +369,8 @@ TEST(ExecInt, OverflowChecks)
     struct Regs {
         int dreg, sreg1, sreg2;
     };
-    const Regs regs[] = {{RAX, R8, RCX}, {RDX, R8, RCX}, {R9, RCX, RAX}, {R10, RAX, R8}, {RAX, RAX, RCX}};
+    const Regs regs[] = {{RAX, R8, RCX}, {RDX, R8, RCX}, {R9, RCX, RAX}, {R10, RAX, R8},
+                         {RAX, RAX, RCX}, {RDX, RCX, RAX}, {R9, RAX, RCX}};
     for (bool wide : {false, true})
         for (const Regs &r : regs) {
             ExecBuilder b;
@@ -382,6 +383,12 @@ TEST(ExecInt, OverflowChecks)
             b.emit(OP_I8CONST, witness, -1, -1, 0x1111);
             b.emit(wide ? OP_LONG_MUL_OVF_UN : OP_INT_MUL_OVF_UN, r.dreg, r.sreg1, r.sreg2);
             b.emit(OP_LONG_ADD, r.dreg, r.dreg, witness);
+            // The sources are read again after the mul: each must still hold its operand.
+            bool reread1 = r.sreg1 != r.dreg, reread2 = r.sreg2 != r.dreg && r.sreg2 != r.sreg1;
+            if (reread1)
+                b.emit(OP_LONG_ADD, r.dreg, r.dreg, r.sreg1);
+            if (reread2)
+                b.emit(OP_LONG_ADD, r.dreg, r.dreg, r.sreg2);
             b.emit(OP_MOVE, RAX, r.dreg);
             b.ret();
             Fn2 f = b.finish_as<Fn2>();
@@ -396,7 +403,8 @@ TEST(ExecInt, OverflowChecks)
                         ovf = __builtin_mul_overflow((uint32_t)x, (uint32_t)y, &p32);
                         p = p32;
                     }
-                    EXPECT_EQ(f(x, y), ovf ? (int64_t)exec_exception_sentinel : (int64_t)(p + 0x1111))
+                    uint64_t sum = p + 0x1111 + (reread1 ? (uint64_t)x : 0) + (reread2 ? (uint64_t)y : 0);
+                    EXPECT_EQ(f(x, y), ovf ? (int64_t)exec_exception_sentinel : (int64_t)sum)
                         << (wide ? "long" : "int") << " dreg " << r.dreg << ": " << x << " * " << y;
                 }
         }
