@@ -659,7 +659,33 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
     switch (ji->type) {
     case VORN_PATCH_INFO_METHOD: case VORN_PATCH_INFO_METHOD_JUMP: case VORN_PATCH_INFO_METHODCONST:
     case VORN_PATCH_INFO_ICALL_ADDR: case VORN_PATCH_INFO_ICALL_ADDR_CALL: case VORN_PATCH_INFO_METHOD_RGCTX:
+    case VORN_PATCH_INFO_METHOD_FTNDESC: case VORN_PATCH_INFO_METHOD_PINVOKE_ADDR_CACHE:
         return encode_method_ref(m, out, ji->data.method);
+    case VORN_PATCH_INFO_DELEGATE_INFO: {
+        auto *key = static_cast<const VornDelegateInfoKey *>(ji->data.target);
+        if (!encode_class_ref(m, out, key->klass))
+            return false;
+        encode_value(out, key->method ? 1 : 0);
+        if (key->method && !encode_method_ref(m, out, key->method))
+            return false;
+        encode_value(out, key->is_virtual ? 1 : 0);
+        return true;
+    }
+    case VORN_PATCH_INFO_IMAGE:
+        encode_value(out, image_index(m, static_cast<VornImage *>(ji->data.target)));
+        return true;
+    case VORN_PATCH_INFO_CASTCLASS_CACHE:
+        encode_value(out, uint32_t(reinterpret_cast<uintptr_t>(ji->data.target)));
+        return true;
+    case VORN_PATCH_INFO_GSHAREDVT_IN_WRAPPER:
+        return encode_signature(m, out, static_cast<VornMethodSignature *>(ji->data.target));
+    case VORN_PATCH_INFO_X128: {
+        uint32_t parts[4];
+        memcpy(parts, ji->data.target, sizeof parts);
+        for (uint32_t part : parts)
+            encode_value(out, part);
+        return true;
+    }
     case VORN_PATCH_INFO_JIT_ICALL_ID: case VORN_PATCH_INFO_JIT_ICALL_ADDR: case VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL:
         encode_value(out, uint32_t(ji->data.jit_icall_id));
         if (ji->type == VORN_PATCH_INFO_JIT_ICALL_ID)
@@ -684,7 +710,8 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
         out.insert(out.end(), ji->data.name, ji->data.name + len + 1);
         return true;
     }
-    case VORN_PATCH_INFO_LDTOKEN: case VORN_PATCH_INFO_TYPE_FROM_HANDLE: case VORN_PATCH_INFO_RVA: {
+    case VORN_PATCH_INFO_LDTOKEN: case VORN_PATCH_INFO_TYPE_FROM_HANDLE: case VORN_PATCH_INFO_RVA:
+    case VORN_PATCH_INFO_DECLSEC: {
         auto *token = static_cast<VornJumpInfoToken *>(ji->data.target);
         encode_value(out, image_index(m, token->image));
         encode_value(out, token->token);
