@@ -377,9 +377,32 @@ VornAotModule *find_in_other_modules(VornAotModule *own, VornMethod *method, uin
     return found;
 }
 
-// The method of an extra index, from the (index, blob offset) pairs sorted by index.
+// Records the method a lookup found for an extra index, for the JIT info of its code.
+void remember_extra_method(VornAotModule *amodule, uint32_t index, VornMethod *method)
+{
+    vorn_os_mutex_lock(&amodule->mutex);
+    if (!amodule->extra_methods)
+        amodule->extra_methods = vorneg_g_hash_table_new(nullptr, nullptr);
+    g_hash_table_replace(amodule->extra_methods, reinterpret_cast<void *>(uintptr_t(index)), method);
+    vorn_os_mutex_unlock(&amodule->mutex);
+}
+
+VornMethod *remembered_extra_method(VornAotModule *amodule, uint32_t index)
+{
+    vorn_os_mutex_lock(&amodule->mutex);
+    void *method = amodule->extra_methods
+                       ? vorneg_g_hash_table_lookup(amodule->extra_methods, reinterpret_cast<void *>(uintptr_t(index)))
+                       : nullptr;
+    vorn_os_mutex_unlock(&amodule->mutex);
+    return static_cast<VornMethod *>(method);
+}
+
+// The method of an extra index: the one a lookup found for it, else the reference at its entry of
+// the (index, blob offset) pairs sorted by index.
 VornMethod *extra_method_of(VornAotModule *amodule, uint32_t index)
 {
+    if (VornMethod *found = remembered_extra_method(amodule, index))
+        return found;
     VornAotCursor c = table_cursor(amodule, VORN_AOT_TABLE_EXTRA_METHOD_INFO_OFFSETS, 0);
     uint32_t count = decode_u32_le(&c);
     if (c.failed || count > size_t(c.end - c.p) / 8)
@@ -562,6 +585,7 @@ void *vorn_aot_get_method(VornMethod *method, VornError *error)
             vorneg_g_free(name);
             return nullptr;
         }
+        remember_extra_method(amodule, index, method);
         return load_method(amodule, method, index);
     }
     uint32_t index = (method->token & 0xffffff) - 1;

@@ -11,6 +11,7 @@
 #include "engine/aot/aot-file-info.h"
 #include "utils/locks/vorn-os-mutex.h"
 
+struct GHashTable;
 struct VornAssembly;
 struct VornImage;
 struct VornJitInfo;
@@ -52,6 +53,9 @@ struct VornAotModule {
     uint32_t trampoline_index[VORN_AOT_TRAMP_BLOCKS];  // next free trampoline per block, under `mutex`
     void **unbox_trampolines;     // per method index, created once by compare-and-swap
     VornMemPool *mempool;         // decoded patch payloads, under `mutex`
+    // Extra-method index to the method found for it by lookup, under `mutex`: some references
+    // (bound delegate wrappers) name a method only by comparison and cannot be decoded alone.
+    GHashTable *extra_methods;
     vorn_mutex_t mutex;
 };
 

@@ -1127,6 +1127,25 @@ VornMethod *vorn_aot_decode_method_ref(VornAotModule *amodule, VornAotCursor *c,
     return decode_method(amodule, c, error);
 }
 
+namespace {
+
+// A delegate-invoke wrapper named by subtype and signature alone (a bound one): the target must
+// be a delegate-invoke wrapper of that subtype whose signature is the encoded one.
+bool delegate_invoke_matches(VornAotModule *amodule, VornAotCursor *c, uint32_t subtype, VornMethod *target)
+{
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(target);
+    uint32_t target_subtype = info ? uint32_t(info->subtype) : 0;
+    if (subtype != target_subtype)
+        return false;
+    VornError error;
+    error_init(&error);
+    bool matches = decode_signature_matches(amodule, c, vorn_method_signature(target), &error);
+    vorn_error_cleanup(&error);
+    return matches;
+}
+
+} // namespace
+
 bool vorn_aot_method_ref_matches(VornAotModule *amodule, VornAotCursor *c, VornMethod *target)
 {
     VornAotCursor start = *c;
@@ -1144,6 +1163,14 @@ bool vorn_aot_method_ref_matches(VornAotModule *amodule, VornAotCursor *c, VornM
             uint32_t subtype = decode_value(c);
             return !c->failed && subtype == WRAPPER_SUBTYPE_RUNTIME_INVOKE_DYNAMIC &&
                    strcmp(target->name, "runtime_invoke_dynamic") == 0;
+        }
+        if (kind == VORN_WRAPPER_DELEGATE_INVOKE) {
+            VornAotCursor form = *c;
+            if (decode_value(&form) == 0 && !form.failed) {
+                uint32_t subtype = decode_value(&form);
+                if (!form.failed && subtype != WRAPPER_SUBTYPE_DELEGATE_INVOKE_VIRTUAL)
+                    return delegate_invoke_matches(amodule, &form, subtype, target);
+            }
         }
     }
     *c = start;
