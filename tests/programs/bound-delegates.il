@@ -1,8 +1,9 @@
 // Delegates over static methods closed over their first argument, of a delegate class of the
 // program's own and of the core library's generic Func`2: returning int32 (called through the
 // delegate thunks) and returning a struct (called through the bound delegate-invoke wrappers).
-// Each is called twice and must see its bound string. Each failed check returns its own number;
-// 100 when all pass.
+// Each is called twice and must see its bound string. Last, an open static delegate of
+// Func`2<int32, Pair>, called through that instance's delegate-invoke wrapper. Each failed check
+// returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'bound-delegates' {}
 .class public auto ansi sealed Measure extends [System.Private.CoreLib]System.MulticastDelegate
@@ -56,6 +57,19 @@
     ldarga.s p
     ldfld int32 Pair::Value
     add
+    ret
+  }
+  // The pair (x, x).
+  .method public static valuetype Pair Twice(int32 x) cil managed
+  {
+    .locals init (valuetype Pair p)
+    ldloca.s p
+    ldarg.0
+    stfld int32 Pair::Length
+    ldloca.s p
+    ldarg.0
+    stfld int32 Pair::Value
+    ldloc.0
     ret
   }
   .method public static int32 Main() cil managed
@@ -143,8 +157,19 @@
     callvirt instance !1 class [System.Private.CoreLib]System.Func`2<int32, valuetype Pair>::Invoke(!0)
     call int32 Program::Code(valuetype Pair)
     ldc.i4 702
-    beq.s ok
+    beq.s o1
     ldc.i4.8
+    ret
+  o1:
+    ldnull
+    ldftn valuetype Pair Program::Twice(int32)
+    newobj instance void class [System.Private.CoreLib]System.Func`2<int32, valuetype Pair>::.ctor(object, native int)
+    ldc.i4.3
+    callvirt instance !1 class [System.Private.CoreLib]System.Func`2<int32, valuetype Pair>::Invoke(!0)
+    call int32 Program::Code(valuetype Pair)
+    ldc.i4 303
+    beq.s ok
+    ldc.i4.s 9
     ret
   ok:
     ldc.i4.s 100

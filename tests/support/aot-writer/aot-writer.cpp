@@ -544,8 +544,11 @@ bool encode_generic_context(Module &m, Bytes &out, const VornGenericContext *ctx
            (!ctx->method_inst || encode_generic_inst(m, out, ctx->method_inst));
 }
 
+void request_class_invoke_wrappers(Module &m, VornClass *klass);
+
 // Every method of a closed generic instance is wanted: its virtual ones are reached through its
-// vtable, which no code names.
+// vtable, which no code names. A closed generic delegate instance is invoked through its wrappers
+// as a delegate class of the image's own is.
 void request_instance_methods(Module &m, VornClass *klass)
 {
     if (std::find(m.wanted_classes.begin(), m.wanted_classes.end(), klass) != m.wanted_classes.end())
@@ -557,6 +560,9 @@ void request_instance_methods(Module &m, VornClass *klass)
         if (!method->is_generic)
             encode_method_ref(m, unused, method);
     }
+    if (klass->parent == vorn_defaults.multicastdelegate_class &&
+        !vorn_class_is_open_constructed_type(m_class_get_byval_arg(klass)))
+        request_class_invoke_wrappers(m, klass);
 }
 
 // A generic instance class: its definition, then its instance.
@@ -1058,6 +1064,18 @@ void request_native_wrappers(Module &m)
     }
 }
 
+// The plain delegate-invoke wrapper of a delegate class and the one for virtual targets.
+void request_class_invoke_wrappers(Module &m, VornClass *klass)
+{
+    VornMethod *invoke = vorn_get_delegate_invoke_internal(klass);
+    if (!invoke)
+        return;
+    Bytes unused;
+    encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke(invoke, nullptr));
+    if (vorn_method_signature(invoke)->param_count > 0)
+        encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke_internal(invoke, true, false, invoke));
+}
+
 // A delegate is invoked through its class's delegate-invoke wrapper when it has an invocation
 // list, a virtual target or no invoke thunk fits its signature (a struct return, say): each
 // non-generic delegate class of the image gets its plain wrapper and the one for virtual targets.
@@ -1068,15 +1086,8 @@ void request_delegate_invoke_wrappers(Module &m)
         VornError error;
         VornClass *klass = vorn_class_get_checked(m.image, TOKEN_TYPEDEF | row, &error);
         vorn_error_cleanup(&error);
-        if (!klass || klass->parent != vorn_defaults.multicastdelegate_class || vorn_class_try_get_generic_container(klass))
-            continue;
-        VornMethod *invoke = vorn_get_delegate_invoke_internal(klass);
-        if (!invoke)
-            continue;
-        Bytes unused;
-        encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke(invoke, nullptr));
-        if (vorn_method_signature(invoke)->param_count > 0)
-            encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke_internal(invoke, true, false, invoke));
+        if (klass && klass->parent == vorn_defaults.multicastdelegate_class && !vorn_class_try_get_generic_container(klass))
+            request_class_invoke_wrappers(m, klass);
     }
 }
 
