@@ -988,7 +988,8 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
     case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES_GOT_SLOTS_BASE:
     case VORN_PATCH_INFO_INTERRUPTION_REQUEST_FLAG: case VORN_PATCH_INFO_GC_SAFE_POINT_FLAG:
     case VORN_PATCH_INFO_GC_CARD_TABLE_ADDR: case VORN_PATCH_INFO_GC_NURSERY_START:
-    case VORN_PATCH_INFO_GC_NURSERY_BITS:
+    case VORN_PATCH_INFO_GC_NURSERY_BITS: case VORN_PATCH_INFO_SEQ_POINT_INFO:
+    case VORN_PATCH_INFO_PROFILER_ALLOCATION_COUNT: case VORN_PATCH_INFO_PROFILER_CLAUSE_COUNT:
         return true;
     default:
         return decode_metadata_target(amodule, ji, c, error);

@@ -1,9 +1,10 @@
 // Patch payloads of precompiled modules read from byte tables: delegate keys, images, exception
-// names, security-blob tokens, cast-cache keys, wrapper signatures, function descriptors and the
-// 128-bit and GOT-held constants decode into the requests the JIT itself makes; each malformed
-// payload (truncated at the blob's end, an out-of-range image index, a class that is no delegate,
-// flags other than 0 and 1, a kind that is never stored) fails with an error and never reads past
-// the blob. All cases run in one child process on the engine started as the host starts it.
+// names, security-blob tokens, cast-cache keys, wrapper signatures, function descriptors, the
+// 128-bit and GOT-held constants and the payload-free sequence-point and profiler kinds decode
+// into the requests the JIT itself makes; each malformed payload (truncated at the blob's end, an
+// out-of-range image index, a class that is no delegate, flags other than 0 and 1, a kind that is
+// never stored) fails with an error and never reads past the blob. All cases run in one child
+// process on the engine started as the host starts it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -266,6 +267,12 @@ const KindCase kind_cases[] = {
          return f == -2.5f;
      },
      nullptr},
+    {"the method's sequence-point info, without payload",
+     [](Bytes &b) { kind_and(b, VORN_PATCH_INFO_SEQ_POINT_INFO, {}); },
+     [](const VornJumpInfo &ji) { return ji.type == VORN_PATCH_INFO_SEQ_POINT_INFO && !ji.data.target; }, nullptr},
+    {"the profiler's clause counter, without payload",
+     [](Bytes &b) { kind_and(b, VORN_PATCH_INFO_PROFILER_CLAUSE_COUNT, {}); },
+     [](const VornJumpInfo &ji) { return ji.type == VORN_PATCH_INFO_PROFILER_CLAUSE_COUNT; }, nullptr},
     {"a kind that is never stored (a basic block)", [](Bytes &b) { kind_and(b, VORN_PATCH_INFO_BB, {0}); }, nullptr,
      "patch kind 0 this loader cannot decode"},
     {"a kind past the last", [](Bytes &b) { kind_and(b, VornJumpInfoType(VORN_PATCH_INFO_NUM + 3), {0}); }, nullptr,
