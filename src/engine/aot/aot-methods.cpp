@@ -6,6 +6,8 @@
 // precompiled code here (the JIT compiles it, or precompiled-only mode refuses it). An instance of
 // a generic method without code of its own runs its form shared over value types when a module
 // has that form (with value-type sharing on); shared code's JIT info carries its generic info.
+// A vtable slot's code comes from the class info's reference for that slot, and the method flags
+// of LLVM-only code are kept per code address once the method is loaded.
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -27,6 +29,7 @@
 #include "utils/diagnostics/vorn-logger.h"
 #include "utils/locks/vorn-os-mutex.h"
 #include "utils/threads/vorn-threads.h"
+#include "vm/objects/object-layout.h"
 #include "vm/tables/jit-info.h"
 
 namespace {
@@ -52,10 +55,19 @@ constexpr uint32_t EX_FLAG_ARCH_EH = 128;
 constexpr int32_t CLAUSE_KIND_CATCH = 0;
 constexpr int32_t CLAUSE_KIND_FILTER = 1;
 constexpr int32_t CLAUSE_KIND_FINALLY = 2;
+// Method flags recorded per code address for LLVM-only code.
+constexpr uint8_t METHOD_FLAGS_RECORDED = 2 | 16;
+// Class-info flag bits: a finalizer reference follows, a class-constructor reference follows.
+constexpr uint32_t CLASS_INFO_HAS_FINALIZER = 2;
+constexpr uint32_t CLASS_INFO_HAS_CCTOR = 4;
 // A name table key is built in a buffer of this size unless longer.
 constexpr size_t NAME_BUFFER = 1024;
 
 int32_t aot_methods_loaded;
+
+// The recorded method flags of LLVM-only code, by code address; created on first use.
+GHashTable *method_flags_by_code;
+vorn_mutex_t method_flags_mutex = PTHREAD_MUTEX_INITIALIZER;
 
 }  // namespace
 
@@ -91,6 +103,15 @@ bool skipped_by_debug_options(VornMethod *method)
     return false;
 }
 
+void record_method_flags(uint8_t *code, uint8_t flags)
+{
+    vorn_os_mutex_lock(&method_flags_mutex);
+    if (!method_flags_by_code)
+        method_flags_by_code = vorneg_g_hash_table_new(nullptr, nullptr);
+    g_hash_table_replace(method_flags_by_code, code, reinterpret_cast<void *>(uintptr_t(flags)));
+    vorn_os_mutex_unlock(&method_flags_mutex);
+}
+
 void *load_method(VornAotModule *amodule, VornMethod *method, uint32_t index)
 {
     if (amodule->out_of_date || index >= amodule->info.nmethods)
@@ -117,6 +138,8 @@ void *load_method(VornAotModule *amodule, VornMethod *method, uint32_t index)
             return nullptr;
         }
     }
+    if (vorn_llvm_only && (flags & METHOD_FLAGS_RECORDED))
+        record_method_flags(code, flags & METHOD_FLAGS_RECORDED);
     __atomic_fetch_add(&vorn_aot_methods_from_aot, 1, __ATOMIC_RELAXED);
     aot_trace("AOT: FOUND method %s [%p]", method ? method->name : "", code);
     return code;
@@ -354,9 +377,32 @@ VornAotModule *find_in_other_modules(VornAotModule *own, VornMethod *method, uin
     return found;
 }
 
-// The method of an extra index, from the (index, blob offset) pairs sorted by index.
+// Records the method a lookup found for an extra index, for the JIT info of its code.
+void remember_extra_method(VornAotModule *amodule, uint32_t index, VornMethod *method)
+{
+    vorn_os_mutex_lock(&amodule->mutex);
+    if (!amodule->extra_methods)
+        amodule->extra_methods = vorneg_g_hash_table_new(nullptr, nullptr);
+    g_hash_table_replace(amodule->extra_methods, reinterpret_cast<void *>(uintptr_t(index)), method);
+    vorn_os_mutex_unlock(&amodule->mutex);
+}
+
+VornMethod *remembered_extra_method(VornAotModule *amodule, uint32_t index)
+{
+    vorn_os_mutex_lock(&amodule->mutex);
+    void *method = amodule->extra_methods
+                       ? vorneg_g_hash_table_lookup(amodule->extra_methods, reinterpret_cast<void *>(uintptr_t(index)))
+                       : nullptr;
+    vorn_os_mutex_unlock(&amodule->mutex);
+    return static_cast<VornMethod *>(method);
+}
+
+// The method of an extra index: the one a lookup found for it, else the reference at its entry of
+// the (index, blob offset) pairs sorted by index.
 VornMethod *extra_method_of(VornAotModule *amodule, uint32_t index)
 {
+    if (VornMethod *found = remembered_extra_method(amodule, index))
+        return found;
     VornAotCursor c = table_cursor(amodule, VORN_AOT_TABLE_EXTRA_METHOD_INFO_OFFSETS, 0);
     uint32_t count = decode_u32_le(&c);
     if (c.failed || count > size_t(c.end - c.p) / 8)
@@ -416,7 +462,104 @@ VornMethod *find_shared_form(VornMethod *method, VornAotModule **amodule, uint32
     return shared;
 }
 
+// Moves the cursor past one method reference of a sequence: a reference continued in the blob
+// takes one value here; an image/token reference is read alone; any other form is decoded whole,
+// since its length depends on the classes and instances it names.
+bool skip_method_ref(VornAotModule *amodule, VornAotCursor *c)
+{
+    VornAotCursor start = *c;
+    uint32_t v = decode_value(c);
+    if ((v >> 24) == VORN_AOT_METHODREF_NO_AOT_TRAMP)
+        v = decode_value(c);
+    if (c->failed || (v >> 24) == VORN_AOT_METHODREF_BLOB_INDEX)
+        return !c->failed;
+    *c = start;
+    VornAotMethodRef ref;
+    if (!decode_method_ref_token(c, table_cursor(amodule, VORN_AOT_TABLE_BLOB, 0), &ref))
+        return false;
+    if (ref.form == 0)
+        return true;
+    *c = start;
+    VornError error;
+    error_init(&error);
+    VornMethod *method = vorn_aot_decode_method_ref(amodule, c, &error);
+    vorn_error_cleanup(&error);
+    return method != nullptr;
+}
+
+// The cursor at the first vtable-slot reference of a TypeDef row's class info, past the vtable
+// size, flags, class-constructor and finalizer references and the four layout values; the
+// vtable size in *vtable_size (-1 for a class the module does not describe). False when the
+// module has no class info for the row or the record is malformed.
+bool class_info_slots(VornAotModule *amodule, uint32_t row, VornAotCursor *c, int32_t *vtable_size)
+{
+    uint32_t offset;
+    if (row == 0 || !vorn_aot_get_offset(amodule->tables[VORN_AOT_TABLE_CLASS_INFO_OFFSETS],
+                                         amodule->table_len[VORN_AOT_TABLE_CLASS_INFO_OFFSETS], row - 1, &offset))
+        return false;
+    *c = table_cursor(amodule, VORN_AOT_TABLE_BLOB, offset);
+    *vtable_size = int32_t(decode_value(c));
+    if (*vtable_size == -1)
+        return !c->failed;
+    uint32_t flags = decode_value(c);
+    if ((flags & CLASS_INFO_HAS_CCTOR) && !skip_method_ref(amodule, c))
+        return false;
+    if ((flags & CLASS_INFO_HAS_FINALIZER) && !skip_method_ref(amodule, c))
+        return false;
+    for (int i = 0; i < 4; i++)
+        decode_value(c);
+    return !c->failed;
+}
+
+// Whether a class's vtable slots can be read from its class info: a class of its own TypeDef
+// row, neither an interface, a generic parameter, an array nor a generic instance (whose row is
+// its definition's, whose slots are not the instance's code).
+bool has_class_info_slots(VornClass *klass)
+{
+    VornType *t = m_class_get_byval_arg(klass);
+    return !m_class_is_interface(klass) && t->type != VORN_TYPE_VAR && t->type != VORN_TYPE_MVAR &&
+           m_class_get_rank(klass) == 0 && !vorn_class_try_get_generic_class(klass) &&
+           (klass->type_token >> 24) == (TOKEN_TYPEDEF >> 24);
+}
+
 }  // namespace
+
+void *vorn_aot_get_method_from_vt_slot(VornVtable *vtable, int slot, VornError *error)
+{
+    error_init(error);
+    VornClass *klass = vtable->klass;
+    VornAotModule *amodule = vorn_aot_image_module(klass->image);
+    if (!amodule || amodule->out_of_date || slot < 0 || !has_class_info_slots(klass))
+        return nullptr;
+    VornAotCursor c;
+    int32_t vtable_size;
+    if (!class_info_slots(amodule, klass->type_token & 0xffffff, &c, &vtable_size) || vtable_size < 0 ||
+        slot >= vtable_size)
+        return nullptr;
+    for (int i = 0; i < slot; i++)
+        if (!skip_method_ref(amodule, &c))
+            return nullptr;
+    VornAotMethodRef ref;
+    if (!decode_method_ref_token(&c, table_cursor(amodule, VORN_AOT_TABLE_BLOB, 0), &ref) || ref.form != 0 ||
+        ref.no_aot_trampoline || (ref.token >> 24) != (TOKEN_METHODDEF >> 24))
+        return nullptr;
+    VornImage *image = vorn_aot_load_image(amodule, ref.image_index, error);
+    return image ? vorn_aot_get_method_from_token(image, ref.token, error) : nullptr;
+}
+
+uint32_t vorn_aot_find_method_index(VornMethod *method)
+{
+    uint32_t index;
+    return vorn_aot_find_method_module(method, &index) ? index : NOT_FOUND_INDEX;
+}
+
+uint8_t vorn_aot_get_method_flags(const void *code)
+{
+    vorn_os_mutex_lock(&method_flags_mutex);
+    void *flags = method_flags_by_code ? vorneg_g_hash_table_lookup(method_flags_by_code, code) : nullptr;
+    vorn_os_mutex_unlock(&method_flags_mutex);
+    return uint8_t(reinterpret_cast<uintptr_t>(flags));
+}
 
 void *vorn_aot_get_method(VornMethod *method, VornError *error)
 {
@@ -442,6 +585,7 @@ void *vorn_aot_get_method(VornMethod *method, VornError *error)
             vorneg_g_free(name);
             return nullptr;
         }
+        remember_extra_method(amodule, index, method);
         return load_method(amodule, method, index);
     }
     uint32_t index = (method->token & 0xffffff) - 1;

@@ -11,9 +11,11 @@
 #include "engine/aot/aot-file-info.h"
 #include "utils/locks/vorn-os-mutex.h"
 
+struct GHashTable;
 struct VornAssembly;
 struct VornImage;
 struct VornJitInfo;
+struct VornJumpInfo;
 struct VornClass;
 struct VornMemPool;
 struct VornMethod;
@@ -51,6 +53,9 @@ struct VornAotModule {
     uint32_t trampoline_index[VORN_AOT_TRAMP_BLOCKS];  // next free trampoline per block, under `mutex`
     void **unbox_trampolines;     // per method index, created once by compare-and-swap
     VornMemPool *mempool;         // decoded patch payloads, under `mutex`
+    // Extra-method index to the method found for it by lookup, under `mutex`: some references
+    // (bound delegate wrappers) name a method only by comparison and cannot be decoded alone.
+    GHashTable *extra_methods;
     vorn_mutex_t mutex;
 };
 
@@ -82,6 +87,12 @@ bool vorn_aot_init_method_got(VornAotModule *amodule, VornMethod *method, uint32
 bool vorn_aot_init_function_got(VornAotModule *amodule, uint32_t offset, VornError *error);
 // Points every PLT entry's GOT slot at the module's PLT trampoline, once.
 void vorn_aot_init_plt(VornAotModule *amodule);
+// The patch at blob offset `offset` (its kind, then its payload) decoded into *ji; false with the
+// error set when the kind has no payload form or the payload is malformed.
+bool vorn_aot_decode_patch(VornAotModule *amodule, uint32_t offset, VornJumpInfo *ji, VornError *error);
+// The image of entry `index` of the module's image table, loaded on first use; null with the
+// error set for an index outside the table or an image that is not loaded.
+VornImage *vorn_aot_load_image(VornAotModule *amodule, uint32_t index, VornError *error);
 // A class reference at the cursor, resolved; null with the error set when it cannot be.
 VornClass *vorn_aot_decode_class_ref(VornAotModule *amodule, VornAotCursor *c, VornError *error);
 // A method reference at the cursor, resolved; null with the error set when it cannot be.

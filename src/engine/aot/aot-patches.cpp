@@ -727,12 +727,12 @@ VornJumpInfoToken *decode_token_patch(VornAotModule *amodule, VornAotCursor *c, 
     uint32_t token = decode_value(c);
     uint32_t has_context = decode_value(c);
     VornGenericContext ctx = {nullptr, nullptr};
-    if (!image || (has_context && !decode_generic_context(amodule, c, &ctx, error)))
-        return nullptr;
-    if (c->failed || has_context > 1) {
+    if (image && (c->failed || has_context > 1)) {
         vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed token patch", amodule->aot_name);
         return nullptr;
     }
+    if (!image || (has_context && !decode_generic_context(amodule, c, &ctx, error)))
+        return nullptr;
     vorn_os_mutex_lock(&amodule->mutex);
     if (!amodule->mempool)
         amodule->mempool = vorn_mempool_new();
@@ -741,9 +741,12 @@ VornJumpInfoToken *decode_token_patch(VornAotModule *amodule, VornAotCursor *c, 
     return result;
 }
 
+// A constant of `words` 32-bit parts, low part first. Its memory is 16-byte aligned, since vector
+// code may load a 128-bit constant with an aligned load.
 void *decode_constant(VornAotModule *amodule, VornAotCursor *c, size_t words)
 {
-    auto *p = static_cast<uint32_t *>(module_alloc(amodule, words * 4));
+    auto raw = reinterpret_cast<uintptr_t>(module_alloc(amodule, words * 4 + 15));
+    auto *p = reinterpret_cast<uint32_t *>((raw + 15) & ~uintptr_t(15));
     for (size_t i = 0; i < words; i++)
         p[i] = decode_value(c);
     return p;
@@ -838,13 +841,100 @@ VornGSharedMethodInfo *decode_method_info(VornAotModule *amodule, VornAotCursor 
     return info;
 }
 
-bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, VornError *error)
+// A delegate trampoline's key: a delegate class, a flag and, when it is set, the target method,
+// then the virtual flag; in module memory. A class that is no delegate is a bad image, since the
+// trampoline is built from the class's Invoke method.
+VornDelegateInfoKey *decode_delegate_info(VornAotModule *amodule, VornAotCursor *c, VornError *error)
 {
-    switch (ji->type) {
+    VornClass *klass = decode_class(amodule, c, error);
+    if (!klass)
+        return nullptr;
+    if (klass->parent != vorn_defaults.multicastdelegate_class) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a delegate patch names %s, which is not a delegate class",
+                             amodule->aot_name, klass->name);
+        return nullptr;
+    }
+    uint32_t has_method = decode_value(c);
+    VornMethod *method = nullptr;
+    if (!c->failed && has_method == 1 && !(method = decode_method(amodule, c, error)))
+        return nullptr;
+    uint32_t is_virtual = decode_value(c);
+    if (c->failed || has_method > 1 || is_virtual > 1) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed delegate patch", amodule->aot_name);
+        return nullptr;
+    }
+    auto *key = static_cast<VornDelegateInfoKey *>(module_alloc(amodule, sizeof(VornDelegateInfoKey)));
+    key->klass = klass;
+    key->method = method;
+    key->is_virtual = is_virtual != 0;
+    return key;
+}
+
+// An image of the module's image table, by index.
+VornImage *decode_image(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint32_t index = decode_value(c);
+    return c->failed ? nullptr : load_image(amodule, index, error);
+}
+
+// An exception class's name, read as a class reference.
+const char *decode_exc_name(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    VornClass *klass = decode_class(amodule, c, error);
+    return klass ? klass->name : nullptr;
+}
+
+// The kinds whose payload is one method reference.
+bool is_method_patch(VornJumpInfoType type)
+{
+    switch (type) {
     case VORN_PATCH_INFO_METHOD: case VORN_PATCH_INFO_METHOD_JUMP: case VORN_PATCH_INFO_METHODCONST:
     case VORN_PATCH_INFO_ICALL_ADDR: case VORN_PATCH_INFO_ICALL_ADDR_CALL: case VORN_PATCH_INFO_METHOD_RGCTX:
+    case VORN_PATCH_INFO_METHOD_FTNDESC: case VORN_PATCH_INFO_METHOD_PINVOKE_ADDR_CACHE:
+    case VORN_PATCH_INFO_LLVMONLY_INTERP_ENTRY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The kinds that carry a delegate key, an image, an exception name, a cast-cache key or a signature.
+bool decode_metadata_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, VornError *error)
+{
+    switch (ji->type) {
+    case VORN_PATCH_INFO_DELEGATE_INFO:
+        ji->data.target = decode_delegate_info(amodule, c, error);
+        return ji->data.target != nullptr;
+    case VORN_PATCH_INFO_IMAGE:
+        ji->data.target = decode_image(amodule, c, error);
+        return ji->data.target != nullptr;
+    case VORN_PATCH_INFO_EXC_NAME:
+        ji->data.name = decode_exc_name(amodule, c, error);
+        return ji->data.name != nullptr;
+    case VORN_PATCH_INFO_DECLSEC:
+        ji->data.target = decode_token_patch(amodule, c, error);
+        return ji->data.target != nullptr;
+    case VORN_PATCH_INFO_CASTCLASS_CACHE:
+        // The JIT's key: the cast site's number, carried as the target word.
+        ji->data.target = reinterpret_cast<void *>(uintptr_t(decode_value(c)));
+        return true;
+    case VORN_PATCH_INFO_GSHAREDVT_IN_WRAPPER:
+        ji->data.target = decode_signature(amodule, c, error);
+        return ji->data.target != nullptr;
+    default:
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: patch kind %d this loader cannot decode", amodule->aot_name,
+                             int(ji->type));
+        return false;
+    }
+}
+
+bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, VornError *error)
+{
+    if (is_method_patch(ji->type)) {
         ji->data.method = decode_method(amodule, c, error);
         return ji->data.method != nullptr;
+    }
+    switch (ji->type) {
     case VORN_PATCH_INFO_JIT_ICALL_ID: case VORN_PATCH_INFO_JIT_ICALL_ADDR: case VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL:
         ji->data.jit_icall_id = int32_t(decode_value(c));
         return true;
@@ -876,11 +966,14 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
     case VORN_PATCH_INFO_SWITCH:
         ji->data.target = decode_switch_table(amodule, c, error);
         return ji->data.target != nullptr;
-    case VORN_PATCH_INFO_R4:
+    case VORN_PATCH_INFO_R4: case VORN_PATCH_INFO_R4_GOT:
         ji->data.target = decode_constant(amodule, c, 1);
         return true;
-    case VORN_PATCH_INFO_R8:
+    case VORN_PATCH_INFO_R8: case VORN_PATCH_INFO_R8_GOT:
         ji->data.target = decode_constant(amodule, c, 2);
+        return true;
+    case VORN_PATCH_INFO_X128: case VORN_PATCH_INFO_X128_GOT:
+        ji->data.target = decode_constant(amodule, c, 4);
         return true;
     case VORN_PATCH_INFO_AOT_MODULE:
         ji->data.target = amodule;
@@ -895,12 +988,11 @@ bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, V
     case VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES_GOT_SLOTS_BASE:
     case VORN_PATCH_INFO_INTERRUPTION_REQUEST_FLAG: case VORN_PATCH_INFO_GC_SAFE_POINT_FLAG:
     case VORN_PATCH_INFO_GC_CARD_TABLE_ADDR: case VORN_PATCH_INFO_GC_NURSERY_START:
-    case VORN_PATCH_INFO_GC_NURSERY_BITS:
+    case VORN_PATCH_INFO_GC_NURSERY_BITS: case VORN_PATCH_INFO_SEQ_POINT_INFO:
+    case VORN_PATCH_INFO_PROFILER_ALLOCATION_COUNT: case VORN_PATCH_INFO_PROFILER_CLAUSE_COUNT:
         return true;
     default:
-        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: patch kind %d this loader cannot decode", amodule->aot_name,
-                                         int(ji->type));
-        return false;
+        return decode_metadata_target(amodule, ji, c, error);
     }
 }
 
@@ -911,11 +1003,10 @@ bool decode_patch_at(VornAotModule *amodule, uint32_t offset, VornJumpInfo *ji, 
     *ji = VornJumpInfo{};
     ji->type = VornJumpInfoType(decode_value(&c));
     bool ok = !c.failed && decode_target(amodule, ji, &c, error);
-    if (ok && c.failed) {
+    // A payload cut short may fail before any decoder has said why.
+    if ((!ok || c.failed) && is_ok(error))
         vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a patch runs past the blob", amodule->aot_name);
-        ok = false;
-    }
-    return ok;
+    return ok && !c.failed;
 }
 
 void *resolve(VornAotModule *amodule, VornMethod *method, uint8_t *code, VornJumpInfo *ji, VornError *error)
@@ -1017,6 +1108,16 @@ bool vorn_aot_init_function_got(VornAotModule *amodule, uint32_t offset, VornErr
     return true;
 }
 
+bool vorn_aot_decode_patch(VornAotModule *amodule, uint32_t offset, VornJumpInfo *ji, VornError *error)
+{
+    return decode_patch_at(amodule, offset, ji, error);
+}
+
+VornImage *vorn_aot_load_image(VornAotModule *amodule, uint32_t index, VornError *error)
+{
+    return load_image(amodule, index, error);
+}
+
 VornClass *vorn_aot_decode_class_ref(VornAotModule *amodule, VornAotCursor *c, VornError *error)
 {
     return decode_class(amodule, c, error);
@@ -1026,6 +1127,25 @@ VornMethod *vorn_aot_decode_method_ref(VornAotModule *amodule, VornAotCursor *c,
 {
     return decode_method(amodule, c, error);
 }
+
+namespace {
+
+// A delegate-invoke wrapper named by subtype and signature alone (a bound one): the target must
+// be a delegate-invoke wrapper of that subtype whose signature is the encoded one.
+bool delegate_invoke_matches(VornAotModule *amodule, VornAotCursor *c, uint32_t subtype, VornMethod *target)
+{
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(target);
+    uint32_t target_subtype = info ? uint32_t(info->subtype) : 0;
+    if (subtype != target_subtype)
+        return false;
+    VornError error;
+    error_init(&error);
+    bool matches = decode_signature_matches(amodule, c, vorn_method_signature(target), &error);
+    vorn_error_cleanup(&error);
+    return matches;
+}
+
+} // namespace
 
 bool vorn_aot_method_ref_matches(VornAotModule *amodule, VornAotCursor *c, VornMethod *target)
 {
@@ -1044,6 +1164,14 @@ bool vorn_aot_method_ref_matches(VornAotModule *amodule, VornAotCursor *c, VornM
             uint32_t subtype = decode_value(c);
             return !c->failed && subtype == WRAPPER_SUBTYPE_RUNTIME_INVOKE_DYNAMIC &&
                    strcmp(target->name, "runtime_invoke_dynamic") == 0;
+        }
+        if (kind == VORN_WRAPPER_DELEGATE_INVOKE) {
+            VornAotCursor form = *c;
+            if (decode_value(&form) == 0 && !form.failed) {
+                uint32_t subtype = decode_value(&form);
+                if (!form.failed && subtype != WRAPPER_SUBTYPE_DELEGATE_INVOKE_VIRTUAL)
+                    return delegate_invoke_matches(amodule, &form, subtype, target);
+            }
         }
     }
     *c = start;

@@ -19,6 +19,7 @@ struct VornImage;
 struct VornError;
 struct VornJitInfo;
 struct VornMethod;
+struct VornVtable;
 
 enum VornAotMode : int32_t {
     VORN_AOT_MODE_NONE = 0,
@@ -54,6 +55,15 @@ VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr);
 void *vorn_aot_get_method(VornMethod *method, VornError *error);
 // The code of the method with a MethodDef token, or null without a module.
 void *vorn_aot_get_method_from_token(VornImage *image, uint32_t token, VornError *error);
+// The code of the method in slot `slot` of a class's vtable as its module's class info names it:
+// null for interfaces, generic parameters, arrays and generic instances, a class the module does
+// not describe, a slot past its vtable, or a slot whose reference is not a plain MethodDef (or
+// asks for no precompiled trampoline).
+void *vorn_aot_get_method_from_vt_slot(VornVtable *vtable, int slot, VornError *error);
+// The method's index in the module holding its code, 0xffffff when no module has it.
+uint32_t vorn_aot_find_method_index(VornMethod *method);
+// The method flags recorded for LLVM-only code at `code` (2 and 16), 0 when none.
+uint8_t vorn_aot_get_method_flags(const void *code);
 
 // The code a PLT entry of the module stands for, called from the return address `code`: decoded,
 // resolved and written into the entry's GOT slot; null with the error set on failure.

@@ -249,7 +249,12 @@ VornMethod *vorn_marshal_get_delegate_invoke_internal(VornMethod *method, bool c
         if (!mm)
             vorneg_g_free(plain);
     }
-    VornMethodBuilder *mb = vorn_mb_new(wrapper_class_of(method), name, VORN_WRAPPER_DELEGATE_INVOKE);
+    // A bound wrapper is shared by every delegate class over its target (it is cached per target),
+    // so it belongs to the target's image rather than to whichever delegate asked first.
+    VornClass *owner = subtype == WRAPPER_SUBTYPE_DELEGATE_INVOKE_BOUND
+                           ? vorn_wrapper_target_class(target_method->klass->image)
+                           : wrapper_class_of(method);
+    VornMethodBuilder *mb = vorn_mb_new(owner, name, VORN_WRAPPER_DELEGATE_INVOKE);
     vorneg_g_free(name);
     mb->mem_manager = mm;
     vorn_marshal_get_lightweight_callbacks()->emit_delegate_invoke_internal(

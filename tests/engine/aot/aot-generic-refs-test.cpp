@@ -9,10 +9,13 @@
 // form or subtype, a class that is no delegate, a signature that is not the wrapper's and a byte
 // that is no element type fail the same way.
 // Generic parameter references (of a class, of a method, shared with a sharing constraint) decode
-// to the engine's own parameter classes; malformed ones fail the same way.
+// to the engine's own parameter classes; malformed ones fail the same way. A bound delegate-invoke
+// wrapper is named by its subtype and signature alone: it matches the engine's bound wrapper and
+// nothing else, and cannot be decoded without one to compare.
 // Each case runs in a child process on the engine started as the host starts it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/loader.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/image/image.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
@@ -464,6 +468,79 @@ TEST(AotWrapperRefs, DelegateInvokeWrappersDecodeToTheEnginesOwnAndMalformedOnes
         child::End end = child::run([&] { return run_refs_case(c); }, 60);
         EXPECT_EQ(child::exit_code(end), 0) << c.what << "\n" << end.output;
     }
+}
+
+// String.CompareOrdinal(string, string): a static method that fits Func<string, int>.Invoke closed over
+// its first argument.
+VornMethod *string_compare()
+{
+    void *iter = nullptr;
+    while (VornMethod *m = vorn_class_get_methods(string_class(), &iter)) {
+        VornMethodSignature *sig = strcmp(m->name, "CompareOrdinal") == 0 ? vorn_method_signature(m) : nullptr;
+        if (sig && sig->param_count == 2 && sig->params[0]->type == VORN_TYPE_STRING &&
+            sig->params[1]->type == VORN_TYPE_STRING)
+            return m;
+    }
+    return nullptr;
+}
+
+// A bound delegate-invoke wrapper reference: form, kind, flag 0, `subtype`, then the signature
+// of `wrapper` with `ret` as its return type (Func<string, int>.Invoke: one string parameter).
+void bound_invoke_ref(Bytes &out, uint32_t subtype, VornMethod *wrapper, uint8_t ret)
+{
+    VornMethodSignature *sig = vorn_method_signature(wrapper);
+    encode_value(out, VORN_AOT_METHODREF_WRAPPER << 24);
+    encode_value(out, 1);  // delegate invoke
+    encode_value(out, 0);
+    encode_value(out, subtype);
+    out.push_back(uint8_t((sig->hasthis ? VORN_AOT_SIG_HASTHIS : 0) | sig->call_convention));
+    encode_value(out, 1);
+    out.push_back(ret);
+    out.push_back(VORN_TYPE_STRING);
+}
+
+TEST(AotWrapperRefs, BoundDelegateInvokeWrappersMatchByTheirSubtypeAndSignatureOnly)
+{
+    child::End end = child::run([] {
+        refs_start_engine();
+        VornClass *func = inflate_class(func2(), {m_class_get_byval_arg(string_class()), m_class_get_byval_arg(int32_class())});
+        VornMethod *invoke = func ? method_named(func, "Invoke", false) : nullptr;
+        VornMethod *compare = string_compare();
+        if (!invoke)
+            return 49;
+        if (!compare)
+            return 50;
+        VornMethod *bound = vorn_marshal_get_delegate_invoke_internal(invoke, false, true, compare);
+        VornMethod *plain = vorn_marshal_get_delegate_invoke(invoke, nullptr);
+        if (!bound || !plain || bound == plain)
+            return 51;
+        auto matches = [&](uint32_t subtype, uint8_t ret, VornMethod *target) {
+            RefBlob blob;
+            Bytes ref;
+            bound_invoke_ref(ref, subtype, bound, ret);
+            uint32_t at = blob.place(ref);
+            VornAotModule *amodule = refs_module_over(blob);
+            VornAotCursor c = vorn_aot_cursor(blob.bytes.data(), blob.bytes.size(), at);
+            bool result = vorn_aot_method_ref_matches(amodule, &c, target);
+            // Without a target to compare, the reference names nothing.
+            VornAotCursor again = vorn_aot_cursor(blob.bytes.data(), blob.bytes.size(), at);
+            VornError error;
+            error_init(&error);
+            if (vorn_aot_decode_method_ref(amodule, &again, &error) || is_ok(&error))
+                return -1;
+            return result ? 1 : 0;
+        };
+        if (matches(WRAPPER_SUBTYPE_DELEGATE_INVOKE_BOUND, VORN_TYPE_I4, bound) != 1)
+            return 52;
+        if (matches(WRAPPER_SUBTYPE_DELEGATE_INVOKE_BOUND, VORN_TYPE_I8, bound) != 0)
+            return 53;
+        if (matches(WRAPPER_SUBTYPE_DELEGATE_INVOKE_BOUND + 1, VORN_TYPE_I4, bound) != 0)
+            return 54;
+        if (matches(WRAPPER_SUBTYPE_DELEGATE_INVOKE_BOUND, VORN_TYPE_I4, plain) != 0)
+            return 55;
+        return matches(WRAPPER_SUBTYPE_DELEGATE_INVOKE_BOUND, VORN_TYPE_I4, compare) == 0 ? 0 : 56;
+    }, 60);
+    EXPECT_EQ(child::exit_code(end), 0) << end.output;
 }
 
 }  // namespace aot_generic_refs

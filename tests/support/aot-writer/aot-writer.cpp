@@ -40,6 +40,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "engine/patch/jump-info.h"
 #include "engine/trampolines/mini-trampolines.h"
+#include "engine/trampolines/thunks-amd64.h"
 #include "engine/compile/optimization-flags.h"
 #include "engine/trampolines/tramp-info.h"
 #include "engine/trampolines/trampolines-amd64.h"
@@ -68,6 +69,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/metadata-types.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/types/type-equality.h"
 #include "sgen/api/sgen-vorn-info.h"
@@ -153,6 +155,7 @@ struct Module {
     bool blocks = false;                      // the core library's trampoline blocks
     NamedFunction unbox_record;               // the unbox trampolines' shared record: no patches
     std::map<VornMethod *, bool> shared_code; // methods of shared code tried, and whether they have code
+    std::vector<VornMethod *> bound_scanned;  // delegate Invoke methods whose bound wrappers were requested
 };
 
 uint32_t blob_add(Module &m, const Bytes &bytes)
@@ -365,8 +368,47 @@ bool encode_signature(Module &m, Bytes &out, VornMethodSignature *sig)
     return true;
 }
 
+// Whether a static method can be the target of a delegate over `invoke` closed over its first
+// argument: one reference-type parameter more, the others and the return type the same.
+bool is_bound_target(VornMethod *method, VornMethodSignature *invoke_sig)
+{
+    VornMethodSignature *sig = (method->flags & METHOD_ATTRIBUTE_STATIC) ? vorn_method_signature(method) : nullptr;
+    if (!sig || sig->generic_param_count || sig->param_count != invoke_sig->param_count + 1 ||
+        !vorn_type_is_reference(sig->params[0]) || !vorn_metadata_type_equal(sig->ret, invoke_sig->ret))
+        return false;
+    for (uint32_t i = 0; i < invoke_sig->param_count; i++)
+        if (!vorn_metadata_type_equal(sig->params[i + 1], invoke_sig->params[i]))
+            return false;
+    return true;
+}
+
+// A delegate whose Invoke the delegate thunks cannot serve (a struct return, many parameters)
+// is called through its delegate-invoke wrapper, and one closed over a static method's first
+// argument through a bound wrapper made for that method at run time. The module cannot know
+// which delegates a program makes, so it carries the bound wrapper of every static method of its
+// own image that fits such an Invoke.
+void request_bound_wrappers(Module &m, VornMethod *invoke)
+{
+    VornMethodSignature *invoke_sig = vorn_method_signature(invoke);
+    if (!invoke_sig || vorn_arch_get_delegate_invoke_impl(invoke_sig, true) ||
+        std::find(m.bound_scanned.begin(), m.bound_scanned.end(), invoke) != m.bound_scanned.end())
+        return;
+    m.bound_scanned.push_back(invoke);
+    uint32_t rows = table_info_get_rows(&m.image->tables[VORN_TABLE_METHOD]);
+    for (uint32_t row = 1; row <= rows; row++) {
+        VornError error;
+        VornMethod *method = vorn_get_method_checked(m.image, TOKEN_METHODDEF | row, nullptr, nullptr, &error);
+        vorn_error_cleanup(&error);
+        if (!method || !is_bound_target(method, invoke_sig))
+            continue;
+        Bytes unused;
+        encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke_internal(invoke, false, true, method));
+    }
+}
+
 // A delegate-invoke wrapper: the plain one by its delegate class (flag 1); the one for virtual
-// targets (flag 0, subtype 25) by its delegate class and its signature.
+// targets (flag 0, subtype 25) by its delegate class and its signature; a bound one (flag 0,
+// subtype 26) by its signature, matched against the wrapper the engine makes.
 bool encode_delegate_invoke_wrapper_ref(Module &m, Bytes &out, VornMethod *method)
 {
     VornWrapperInfo *info = vorn_marshal_get_wrapper_info(method);
@@ -377,7 +419,15 @@ bool encode_delegate_invoke_wrapper_ref(Module &m, Bytes &out, VornMethod *metho
     encode_value(out, VORN_WRAPPER_DELEGATE_INVOKE);
     if (info->subtype == WRAPPER_SUBTYPE_NONE) {
         encode_value(out, 1);
-        return encode_class_ref(m, out, delegate);
+        if (!encode_class_ref(m, out, delegate))
+            return false;
+        request_bound_wrappers(m, info->d.delegate_invoke.method);
+        return true;
+    }
+    if (info->subtype == WRAPPER_SUBTYPE_DELEGATE_INVOKE_BOUND) {
+        encode_value(out, 0);
+        encode_value(out, WRAPPER_SUBTYPE_DELEGATE_INVOKE_BOUND);
+        return encode_signature(m, out, vorn_method_signature(method));
     }
     if (info->subtype != WRAPPER_SUBTYPE_DELEGATE_INVOKE_VIRTUAL)
         return false;
@@ -494,8 +544,11 @@ bool encode_generic_context(Module &m, Bytes &out, const VornGenericContext *ctx
            (!ctx->method_inst || encode_generic_inst(m, out, ctx->method_inst));
 }
 
+void request_class_invoke_wrappers(Module &m, VornClass *klass);
+
 // Every method of a closed generic instance is wanted: its virtual ones are reached through its
-// vtable, which no code names.
+// vtable, which no code names. A closed generic delegate instance is invoked through its wrappers
+// as a delegate class of the image's own is.
 void request_instance_methods(Module &m, VornClass *klass)
 {
     if (std::find(m.wanted_classes.begin(), m.wanted_classes.end(), klass) != m.wanted_classes.end())
@@ -507,6 +560,9 @@ void request_instance_methods(Module &m, VornClass *klass)
         if (!method->is_generic)
             encode_method_ref(m, unused, method);
     }
+    if (klass->parent == vorn_defaults.multicastdelegate_class &&
+        !vorn_class_is_open_constructed_type(m_class_get_byval_arg(klass)))
+        request_class_invoke_wrappers(m, klass);
 }
 
 // A generic instance class: its definition, then its instance.
@@ -659,7 +715,33 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
     switch (ji->type) {
     case VORN_PATCH_INFO_METHOD: case VORN_PATCH_INFO_METHOD_JUMP: case VORN_PATCH_INFO_METHODCONST:
     case VORN_PATCH_INFO_ICALL_ADDR: case VORN_PATCH_INFO_ICALL_ADDR_CALL: case VORN_PATCH_INFO_METHOD_RGCTX:
+    case VORN_PATCH_INFO_METHOD_FTNDESC: case VORN_PATCH_INFO_METHOD_PINVOKE_ADDR_CACHE:
         return encode_method_ref(m, out, ji->data.method);
+    case VORN_PATCH_INFO_DELEGATE_INFO: {
+        auto *key = static_cast<const VornDelegateInfoKey *>(ji->data.target);
+        if (!encode_class_ref(m, out, key->klass))
+            return false;
+        encode_value(out, key->method ? 1 : 0);
+        if (key->method && !encode_method_ref(m, out, key->method))
+            return false;
+        encode_value(out, key->is_virtual ? 1 : 0);
+        return true;
+    }
+    case VORN_PATCH_INFO_IMAGE:
+        encode_value(out, image_index(m, static_cast<VornImage *>(ji->data.target)));
+        return true;
+    case VORN_PATCH_INFO_CASTCLASS_CACHE:
+        encode_value(out, uint32_t(reinterpret_cast<uintptr_t>(ji->data.target)));
+        return true;
+    case VORN_PATCH_INFO_GSHAREDVT_IN_WRAPPER:
+        return encode_signature(m, out, static_cast<VornMethodSignature *>(ji->data.target));
+    case VORN_PATCH_INFO_X128: {
+        uint32_t parts[4];
+        memcpy(parts, ji->data.target, sizeof parts);
+        for (uint32_t part : parts)
+            encode_value(out, part);
+        return true;
+    }
     case VORN_PATCH_INFO_JIT_ICALL_ID: case VORN_PATCH_INFO_JIT_ICALL_ADDR: case VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL:
         encode_value(out, uint32_t(ji->data.jit_icall_id));
         if (ji->type == VORN_PATCH_INFO_JIT_ICALL_ID)
@@ -684,7 +766,8 @@ bool encode_patch(Module &m, const VornJumpInfo *ji, Bytes &out)
         out.insert(out.end(), ji->data.name, ji->data.name + len + 1);
         return true;
     }
-    case VORN_PATCH_INFO_LDTOKEN: case VORN_PATCH_INFO_TYPE_FROM_HANDLE: case VORN_PATCH_INFO_RVA: {
+    case VORN_PATCH_INFO_LDTOKEN: case VORN_PATCH_INFO_TYPE_FROM_HANDLE: case VORN_PATCH_INFO_RVA:
+    case VORN_PATCH_INFO_DECLSEC: {
         auto *token = static_cast<VornJumpInfoToken *>(ji->data.target);
         encode_value(out, image_index(m, token->image));
         encode_value(out, token->token);
@@ -981,6 +1064,18 @@ void request_native_wrappers(Module &m)
     }
 }
 
+// The plain delegate-invoke wrapper of a delegate class and the one for virtual targets.
+void request_class_invoke_wrappers(Module &m, VornClass *klass)
+{
+    VornMethod *invoke = vorn_get_delegate_invoke_internal(klass);
+    if (!invoke)
+        return;
+    Bytes unused;
+    encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke(invoke, nullptr));
+    if (vorn_method_signature(invoke)->param_count > 0)
+        encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke_internal(invoke, true, false, invoke));
+}
+
 // A delegate is invoked through its class's delegate-invoke wrapper when it has an invocation
 // list, a virtual target or no invoke thunk fits its signature (a struct return, say): each
 // non-generic delegate class of the image gets its plain wrapper and the one for virtual targets.
@@ -991,15 +1086,8 @@ void request_delegate_invoke_wrappers(Module &m)
         VornError error;
         VornClass *klass = vorn_class_get_checked(m.image, TOKEN_TYPEDEF | row, &error);
         vorn_error_cleanup(&error);
-        if (!klass || klass->parent != vorn_defaults.multicastdelegate_class || vorn_class_try_get_generic_container(klass))
-            continue;
-        VornMethod *invoke = vorn_get_delegate_invoke_internal(klass);
-        if (!invoke)
-            continue;
-        Bytes unused;
-        encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke(invoke, nullptr));
-        if (vorn_method_signature(invoke)->param_count > 0)
-            encode_method_ref(m, unused, vorn_marshal_get_delegate_invoke_internal(invoke, true, false, invoke));
+        if (klass && klass->parent == vorn_defaults.multicastdelegate_class && !vorn_class_try_get_generic_container(klass))
+            request_class_invoke_wrappers(m, klass);
     }
 }
 
