@@ -44,16 +44,7 @@ protected:
         }
         tables.rows[VORN_TABLE_TYPEDEF] = 6;
         tables.row_data[VORN_TABLE_TYPEDEF] = typedefs;
-        // TypeRefs of the core library (AssemblyRef 1): System.Object, and System.Missing, which
-        // it lacks.
-        Bytes typerefs;
-        for (const char *type_name : {"Object", "Missing"}) {
-            put16(typerefs, 0x06);
-            put16(typerefs, name(type_name));
-            put16(typerefs, name("System"));
-        }
-        tables.rows[VORN_TABLE_TYPEREF] = 2;
-        tables.row_data[VORN_TABLE_TYPEREF] = typerefs;
+        add_core_typerefs(tables, heaps);
         // InterfaceImpl sorted by class: Widget implements IFirst then ISecond, Gadget the
         // missing TypeRef, Broken a coded index with tag 3, which names no table. The search
         // for Widget probes row 3, then row 2: Widget's second.

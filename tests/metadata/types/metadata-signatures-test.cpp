@@ -42,16 +42,7 @@ protected:
         }
         tables.rows[VORN_TABLE_TYPEDEF] = 6;
         tables.row_data[VORN_TABLE_TYPEDEF] = typedefs;
-        // TypeRefs of the core library (AssemblyRef 1): System.Object, and System.Missing, which
-        // it lacks.
-        Bytes typerefs;
-        for (const char *type_name : {"Object", "Missing"}) {
-            put16(typerefs, 0x06);
-            put16(typerefs, name(type_name));
-            put16(typerefs, name("System"));
-        }
-        tables.rows[VORN_TABLE_TYPEREF] = 2;
-        tables.row_data[VORN_TABLE_TYPEREF] = typerefs;
+        add_core_typerefs(tables, heaps);
 
         // Two methods: the first has Param rows 1 and 2 (the first one Out), the second row 3.
         Bytes methods;

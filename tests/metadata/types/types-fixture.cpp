@@ -169,6 +169,18 @@ VornImage *loose_image()
     return image;
 }
 
+void add_core_typerefs(pe_builder::TablesSpec &tables, pe_builder::Heaps &heaps)
+{
+    Bytes typerefs;
+    for (const char *type_name : {"Object", "Missing"}) {
+        pe_builder::put16(typerefs, 0x06);
+        pe_builder::put16(typerefs, static_cast<uint16_t>(heaps.add_string(type_name)));
+        pe_builder::put16(typerefs, static_cast<uint16_t>(heaps.add_string("System")));
+    }
+    tables.rows[VORN_TABLE_TYPEREF] = 2;
+    tables.row_data[VORN_TABLE_TYPEREF] = typerefs;
+}
+
 Bytes assembly_image(pe_builder::TablesSpec tables, pe_builder::Heaps heaps, const char *name)
 {
     using pe_builder::put16;

@@ -65,6 +65,9 @@ VornImage *other_image(VornAssemblyLoadContext *alc);
 VornClass *other_thing(VornAssemblyLoadContext *alc);
 // An image opened from bytes in no load context.
 VornImage *loose_image();
+// TypeRef rows 1 and 2, both in the core library (AssemblyRef 1): System.Object, and
+// System.Missing, which it lacks.
+void add_core_typerefs(pe_builder::TablesSpec &tables, pe_builder::Heaps &heaps);
 // The bytes of an assembly named name from the given tables and heaps, to which this adds the
 // Module row, the Assembly row and AssemblyRef row 1 naming the core library.
 Bytes assembly_image(pe_builder::TablesSpec tables, pe_builder::Heaps heaps, const char *name);
