@@ -116,16 +116,27 @@ int64_t entry_static_field(const char *name)
     return value;
 }
 
+// A new Entry object whose bias field holds bias_value; null when it cannot be made.
+VornObject *entry_object(int64_t bias_value)
+{
+    VornError error;
+    VornObject *self = vorn_object_new_checked(fixture_class("Entry"), &error);
+    if (!is_ok(&error)) {
+        vorn_error_cleanup(&error);
+        return nullptr;
+    }
+    VornClassField *bias = vorn_class_get_field_from_name_full(fixture_class("Entry"), "bias", nullptr);
+    memcpy(reinterpret_cast<uint8_t *>(self) + bias->offset, &bias_value, sizeof bias_value);
+    return self;
+}
+
 TEST(InterpEntry, EveryArityStaticInstanceAndVoid)
 {
     ASSERT_TRUE(load_fixture());
     EntryContextScope scope;
-    VornError error;
-    VornObject *self = vorn_object_new_checked(fixture_class("Entry"), &error);
-    ASSERT_TRUE(is_ok(&error));
-    VornClassField *bias = vorn_class_get_field_from_name_full(fixture_class("Entry"), "bias", nullptr);
     const int64_t bias_value = 1000003;
-    memcpy(reinterpret_cast<uint8_t *>(self) + bias->offset, &bias_value, sizeof bias_value);
+    VornObject *self = entry_object(bias_value);
+    ASSERT_NE(self, nullptr);
     int64_t args[10];
     for (int i = 0; i < 10; i++)
         args[i] = 7 + 13 * i;
@@ -154,12 +165,9 @@ TEST(InterpEntry, LlvmOnlyEntryTakesAnArgumentArray)
 {
     ASSERT_TRUE(load_fixture());
     EntryContextScope scope;
-    VornError error;
-    VornObject *self = vorn_object_new_checked(fixture_class("Entry"), &error);
-    ASSERT_TRUE(is_ok(&error));
-    VornClassField *bias = vorn_class_get_field_from_name_full(fixture_class("Entry"), "bias", nullptr);
     const int64_t bias_value = 5000011;
-    memcpy(reinterpret_cast<uint8_t *>(self) + bias->offset, &bias_value, sizeof bias_value);
+    VornObject *self = entry_object(bias_value);
+    ASSERT_NE(self, nullptr);
     int64_t args[10];
     void *statics[10], *instance[11];
     instance[0] = &self;
