@@ -231,7 +231,8 @@ int vorn_thread_small_id_alloc(void)
 void vorn_thread_small_id_free(int id)
 {
     vorn_os_mutex_lock(&small_id_mutex);
-    g_assert(id >= 0 && static_cast<uint32_t>(id) < small_id_table->size);
+    if (id < 0 || static_cast<uint32_t>(id) >= small_id_table->size)
+        vorn_assertion_message(__FILE__, __LINE__, "id >= 0 && GINT_TO_UINT(id) < small_id_table->size");
     g_assert(vorn_bitset_test_fast (small_id_table, id));
     vorn_bitset_clear(small_id_table, static_cast<uint32_t>(id));
     vorn_os_mutex_unlock(&small_id_mutex);

@@ -14,6 +14,7 @@
 
 #include "eglib/glib.h"
 #include "utils/lock-free/hazard-pointer.h"
+#include "utils/memory/vorn-mmap.h"
 #include "utils/threads/threads-doubles.h"
 #include "utils/threads/vorn-threads.h"
 
@@ -185,6 +186,68 @@ TEST(HazardPointersDeathTest, BadSlotAndDoubleFreeFail)
             vorn_thread_small_id_free(id);
         },
         "vorn_bitset_test_fast \\(small_id_table, id\\)");
+}
+
+// Small ids out of range, signal-handler restores that do not match a save, more nested saves
+// than there are overflow records, more ids than the table holds and a table that cannot be
+// reserved each fail their assertion.
+TEST(HazardPointersDeathTest, IdAndOverflowMisuseFails)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static int pointee;
+    struct Case {
+        const char* name;
+        void (*run)();
+        const char* message;
+    } cases[] = {
+        {"free of a negative id", [] { vorn_thread_small_id_free(-1); },
+         "condition `id >= 0 && GINT_TO_UINT\\(id\\) < small_id_table->size' not met"},
+        {"free past the id table", [] { vorn_thread_small_id_free(1 << 20); },
+         "condition `id >= 0 && GINT_TO_UINT\\(id\\) < small_id_table->size' not met"},
+        {"restore of an id past the overflow records", [] { vorn_hazard_pointer_restore_for_signal_handler(64); },
+         "condition `small_id < HAZARD_TABLE_OVERFLOW' not met"},
+        {"restore of an overflow record never saved", [] { vorn_hazard_pointer_restore_for_signal_handler(5); },
+         "condition `overflow_busy \\[small_id\\]' not met"},
+        {"restore over published pointers",
+         [] {
+             VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
+             vorn_hazard_pointer_set(hp, 1, &pointee);
+             int saved = vorn_hazard_pointer_save_for_signal_handler();
+             vorn_hazard_pointer_set(hp, 1, &pointee);
+             vorn_hazard_pointer_restore_for_signal_handler(saved);
+         },
+         "condition `!hp->hazard_pointers \\[i\\]' not met"},
+        {"a 65th nested save",
+         [] {
+             VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
+             for (int i = 0; i <= HAZARD_TABLE_OVERFLOW; i++) {
+                 vorn_hazard_pointer_set(hp, 0, &pointee);
+                 vorn_hazard_pointer_save_for_signal_handler();
+             }
+         },
+         "condition `small_id < HAZARD_TABLE_OVERFLOW' not met"},
+        {"more ids than the table holds",
+         [] {
+             for (int i = 0; i <= HAZARD_TABLE_MAX_SIZE; i++)
+                 vorn_thread_small_id_alloc();
+         },
+         "condition `id < HAZARD_TABLE_MAX_SIZE' not met"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                threads_test_init();
+                c.run();
+            },
+            c.message)
+            << c.name;
+    }
+    EXPECT_DEATH(
+        {
+            vorn_valloc_set_limit(1);
+            threads_test_init();
+        },
+        "condition `hazard_table != NULL' not met");
 }
 
 // Readers follow a shared pointer that a writer keeps replacing and freeing through the
