@@ -192,6 +192,74 @@ TEST(LockFreeAllocatorDeathTest, BadSizeClassesFail)
                  "slot_size \\* 2 <= LOCK_FREE_ALLOC_SB_USABLE_SIZE \\(block_size\\)");
     EXPECT_DEATH(vorn_lock_free_allocator_init_size_class(&sc, 16, 3000),
                  "\\(block_size & \\(block_size - 1\\)\\) == 0");
+    EXPECT_DEATH(vorn_lock_free_allocator_init_size_class(&sc, 16, 0), "condition `block_size > 0' not met");
+}
+
+// A slot handed back with another block size than its superblock's, an entry index below 0,
+// and exhausted address space for descriptors, superblocks and array chunks all end the
+// process with their assertion; none returns an out-of-memory result.
+TEST(LockFreeAllocatorDeathTest, MisuseAndExhaustionAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        void (*run)();
+        const char* message;
+    } cases[] = {
+        {"free with a foreign block size",
+         [] {
+             static VornLockFreeAllocSizeClass sc;
+             static VornLockFreeAllocator heap;
+             vorn_lock_free_allocator_init_size_class(&sc, 64, 16384);
+             vorn_lock_free_allocator_init_allocator(&heap, &sc, VORN_MEM_ACCOUNT_SGEN_INTERNAL);
+             vorn_lock_free_free(vorn_lock_free_alloc(&heap), 4096);
+         },
+         "condition `block_size == desc->block_size' not met"},
+        {"negative array index",
+         [] {
+             static VornLockFreeArray arr = VORN_LOCK_FREE_ARRAY_INIT(64, VORN_MEM_ACCOUNT_OTHER);
+             vorn_lock_free_array_nth(&arr, -1);
+         },
+         "condition `index >= 0' not met"},
+        {"no memory for descriptors",
+         [] {
+             static VornLockFreeAllocSizeClass sc;
+             static VornLockFreeAllocator heap;
+             vorn_lock_free_allocator_init_size_class(&sc, 64, 4096);
+             vorn_lock_free_allocator_init_allocator(&heap, &sc, VORN_MEM_ACCOUNT_SGEN_INTERNAL);
+             vorn_valloc_set_limit(1);
+             vorn_lock_free_alloc(&heap);
+         },
+         "condition `desc' not met, function:desc_alloc, Failed to allocate memory for the lock free allocator"},
+        {"no memory for a superblock",
+         [] {
+             static VornLockFreeAllocSizeClass sc;
+             static VornLockFreeAllocator heap;
+             vorn_lock_free_allocator_init_size_class(&sc, 1024, 4096);
+             vorn_lock_free_allocator_init_allocator(&heap, &sc, VORN_MEM_ACCOUNT_SGEN_INTERNAL);
+             for (int i = 0; i < 3; i++) // fills the first superblock; descriptors are left over
+                 vorn_lock_free_alloc(&heap);
+             vorn_valloc_set_limit(1);
+             vorn_lock_free_alloc(&heap);
+         },
+         "condition `sb_header' not met, function:alloc_sb, Failed to allocate memory for the lock free allocator"},
+        {"no memory for an array chunk",
+         [] {
+             static VornLockFreeArray arr = VORN_LOCK_FREE_ARRAY_INIT(64, VORN_MEM_ACCOUNT_OTHER);
+             vorn_valloc_set_limit(1);
+             vorn_lock_free_array_nth(&arr, 0);
+         },
+         "condition `chunk' not met"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                threads_test_init();
+                c.run();
+            },
+            c.message)
+            << c.name;
+    }
 }
 
 TEST(LockFreeAllocator, EightThreadsNeverShareASlot)
