@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -87,6 +88,38 @@ TEST(PlatformThreads, WithoutARegisteredWrapperThreadsArePlainPthreads)
     EXPECT_TRUE(vorn_native_thread_join(tid));
     EXPECT_TRUE(ran.load());
     EXPECT_EQ(thread_callback_counts.gc_pthread_create.load(), creates);
+}
+
+// A creation the platform refuses is reported as false; nothing is handed back.
+TEST(PlatformThreads, RefusedCreationAnswersFalse)
+{
+    threads_test_init();
+    const VornThreadCreateCallbacks refusing = {
+        [](pthread_t*, const pthread_attr_t*, VornThreadStart, void*) { return EAGAIN; }};
+    vorn_thread_create_install_callbacks(&refusing);
+    std::atomic<bool> ran{false};
+    size_t size = 100000;
+    VornNativeThreadId tid = 7;
+    bool created = vorn_thread_platform_create_thread(note_ran, &ran, &size, &tid);
+    install_thread_create_double();
+    EXPECT_FALSE(created);
+    EXPECT_EQ(tid, 7u);
+    EXPECT_EQ(size, 100000u);
+    EXPECT_FALSE(ran.load());
+}
+
+// Answers of pthread_kill other than success, a gone thread or an unsupported signal end the
+// process.
+TEST(PlatformThreadsDeathTest, UnexpectedKillAnswerIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            threads_test_init();
+            vorn_threads_pthread_kill(vorn_thread_info_current(), 100000);
+        },
+        "vorn_threads_pthread_kill: pthread_kill failed with error 22 - potential kernel OOM or signal queue "
+        "overflow");
 }
 
 TEST(PlatformThreads, MinimumStackRespectsTheLibrary)

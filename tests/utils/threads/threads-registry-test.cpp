@@ -193,6 +193,51 @@ TEST(ThreadRegistryDeathTest, MisuseIsFatal)
     EXPECT_DEATH(vorn_thread_info_attach(), "vorn_threads_inited");
 }
 
+// Detaching or exiting before initialisation, asking an unattached thread for its record and
+// passing no record to the GC-handle operations each fail their assertion.
+TEST(ThreadRegistryDeathTest, UninitialisedUnattachedAndNullRecordsAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        void (*run)();
+        const char* message;
+    } cases[] = {
+        {"detach before init", [] { vorn_thread_info_detach(); }, "condition `vorn_threads_inited' not met"},
+        {"exit before init", [] { vorn_thread_info_exit(0); }, "condition `vorn_threads_inited' not met"},
+        {"current of an unattached thread",
+         [] {
+             threads_test_init();
+             std::thread t([] { vorn_thread_info_current(); });
+             t.join();
+         },
+         "condition `info' not met, function:vorn_thread_info_current"},
+        {"set gchandle without a record",
+         [] {
+             threads_test_init();
+             vorn_thread_info_set_internal_thread_gchandle(nullptr, 1);
+         },
+         "condition `info' not met, function:vorn_thread_info_set_internal_thread_gchandle"},
+        {"unset gchandle without a record",
+         [] {
+             threads_test_init();
+             vorn_thread_info_unset_internal_thread_gchandle(nullptr);
+         },
+         "condition `info' not met, function:vorn_thread_info_unset_internal_thread_gchandle"},
+        {"get gchandle of another thread's record",
+         [] {
+             threads_test_init();
+             VornThreadInfo other = {};
+             other.node.key = 42;
+             uintptr_t handle = 0;
+             vorn_thread_info_try_get_internal_thread_gchandle(&other, &handle);
+         },
+         "condition `vorn_thread_info_is_current \\(info\\)' not met"},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.run(), c.message) << c.name;
+}
+
 TEST(ThreadRegistry, ExitOfAnUnattachedThreadEndsItAtOnce)
 {
     threads_test_init();
