@@ -17,6 +17,7 @@
 #include "utils/threads/threads-doubles.h"
 #include "utils/threads/world.h"
 #include "utils/threads/vorn-threads-coop.h"
+#include "utils/threads/vorn-threads-posix.h"
 #include "utils/threads/vorn-threads-state-machine.h"
 #include "utils/threads/vorn-threads-suspend.h"
 
@@ -100,6 +101,40 @@ TEST(SuspendPolicyDeathTest, PreemptiveRegionsDoNothingAndPollingFails)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(run_preemptive_regions(), "vorn_threads_is_blocking_transition_enabled \\(\\)");
+}
+
+// Asking for a cookie under the preemptive policy fails its assertion; a policy byte outside the
+// three policies stops every region operation and the poll at their first test.
+TEST(SuspendPolicyDeathTest, CookieUnderPreemptiveAndUnknownPolicyBytesFail)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            setenv("VORN_THREADS_SUSPEND", "preemptive", 1);
+            threads_test_init();
+            vorn_threads_enter_gc_unsafe_region_cookie();
+        },
+        "condition `vorn_threads_is_blocking_transition_enabled \\(\\)' not met");
+    struct Case {
+        const char* name;
+        void (*run)();
+    } cases[] = {
+        {"enter safe", [] { VORN_STACKDATA(stackdata); vorn_threads_enter_gc_safe_region_internal(&stackdata); }},
+        {"exit safe", [] { VORN_STACKDATA(stackdata); vorn_threads_exit_gc_safe_region_internal(nullptr, &stackdata); }},
+        {"enter unsafe", [] { VORN_STACKDATA(stackdata); vorn_threads_enter_gc_unsafe_region_internal(&stackdata); }},
+        {"poll", [] { vorn_threads_state_poll(); }},
+        {"predicate", [] { vorn_threads_is_blocking_transition_enabled(); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                threads_test_init();
+                vorn_threads_suspend_policy_hidden_dont_modify = 7;
+                c.run();
+            },
+            "\\* Assertion: should not be reached at ")
+            << c.name;
+    }
 }
 
 TEST(GcRegions, SafeRegionSavesTheStackAndNests)
@@ -268,6 +303,72 @@ TEST_P(GcRegionForms, CoopLeavingSafeDuringAStopWaitsForTheRestart)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(run_coop_leave_during_stop(GetParam()), testing::ExitedWithCode(0), "coop leave done");
+}
+
+// A call planted on a GC-safe thread while the world is stopped runs exactly once, on that
+// thread, after the restart, whether the thread leaves its GC-safe region or enters a GC-unsafe
+// one from it.
+std::atomic<int> planted_calls{0};
+std::atomic<VornNativeThreadId> planted_call_thread{0};
+
+void planted_call(void* data)
+{
+    CHILD_CHECK(data == &planted_calls);
+    planted_call_thread = vorn_native_thread_id_get();
+    planted_calls++;
+}
+
+enum class LeaveSafeBy { ExitingSafe, EnteringUnsafe };
+
+void run_planted_call_on_leaving_safe(LeaveSafeBy how)
+{
+    setenv("VORN_THREADS_SUSPEND", "coop", 1);
+    threads_test_init();
+    std::atomic<VornThreadInfo*> target{nullptr};
+    std::atomic<VornNativeThreadId> target_thread{0};
+    std::atomic<int> step{0};
+    std::thread t([&] {
+        VornThreadInfo* self = vorn_thread_info_attach();
+        target_thread = vorn_native_thread_id_get();
+        VORN_STACKDATA(stackdata);
+        void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+        target = self;
+        wait_or_abort([&] { return step.load() == 1; });
+        if (how == LeaveSafeBy::EnteringUnsafe) {
+            void* unsafe_cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+            CHILD_CHECK(unsafe_cookie == self);
+            CHILD_CHECK(planted_calls.load() == 1);
+            vorn_threads_exit_gc_unsafe_region_internal(unsafe_cookie, &stackdata);
+        }
+        vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+        step = 2;
+        vorn_thread_info_detach();
+    });
+    wait_or_abort([&] { return target.load(); });
+    World world;
+    world_stop(world);
+    CHILD_CHECK(vorn_thread_info_current_state(target) == STATE_BLOCKING_SUSPEND_REQUESTED);
+    vorn_thread_info_setup_async_call(target, planted_call, &planted_calls);
+    step = 1;
+    CHILD_CHECK(test_wait::wait_bounded(
+        [&] { return vorn_thread_info_current_state(target) == STATE_BLOCKING_SELF_SUSPENDED; }));
+    CHILD_CHECK(planted_calls.load() == 0);
+    world_restart(world);
+    t.join();
+    CHILD_CHECK(step.load() == 2);
+    CHILD_CHECK(planted_calls.load() == 1);
+    CHILD_CHECK(planted_call_thread.load() == target_thread.load());
+    fprintf(stderr, "planted call done\n");
+    exit(0);
+}
+
+TEST(GcRegionsCoop, PlantedCallRunsOnceWhenTheThreadLeavesItsSafeRegion)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run_planted_call_on_leaving_safe(LeaveSafeBy::ExitingSafe), testing::ExitedWithCode(0),
+                "planted call done");
+    EXPECT_EXIT(run_planted_call_on_leaving_safe(LeaveSafeBy::EnteringUnsafe), testing::ExitedWithCode(0),
+                "planted call done");
 }
 
 // Under coop, a safe suspension of a thread blocked in a system call inside a GC-safe region
