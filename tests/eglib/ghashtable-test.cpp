@@ -200,6 +200,20 @@ TEST(GHashTable, PreconditionsOnANullTable)
         EXPECT_NE(entry.message.find("assertion 'hash != NULL' failed"), std::string::npos) << entry.message;
 }
 
+TEST(GHashTable, WalksWithoutAFunctionAreRefused)
+{
+    GHashTable *hash = vorneg_g_hash_table_new(nullptr, nullptr);
+    g_hash_table_insert(hash, as_key(1), as_key(1));
+    UnifiedLogCapture log;
+    vorneg_g_hash_table_foreach(hash, nullptr, nullptr);
+    EXPECT_EQ(vorneg_g_hash_table_foreach_remove(hash, nullptr, nullptr), 0u);
+    ASSERT_EQ(log.entries().size(), 2u);
+    for (const CapturedLogEntry &entry : log.entries())
+        EXPECT_NE(entry.message.find("assertion 'func != NULL' failed"), std::string::npos) << entry.message;
+    EXPECT_EQ(vorneg_g_hash_table_size(hash), 1u) << "nothing was removed";
+    vorneg_g_hash_table_destroy(hash);
+}
+
 // A long random mix of operations checked against a standard map.
 TEST(GHashTable, AgreesWithAReferenceMapUnderRandomOperations)
 {

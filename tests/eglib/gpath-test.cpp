@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
 #include "eglib/genv.h"
 
+#include "log-capture.h"
 #include "owned-text.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +55,27 @@ TEST(PathParts, IsAbsolute) {
     EXPECT_TRUE(vorneg_g_path_is_absolute("/x"));
     EXPECT_FALSE(vorneg_g_path_is_absolute("x/y"));
     EXPECT_FALSE(vorneg_g_path_is_absolute(""));
+}
+
+// A null argument is a precondition failure: a critical line naming the condition, and the
+// default result.
+TEST(PathParts, NullArgumentsLogThePreconditionAndGiveTheDefault) {
+    UnifiedLogCapture log;
+    EXPECT_FALSE(vorneg_g_path_is_absolute(nullptr));
+    EXPECT_EQ(vorneg_g_build_path(nullptr, "a", nullptr), nullptr);
+    EXPECT_EQ(vorneg_g_path_get_dirname(nullptr), nullptr);
+    EXPECT_EQ(vorneg_g_path_get_basename(nullptr), nullptr);
+    EXPECT_EQ(vorneg_g_find_program_in_path(nullptr), nullptr);
+    const char *conditions[] = {"filename != NULL", "separator != NULL", "filename != NULL", "filename != NULL",
+                                "program != NULL"};
+    ASSERT_EQ(log.entries().size(), std::size(conditions));
+    for (size_t i = 0; i < std::size(conditions); i++) {
+        EXPECT_EQ(log.entries()[i].type, OS_LOG_TYPE_ERROR) << i;
+        EXPECT_EQ(log.entries()[i].message.rfind("critical: ", 0), 0u) << log.entries()[i].message;
+        EXPECT_NE(log.entries()[i].message.find(std::string("assertion '") + conditions[i] + "' failed"),
+                  std::string::npos)
+            << log.entries()[i].message;
+    }
 }
 
 TEST(Canonicalize, RemovesDotsAndEmptyComponents) {
