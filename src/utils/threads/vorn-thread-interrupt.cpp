@@ -192,7 +192,7 @@ void vorn_thread_info_finish_interrupt(VornInterruptToken* token)
 
 void vorn_thread_info_self_interrupt(void)
 {
-    VornInterruptToken* token = set_interrupt_state(vorn_thread_info_current());
+    VornInterruptToken* token = set_interrupt_state(vorn_thread_info_current_unchecked());
     g_assert(!token);
 }
 

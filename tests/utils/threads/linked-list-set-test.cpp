@@ -87,6 +87,27 @@ TEST(LinkedListSetDeathTest, BadSlotFails)
         "hazard_index");
 }
 
+// Removing a node whose key belongs to another member of the set is a broken invariant.
+void remove_an_impostor()
+{
+    threads_test_init();
+    static VornLinkedListSet set;
+    vorn_lls_init(&set, nullptr);
+    VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
+    static Member member;
+    static Member impostor;
+    member.node.key = 5;
+    impostor.node.key = 5;
+    vorn_lls_insert(&set, hp, &member.node);
+    vorn_lls_remove(&set, hp, &impostor.node);
+}
+
+TEST(LinkedListSetDeathTest, RemovingAForeignNodeWithAPresentKeyFails)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(remove_an_impostor(), "condition `cur == value' not met");
+}
+
 TEST(LinkedListSet, ConcurrentInsertRemoveAndWalks)
 {
     threads_test_init();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "eglib/gmem.h"
 #include "eglib/gstring.h"
 #include "utils/threads/threads-doubles.h"
 #include "utils/locks/vorn-os-mutex.h"
@@ -216,6 +217,67 @@ TEST(ThreadInterruptDeathTest, MisuseIsFatal)
         "!token");
     EXPECT_DEATH(vorn_threads_open_thread_handle(nullptr), "refcount");
     EXPECT_DEATH(vorn_thread_info_prepare_interrupt(nullptr), "set_interrupt_state");
+}
+
+// The rest of the misuse the protocol refuses: a missing out pointer, an uninstall without an
+// install, a token without a callback, clearing an interrupt while waiting, and asking about no
+// record, or about the calling thread when it is not attached.
+TEST(ThreadInterruptDeathTest, ProtocolMisuseNamesItsCondition)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        void (*run)();
+        const char* message;
+    } cases[] = {
+        {"install without an out pointer",
+         [] { vorn_thread_info_install_interrupt(count_callback, nullptr, nullptr); },
+         "condition `interrupted' not met"},
+        {"uninstall without an out pointer", [] { vorn_thread_info_uninstall_interrupt(nullptr); },
+         "condition `interrupted' not met"},
+        {"uninstall without an install",
+         [] {
+             bool interrupted;
+             vorn_thread_info_uninstall_interrupt(&interrupted);
+         },
+         "condition `previous_token' not met"},
+        {"token without a callback",
+         [] {
+             auto* token = static_cast<VornInterruptToken*>(vorneg_malloc0(sizeof(VornInterruptToken)));
+             vorn_thread_info_finish_interrupt(token);
+         },
+         "condition `token->callback' not met"},
+        {"clearing while waiting",
+         [] {
+             bool interrupted;
+             vorn_thread_info_install_interrupt(count_callback, nullptr, &interrupted);
+             vorn_thread_info_clear_self_interrupt();
+         },
+         "condition `previous_token == NULL \\|\\| previous_token == INTERRUPT_STATE' not met"},
+        {"describing no record", [] { describe(nullptr); },
+         "condition `info' not met, function:vorn_thread_info_describe_interrupt_token"},
+        {"zero sleep of an unattached thread",
+         [] {
+             std::thread t([] { vorn_thread_info_sleep(0, nullptr); });
+             t.join();
+         },
+         "condition `info' not met, function:vorn_thread_info_is_interrupt_state"},
+        {"self interrupt of an unattached thread",
+         [] {
+             std::thread t([] { vorn_thread_info_self_interrupt(); });
+             t.join();
+         },
+         "condition `info' not met, function:set_interrupt_state"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                threads_test_init();
+                c.run();
+            },
+            c.message)
+            << c.name;
+    }
 }
 
 } // namespace
