@@ -58,8 +58,8 @@ void thread_exited_dtor(void*)
 
 void create_key(pthread_key_t* key, void (*destructor)(void*))
 {
-    int res = pthread_key_create(key, destructor);
-    g_assert(res == 0);
+    bool res = pthread_key_create(key, destructor) == 0;
+    g_assert(res);
 }
 
 void read_sleep_abort_limit(void)
@@ -106,7 +106,8 @@ void set_stack_bounds(VornThreadInfo* info)
     vorn_threads_platform_get_stack_bounds(&staddr, &stsize);
     g_assert(staddr);
     uint8_t* here = &current;
-    g_assert((here > staddr) && (here < staddr + stsize));
+    if (!((here > staddr) && (here < staddr + stsize)))
+        vorn_assertion_message(__FILE__, __LINE__, "(current > *staddr) && (current < *staddr + *stsize)");
     uintptr_t pagesize = static_cast<uintptr_t>(vorn_pagesize());
     staddr = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(staddr) & ~(pagesize - 1));
     g_assert(staddr);

@@ -122,6 +122,17 @@ TEST(PlatformThreadsDeathTest, UnexpectedKillAnswerIsFatal)
         "overflow");
 }
 
+TEST(PlatformThreadsDeathTest, SuspendingNoRecordFails)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            threads_test_init();
+            vorn_threads_suspend_begin_async_suspend(nullptr, false);
+        },
+        "condition `info' not met");
+}
+
 TEST(PlatformThreads, MinimumStackRespectsTheLibrary)
 {
     EXPECT_GE(vorn_thread_min_stack_size(), static_cast<size_t>(8192));

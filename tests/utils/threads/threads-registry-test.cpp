@@ -193,7 +193,8 @@ TEST(ThreadRegistryDeathTest, MisuseIsFatal)
     EXPECT_DEATH(vorn_thread_info_attach(), "vorn_threads_inited");
 }
 
-// Detaching or exiting before initialisation, asking an unattached thread for its record and
+// Detaching or exiting before initialisation, initialising without a free thread-local key,
+// asking an unattached thread for its record and
 // passing no record to the GC-handle operations each fail their assertion.
 TEST(ThreadRegistryDeathTest, UninitialisedUnattachedAndNullRecordsAreFatal)
 {
@@ -205,6 +206,14 @@ TEST(ThreadRegistryDeathTest, UninitialisedUnattachedAndNullRecordsAreFatal)
     } cases[] = {
         {"detach before init", [] { vorn_thread_info_detach(); }, "condition `vorn_threads_inited' not met"},
         {"exit before init", [] { vorn_thread_info_exit(0); }, "condition `vorn_threads_inited' not met"},
+        {"no thread-local key left",
+         [] {
+             pthread_key_t key;
+             while (pthread_key_create(&key, nullptr) == 0) {
+             }
+             threads_test_init();
+         },
+         "condition `res' not met"},
         {"current of an unattached thread",
          [] {
              threads_test_init();
