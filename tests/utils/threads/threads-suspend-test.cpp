@@ -475,6 +475,51 @@ TEST(ThreadSuspendPreemptive, KeptSuspendedThreadIsRedirectedIntoThePlantedCall)
     EXPECT_EXIT(run_preemptive_redirect(), testing::ExitedWithCode(0), "redirect done");
 }
 
+void no_op_async_call(void*) {}
+
+// An initiator cannot suspend itself, read the saved state of a thread that is not stopped,
+// plant a second call before the first ran, or, under the preemptive policy, plant a call on a
+// thread that is not stopped.
+TEST(ThreadSuspendDeathTest, InitiatorMisuseIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        const char* policy;
+        void (*run)();
+        const char* message;
+    } cases[] = {
+        {"suspending itself", "hybrid",
+         [] {
+             vorn_thread_info_safe_suspend_and_run(
+                 vorn_native_thread_id_get(), false, [](VornThreadInfo*, void*) { return static_cast<int>(ResumeThread); },
+                 nullptr);
+         },
+         "condition `id != vorn_native_thread_id_get \\(\\)' not met"},
+        {"state of a running thread", "hybrid", [] { vorn_thread_info_get_suspend_state(vorn_thread_info_current()); },
+         "Cannot read suspend state when target 0x[0-9a-f]+ is in the [A-Z_]+ state"},
+        {"a second planted call", "hybrid",
+         [] {
+             vorn_thread_info_setup_async_call(vorn_thread_info_current(), no_op_async_call, nullptr);
+             vorn_thread_info_setup_async_call(vorn_thread_info_current(), no_op_async_call, nullptr);
+         },
+         "condition `!info->async_target' not met"},
+        {"a call planted on a running thread without safepoints", "preemptive",
+         [] { vorn_thread_info_setup_async_call(vorn_thread_info_current(), no_op_async_call, nullptr); },
+         "condition `vorn_thread_info_run_state \\(info\\) == STATE_ASYNC_SUSPENDED' not met"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                setenv("VORN_THREADS_SUSPEND", c.policy, 1);
+                threads_test_init();
+                c.run();
+            },
+            c.message)
+            << c.name;
+    }
+}
+
 } // namespace
 
 // Batched builds compile the next file in the same scope.
