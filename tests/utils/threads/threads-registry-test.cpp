@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "eglib/glib.h"
+#include "utils/lock-free/hazard-pointer.h"
 #include "utils/threads/threads-doubles.h"
 #include "utils/threads/vorn-threads-mach.h"
 #include "utils/threads/vorn-threads-posix.h"
@@ -80,6 +81,23 @@ TEST(ThreadRegistry, DetachingANeverAttachedThreadDoesNothing)
         vorn_thread_info_detach();
         EXPECT_EQ(thread_callback_counts.detach.load(), detaches);
         EXPECT_FALSE(vorn_thread_info_is_exiting());
+    });
+    t.join();
+}
+
+// A thread that never attaches (a collector worker) still gets one small id for its hazard
+// pointers, and keeps it across calls.
+TEST(ThreadRegistry, UnattachedThreadRegistersOneSmallId)
+{
+    threads_test_init();
+    std::thread t([] {
+        EXPECT_EQ(vorn_thread_info_get_small_id(), -1);
+        int id = vorn_thread_info_register_small_id();
+        EXPECT_GE(id, 64);
+        EXPECT_EQ(vorn_thread_info_register_small_id(), id);
+        EXPECT_EQ(vorn_thread_info_get_small_id(), id);
+        EXPECT_EQ(vorn_thread_info_current_unchecked(), nullptr);
+        vorn_thread_small_id_free(id);
     });
     t.join();
 }
