@@ -264,6 +264,41 @@ TEST_P(GcRegionForms, EnteringSafeWithARequestPendingStopsFirst)
     t.join();
 }
 
+// A running thread that enters a GC-unsafe region while a suspend is requested stops there as
+// at a safepoint; once resumed it goes on running with a null cookie.
+TEST(GcRegions, EnteringUnsafeWithARequestPendingPollsAndGivesNoCookie)
+{
+    threads_test_init();
+    std::atomic<VornThreadInfo*> target{nullptr};
+    std::atomic<int> step{0};
+    std::atomic<bool> null_cookie{false};
+    std::thread t([&] {
+        target = vorn_thread_info_attach();
+        wait_or_abort([&] { return step.load() == 1; });
+        VORN_STACKDATA(stackdata);
+        void* cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+        null_cookie = cookie == nullptr;
+        step = 2;
+        vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+        vorn_thread_info_detach();
+    });
+    wait_or_abort([&] { return target.load(); });
+    vorn_thread_info_suspend_lock();
+    vorn_threads_begin_global_suspend();
+    EXPECT_EQ(vorn_thread_info_begin_suspend(target, VORN_THREAD_SUSPEND_PHASE_INITIAL), VORN_THREAD_BEGIN_SUSPEND_SUSPENDED);
+    step = 1;
+    vorn_threads_wait_pending_operations();
+    EXPECT_EQ(vorn_thread_info_current_state(target), STATE_SELF_SUSPENDED);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(step.load(), 1);
+    vorn_thread_info_begin_resume(target);
+    vorn_threads_end_global_suspend();
+    vorn_thread_info_suspend_unlock();
+    wait_or_abort([&] { return step.load() == 2; });
+    EXPECT_TRUE(null_cookie.load());
+    t.join();
+}
+
 // Under coop a GC-safe thread is not waited for; when it leaves its region during the stop it
 // stops itself until the restart.
 void run_coop_leave_during_stop(const SafeRegionForm& form)
