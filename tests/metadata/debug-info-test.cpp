@@ -11,6 +11,7 @@
 #include "eglib/glib.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/debug/debug-info.h"
+#include "metadata/hooks/component-interfaces.h"
 #include "metadata/image-test-support.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
@@ -136,6 +137,9 @@ TEST_F(DebugRegistryTest, InactiveRegistryAnswersNothing)
     EXPECT_EQ(vorn_debug_lookup_source_location(m, 0, nullptr), nullptr);
     EXPECT_FALSE(vorn_debug_image_has_debug_info(image));
     EXPECT_FALSE(vorn_is_debugger_attached());
+    JitInfo jit;
+    jit.lines = {{0x1a, 0}};
+    EXPECT_EQ(vorn_debug_add_method(m, jit.get(false), nullptr), nullptr) << "an inactive registry keeps no records";
     char *text = vorn_debug_print_stack_frame(m, 0x33, nullptr);
     EXPECT_NE(std::string(text).find("<0x00033>"), std::string::npos) << text;
     vorneg_g_free(text);
@@ -308,6 +312,36 @@ TEST_F(DebugRegistryTest, FrameTextFromLineTableWithoutDebugData)
     EXPECT_NE(std::string(text).find(" [0x0001a] in <0c0d0e0f0a0b08090706050403020100>:0"), std::string::npos)
         << text;
     vorneg_g_free(text);
+}
+
+// A hot-reload component whose updated debug information is present for one method row only.
+struct UpdatedDebugInfo {
+    static inline uint32_t asked_row;
+    static void *lookup(VornImage *, uint32_t row)
+    {
+        asked_row = row;
+        return row == 1 ? &asked_row : nullptr;
+    }
+};
+
+TEST_F(DebugRegistryTest, UpdatedMethodsWithoutUpdatedDebugInfoGetGeneratedPoints)
+{
+    Bytes pdb;
+    VornImage *image = open_with_pdb(&pdb);
+    VornComponentHotReload *stub = vorn_component_hot_reload_private_ptr;
+    VornComponentHotReload recording = *stub;
+    recording.get_updated_method_ppdb = UpdatedDebugInfo::lookup;
+    vorn_component_hot_reload_private_ptr = &recording;
+    VornDebugMethodInfo with_info{method(image, 1), nullptr, 0};
+    VornDebugMethodInfo without_info{method(image, 2), nullptr, 0};
+    EXPECT_FALSE(vorn_debug_generate_enc_seq_points_without_debug_info(&without_info)) << "image not updated";
+    image->has_updates = true;
+    EXPECT_FALSE(vorn_debug_generate_enc_seq_points_without_debug_info(&with_info));
+    EXPECT_EQ(UpdatedDebugInfo::asked_row, 1u);
+    EXPECT_TRUE(vorn_debug_generate_enc_seq_points_without_debug_info(&without_info));
+    EXPECT_EQ(UpdatedDebugInfo::asked_row, 2u);
+    image->has_updates = false;
+    vorn_component_hot_reload_private_ptr = stub;
 }
 
 TEST(DebugRegistryDeathTest, RetiredDebuggerFormatIsFatal)

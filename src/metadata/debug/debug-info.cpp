@@ -15,6 +15,7 @@
 #include "metadata/image/image.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
+#include "metadata/image/metadata-update.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/image/resource-bundles.h"
 #include "metadata/hooks/metadata-upcalls.h"
@@ -213,9 +214,11 @@ VornMemManager *method_mem_manager(VornMethod *method)
 }
 
 // The memory manager's table, created on first use; a table built by a thread that lost the
-// race is discarded.
+// race is discarded. An inactive registry keeps no records.
 VornDebugDataTable *get_mem_manager_table(VornMethod *method)
 {
+    if (!vorn_debug_initialized)
+        return nullptr;
     VornMemManager *mm = method_mem_manager(method);
     if (!mm)
         return nullptr;
@@ -532,10 +535,13 @@ int vorn_debug_mark_seq_point_offsets(VornDebugMethodInfo *minfo, VornBitSet *of
     return n_points;
 }
 
-bool vorn_debug_generate_enc_seq_points_without_debug_info(VornDebugMethodInfo *)
+bool vorn_debug_generate_enc_seq_points_without_debug_info(VornDebugMethodInfo *minfo)
 {
-    // Only images with metadata updates qualify, and the hot-reload stub never makes one.
-    return false;
+    VornImage *image = m_class_get_image(minfo->method->klass);
+    if (!image->has_updates)
+        return false;
+    uint32_t row = vorn_metadata_token_index(minfo->method->token);
+    return vorn_metadata_update_get_updated_method_ppdb(image, row) == nullptr;
 }
 
 char *vorn_debug_print_stack_frame(VornMethod *method, uint32_t native_offset, VornDomain *domain)

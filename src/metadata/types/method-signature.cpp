@@ -13,6 +13,7 @@
 #include "metadata/image/image-storage.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/metadata-tables.h"
+#include "metadata/image/metadata-update.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-signature.h"
@@ -193,6 +194,17 @@ bool signature_equal_vararg(VornMethodSignature *s1, VornMethodSignature *s2, in
     return do_vorn_metadata_type_equal(s1->ret, s2->ret, flags);
 }
 
+// The Param rows of a method added by a metadata update, as the hot-reload component reports
+// them; rows beyond the tables decode as zero.
+uint32_t added_method_params(VornImage *image, uint32_t index, uint32_t *end_idx)
+{
+    uint32_t count = 0;
+    uint32_t start = vorn_metadata_update_get_method_params(image, (VORN_TABLE_METHOD << 24) | index, &count);
+    if (start && end_idx)
+        *end_idx = start + count;
+    return start;
+}
+
 } // namespace
 
 VornMethodSignature *vorn_metadata_parse_method_signature_bounded(VornImage *image, VornGenericContainer *container,
@@ -285,9 +297,15 @@ uint32_t vorn_metadata_get_method_params(VornImage *image, uint32_t index, uint3
     uint32_t param_rows = params ? table_info_get_rows(params) : 0;
     if (end_idx)
         *end_idx = 0;
-    if (index == 0 || index > method_rows)
+    if (index == 0)
         return 0;
-    uint32_t start = vorn_metadata_decode_row_col(methods, static_cast<int>(index - 1), VORN_METHOD_PARAMLIST);
+    uint32_t start = index <= method_rows
+                         ? vorn_metadata_decode_row_col(methods, static_cast<int>(index - 1), VORN_METHOD_PARAMLIST)
+                         : 0;
+    if (start == 0 && image->has_updates)
+        return added_method_params(image, index, end_idx);
+    if (index > method_rows)
+        return 0;
     uint32_t end = index < method_rows ? vorn_metadata_decode_row_col(methods, static_cast<int>(index), VORN_METHOD_PARAMLIST)
                                        : param_rows + 1;
     if (start == 0 || start > param_rows)
