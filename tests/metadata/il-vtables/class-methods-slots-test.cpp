@@ -45,6 +45,16 @@ TEST(MethodsAndSlots, MethodByIndexAndByName)
     vorn_error_cleanup(&error);
 }
 
+TEST(MethodsAndSlotsDeathTest, MethodIndexOutsideTheTableIsFatal)
+{
+    VornClass *k = fix("Ms", "K");
+    int count = static_cast<int>(vorn_class_get_method_count(k));
+    for (int index : {count, -1})
+        EXPECT_DEATH(vorn_class_get_method_by_index(k, index),
+                     "index >= 0 && GINT_TO_UINT32\\(index\\) < vorn_class_get_method_count \\(klass\\)")
+            << index;
+}
+
 TEST(MethodsAndSlots, VtableSlotsOfMethodsAndOfGenericInstanceMethods)
 {
     EXPECT_EQ(vorn_method_get_vtable_slot(method_named(fix("Ms", "K"), "M")), object_size());
