@@ -344,6 +344,82 @@ TEST_F(DebugRegistryTest, UpdatedMethodsWithoutUpdatedDebugInfoGetGeneratedPoint
     vorn_component_hot_reload_private_ptr = stub;
 }
 
+// A hot-reload component whose updated debug information of method row 1 is a debug image of
+// its own, and which has none for any other method.
+struct UpdatedDebugImage {
+    static inline VornImage *delta;
+    static void *lookup(VornImage *, uint32_t row) { return row == 1 ? delta : nullptr; }
+};
+
+TEST_F(DebugRegistryTest, UpdatedMethodsAnswerFromTheUpdatesDebugInformation)
+{
+    Bytes pdb;
+    VornImage *image = open_with_pdb(&pdb);
+    vorn_debug_open_image(image, pdb.data(), static_cast<int>(pdb.size()));
+    pdb_test::PdbSpec delta_spec;
+    delta_spec.documents = {{{"", "src", "delta.cs"}, '/'}, {{"", "src", "other.cs"}, '/'}};
+    pdb_test::SeqPointsBlob blob;
+    blob.visible(0, 70, 2).document(2).visible(6, 80, 4);
+    delta_spec.methods = {{1, blob.bytes}};
+    Bytes delta_bytes = pdb_test::build_pdb(delta_spec);
+    VornImageOpenStatus status;
+    UpdatedDebugImage::delta = image_test::open_bytes(delta_bytes, &status, true);
+    ASSERT_NE(UpdatedDebugImage::delta, nullptr) << status;
+    images_.push_back(UpdatedDebugImage::delta);
+    VornComponentHotReload *stub = vorn_component_hot_reload_private_ptr;
+    VornComponentHotReload recording = *stub;
+    recording.get_updated_method_ppdb = UpdatedDebugImage::lookup;
+    vorn_component_hot_reload_private_ptr = &recording;
+    image->has_updates = true;
+
+    VornMethod *updated = method(image, 1);
+    JitInfo jit;
+    jit.lines = {{0, 0}, {6, 20}};
+    vorn_debug_add_method(updated, jit.get(false), nullptr);
+    VornDebugSourceLocation *location = vorn_debug_lookup_source_location(updated, 25, nullptr);
+    ASSERT_NE(location, nullptr);
+    EXPECT_STREQ(location->source_file, "/src/other.cs");
+    EXPECT_EQ(location->row, 80u);
+    EXPECT_EQ(location->il_offset, 6u);
+    vorn_debug_free_source_location(location);
+
+    VornDebugMethodInfo *minfo = vorn_debug_lookup_method(updated);
+    ASSERT_NE(minfo, nullptr);
+    char *source = nullptr;
+    GPtrArray *docs = nullptr;
+    int *indexes = nullptr;
+    VornSymSeqPoint *points = nullptr;
+    int count = 0;
+    vorn_debug_get_seq_points(minfo, &source, &docs, &indexes, &points, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(source, "/src/delta.cs");
+    EXPECT_EQ(points[0].line, 70);
+    EXPECT_EQ(points[1].line, 80);
+    EXPECT_EQ(indexes[1], 1);
+    ASSERT_EQ(docs->len, 2u);
+    EXPECT_STREQ(static_cast<VornDebugSourceInfo *>(docs->pdata[1])->source_file, "/src/other.cs");
+    vorneg_g_free(source);
+    vorneg_g_free(indexes);
+    vorneg_g_free(points);
+    vorneg_g_ptr_array_free(docs, true);
+
+    // A method row past the MethodDef table without updated information has nothing.
+    VornMethod *added = method(image, 7);
+    vorn_debug_add_method(added, jit.get(false), nullptr);
+    EXPECT_EQ(vorn_debug_lookup_source_location(added, 25, nullptr), nullptr);
+    VornDebugMethodInfo added_info{added, minfo->handle, 0};
+    source = reinterpret_cast<char *>(1);
+    count = 9;
+    vorn_debug_get_seq_points(&added_info, &source, &docs, &indexes, &points, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(source, nullptr);
+    EXPECT_EQ(docs, nullptr);
+    EXPECT_EQ(points, nullptr);
+
+    image->has_updates = false;
+    vorn_component_hot_reload_private_ptr = stub;
+}
+
 TEST(DebugRegistryDeathTest, RetiredDebuggerFormatIsFatal)
 {
     EXPECT_DEATH(

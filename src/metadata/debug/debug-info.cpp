@@ -52,6 +52,8 @@ void free_debug_handle(void *value)
     if (handle->ppdb)
         vorn_ppdb_close(handle->ppdb);
     vorn_debug_close_vorn_symbol_file(handle->symfile);
+    if (handle->delta_doc_hashes)
+        vorneg_g_hash_table_destroy(handle->delta_doc_hashes);
     vorn_image_close(handle->image);
     vorneg_g_free(handle->image_file);
     vorneg_g_free(handle);
@@ -256,6 +258,27 @@ VornDebugMethodInfo *lookup_method_internal(VornMethod *method)
         },
         &search);
     return search.found;
+}
+
+// No sequence points: every output given is cleared.
+void clear_seq_point_outputs(char **source_file, GPtrArray **source_file_list, int **source_files,
+                             VornSymSeqPoint **seq_points, int *n_seq_points)
+{
+    if (source_file)
+        *source_file = nullptr;
+    if (source_file_list)
+        *source_file_list = nullptr;
+    if (source_files)
+        *source_files = nullptr;
+    if (seq_points)
+        *seq_points = nullptr;
+    if (n_seq_points)
+        *n_seq_points = 0;
+}
+
+uint32_t method_def_rows(VornImage *image)
+{
+    return table_info_get_rows(&image->tables[VORN_TABLE_METHOD]);
 }
 
 const char *module_guid_text(VornImage *image, char *buffer)
@@ -465,6 +488,19 @@ VornDebugSourceLocation *vorn_debug_lookup_source_location(VornMethod *method, u
 {
     if (vorn_debug_format == VORN_DEBUG_FORMAT_NONE)
         return nullptr;
+    VornImage *image = m_class_get_image(method->klass);
+    if (image->has_updates) {
+        uint32_t row = vorn_metadata_token_index(method->token);
+        if (void *updated = vorn_metadata_update_get_updated_method_ppdb(image, row)) {
+            int32_t offset = il_offset_from_address(method, address);
+            if (offset < 0)
+                return nullptr;
+            if (VornDebugSourceLocation *location = vorn_ppdb_lookup_location_enc(updated, row, static_cast<uint32_t>(offset)))
+                return location;
+        } else if (row > method_def_rows(image)) {
+            return nullptr;
+        }
+    }
     DebuggerLock lock;
     VornDebugMethodInfo *minfo = lookup_method_internal(method);
     if (!minfo || !minfo->handle->ppdb)
@@ -506,6 +542,23 @@ void vorn_debug_free_method_async_debug_info(VornDebugMethodAsyncInfo *info)
 void vorn_debug_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, GPtrArray **source_file_list,
                                int **source_files, VornSymSeqPoint **seq_points, int *n_seq_points)
 {
+    VornImage *image = m_class_get_image(minfo->method->klass);
+    if (image->has_updates) {
+        uint32_t row = vorn_metadata_token_index(minfo->method->token);
+        void *updated = vorn_metadata_update_get_updated_method_ppdb(image, row);
+        if (updated) {
+            if (vorn_ppdb_get_seq_points_enc(minfo, updated, row, source_file, source_file_list, source_files,
+                                             seq_points, n_seq_points))
+                return;
+            // No rows for the method there: only the empty document list was made.
+            if (source_file_list)
+                vorneg_g_ptr_array_free(*source_file_list, true);
+        }
+        if (row > method_def_rows(image)) {
+            clear_seq_point_outputs(source_file, source_file_list, source_files, seq_points, n_seq_points);
+            return;
+        }
+    }
     if (minfo->handle->ppdb)
         vorn_ppdb_get_seq_points(minfo, source_file, source_file_list, source_files, seq_points, n_seq_points);
     else
@@ -619,14 +672,5 @@ VornDebugSourceLocation *vorn_debug_symfile_lookup_location(VornDebugMethodInfo 
 void vorn_debug_symfile_get_seq_points(VornDebugMethodInfo *, char **source_file, GPtrArray **source_file_list,
                                        int **source_files, VornSymSeqPoint **seq_points, int *n_seq_points)
 {
-    if (source_file)
-        *source_file = nullptr;
-    if (source_file_list)
-        *source_file_list = nullptr;
-    if (source_files)
-        *source_files = nullptr;
-    if (seq_points)
-        *seq_points = nullptr;
-    if (n_seq_points)
-        *n_seq_points = 0;
+    clear_seq_point_outputs(source_file, source_file_list, source_files, seq_points, n_seq_points);
 }
