@@ -143,10 +143,12 @@ VornMethodSignature *dup_block(VornImage *image, VornMemPool *mp, VornMemManager
     return res;
 }
 
+// A copy keeps every parameter's kind (shifted by shift slots) and the return kind.
 void check_kinds_unchanged(VornMethodSignature *ret, VornMethodSignature *sig, int shift)
 {
     for (int i = 0; i < sig->param_count; i++)
-        g_assert(ret->params [i + shift]->type == sig->params [i]->type);
+        g_assertf(ret->params[i + shift]->type == sig->params[i]->type, "%s",
+                  "ret->params [i]->type == sig->params [i]->type");
     if (sig->ret)
         g_assert(ret->ret->type == sig->ret->type);
 }
@@ -399,10 +401,11 @@ VornMethodSignature *vorn_metadata_signature_dup_add_this(VornImage *image, Vorn
     res->params[0] = m_class_is_valuetype(klass) ? m_class_get_this_arg(klass) : m_class_get_byval_arg(klass);
     res->param_count = static_cast<uint16_t>(sig->param_count + 1);
     res->hasthis = 0;
-    for (int i = 0; i < sig->param_count; i++)
-        g_assert(res->params [i + 1]->type == sig->params [i]->type && res->params [i + 1]->type != VORN_TYPE_END);
+    check_kinds_unchanged(res, sig, 1);
+    for (int i = 0; i < res->param_count; i++)
+        g_assert(res->params[i]->type != VORN_TYPE_END);
     if (sig->ret)
-        g_assert(res->ret->type == sig->ret->type && res->ret->type != VORN_TYPE_END);
+        g_assert(res->ret->type != VORN_TYPE_END);
     return res;
 }
 
@@ -414,9 +417,10 @@ VornMethodSignature *vorn_metadata_signature_dup_delegate_invoke_to_target(VornM
         res->params[i - 1] = sig->params[i];
     res->param_count = static_cast<uint16_t>(sig->param_count - 1);
     for (int i = 0; i < res->param_count; i++)
-        g_assert(res->params [i]->type == sig->params [i + 1]->type);
+        g_assertf(res->params[i]->type == sig->params[i + 1]->type, "%s",
+                  "ret->params [i]->type == sig->params [i]->type");
     if (sig->ret)
-        g_assert(res->ret->type == sig->ret->type);
+        g_assertf(res->ret->type == sig->ret->type, "%s", "ret->ret->type == sig->ret->type");
     return res;
 }
 
