@@ -8,7 +8,9 @@
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
 #include "metadata/il-typesys/typesys-fixture.h"
+#include "metadata/types/method-desc.h"
 #include "metadata/types/generic-inst.h"
 
 using namespace typesys_test;
@@ -140,6 +142,23 @@ TEST_F(ClassRecordsTest, FlagsByKind)
     EXPECT_FALSE(vorn_class_has_metadata_update_info(vorn_class_create_ptr(&inner->byval_arg)));
     EXPECT_EQ(vorn_class_get_field_count(vorn_class_create_ptr(&inner->byval_arg)), 0u);
     EXPECT_EQ(vorn_class_get_method_count(fix("Widget")), 7u);
+}
+
+// A method whose signature cannot be loaded is named with the reason in place of its parameters.
+TEST_F(ClassRecordsTest, MethodWithUnloadableSignatureIsNamedSo)
+{
+    VornImage *client = fixture_image("TypesysClient");
+    ASSERT_NE(client, nullptr);
+    VornError error;
+    error_init(&error);
+    VornClass *klass = vorn_class_from_name_checked(client, "Client", "BadSignature", &error);
+    ASSERT_NE(klass, nullptr) << vorn_error_get_message(&error);
+    VornMethod *take = vorn_class_get_method_from_name_checked(klass, "Take", -1, 0, &error);
+    ASSERT_NE(take, nullptr);
+    vorn_error_cleanup(&error);
+    char *name = vorn_method_get_name_full(take, true, true, VORN_TYPE_NAME_FORMAT_IL);
+    EXPECT_STREQ(name, "Client.BadSignature:Take (<unable to load signature>)");
+    vorneg_g_free(name);
 }
 
 using ClassRecordsDeathTest = ClassRecordsTest;
