@@ -1,7 +1,7 @@
 // Loading by name, seen from the post-load search hooks: a request that asks for no post-load
 // search never reaches them, an unresolved satellite of the core library never reaches them, and
 // a retargetable name reaches them as version 4.0.0.0 without the retargetable flag. Each case
-// installs a hook, so it runs in a child forked from the started engine. Setting up the core
+// installs a hook and traces the "asm" category (the request line, the remapping), so it runs in a child forked from the started engine. Setting up the core
 // library's image a second time answers the loaded core library.
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "metadata/image/image-storage.h"
 #include "metadata/image/image.h"
 #include "support/child-process.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 namespace {
 
@@ -32,21 +33,41 @@ VornAssembly *record_postload(VornAssemblyLoadContext *, VornAssembly *, VornAss
     return nullptr;
 }
 
+// The "asm" category's lines, while tracing is on in the child.
+std::vector<std::string> traced;
+
+void note_trace(const char *, const char *, const char *message, int32_t, void *)
+{
+    traced.push_back(message);
+}
+
+bool traced_starting(const std::string &prefix)
+{
+    for (const std::string &line : traced)
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
 struct Case {
     const char *what;
     const char *wanted;
     bool no_postload_search;
     std::vector<std::string> asked;
+    const char *trace; // a line the request traces, by its start
 };
 
 const Case cases[] = {
-    {"a plain miss asks the post-load hooks", "NoSuchLib, Version=1.2.3.4", false, {"NoSuchLib 1.2.3.4"}},
-    {"no post-load search", "NoSuchLib, Version=1.2.3.4", true, {}},
-    {"the core library's satellite", "System.Private.CoreLib.resources, Culture=fr", false, {}},
+    {"a plain miss asks the post-load hooks", "NoSuchLib, Version=1.2.3.4", false, {"NoSuchLib 1.2.3.4"},
+     "Request to load NoSuchLib, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null in alc "},
+    {"no post-load search", "NoSuchLib, Version=1.2.3.4", true, {}, "Request to load NoSuchLib"},
+    {"the core library's satellite", "System.Private.CoreLib.resources, Culture=fr", false, {},
+     "Request to load System.Private.CoreLib.resources"},
     {"a retargetable name is remapped",
      "NoSuchLib, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null, Retargetable=Yes",
      false,
-     {"NoSuchLib 4.0.0.0"}},
+     {"NoSuchLib 4.0.0.0"},
+     "The request to load the retargetable assembly NoSuchLib v1.0.0.0 was remapped to NoSuchLib v4.0.0.0"},
 };
 
 class BynameRequest : public ::testing::TestWithParam<Case> {
@@ -59,6 +80,10 @@ TEST_P(BynameRequest, PostloadSearchHooksSeeWhatTheRequestAllows)
     const Case &c = GetParam();
     child::End end = child::run([&] {
         vorn_install_assembly_search_hook_v2(record_postload, nullptr, true, true);
+        vorn_trace_init();
+        vorn_trace_set_mask_string("asm");
+        __atomic_store_n(&vorn_internal_current_level, static_cast<int32_t>(G_LOG_LEVEL_DEBUG), __ATOMIC_RELAXED);
+        vorn_trace_set_log_handler(note_trace, nullptr);
         assembly_test::ParsedName wanted(c.wanted);
         VornAssemblyByNameRequest req;
         vorn_assembly_request_prepare_byname(&req, vorn_alc_get_default());
@@ -67,6 +92,7 @@ TEST_P(BynameRequest, PostloadSearchHooksSeeWhatTheRequestAllows)
         EXPECT_EQ(vorn_assembly_request_byname(&wanted.aname, &req, &status), nullptr);
         EXPECT_EQ(status, VORN_IMAGE_OK);
         EXPECT_EQ(postload_asked, c.asked);
+        EXPECT_TRUE(traced_starting(c.trace)) << c.trace;
         return ::testing::Test::HasFailure() ? 1 : 0;
     });
     EXPECT_EQ(child::exit_code(end), 0) << c.what << "\n" << end.output;
