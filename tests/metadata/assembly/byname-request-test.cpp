@@ -1,8 +1,9 @@
 // Loading by name, seen from the post-load search hooks: a request that asks for no post-load
 // search never reaches them, an unresolved satellite of the core library never reaches them, and
 // a retargetable name reaches them as version 4.0.0.0 without the retargetable flag. Each case
-// installs a hook and traces the "asm" category (the request line, the remapping), so it runs in a child forked from the started engine. Setting up the core
-// library's image a second time answers the loaded core library.
+// installs a hook and traces the "asm" category (the request line, the remapping), so it runs in
+// a child forked from the started engine. Setting up the core library's image a second time
+// answers the loaded core library.
 #include <string>
 #include <vector>
 
