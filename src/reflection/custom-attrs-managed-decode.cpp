@@ -173,26 +173,6 @@ bool read_array(Reader *r, VornClass *eclass, bool declared, VornObject **obj)
     return ok;
 }
 
-// The enum class named after an object's 0x55 tag; resolution failures name it a "type".
-VornClass *read_boxed_enum_class(Reader *r)
-{
-    uint32_t length;
-    if (!decode_blob_size_checked(r->p, r->end, &length, &r->p, r->error) || !r->need(length))
-        return nullptr;
-    char *name = vorneg_g_strndup(r->p, length);
-    VornType *type = cattr_type_from_name(name, r->image, false, r->error);
-    vorneg_g_free(name);
-    if (!type)
-        return nullptr;
-    r->p += length;
-    VornClass *klass = vorn_class_from_vorn_type_internal(type);
-    if (!klass || !m_class_is_enumtype(klass) || !vorn_class_enum_basetype_internal(klass)) {
-        r->fail();
-        return nullptr;
-    }
-    return klass;
-}
-
 VornClass *array_element_class(const VornType &storage, VornType *element)
 {
     if (element == &storage && storage.type == VORN_TYPE_CLASS)
@@ -218,7 +198,7 @@ bool read_object(Reader *r, VornObject **obj)
         return read_type_object(r, false, obj);
     VornClass *klass = nullptr;
     if (tag == VORN_CATTR_ENUM) {
-        klass = read_boxed_enum_class(r);
+        klass = load_cattr_boxed_enum_type(r->image, r->p, r->end, &r->p, r->error);
         if (!klass)
             return false;
     } else if (tag >= VORN_TYPE_BOOLEAN && tag <= VORN_TYPE_R8) {

@@ -361,10 +361,17 @@ TEST(CustomAttrNoAlloc, TypeArgumentsAndUnresolvableNames)
     EXPECT_EQ(missing.error.rfind("Could not load type Nope while decoding custom attribute: ", 0), 0u)
         << missing.error;
 
-    DecodedArgs missing_enum;
+    // An object value's enum tag names a "type"; the enum element type of an array names an
+    // "enum type".
+    DecodedArgs missing_boxed_enum;
     decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x55}, str("Gone"), {0, 0, 0, 0}, kNoNamed}),
+           &missing_boxed_enum);
+    EXPECT_EQ(missing_boxed_enum.error.rfind("Could not load type Gone while decoding custom attribute: ", 0), 0u)
+        << missing_boxed_enum.error;
+    DecodedArgs missing_enum;
+    decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x1D, 0x55}, str("Gone"), {0, 0, 0, 0}, kNoNamed}),
            &missing_enum);
-    EXPECT_EQ(missing_enum.error.rfind("Could not load enum type Gone while decoding custom attribute", 0), 0u)
+    EXPECT_EQ(missing_enum.error.rfind("Could not load enum type Gone while decoding custom attribute: ", 0), 0u)
         << missing_enum.error;
 
     DecodedArgs object_type_not_null;

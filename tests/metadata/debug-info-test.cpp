@@ -11,6 +11,7 @@
 #include "eglib/glib.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/debug/debug-info.h"
+#include "metadata/hooks/component-interfaces.h"
 #include "metadata/image-test-support.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
@@ -136,6 +137,9 @@ TEST_F(DebugRegistryTest, InactiveRegistryAnswersNothing)
     EXPECT_EQ(vorn_debug_lookup_source_location(m, 0, nullptr), nullptr);
     EXPECT_FALSE(vorn_debug_image_has_debug_info(image));
     EXPECT_FALSE(vorn_is_debugger_attached());
+    JitInfo jit;
+    jit.lines = {{0x1a, 0}};
+    EXPECT_EQ(vorn_debug_add_method(m, jit.get(false), nullptr), nullptr) << "an inactive registry keeps no records";
     char *text = vorn_debug_print_stack_frame(m, 0x33, nullptr);
     EXPECT_NE(std::string(text).find("<0x00033>"), std::string::npos) << text;
     vorneg_g_free(text);
@@ -308,6 +312,112 @@ TEST_F(DebugRegistryTest, FrameTextFromLineTableWithoutDebugData)
     EXPECT_NE(std::string(text).find(" [0x0001a] in <0c0d0e0f0a0b08090706050403020100>:0"), std::string::npos)
         << text;
     vorneg_g_free(text);
+}
+
+// A hot-reload component whose updated debug information is present for one method row only.
+struct UpdatedDebugInfo {
+    static inline uint32_t asked_row;
+    static void *lookup(VornImage *, uint32_t row)
+    {
+        asked_row = row;
+        return row == 1 ? &asked_row : nullptr;
+    }
+};
+
+TEST_F(DebugRegistryTest, UpdatedMethodsWithoutUpdatedDebugInfoGetGeneratedPoints)
+{
+    Bytes pdb;
+    VornImage *image = open_with_pdb(&pdb);
+    VornComponentHotReload *stub = vorn_component_hot_reload_private_ptr;
+    VornComponentHotReload recording = *stub;
+    recording.get_updated_method_ppdb = UpdatedDebugInfo::lookup;
+    vorn_component_hot_reload_private_ptr = &recording;
+    VornDebugMethodInfo with_info{method(image, 1), nullptr, 0};
+    VornDebugMethodInfo without_info{method(image, 2), nullptr, 0};
+    EXPECT_FALSE(vorn_debug_generate_enc_seq_points_without_debug_info(&without_info)) << "image not updated";
+    image->has_updates = true;
+    EXPECT_FALSE(vorn_debug_generate_enc_seq_points_without_debug_info(&with_info));
+    EXPECT_EQ(UpdatedDebugInfo::asked_row, 1u);
+    EXPECT_TRUE(vorn_debug_generate_enc_seq_points_without_debug_info(&without_info));
+    EXPECT_EQ(UpdatedDebugInfo::asked_row, 2u);
+    image->has_updates = false;
+    vorn_component_hot_reload_private_ptr = stub;
+}
+
+// A hot-reload component whose updated debug information of method row 1 is a debug image of
+// its own, and which has none for any other method.
+struct UpdatedDebugImage {
+    static inline VornImage *delta;
+    static void *lookup(VornImage *, uint32_t row) { return row == 1 ? delta : nullptr; }
+};
+
+TEST_F(DebugRegistryTest, UpdatedMethodsAnswerFromTheUpdatesDebugInformation)
+{
+    Bytes pdb;
+    VornImage *image = open_with_pdb(&pdb);
+    vorn_debug_open_image(image, pdb.data(), static_cast<int>(pdb.size()));
+    pdb_test::PdbSpec delta_spec;
+    delta_spec.documents = {{{"", "src", "delta.cs"}, '/'}, {{"", "src", "other.cs"}, '/'}};
+    pdb_test::SeqPointsBlob blob;
+    blob.visible(0, 70, 2).document(2).visible(6, 80, 4);
+    delta_spec.methods = {{1, blob.bytes}};
+    Bytes delta_bytes = pdb_test::build_pdb(delta_spec);
+    VornImageOpenStatus status;
+    UpdatedDebugImage::delta = image_test::open_bytes(delta_bytes, &status, true);
+    ASSERT_NE(UpdatedDebugImage::delta, nullptr) << status;
+    images_.push_back(UpdatedDebugImage::delta);
+    VornComponentHotReload *stub = vorn_component_hot_reload_private_ptr;
+    VornComponentHotReload recording = *stub;
+    recording.get_updated_method_ppdb = UpdatedDebugImage::lookup;
+    vorn_component_hot_reload_private_ptr = &recording;
+    image->has_updates = true;
+
+    VornMethod *updated = method(image, 1);
+    JitInfo jit;
+    jit.lines = {{0, 0}, {6, 20}};
+    vorn_debug_add_method(updated, jit.get(false), nullptr);
+    VornDebugSourceLocation *location = vorn_debug_lookup_source_location(updated, 25, nullptr);
+    ASSERT_NE(location, nullptr);
+    EXPECT_STREQ(location->source_file, "/src/other.cs");
+    EXPECT_EQ(location->row, 80u);
+    EXPECT_EQ(location->il_offset, 6u);
+    vorn_debug_free_source_location(location);
+
+    VornDebugMethodInfo *minfo = vorn_debug_lookup_method(updated);
+    ASSERT_NE(minfo, nullptr);
+    char *source = nullptr;
+    GPtrArray *docs = nullptr;
+    int *indexes = nullptr;
+    VornSymSeqPoint *points = nullptr;
+    int count = 0;
+    vorn_debug_get_seq_points(minfo, &source, &docs, &indexes, &points, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(source, "/src/delta.cs");
+    EXPECT_EQ(points[0].line, 70);
+    EXPECT_EQ(points[1].line, 80);
+    EXPECT_EQ(indexes[1], 1);
+    ASSERT_EQ(docs->len, 2u);
+    EXPECT_STREQ(static_cast<VornDebugSourceInfo *>(docs->pdata[1])->source_file, "/src/other.cs");
+    vorneg_g_free(source);
+    vorneg_g_free(indexes);
+    vorneg_g_free(points);
+    vorneg_g_ptr_array_free(docs, true);
+
+    // A method row past the MethodDef table without updated information has nothing.
+    VornMethod *added = method(image, 7);
+    vorn_debug_add_method(added, jit.get(false), nullptr);
+    EXPECT_EQ(vorn_debug_lookup_source_location(added, 25, nullptr), nullptr);
+    VornDebugMethodInfo added_info{added, minfo->handle, 0};
+    source = reinterpret_cast<char *>(1);
+    count = 9;
+    vorn_debug_get_seq_points(&added_info, &source, &docs, &indexes, &points, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(source, nullptr);
+    EXPECT_EQ(docs, nullptr);
+    EXPECT_EQ(points, nullptr);
+
+    image->has_updates = false;
+    vorn_component_hot_reload_private_ptr = stub;
 }
 
 TEST(DebugRegistryDeathTest, RetiredDebuggerFormatIsFatal)

@@ -8,7 +8,10 @@
 
 #include "eglib/glib.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/hooks/component-interfaces.h"
 #include "metadata/image-test-support.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-tables.h"
 #include "metadata/types/marshal-descriptor.h"
 #include "metadata/types/metadata-types.h"
 
@@ -143,6 +146,52 @@ TEST(MarshalSpecLookup, FieldAndParamRows)
     EXPECT_EQ(vorn_metadata_get_marshal_info(image.get(), 2, true), nullptr);
     EXPECT_EQ(vorn_metadata_get_marshal_info(image.get(), 0, false), nullptr);
     EXPECT_EQ(vorn_metadata_get_marshal_info(image.get(), 1, true), nullptr);
+}
+
+// A hot-reload component whose linear search walks every row of the base table, as it would
+// walk the unsorted rows an update added.
+void *walk_every_row(VornImage *, const VornTableInfo *t, const void *key, VornBinarySearchComparer compare)
+{
+    for (uint32_t row = 0; row < table_info_get_rows(t); ++row) {
+        const char *element = t->base + size_t(row) * t->row_size;
+        if (compare(key, element) == 0)
+            return const_cast<char *>(element);
+    }
+    return nullptr;
+}
+
+TEST(MarshalSpecLookup, RowsAddedByAnUpdateAreSearchedOneByOne)
+{
+    image_test::prepare();
+    pe_builder::Heaps heaps;
+    pe_builder::TablesSpec tables;
+    // Parents Field 5, Field 1, Field 3: the binary search for Field 5 misses the first row.
+    tables.rows[0x0D] = 3;
+    Bytes rows;
+    for (uint16_t field : {5, 1, 3}) {
+        pe_builder::put16(rows, static_cast<uint16_t>(field << 1));
+        pe_builder::put16(rows, static_cast<uint16_t>(heaps.add_blob({static_cast<uint8_t>(0x10 + field)})));
+    }
+    tables.row_data[0x0D] = rows;
+    VornImageOpenStatus status;
+    image_test::ImagePtr image(image_test::open_bytes(image_test::image_from(tables, heaps), &status));
+    ASSERT_NE(image, nullptr) << status;
+    EXPECT_EQ(vorn_metadata_get_marshal_info(image.get(), 4, true), nullptr) << "without updates";
+
+    VornComponentHotReload *stub = vorn_component_hot_reload_private_ptr;
+    VornComponentHotReload walking = *stub;
+    walking.metadata_linear_search = walk_every_row;
+    vorn_component_hot_reload_private_ptr = &walking;
+    image->has_updates = true;
+    const char *blob = vorn_metadata_get_marshal_info(image.get(), 4, true);
+    const char *missing = vorn_metadata_get_marshal_info(image.get(), 1, true);
+    image->has_updates = false;
+    vorn_component_hot_reload_private_ptr = stub;
+    ASSERT_NE(blob, nullptr);
+    VornMarshalSpec *desc = vorn_metadata_parse_marshal_spec(image.get(), blob);
+    EXPECT_EQ(desc->native, 0x15);
+    vorn_metadata_free_marshal_spec(desc);
+    EXPECT_EQ(missing, nullptr);
 }
 
 // Class records made by hand, enough for the mapping's questions.

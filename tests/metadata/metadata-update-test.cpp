@@ -75,6 +75,29 @@ TEST_F(UpdateHooks, StubComponentAnswersDisabled)
     vorn_error_cleanup(&error);
 }
 
+// With the stub's fast-path word left at 0, row decoding never asks for an effective table.
+struct CountingTables {
+    static inline int calls;
+    static void effective_table(const VornTableInfo **, int) { calls++; }
+};
+
+TEST_F(UpdateHooks, StubKeepsRowDecodingOnTheFastPath)
+{
+    VornComponentHotReload *stub = vorn_component_hot_reload_private_ptr;
+    VornComponentHotReload counting = *stub;
+    counting.effective_table_slow = CountingTables::effective_table;
+    vorn_component_hot_reload_private_ptr = &counting;
+    vorn_metadata_update_init();
+    ImagePtr image(open_bytes(minimal_image()));
+    ASSERT_NE(image, nullptr);
+    uint32_t cols[VORN_TYPEDEF_SIZE];
+    vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEDEF], 0, cols, VORN_TYPEDEF_SIZE);
+    vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_TYPEDEF], 0, VORN_TYPEDEF_NAME);
+    EXPECT_EQ(vorn_metadata_update_data_private, 0u);
+    EXPECT_EQ(CountingTables::calls, 0);
+    vorn_component_hot_reload_private_ptr = stub;
+}
+
 // A component that reports every update as applied and records the questions it is asked.
 struct Recorder {
     static inline int effective_table_calls;

@@ -224,7 +224,7 @@ void add_native_delta_of_2_to_the_28()
 
 TEST(SeqPointsDeathTest, ValueOfTwentyEightBitsIsAProgrammingError)
 {
-    EXPECT_DEATH(add_native_delta_of_2_to_the_28(), "value has more than 28 bits");
+    EXPECT_DEATH(add_native_delta_of_2_to_the_28(), "size < 4 && \"value has more than 28 bits\"");
 }
 
 } // namespace

@@ -231,6 +231,56 @@ TEST(TypeDescriptions, KindsArraysAndGenericInstances)
     vorneg_g_string_free(str, true);
 }
 
+TEST(TypeDescriptions, GenericParametersNamedOrNumbered)
+{
+    VornGenericParam named{}, unnamed_mvar{}, unnamed_var{};
+    named.name = "T";
+    unnamed_mvar.num = 1;
+    unnamed_var.num = 0;
+    struct {
+        uint8_t kind;
+        VornGenericParam *param;
+        const char *text;
+    } cases[] = {{VORN_TYPE_VAR, &named, "T"},
+                 {VORN_TYPE_MVAR, &unnamed_mvar, "!!1"},
+                 {VORN_TYPE_VAR, &unnamed_var, "!0"},
+                 {VORN_TYPE_MVAR, nullptr, "<unknown>"}};
+    for (const auto &c : cases) {
+        VornType t{};
+        t.type = c.kind;
+        t.data.generic_param = c.param;
+        EXPECT_EQ(desc_of(&t), c.text);
+    }
+    TypeNameWorld w;
+    VornType pointer{};
+    pointer.type = VORN_TYPE_PTR;
+    pointer.data.type = &w.int32_class->byval_arg;
+    EXPECT_EQ(desc_of(&pointer), "int*");
+    VornType unknown{};
+    unknown.type = VORN_TYPE_CLASS;
+    EXPECT_EQ(desc_of(&unknown), "Unknown");
+}
+
+TEST(TypeDescriptions, FieldNamesAndSignatureTexts)
+{
+    TypeNameWorld w;
+    VornClassField field{};
+    field.name = "count";
+    struct {
+        VornClass *klass;
+        const char *text;
+    } fields[] = {{w.builder, "System.Text.StringBuilder:count"}, {w.odd, "a+b:count"}};
+    for (const auto &f : fields) {
+        field.parent_and_flags = reinterpret_cast<uintptr_t>(f.klass);
+        char *name = vorn_field_full_name(&field);
+        EXPECT_STREQ(name, f.text);
+        vorneg_g_free(name);
+    }
+    char *invalid = vorn_signature_get_desc(nullptr, true);
+    EXPECT_STREQ(invalid, "<invalid signature>");
+    vorneg_g_free(invalid);
+}
+
 struct Method {
     VornMethodSignature *sig;
     VornMethod method{};
@@ -274,6 +324,11 @@ TEST(MethodNames, FormatsAndWrappers)
     EXPECT_EQ(full_name(&append.method, false, false, VORN_TYPE_NAME_FORMAT_IL),
               "(wrapper managed-to-native) System.Text.StringBuilder:Append");
     EXPECT_STREQ(vorn_wrapper_type_to_str(17), "alloc");
+}
+
+TEST(MethodNamesDeathTest, WrapperKindBeyondTheNamesIsFatal)
+{
+    EXPECT_DEATH(vorn_wrapper_type_to_str(VORN_WRAPPER_NUM), "wrapper_type < VORN_WRAPPER_NUM");
 }
 
 TEST(MethodDescriptions, ParsingPatterns)

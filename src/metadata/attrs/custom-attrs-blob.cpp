@@ -182,7 +182,7 @@ bool decode_object(Reader *r, Value *out)
             return false;
         inner.kind = VORN_TYPE_OBJECT;
     } else if (tag == VORN_CATTR_ENUM) {
-        VornClass *klass = load_cattr_enum_type(r->image, r->p, r->end, &r->p, r->error);
+        VornClass *klass = load_cattr_boxed_enum_type(r->image, r->p, r->end, &r->p, r->error);
         if (!klass || !decode_value(r, m_class_get_byval_arg(klass), &inner))
             return false;
     } else if (tag >= VORN_TYPE_BOOLEAN && tag <= VORN_TYPE_R8) {
@@ -317,8 +317,10 @@ VornType *load_cattr_type(VornImage *image, bool allow_null, const char *p, cons
     return t;
 }
 
-VornClass *load_cattr_enum_type(VornImage *image, const char *p, const char *boundp, const char **end,
-                                VornError *error)
+namespace {
+
+VornClass *enum_class_from_name(VornImage *image, const char *p, const char *boundp, const char **end,
+                                bool named_as_enum, VornError *error)
 {
     uint32_t length;
     if (!decode_blob_size_checked(p, boundp, &length, &p, error))
@@ -328,7 +330,7 @@ VornClass *load_cattr_enum_type(VornImage *image, const char *p, const char *bou
         return nullptr;
     }
     char *name = vorneg_g_strndup(p, length);
-    VornType *t = cattr_type_from_name(name, image, true, error);
+    VornType *t = cattr_type_from_name(name, image, named_as_enum, error);
     vorneg_g_free(name);
     if (!t)
         return nullptr;
@@ -339,6 +341,20 @@ VornClass *load_cattr_enum_type(VornImage *image, const char *p, const char *bou
     }
     *end = p + length;
     return klass;
+}
+
+} // namespace
+
+VornClass *load_cattr_enum_type(VornImage *image, const char *p, const char *boundp, const char **end,
+                                VornError *error)
+{
+    return enum_class_from_name(image, p, boundp, end, true, error);
+}
+
+VornClass *load_cattr_boxed_enum_type(VornImage *image, const char *p, const char *boundp, const char **end,
+                                      VornError *error)
+{
+    return enum_class_from_name(image, p, boundp, end, false, error);
 }
 
 VornDecodeCustomAttr *vorn_reflection_create_custom_attr_data_args_noalloc(VornImage *image, VornMethod *method,

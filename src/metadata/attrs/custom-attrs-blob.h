@@ -65,6 +65,11 @@ VornType *load_cattr_type(VornImage *image, bool allow_null, const char *p, cons
                           VornError *error, uint32_t *slen);
 VornClass *load_cattr_enum_type(VornImage *image, const char *p, const char *boundp, const char **end,
                                 VornError *error);
+// The enum class named after an object value's enum tag: as load_cattr_enum_type, except that a
+// name that does not resolve is reported as a "type", as for every value whose kind the blob
+// chooses.
+VornClass *load_cattr_boxed_enum_type(VornImage *image, const char *p, const char *boundp, const char **end,
+                                      VornError *error);
 
 VornDecodeCustomAttr *vorn_reflection_create_custom_attr_data_args_noalloc(VornImage *image, VornMethod *method,
                                                                           const uint8_t *data, uint32_t len,

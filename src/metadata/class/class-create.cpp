@@ -20,9 +20,11 @@
 #include "metadata/class/loader.h"
 #include "metadata/image/metadata-lookup.h"
 #include "metadata/image/metadata-tables.h"
+#include "metadata/image/metadata-update.h"
 #include "metadata/image/nesting-limits.h"
 #include "metadata/types/type-signature.h"
 #include "metadata/errors/exception-errors.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 namespace {
 
@@ -271,9 +273,32 @@ bool setup_declared_interfaces(VornClass *klass, VornError *error)
     return true;
 }
 
+// A type added by a metadata update has no member lists of its own: the update's skeleton of
+// the type names its ranges.
+void setup_skeleton_ranges(VornClass *klass)
+{
+    uint32_t first_method = 0, method_count = 0, first_field = 0, field_count = 0;
+    if (!vorn_metadata_update_get_typedef_skeleton(klass->image, klass->type_token, &first_method, &method_count,
+                                                   &first_field, &field_count))
+        return;
+    vorn_trace(G_LOG_LEVEL_INFO, VORN_TRACE_METADATA_UPDATE,
+               "Creating class '%s.%s' from skeleton (first_method_idx = 0x%08x, count = 0x%08x, first_field_idx = "
+               "0x%08x, count=0x%08x)",
+               klass->name_space, klass->name, first_method, method_count, first_field, field_count);
+    auto *def = reinterpret_cast<VornClassDef *>(klass);
+    def->first_method_idx = first_method;
+    def->method_count = method_count;
+    def->first_field_idx = first_field;
+    def->field_count = field_count;
+}
+
 void setup_member_ranges(VornClass *klass, const uint32_t *cols, uint32_t row)
 {
     VornImage *image = klass->image;
+    if (!cols[VORN_TYPEDEF_FIELD_LIST] && !cols[VORN_TYPEDEF_METHOD_LIST] && image->has_updates) {
+        setup_skeleton_ranges(klass);
+        return;
+    }
     uint32_t field_rows = table_info_get_rows(&image->tables[VORN_TABLE_FIELD]);
     uint32_t method_rows = table_info_get_rows(&image->tables[VORN_TABLE_METHOD]);
     uint32_t typedef_rows = table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]);
@@ -452,7 +477,7 @@ VornClass *vorn_class_create_from_typedef(VornImage *image, uint32_t type_token,
     error_init(error);
     uint32_t index = vorn_metadata_token_index(type_token);
     if (vorn_metadata_token_table(type_token) != VORN_TABLE_TYPEDEF || index == 0 ||
-        index > table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF])) {
+        vorn_metadata_table_bounds_check_slow(image, VORN_TABLE_TYPEDEF, static_cast<int>(index))) {
         vorn_error_set_bad_image(error, image, "Invalid typedef token %x", type_token);
         return nullptr;
     }
@@ -567,10 +592,12 @@ void vorn_class_setup_supertypes(VornClass *klass)
 
 VornType *vorn_class_find_enum_basetype(VornClass *klass, VornError *error)
 {
-    g_assert(m_class_is_enumtype(klass));
+    g_assert(m_class_is_enumtype (klass));
     error_init(error);
     VornClass *def = vorn_class_is_ginst(klass) ? vorn_class_get_generic_class(klass)->container_class : klass;
     VornGenericContainer *container = vorn_class_try_get_generic_container(def);
+    if (def != klass)
+        g_assert(container);
     VornImage *image = def->image;
     uint32_t first = vorn_class_get_first_field_idx(def), count = vorn_class_get_field_count(def);
     for (uint32_t i = 0; i < count; i++) {

@@ -57,7 +57,7 @@ bool m_field_is_from_update(VornClassField *field)
 
 int32_t m_field_get_offset(VornClassField *field)
 {
-    g_assert(m_class_is_fields_inited(m_field_get_parent(field)));
+    g_assert(m_class_is_fields_inited (m_field_get_parent (field)));
     return field->offset;
 }
 
@@ -138,7 +138,7 @@ uint32_t vorn_class_get_flags(VornClass *klass)
 
 void vorn_class_set_flags(VornClass *klass, uint32_t flags)
 {
-    g_assert(m_class_get_class_kind(klass) == VORN_CLASS_DEF || m_class_get_class_kind(klass) == VORN_CLASS_GTD);
+    g_assert(m_class_get_class_kind (klass) == VORN_CLASS_DEF || m_class_get_class_kind (klass) == VORN_CLASS_GTD);
     as_def(klass)->flags = flags;
 }
 
@@ -223,7 +223,7 @@ void vorn_class_set_field_count(VornClass *klass, uint32_t count)
 
 uint32_t vorn_class_get_first_method_idx(VornClass *klass)
 {
-    g_assert(vorn_class_has_static_metadata(klass));
+    g_assert(vorn_class_has_static_metadata (klass));
     return as_def(klass)->first_method_idx;
 }
 
@@ -237,7 +237,7 @@ bool vorn_class_method_rows(VornClass *klass, uint32_t *first, uint32_t *count)
 
 void vorn_class_set_first_method_idx(VornClass *klass, uint32_t idx)
 {
-    g_assert(vorn_class_has_static_metadata(klass));
+    g_assert(vorn_class_has_static_metadata (klass));
     as_def(klass)->first_method_idx = idx;
 }
 
@@ -245,19 +245,19 @@ uint32_t vorn_class_get_first_field_idx(VornClass *klass)
 {
     if (vorn_class_is_ginst(klass))
         return vorn_class_get_first_field_idx(definition_of(klass));
-    g_assert(klass->type_token && !vorn_class_is_ginst(klass));
+    g_assert(klass->type_token && !vorn_class_is_ginst (klass));
     return as_def(klass)->first_field_idx;
 }
 
 void vorn_class_set_first_field_idx(VornClass *klass, uint32_t idx)
 {
-    g_assert(klass->type_token && !vorn_class_is_ginst(klass));
+    g_assert(klass->type_token && !vorn_class_is_ginst (klass));
     as_def(klass)->first_field_idx = idx;
 }
 
 VornGenericClass *vorn_class_get_generic_class(VornClass *klass)
 {
-    g_assert(vorn_class_is_ginst(klass));
+    g_assert(vorn_class_is_ginst (klass));
     return reinterpret_cast<VornClassGenericInst *>(klass)->generic_class;
 }
 
@@ -268,7 +268,7 @@ VornGenericClass *vorn_class_try_get_generic_class(VornClass *klass)
 
 VornGenericContainer *vorn_class_get_generic_container(VornClass *klass)
 {
-    g_assert(vorn_class_is_gtd(klass));
+    g_assert(vorn_class_is_gtd (klass));
     return reinterpret_cast<VornClassGtd *>(klass)->generic_container;
 }
 
@@ -279,13 +279,13 @@ VornGenericContainer *vorn_class_try_get_generic_container(VornClass *klass)
 
 void vorn_class_set_generic_container(VornClass *klass, VornGenericContainer *container)
 {
-    g_assert(vorn_class_is_gtd(klass));
+    g_assert(vorn_class_is_gtd (klass));
     reinterpret_cast<VornClassGtd *>(klass)->generic_container = container;
 }
 
 VornType *vorn_class_gtd_get_canonical_inst(VornClass *klass)
 {
-    g_assert(vorn_class_is_gtd(klass));
+    g_assert(vorn_class_is_gtd (klass));
     return &reinterpret_cast<VornClassGtd *>(klass)->canonical_inst;
 }
 
@@ -459,7 +459,7 @@ GSList *vorn_class_get_dim_conflicts(VornClass *klass)
 
 void vorn_class_set_dim_conflicts(VornClass *klass, GSList *conflicts)
 {
-    g_assert(!vorn_class_is_ginst(klass));
+    g_assert(!vorn_class_is_ginst (klass));
     bag_set_value(klass, PROP_DIM_CONFLICTS, conflicts);
 }
 
@@ -534,7 +534,7 @@ void vorn_class_set_failure_and_error(VornClass *klass, VornError *error, const 
 
 bool vorn_error_set_for_class_failure(VornError *error, VornClass *klass)
 {
-    g_assert(vorn_class_has_failure(klass));
+    g_assert(vorn_class_has_failure (klass));
     return vorn_error_set_from_boxed(error, vorn_class_get_exception_data(klass));
 }
 

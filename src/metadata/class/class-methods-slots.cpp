@@ -181,7 +181,8 @@ VornMethod *vorn_class_get_method_by_index(VornClass *klass, int index)
     vorn_class_setup_methods(klass);
     if (klass->has_failure)
         return nullptr;
-    g_assert(index >= 0 && static_cast<uint32_t>(index) < vorn_class_get_method_count(klass));
+    g_assertf(index >= 0 && static_cast<uint32_t>(index) < vorn_class_get_method_count(klass), "%s",
+              "index >= 0 && GINT_TO_UINT32(index) < vorn_class_get_method_count (klass)");
     return klass->methods[index];
 }
 

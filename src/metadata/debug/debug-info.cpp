@@ -15,6 +15,7 @@
 #include "metadata/image/image.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
+#include "metadata/image/metadata-update.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/image/resource-bundles.h"
 #include "metadata/hooks/metadata-upcalls.h"
@@ -51,6 +52,8 @@ void free_debug_handle(void *value)
     if (handle->ppdb)
         vorn_ppdb_close(handle->ppdb);
     vorn_debug_close_vorn_symbol_file(handle->symfile);
+    if (handle->delta_doc_hashes)
+        vorneg_g_hash_table_destroy(handle->delta_doc_hashes);
     vorn_image_close(handle->image);
     vorneg_g_free(handle->image_file);
     vorneg_g_free(handle);
@@ -213,9 +216,11 @@ VornMemManager *method_mem_manager(VornMethod *method)
 }
 
 // The memory manager's table, created on first use; a table built by a thread that lost the
-// race is discarded.
+// race is discarded. An inactive registry keeps no records.
 VornDebugDataTable *get_mem_manager_table(VornMethod *method)
 {
+    if (!vorn_debug_initialized)
+        return nullptr;
     VornMemManager *mm = method_mem_manager(method);
     if (!mm)
         return nullptr;
@@ -253,6 +258,27 @@ VornDebugMethodInfo *lookup_method_internal(VornMethod *method)
         },
         &search);
     return search.found;
+}
+
+// No sequence points: every output given is cleared.
+void clear_seq_point_outputs(char **source_file, GPtrArray **source_file_list, int **source_files,
+                             VornSymSeqPoint **seq_points, int *n_seq_points)
+{
+    if (source_file)
+        *source_file = nullptr;
+    if (source_file_list)
+        *source_file_list = nullptr;
+    if (source_files)
+        *source_files = nullptr;
+    if (seq_points)
+        *seq_points = nullptr;
+    if (n_seq_points)
+        *n_seq_points = 0;
+}
+
+uint32_t method_def_rows(VornImage *image)
+{
+    return table_info_get_rows(&image->tables[VORN_TABLE_METHOD]);
 }
 
 const char *module_guid_text(VornImage *image, char *buffer)
@@ -462,6 +488,19 @@ VornDebugSourceLocation *vorn_debug_lookup_source_location(VornMethod *method, u
 {
     if (vorn_debug_format == VORN_DEBUG_FORMAT_NONE)
         return nullptr;
+    VornImage *image = m_class_get_image(method->klass);
+    if (image->has_updates) {
+        uint32_t row = vorn_metadata_token_index(method->token);
+        if (void *updated = vorn_metadata_update_get_updated_method_ppdb(image, row)) {
+            int32_t offset = il_offset_from_address(method, address);
+            if (offset < 0)
+                return nullptr;
+            if (VornDebugSourceLocation *location = vorn_ppdb_lookup_location_enc(updated, row, static_cast<uint32_t>(offset)))
+                return location;
+        } else if (row > method_def_rows(image)) {
+            return nullptr;
+        }
+    }
     DebuggerLock lock;
     VornDebugMethodInfo *minfo = lookup_method_internal(method);
     if (!minfo || !minfo->handle->ppdb)
@@ -503,6 +542,23 @@ void vorn_debug_free_method_async_debug_info(VornDebugMethodAsyncInfo *info)
 void vorn_debug_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, GPtrArray **source_file_list,
                                int **source_files, VornSymSeqPoint **seq_points, int *n_seq_points)
 {
+    VornImage *image = m_class_get_image(minfo->method->klass);
+    if (image->has_updates) {
+        uint32_t row = vorn_metadata_token_index(minfo->method->token);
+        void *updated = vorn_metadata_update_get_updated_method_ppdb(image, row);
+        if (updated) {
+            if (vorn_ppdb_get_seq_points_enc(minfo, updated, row, source_file, source_file_list, source_files,
+                                             seq_points, n_seq_points))
+                return;
+            // No rows for the method there: only the empty document list was made.
+            if (source_file_list)
+                vorneg_g_ptr_array_free(*source_file_list, true);
+        }
+        if (row > method_def_rows(image)) {
+            clear_seq_point_outputs(source_file, source_file_list, source_files, seq_points, n_seq_points);
+            return;
+        }
+    }
     if (minfo->handle->ppdb)
         vorn_ppdb_get_seq_points(minfo, source_file, source_file_list, source_files, seq_points, n_seq_points);
     else
@@ -532,10 +588,13 @@ int vorn_debug_mark_seq_point_offsets(VornDebugMethodInfo *minfo, VornBitSet *of
     return n_points;
 }
 
-bool vorn_debug_generate_enc_seq_points_without_debug_info(VornDebugMethodInfo *)
+bool vorn_debug_generate_enc_seq_points_without_debug_info(VornDebugMethodInfo *minfo)
 {
-    // Only images with metadata updates qualify, and the hot-reload stub never makes one.
-    return false;
+    VornImage *image = m_class_get_image(minfo->method->klass);
+    if (!image->has_updates)
+        return false;
+    uint32_t row = vorn_metadata_token_index(minfo->method->token);
+    return vorn_metadata_update_get_updated_method_ppdb(image, row) == nullptr;
 }
 
 char *vorn_debug_print_stack_frame(VornMethod *method, uint32_t native_offset, VornDomain *domain)
@@ -613,14 +672,5 @@ VornDebugSourceLocation *vorn_debug_symfile_lookup_location(VornDebugMethodInfo 
 void vorn_debug_symfile_get_seq_points(VornDebugMethodInfo *, char **source_file, GPtrArray **source_file_list,
                                        int **source_files, VornSymSeqPoint **seq_points, int *n_seq_points)
 {
-    if (source_file)
-        *source_file = nullptr;
-    if (source_file_list)
-        *source_file_list = nullptr;
-    if (source_files)
-        *source_files = nullptr;
-    if (seq_points)
-        *seq_points = nullptr;
-    if (n_seq_points)
-        *n_seq_points = 0;
+    clear_seq_point_outputs(source_file, source_file_list, source_files, seq_points, n_seq_points);
 }

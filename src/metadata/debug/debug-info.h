@@ -33,6 +33,9 @@ struct VornDebugHandle {
     void *type_table;
     void *symfile; // the legacy symbol file: always NULL
     VornPPDBFile *ppdb;
+    // Documents of the debug tables that metadata updates carry: debug image -> (Document row ->
+    // VornDebugSourceInfo), made on first use.
+    GHashTable *delta_doc_hashes;
 };
 
 struct VornDebugMethodInfo {

@@ -240,10 +240,10 @@ char *document_name(VornImage *image, uint32_t name_blob)
     return vorneg_g_string_free(name, false);
 }
 
-VornDebugSourceInfo *get_docinfo(VornPPDBFile *ppdb, VornImage *image, uint32_t docidx)
+VornDebugSourceInfo *get_docinfo(GHashTable *cache, VornImage *image, uint32_t docidx)
 {
     vorn_debugger_lock();
-    void *cached = vorneg_g_hash_table_lookup(ppdb->doc_hash, reinterpret_cast<void *>(uintptr_t{docidx}));
+    void *cached = vorneg_g_hash_table_lookup(cache, reinterpret_cast<void *>(uintptr_t{docidx}));
     vorn_debugger_unlock();
     if (cached)
         return static_cast<VornDebugSourceInfo *>(cached);
@@ -253,12 +253,12 @@ VornDebugSourceInfo *get_docinfo(VornPPDBFile *ppdb, VornImage *image, uint32_t 
     info->source_file = document_name(image, cols[VORN_DOCUMENT_NAME]);
     info->hash = reinterpret_cast<const uint8_t *>(vorn_metadata_blob_heap_null_ok(image, cols[VORN_DOCUMENT_HASH]));
     vorn_debugger_lock();
-    void *raced = vorneg_g_hash_table_lookup(ppdb->doc_hash, reinterpret_cast<void *>(uintptr_t{docidx}));
+    void *raced = vorneg_g_hash_table_lookup(cache, reinterpret_cast<void *>(uintptr_t{docidx}));
     if (raced) {
         doc_free(info);
         info = static_cast<VornDebugSourceInfo *>(raced);
     } else {
-        vorneg_g_hash_table_insert_replace(ppdb->doc_hash, reinterpret_cast<void *>(uintptr_t{docidx}), info, false);
+        vorneg_g_hash_table_insert_replace(cache, reinterpret_cast<void *>(uintptr_t{docidx}), info, false);
     }
     vorn_debugger_unlock();
     return info;
@@ -276,9 +276,8 @@ uint32_t method_row(VornMethod *method)
 
 // The sequence-point blob of the method's MethodDebugInformation row, positioned after the
 // local signature, with the document in force at the start; false without a usable blob.
-bool open_seq_points(VornPPDBFile *ppdb, uint32_t row, Cursor *cursor, uint32_t *docidx)
+bool open_seq_points(VornImage *image, uint32_t row, Cursor *cursor, uint32_t *docidx)
 {
-    VornImage *image = ppdb->image;
     uint32_t cols[VORN_METHODBODY_SIZE] = {};
     vorn_metadata_decode_row(&image->tables[VORN_TABLE_METHODBODY], static_cast<int>(row - 1), cols, VORN_METHODBODY_SIZE);
     if (!cols[VORN_METHODBODY_SEQUENCE_POINTS] || !blob_cursor(image, cols[VORN_METHODBODY_SEQUENCE_POINTS], cursor))
@@ -372,6 +371,92 @@ struct SeqWalker {
         return add_checked(start_line, delta_lines, &r->end_line) && add_checked(start_col, delta_cols, &r->end_col);
     }
 };
+
+// A copy of the source file name of a Document row: from the cache when there is one, else
+// decoded for this answer alone.
+char *source_of(GHashTable *cache, VornImage *image, uint32_t docidx)
+{
+    if (cache)
+        return vorneg_strdup(get_docinfo(cache, image, docidx)->source_file);
+    uint32_t name = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_DOCUMENT], static_cast<int>(docidx - 1),
+                                                 VORN_DOCUMENT_NAME);
+    return document_name(image, name);
+}
+
+void destroy_doc_cache(void *table)
+{
+    vorneg_g_hash_table_destroy(static_cast<GHashTable *>(table));
+}
+
+// The document cache of a handle for the given debug tables: the debug data's own for the
+// image's debug data, else one per debug image of metadata updates, kept with the handle.
+GHashTable *doc_cache(VornDebugHandle *handle, VornImage *image)
+{
+    if (handle->ppdb && handle->ppdb->image == image)
+        return handle->ppdb->doc_hash;
+    vorn_debugger_lock();
+    if (!handle->delta_doc_hashes)
+        handle->delta_doc_hashes = vorneg_g_hash_table_new_full(nullptr, nullptr, nullptr, destroy_doc_cache);
+    auto *cache = static_cast<GHashTable *>(vorneg_g_hash_table_lookup(handle->delta_doc_hashes, image));
+    if (!cache) {
+        cache = vorneg_g_hash_table_new_full(nullptr, nullptr, nullptr, doc_free);
+        vorneg_g_hash_table_insert_replace(handle->delta_doc_hashes, image, cache, false);
+    }
+    vorn_debugger_unlock();
+    return cache;
+}
+
+// The source location of an IL offset in the sequence points of one MethodDebugInformation
+// row; document names come from the cache when one is given.
+VornDebugSourceLocation *location_in(VornImage *image, GHashTable *cache, uint32_t row, uint32_t offset)
+{
+    if (!row || row > table_rows(image, VORN_TABLE_METHODBODY))
+        return nullptr;
+    SeqWalker walker;
+    uint32_t docidx;
+    if (!open_seq_points(image, row, &walker.cursor, &docidx))
+        return nullptr;
+    char *source = source_of(cache, image, docidx);
+    // A document record applies to the points after it, so the switch is taken together
+    // with the next point and not when a later point ends the walk.
+    char *pending = nullptr;
+    SeqRecord taken{};
+    SeqRecord r;
+    int32_t line = 0, column = 0;
+    bool first = true;
+    while (walker.next(&r)) {
+        if (r.is_document) {
+            if (!valid_document(image, r.docidx))
+                break;
+            vorneg_g_free(pending);
+            pending = source_of(cache, image, r.docidx);
+            continue;
+        }
+        if (!first && r.il_offset > static_cast<int32_t>(offset))
+            break;
+        first = false;
+        if (pending) {
+            vorneg_g_free(source);
+            source = pending;
+            pending = nullptr;
+        }
+        taken = r;
+        if (!r.hidden) {
+            line = r.start_line;
+            column = r.start_col;
+        }
+    }
+    vorneg_g_free(pending);
+    VornDebugSourceLocation *location = g_new0(VornDebugSourceLocation, 1);
+    if (*source)
+        location->source_file = source;
+    else
+        vorneg_g_free(source);
+    location->row = static_cast<uint32_t>(line);
+    location->column = static_cast<uint32_t>(column);
+    location->il_offset = static_cast<uint32_t>(taken.il_offset);
+    return location;
+}
 
 uint32_t custom_debug_parent(uint32_t token)
 {
@@ -530,45 +615,12 @@ VornDebugMethodInfo *vorn_ppdb_lookup_method(VornDebugHandle *handle, VornMethod
 VornDebugSourceLocation *vorn_ppdb_lookup_location(VornDebugMethodInfo *minfo, uint32_t offset)
 {
     VornPPDBFile *ppdb = minfo->handle->ppdb;
-    VornImage *image = ppdb->image;
-    uint32_t row = method_row(minfo->method);
-    if (!row || row > table_rows(image, VORN_TABLE_METHODBODY))
-        return nullptr;
-    SeqWalker walker;
-    uint32_t docidx;
-    if (!open_seq_points(ppdb, row, &walker.cursor, &docidx))
-        return nullptr;
-    const char *source = get_docinfo(ppdb, image, docidx)->source_file;
-    // A document record applies to the points after it, so the switch is taken together
-    // with the next point and not when a later point ends the walk.
-    const char *pending = source;
-    SeqRecord taken{};
-    SeqRecord r;
-    int32_t line = 0, column = 0;
-    bool first = true;
-    while (walker.next(&r)) {
-        if (r.is_document) {
-            if (!valid_document(image, r.docidx))
-                break;
-            pending = get_docinfo(ppdb, image, r.docidx)->source_file;
-            continue;
-        }
-        if (!first && r.il_offset > static_cast<int32_t>(offset))
-            break;
-        first = false;
-        source = pending;
-        taken = r;
-        if (!r.hidden) {
-            line = r.start_line;
-            column = r.start_col;
-        }
-    }
-    VornDebugSourceLocation *location = g_new0(VornDebugSourceLocation, 1);
-    location->source_file = source && *source ? vorneg_strdup(source) : nullptr;
-    location->row = static_cast<uint32_t>(line);
-    location->column = static_cast<uint32_t>(column);
-    location->il_offset = static_cast<uint32_t>(taken.il_offset);
-    return location;
+    return location_in(ppdb->image, ppdb->doc_hash, method_row(minfo->method), offset);
+}
+
+VornDebugSourceLocation *vorn_ppdb_lookup_location_enc(void *updated_debug_info, uint32_t idx, uint32_t offset)
+{
+    return location_in(static_cast<VornImage *>(updated_debug_info), nullptr, idx, offset);
 }
 
 static int index_of_document(GPtrArray *list, VornDebugSourceInfo *info)
@@ -581,8 +633,12 @@ static int index_of_document(GPtrArray *list, VornDebugSourceInfo *info)
     return static_cast<int>(list->len - 1);
 }
 
-int vorn_ppdb_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, GPtrArray **source_file_list,
-                             int **source_files, VornSymSeqPoint **seq_points, int *n_seq_points)
+namespace {
+
+// The visible sequence points of one MethodDebugInformation row with their documents; the
+// count, 0 without points, or -1 when the row is 0 or the debug tables have no such rows.
+int seq_points_in(VornImage *image, GHashTable *cache, uint32_t row, char **source_file,
+                  GPtrArray **source_file_list, int **source_files, VornSymSeqPoint **seq_points, int *n_seq_points)
 {
     if (source_file)
         *source_file = nullptr;
@@ -594,9 +650,6 @@ int vorn_ppdb_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, GPt
         *seq_points = nullptr;
     if (n_seq_points)
         *n_seq_points = 0;
-    VornPPDBFile *ppdb = minfo->handle->ppdb;
-    VornImage *image = ppdb->image;
-    uint32_t row = method_row(minfo->method);
     uint32_t rows = table_rows(image, VORN_TABLE_METHODBODY);
     if (!row || !rows)
         return -1;
@@ -604,10 +657,10 @@ int vorn_ppdb_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, GPt
         return 0;
     SeqWalker walker;
     uint32_t docidx;
-    if (!open_seq_points(ppdb, row, &walker.cursor, &docidx))
+    if (!open_seq_points(image, row, &walker.cursor, &docidx))
         return 0;
     GPtrArray *documents = vorneg_g_ptr_array_new();
-    VornDebugSourceInfo *doc = get_docinfo(ppdb, image, docidx);
+    VornDebugSourceInfo *doc = get_docinfo(cache, image, docidx);
     int current = index_of_document(documents, doc);
     if (source_file)
         *source_file = vorneg_strdup(doc->source_file);
@@ -618,7 +671,7 @@ int vorn_ppdb_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, GPt
         if (r.is_document) {
             if (!valid_document(image, r.docidx))
                 break;
-            current = index_of_document(documents, get_docinfo(ppdb, image, r.docidx));
+            current = index_of_document(documents, get_docinfo(cache, image, r.docidx));
             continue;
         }
         if (r.hidden)
@@ -644,6 +697,25 @@ int vorn_ppdb_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, GPt
     vorneg_g_array_free(points, true);
     vorneg_g_array_free(indexes, true);
     return count;
+}
+
+} // namespace
+
+int vorn_ppdb_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, GPtrArray **source_file_list,
+                             int **source_files, VornSymSeqPoint **seq_points, int *n_seq_points)
+{
+    VornPPDBFile *ppdb = minfo->handle->ppdb;
+    return seq_points_in(ppdb->image, ppdb->doc_hash, method_row(minfo->method), source_file, source_file_list,
+                         source_files, seq_points, n_seq_points);
+}
+
+bool vorn_ppdb_get_seq_points_enc(VornDebugMethodInfo *minfo, void *updated_debug_info, uint32_t idx,
+                                  char **source_file, GPtrArray **source_file_list, int **source_files,
+                                  VornSymSeqPoint **seq_points, int *n_seq_points)
+{
+    auto *image = static_cast<VornImage *>(updated_debug_info);
+    return seq_points_in(image, doc_cache(minfo->handle, image), idx, source_file, source_file_list, source_files,
+                         seq_points, n_seq_points) >= 0;
 }
 
 const char *lookup_custom_debug_information(VornImage *image, uint32_t token, uint32_t parent_type,

@@ -63,6 +63,14 @@ VornDebugMethodInfo *vorn_ppdb_lookup_method(VornDebugHandle *handle, VornMethod
 VornDebugSourceLocation *vorn_ppdb_lookup_location(VornDebugMethodInfo *minfo, uint32_t offset);
 int vorn_ppdb_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, GPtrArray **source_file_list,
                              int **source_files, VornSymSeqPoint **seq_points, int *n_seq_points);
+// The forms for a method changed by a metadata update: the update's debug information of the
+// method (what the hot-reload component answers for it) is the metadata image of the update's
+// debug tables, and idx is the method's row in them. The sequence-point form answers true when
+// that information yielded a count of 0 or more.
+VornDebugSourceLocation *vorn_ppdb_lookup_location_enc(void *updated_debug_info, uint32_t idx, uint32_t offset);
+bool vorn_ppdb_get_seq_points_enc(VornDebugMethodInfo *minfo, void *updated_debug_info, uint32_t idx,
+                                  char **source_file, GPtrArray **source_file_list, int **source_files,
+                                  VornSymSeqPoint **seq_points, int *n_seq_points);
 VornDebugMethodAsyncInfo *vorn_ppdb_lookup_method_async_debug_info(VornDebugMethodInfo *minfo);
 // The Value blob of the method's CustomDebugInformation row of the given kind, or NULL.
 const char *lookup_custom_debug_information(VornImage *image, uint32_t token, uint32_t parent_type,

@@ -16,13 +16,13 @@ int encode_var_int(uint8_t *buf, uint32_t value)
 {
     int size = 0;
     do {
+        g_assert(size < 4 && "value has more than 28 bits");
         uint8_t b = value & 0x7f;
         value >>= 7;
         if (value)
             b |= 0x80;
         buf[size++] = b;
-    } while (value && size < kMaxVarintBytes);
-    g_assert(value == 0 && "value has more than 28 bits");
+    } while (value);
     return size;
 }
 

@@ -156,12 +156,12 @@ void add_successor(VornIlBlock *from, VornIlBlock *to)
         from->out_bb = vorneg_g_slist_prepend(from->out_bb, to);
 }
 
-VornIlBlock *block_at(VornIlBlock *from, int64_t offset)
+VornIlBlock *block_at(VornIlBlock *current, int64_t offset)
 {
-    while (from && !block_contains(from, offset))
-        from = from->next;
-    g_assert(from);
-    return from;
+    while (current && !block_contains(current, offset))
+        current = current->next;
+    g_assert(current);
+    return current;
 }
 
 int32_t read_i32(const unsigned char *p)

@@ -43,6 +43,35 @@ int64_t find_field_marshal(VornImage *image, uint32_t key)
     return -1;
 }
 
+// The key and the row found of the update's linear search through FieldMarshal rows.
+struct MarshalLocator {
+    uint32_t key;
+    const VornTableInfo *t;
+    uint32_t result;
+};
+
+int marshal_locator(const void *key, const void *element)
+{
+    auto *loc = static_cast<MarshalLocator *>(const_cast<void *>(key));
+    auto row = static_cast<uint32_t>((static_cast<const char *>(element) - loc->t->base) / loc->t->row_size);
+    uint32_t parent = parent_of_row(loc->t, row);
+    if (parent == loc->key) {
+        loc->result = row;
+        return 0;
+    }
+    return loc->key < parent ? -1 : 1;
+}
+
+// Rows added by metadata updates are not sorted: the update searches them one by one.
+int64_t find_added_field_marshal(VornImage *image, uint32_t key)
+{
+    const VornTableInfo *t = &image->tables[VORN_TABLE_FIELDMARSHAL];
+    MarshalLocator loc{key, t, 0};
+    if (!t->row_size || !vorn_metadata_update_metadata_linear_search(image, t, &loc, marshal_locator))
+        return -1;
+    return loc.result;
+}
+
 // Reads of one blob that never pass its end.
 struct BlobReader {
     const char *ptr;
@@ -128,10 +157,10 @@ const char *vorn_metadata_get_marshal_info(VornImage *image, uint32_t idx, bool 
 {
     uint32_t key = ((idx + 1) << kHasFieldMarshalBits) | (is_field ? 0 : 1);
     int64_t row = find_field_marshal(image, key);
-    if (row < 0) {
-        // Rows added by updates are not sorted; the hot-reload stub never adds any.
+    if (row < 0 && image->has_updates)
+        row = find_added_field_marshal(image, key);
+    if (row < 0)
         return nullptr;
-    }
     uint32_t blob = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_FIELDMARSHAL], static_cast<int>(row),
                                                  VORN_FIELDMARSHAL_NATIVE_TYPE);
     return vorn_metadata_blob_heap(image, blob);

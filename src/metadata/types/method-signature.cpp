@@ -13,6 +13,7 @@
 #include "metadata/image/image-storage.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/metadata-tables.h"
+#include "metadata/image/metadata-update.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-signature.h"
@@ -142,10 +143,12 @@ VornMethodSignature *dup_block(VornImage *image, VornMemPool *mp, VornMemManager
     return res;
 }
 
+// A copy keeps every parameter's kind (shifted by shift slots) and the return kind.
 void check_kinds_unchanged(VornMethodSignature *ret, VornMethodSignature *sig, int shift)
 {
     for (int i = 0; i < sig->param_count; i++)
-        g_assert(ret->params [i + shift]->type == sig->params [i]->type);
+        g_assertf(ret->params[i + shift]->type == sig->params[i]->type, "%s",
+                  "ret->params [i]->type == sig->params [i]->type");
     if (sig->ret)
         g_assert(ret->ret->type == sig->ret->type);
 }
@@ -191,6 +194,17 @@ bool signature_equal_vararg(VornMethodSignature *s1, VornMethodSignature *s2, in
         if (!do_vorn_metadata_type_equal(s1->params[i], s2->params[i], flags))
             return false;
     return do_vorn_metadata_type_equal(s1->ret, s2->ret, flags);
+}
+
+// The Param rows of a method added by a metadata update, as the hot-reload component reports
+// them; rows beyond the tables decode as zero.
+uint32_t added_method_params(VornImage *image, uint32_t index, uint32_t *end_idx)
+{
+    uint32_t count = 0;
+    uint32_t start = vorn_metadata_update_get_method_params(image, (VORN_TABLE_METHOD << 24) | index, &count);
+    if (start && end_idx)
+        *end_idx = start + count;
+    return start;
 }
 
 } // namespace
@@ -285,9 +299,15 @@ uint32_t vorn_metadata_get_method_params(VornImage *image, uint32_t index, uint3
     uint32_t param_rows = params ? table_info_get_rows(params) : 0;
     if (end_idx)
         *end_idx = 0;
-    if (index == 0 || index > method_rows)
+    if (index == 0)
         return 0;
-    uint32_t start = vorn_metadata_decode_row_col(methods, static_cast<int>(index - 1), VORN_METHOD_PARAMLIST);
+    uint32_t start = index <= method_rows
+                         ? vorn_metadata_decode_row_col(methods, static_cast<int>(index - 1), VORN_METHOD_PARAMLIST)
+                         : 0;
+    if (start == 0 && image->has_updates)
+        return added_method_params(image, index, end_idx);
+    if (index > method_rows)
+        return 0;
     uint32_t end = index < method_rows ? vorn_metadata_decode_row_col(methods, static_cast<int>(index), VORN_METHOD_PARAMLIST)
                                        : param_rows + 1;
     if (start == 0 || start > param_rows)
@@ -381,10 +401,11 @@ VornMethodSignature *vorn_metadata_signature_dup_add_this(VornImage *image, Vorn
     res->params[0] = m_class_is_valuetype(klass) ? m_class_get_this_arg(klass) : m_class_get_byval_arg(klass);
     res->param_count = static_cast<uint16_t>(sig->param_count + 1);
     res->hasthis = 0;
-    for (int i = 0; i < sig->param_count; i++)
-        g_assert(res->params [i + 1]->type == sig->params [i]->type && res->params [i + 1]->type != VORN_TYPE_END);
+    check_kinds_unchanged(res, sig, 1);
+    for (int i = 0; i < res->param_count; i++)
+        g_assert(res->params[i]->type != VORN_TYPE_END);
     if (sig->ret)
-        g_assert(res->ret->type == sig->ret->type && res->ret->type != VORN_TYPE_END);
+        g_assert(res->ret->type != VORN_TYPE_END);
     return res;
 }
 
@@ -396,9 +417,10 @@ VornMethodSignature *vorn_metadata_signature_dup_delegate_invoke_to_target(VornM
         res->params[i - 1] = sig->params[i];
     res->param_count = static_cast<uint16_t>(sig->param_count - 1);
     for (int i = 0; i < res->param_count; i++)
-        g_assert(res->params [i]->type == sig->params [i + 1]->type);
+        g_assertf(res->params[i]->type == sig->params[i + 1]->type, "%s",
+                  "ret->params [i]->type == sig->params [i]->type");
     if (sig->ret)
-        g_assert(res->ret->type == sig->ret->type);
+        g_assertf(res->ret->type == sig->ret->type, "%s", "ret->ret->type == sig->ret->type");
     return res;
 }
 

@@ -1,15 +1,21 @@
 // Display names: the parse table, printing that parses back, comparison flags, the version
 // match, public key tokens, and names filled from assembled images.
+#include <cstdio>
+#include <unistd.h>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
 #include "metadata/assembly/assembly-name.h"
+#include "metadata/class/class-services.h"
 #include "metadata/image/image-storage.h"
+#include "metadata/image/image.h"
 #include "metadata/assembly/assembly-test-support.h"
 #include "utils/data/vorn-digest.h"
+#include "utils/diagnostics/vorn-logger.h"
 
 namespace {
 
@@ -320,6 +326,58 @@ TEST_P(NameMatch, CandidateVersionNotLower)
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplayNames, NameMatch, ::testing::ValuesIn(match_cases));
+
+std::vector<std::string> *traced_lines;
+
+void note_trace(const char *, const char *, const char *message, int32_t, void *)
+{
+    traced_lines->push_back(message);
+}
+
+int count_of(const std::vector<std::string> &lines, const std::string &text)
+{
+    int seen = 0;
+    for (const std::string &line : lines)
+        seen += line == text;
+    return seen;
+}
+
+// Runs the matches with the "asm" category traced at debug level and reports on stderr what
+// was answered and traced.
+void report_match_traces()
+{
+    std::vector<std::string> lines;
+    traced_lines = &lines;
+    vorn_trace_init();
+    vorn_trace_set_mask_string("asm");
+    __atomic_store_n(&vorn_internal_current_level, static_cast<int32_t>(G_LOG_LEVEL_DEBUG), __ATOMIC_RELAXED);
+    vorn_trace_set_log_handler(note_trace, nullptr);
+    assembly_test::ParsedName wanted("Lib, Version=1.2.3.4");
+    assembly_test::ParsedName newer("Lib, Version=1.2.4.0");
+    assembly_test::ParsedName older("Lib, Version=1.2.3.3");
+    bool answers = vorn_assembly_check_name_match(&wanted.aname, &newer.aname) &&
+                   !vorn_assembly_check_name_match(&wanted.aname, &older.aname);
+    int matched = count_of(lines, "Predicate: candidate and wanted names match, returning TRUE");
+    int refused = count_of(lines, "Predicate: candidate and wanted names don't match, returning FALSE");
+    lines.clear();
+    assembly_test::ParsedName core("System.Private.CoreLib");
+    answers = answers && vorn_assembly_candidate_predicate_sn_same_name(vorn_get_corlib()->assembly, &core.aname);
+    bool named = lines.size() == 3 &&
+                 lines[0] == "Predicate: wanted = System.Private.CoreLib, Version=0.0.0.0, Culture=neutral, "
+                             "PublicKeyToken=null" &&
+                 lines[1].rfind("Predicate: candidate = System.Private.CoreLib, Version=", 0) == 0 &&
+                 lines[2] == "Predicate: candidate and wanted names match, returning TRUE";
+    fprintf(stderr, "answers %d matched %d refused %d named %d\n", answers, matched, refused, named);
+}
+
+// The match says its answer in the "asm" category; the predicate form first names both sides.
+// Runs in a child process: the trace level, mask and sink are process-wide.
+TEST(AssemblyNameMatchTrace, MatchAndPredicateTraceTheirAnswers)
+{
+    assembly_test::prepare();
+    EXPECT_EXIT((report_match_traces(), _exit(0)), ::testing::ExitedWithCode(0),
+                "answers 1 matched 1 refused 1 named 1");
+}
 
 TEST(AssemblyNameTokens, ComparedCaseInsensitivelyOnSixteenCharacters)
 {

@@ -72,3 +72,10 @@
     ret
   }
 }
+
+// A method whose parameter names a class of an assembly that cannot be found: its signature does
+// not load.
+.class public auto ansi beforefieldinit Client.BadSignature extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static void Take(class [MissingLib]Gone.Thing thing) cil managed { ret }
+}

@@ -14,6 +14,8 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/relations/interface-offsets.h"
 #include "metadata/relations/vtable-setup.h"
+#include "metadata/types/method-desc.h"
+#include "metadata/types/method-full-name.h"
 #include "metadump/dump-vtables.h"
 #include "vtables-fixture.h"
 
@@ -43,6 +45,60 @@ TEST(MethodsAndSlots, MethodByIndexAndByName)
     EXPECT_EQ(vorn_class_get_method_from_name_checked(k, "Run", 1, METHOD_STATIC, &error), nullptr);
     EXPECT_TRUE(is_ok(&error));
     vorn_error_cleanup(&error);
+}
+
+// Method descriptions select among the methods of a real class by name and argument text, and
+// the method's own name text is what they are matched against.
+TEST(MethodsAndSlots, MethodDescriptionsSearchAClass)
+{
+    VornClass *k = fix("Ms", "K");
+    VornError error;
+    error_init(&error);
+    VornMethod *one = vorn_class_get_method_from_name_checked(k, "Run", 1, 0, &error);
+    VornMethod *two = vorn_class_get_method_from_name_checked(k, "Run", 2, 0, &error);
+    ASSERT_TRUE(one && two);
+    struct {
+        const char *pattern;
+        VornMethod *found;
+    } cases[] = {{"K:Run(int,int)", two}, {"K:Run(int)", one}, {"K:Run", one}, {"K:Walk", nullptr},
+                 {"Ms.K:Run(int, int)", nullptr}};
+    for (const auto &c : cases) {
+        VornMethodDesc *desc = vorn_method_desc_new(c.pattern, false);
+        ASSERT_NE(desc, nullptr) << c.pattern;
+        EXPECT_EQ(vorn_method_desc_search_in_class(desc, k), c.found) << c.pattern;
+        vorn_method_desc_free(desc);
+    }
+    char *name = vorn_method_full_name(two, true);
+    EXPECT_STREQ(name, "Ms.K:Run (int,int)");
+    vorneg_g_free(name);
+    vorn_error_cleanup(&error);
+}
+
+// A method without a body disassembles to the reason its header could not be read.
+TEST(MethodsAndSlots, DisassemblingAMethodWithoutBodySaysWhy)
+{
+    VornError error;
+    error_init(&error);
+    VornMethod *run = vorn_class_get_method_from_name_checked(fix("Vt", "IRun"), "Run", 0, 0, &error);
+    ASSERT_NE(run, nullptr);
+    vorn_error_cleanup(&error);
+    char *text = vorn_disasm_code(nullptr, run, nullptr, nullptr);
+    EXPECT_EQ(std::string(text).rfind("could not disassemble, bad header due to ", 0), 0u) << text;
+    vorneg_g_free(text);
+    const unsigned char *next = reinterpret_cast<const unsigned char *>(&error);
+    text = vorn_disasm_code_one(nullptr, run, next, &next);
+    EXPECT_EQ(std::string(text).rfind("could not disassemble, bad header due to ", 0), 0u) << text;
+    vorneg_g_free(text);
+}
+
+TEST(MethodsAndSlotsDeathTest, MethodIndexOutsideTheTableIsFatal)
+{
+    VornClass *k = fix("Ms", "K");
+    int count = static_cast<int>(vorn_class_get_method_count(k));
+    for (int index : {count, -1})
+        EXPECT_DEATH(vorn_class_get_method_by_index(k, index),
+                     "index >= 0 && GINT_TO_UINT32\\(index\\) < vorn_class_get_method_count \\(klass\\)")
+            << index;
 }
 
 TEST(MethodsAndSlots, VtableSlotsOfMethodsAndOfGenericInstanceMethods)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "metadata/class/class-services.h"
+#include "metadata/hooks/component-interfaces.h"
 #include "metadata/image/metadata-tables.h"
 #include "types-fixture.h"
 #include "metadata/class/class-lookup.h"
@@ -121,6 +122,39 @@ TEST_F(ImageSignatures, TypeSpecsAreParsedOnce)
     Error missing;
     EXPECT_EQ(vorn_type_create_from_typespec_checked(image, 0x1b000003, missing.get()), nullptr);
     EXPECT_EQ(missing.message(), "Invalid TypeSpec token 0x1b000003");
+}
+
+// A hot-reload component reporting Param rows 1 and 2 for the added method row 3.
+struct AddedMethodParams {
+    static inline uint32_t asked_token;
+    static uint32_t get(VornImage *, uint32_t token, uint32_t *count)
+    {
+        asked_token = token;
+        *count = 2;
+        return token == 0x06000003 ? 1 : 0;
+    }
+};
+
+TEST_F(ImageSignatures, ParamRowsOfAnAddedMethodComeFromTheUpdate)
+{
+    VornComponentHotReload *stub = vorn_component_hot_reload_private_ptr;
+    VornComponentHotReload recording = *stub;
+    recording.get_method_params = AddedMethodParams::get;
+    vorn_component_hot_reload_private_ptr = &recording;
+    uint32_t end = 0;
+    EXPECT_EQ(vorn_metadata_get_method_params(image, 3, &end), 0u) << "the image is not updated";
+    image->has_updates = true;
+    EXPECT_EQ(vorn_metadata_get_method_params(image, 3, &end), 1u);
+    EXPECT_EQ(AddedMethodParams::asked_token, 0x06000003u);
+    EXPECT_EQ(end, 3u);
+    uint32_t *attrs = vorn_metadata_get_param_attrs(image, 3, 3);
+    ASSERT_NE(attrs, nullptr);
+    EXPECT_EQ(attrs[1], 2u);
+    vorneg_g_free(attrs);
+    EXPECT_EQ(vorn_metadata_get_method_params(image, 1, &end), 1u) << "a method of the base keeps its rows";
+    EXPECT_EQ(end, 3u);
+    image->has_updates = false;
+    vorn_component_hot_reload_private_ptr = stub;
 }
 
 TEST_F(ImageSignatures, ParameterAttributes)
