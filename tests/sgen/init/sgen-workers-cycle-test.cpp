@@ -112,6 +112,30 @@ TEST(SgenWorkersCycle, StoppingEarlyLeavesSectionsInTheDistributionQueue)
     EXPECT_NE(r.err.find("holding 1 started 0 drains 2 left 6 all done 1\n"), std::string::npos) << r.err;
 }
 
+SgenObjectOperations other_holding_ops = {nullptr, nullptr, nullptr, nullptr, holding_drain};
+
+// One active worker traces with the serial operations from the start; three with the parallel
+// ones. The split count follows: 1, then 12.
+TEST(SgenWorkersCycle, OneActiveWorkerTracesSeriallyFromTheStart)
+{
+    for (int active : {1, 3}) {
+        static int current;
+        current = active;
+        ChildResult r = run_child(PARALLEL_NURSERY, nullptr, [] {
+            start_child_engine(current);
+            fill_distribution_queue();
+            sgen_workers_start_all_workers(GENERATION_NURSERY, &holding_ops, &other_holding_ops, nullptr);
+            SgenObjectOperations *ops = nursery_workers()->idle_func_object_ops;
+            drains_released = true;
+            sgen_workers_join(GENERATION_NURSERY);
+            fprintf(stderr, "%s %d\n", ops == &holding_ops ? "serial" : ops == &other_holding_ops ? "parallel" : "none",
+                    sgen_workers_get_job_split_count(GENERATION_NURSERY));
+        });
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, active == 1 ? "serial 1\n" : "parallel 12\n") << active;
+    }
+}
+
 void count_job(void *, SgenThreadPoolJob *) { ++jobs_run; }
 
 // Run by the last worker to finish: enqueues a job for the workers' pool context.
