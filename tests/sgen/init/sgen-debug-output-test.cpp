@@ -149,6 +149,32 @@ TEST(SgenDebugOutput, NurseryVerificationReportsTagsAndBadScanStarts)
     EXPECT_EQ(r.err.find("OBJ  ["), std::string::npos) << "no dump without the dump flag";
 }
 
+// The dump of the nursery verification: a forwarded object is reported as such, and zeroed words
+// between two objects are a hole from the end of the first to the start of the next.
+TEST(SgenDebugOutput, NurseryDumpReportsForwardedObjectsAndHoles)
+{
+    ChildResult r = run_child("major=marksweep", nullptr, [] {
+        start_engine_in_child();
+        GCVTable *vt = holder_vtable();
+        GCObject *a = sgen_alloc_obj(vt, 32);
+        GCObject *b = sgen_alloc_obj(vt, 32);
+        GCObject *c = sgen_alloc_obj(vt, 32);
+        if ((char *)b != (char *)a + 32 || (char *)c != (char *)b + 32)
+            _exit(3);
+        SGEN_FORWARD_OBJECT(a, sgen_alloc_obj_mature(vt, 32));
+        memset((void *)b, 0, 32);
+        fprintf(stderr, "[%s %s %s]\n", hex(a).c_str(), hex(b).c_str(), hex(c).c_str());
+        sgen_debug_verify_nursery(true);
+        fprintf(stderr, "verified\n");
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    char a[32], b[32], c[32];
+    ASSERT_EQ(sscanf(r.err.c_str() + r.err.find('['), "[%31s %31s %31[^]]]", a, b, c), 3) << r.err;
+    EXPECT_TRUE(in_order(r.err, {std::string("FORWARDED OBJ ") + a + "\n", std::string("HOLE [") + b + " " + c + " 32]\n",
+                                 std::string("OBJ  [") + c, "verified\n"}))
+        << r.err;
+}
+
 TEST(SgenDebugOutput, NurseryOptionsRunAtEachNurseryCollection)
 {
     struct Case {
