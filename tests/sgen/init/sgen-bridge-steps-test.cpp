@@ -1,8 +1,10 @@
-// The bridge framework's and the depth-first finder's reports and refusals on the whole engine,
-// each case in a child process: the finder's statistics and accounting lines, an unopenable graph
-// dump, compare mode stopping the process when the two finders disagree, the option handlers
-// refusing to run once the bridge has started, the usage text, a weak handle read by another
-// thread while the client decides, and the weak links a nursery collection leaves alone.
+// The bridge framework's and the two finders' reports and refusals on the whole engine, each case
+// in a child process: the finders' statistics lines, the depth-first finder's accounting lines
+// and unopenable graph dump, a heavy color looked through when bridgeless components are off,
+// compare mode stopping the process when the two finders disagree, the option handlers refusing
+// to run once the bridge has started, the usage text, the description of a registered object, a
+// weak handle read by another thread while the client decides, and the weak links a nursery
+// collection leaves alone.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <sys/syscall.h>
 
+#include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/core/sgen-descriptor.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
@@ -21,6 +24,7 @@
 namespace bridge_steps {
 
 const char NEW_FINDER[] = "major=marksweep,bridge-implementation=new";
+const char TARJAN_FINDER[] = "major=marksweep,bridge-implementation=tarjan";
 const char COMPARE_FINDERS[] = "major=marksweep,bridge-implementation=tarjan,bridge-require-precise-merge";
 
 void trace_gc_lines(void)
@@ -116,7 +120,6 @@ TEST(SgenBridgeSteps, AnOpaqueObjectIsCountedAsIgnored)
 
 // ---- the Tarjan finder's statistics line ----
 
-const char TARJAN_FINDER[] = "major=marksweep,bridge-implementation=tarjan";
 const char TARJAN_PRECISE[] = "major=marksweep,bridge-implementation=tarjan,bridge-require-precise-merge";
 
 // Bridges 0 and 1 each reach a plain object (2 and 3) that references the bridges from 4 on.
@@ -384,6 +387,38 @@ TEST(SgenBridgeSteps, TheUsageTextListsTheFourDebugOptions)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "[  bridge=<class-name>\n  enable-bridge-accounting\n  bridge-dump=<filename-prefix>\n"
                      "  bridge-compare-to=<implementation>\n]");
+}
+
+// ---- the finders' pointer descriptions ----
+
+// An object registered in this collection is described as a registered bridge object by both
+// finders; another object is not. Emptying the registrations ends that.
+TEST(SgenBridgeSteps, ARegisteredObjectIsDescribedAsABridgeObject)
+{
+    for (const char *params : {NEW_FINDER, TARJAN_FINDER}) {
+        ChildResult r = run_child(params, nullptr, [] {
+            dup2(2, 1);
+            setvbuf(stdout, nullptr, _IONBF, 0);
+            start_engine_in_child();
+            bridge_recorder::install({is_bridge_node_class, node_identity, nullptr, nullptr});
+            GCVTable *vt = fixture_vtable("BridgeNode");
+            GCObject *registered = sgen_alloc_obj(vt, (size_t)vt->klass->instance_size);
+            GCObject *other = sgen_alloc_obj(vt, (size_t)vt->klass->instance_size);
+            sgen_bridge_register_finalized_object(registered);
+            printf("[registered]\n");
+            sgen_client_describe_invalid_pointer(registered);
+            printf("[other]\n");
+            sgen_client_describe_invalid_pointer(other);
+            sgen_bridge_reset_data();
+            printf("[reset]\n");
+            sgen_client_describe_invalid_pointer(registered);
+            printf("[end]\n");
+        });
+        ASSERT_EQ(r.status, 0) << params << r.err;
+        EXPECT_NE(r.err.find("[registered]\nPointer is a registered bridge object.\n[other]\n[reset]\n[end]\n"),
+                  std::string::npos)
+            << params << ": " << r.err;
+    }
 }
 
 // ---- a weak handle read while the client decides ----
