@@ -298,6 +298,27 @@ TEST(SgenBridgeSteps, AnUnopenableDumpFileOnlyWarns)
     EXPECT_NE(r.err.find("calls 1\n"), std::string::npos) << r.err;
 }
 
+// A second "bridge-dump=" replaces the first prefix.
+TEST(SgenBridgeSteps, TheLastDumpPrefixIsTheOneUsed)
+{
+    char tmpl[] = "/tmp/sgen-bridge-prefix-XXXXXX";
+    static std::string dir;
+    dir = mkdtemp(tmpl);
+    static std::string debug;
+    debug = "do-not-finalize,bridge-dump=" + dir + "/first,bridge-dump=" + dir + "/second";
+    ChildResult r = run_child(NEW_FINDER, debug.c_str(), [] {
+        start_engine_in_child();
+        bridge_recorder::install({is_bridge_node_class, node_identity, nullptr, nullptr});
+        build_and_drop(graph_of({BRIDGE}, {}));
+        sgen_gc_collect(GENERATION_OLD);
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(access((dir + "/second.0.gexf").c_str(), F_OK), 0);
+    EXPECT_NE(access((dir + "/first.0.gexf").c_str(), F_OK), 0);
+    std::string cmd = "rm -rf " + dir;
+    EXPECT_EQ(system(cmd.c_str()), 0);
+}
+
 // ---- compare mode ----
 
 struct CompareCase {
