@@ -1,5 +1,5 @@
 // The bridge framework's and the two finders' reports and refusals on the whole engine, each case
-// in a child process: the finders' statistics lines, the depth-first finder's accounting lines
+// in a child process: the class kinds in the vtables' bits, the finders' statistics lines, the depth-first finder's accounting lines
 // and unopenable graph dump, a heavy color looked through when bridgeless components are off,
 // compare mode stopping the process when the two finders disagree, the option handlers refusing
 // to run once the bridge has started, the usage text, the description of a registered object, a
@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sys/syscall.h>
 
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-services.h"
 #include "sgen/binding/sgen-vorn-client.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/core/sgen-descriptor.h"
@@ -64,6 +66,48 @@ void abort_without_report(void)
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(SIGABRT, &action, nullptr);
+}
+
+// ---- class kinds ----
+
+GCVTable *vtable_of(VornClass *klass)
+{
+    VornError error;
+    error_init(&error);
+    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
+    vorn_error_cleanup(&error);
+    return vtable;
+}
+
+// The kinds both finders give, as the vtables' bits show them: the client's bridged class keeps
+// the bridge bit; a class without reference fields, and a one-dimensional array of a sealed
+// class without them, are opaque; other arrays and classes are transparent.
+TEST(SgenBridgeSteps, ClassKindsReachTheVtableBits)
+{
+    for (const char *params : {NEW_FINDER, TARJAN_FINDER}) {
+        ChildResult r = run_child(params, "bridge=BridgeNode", [] {
+            start_engine_in_child();
+            struct {
+                const char *what;
+                VornClass *klass;
+            } classes_[] = {
+                {"BridgeNode", fixture_vtable("BridgeNode")->klass},
+                {"PlainNode", fixture_vtable("PlainNode")->klass},
+                {"Pinned", fixture_vtable("Pinned")->klass},
+                {"string[]", vorn_class_create_array(vorn_get_string_class(), 1)},
+                {"char[]", vorn_class_create_array(vorn_get_char_class(), 1)},
+                {"string[,]", vorn_class_create_array(vorn_get_string_class(), 2)},
+                {"object[]", vorn_class_create_array(vorn_get_object_class(), 1)},
+                {"PlainNode[]", vorn_class_create_array(fixture_vtable("PlainNode")->klass, 1)},
+            };
+            for (auto &c : classes_)
+                fprintf(stderr, "%s %u\n", c.what, sgen_bridge_vtable_gc_bits(vtable_of(c.klass)));
+        });
+        ASSERT_EQ(r.status, 0) << params << r.err;
+        EXPECT_EQ(r.err, "BridgeNode 1\nPlainNode 0\nPinned 2\nstring[] 2\nchar[] 2\nstring[,] 0\nobject[] 0\n"
+                         "PlainNode[] 0\n")
+            << params;
+    }
 }
 
 // ---- the depth-first finder's statistics line ----
