@@ -1,7 +1,10 @@
 // The growable arrays of the bridge's component finders, in "bridge-data" memory. A negative
 // capacity means the data is borrowed from another array: growing copies it into a block of its
-// own, emptying or freeing zeroes the array, and the lender's block is never freed here.
-// Invariant: an array with positive capacity owns capacity * sizeof(T) bytes at data.
+// own, emptying or freeing zeroes the array, and the lender's block is never freed here. Pointer
+// arrays (BridgePtrArray) have a one-element form besides: capacity 1 keeps the single element in
+// the data field itself, so the many arrays that only ever hold one pointer allocate nothing.
+// Invariant: an array with capacity above 1 (or any positive capacity outside a pointer array)
+// owns capacity * sizeof(T) bytes at data.
 #pragma once
 
 #include <cstdint>
@@ -87,4 +90,61 @@ template <typename T> void dyn_array_copy(BridgeDynArray<T> *dst, const BridgeDy
     dyn_array_ensure_capacity(dst, src->size);
     memcpy(dst->data, src->data, sizeof(T) * (size_t)src->size);
     dst->size = src->size;
+}
+
+// ---- pointer arrays with the one-element form ----
+
+template <typename T> struct BridgePtrArray {
+    BridgeDynArray<T *> array;
+};
+
+template <typename T> inline bool dyn_array_ptr_is_single(const BridgePtrArray<T> *pa) { return pa->array.capacity == 1; }
+
+template <typename T> inline int32_t dyn_array_ptr_size(const BridgePtrArray<T> *pa) { return pa->array.size; }
+
+template <typename T> inline T *dyn_array_ptr_get(const BridgePtrArray<T> *pa, int32_t i)
+{
+    return dyn_array_ptr_is_single(pa) ? (T *)(void *)pa->array.data : pa->array.data[i];
+}
+
+// A fresh array takes its first element in place; a second one first moves it into a block.
+template <typename T> void dyn_array_ptr_add(BridgePtrArray<T> *pa, T *value)
+{
+    if (pa->array.capacity == 0) {
+        pa->array = BridgeDynArray<T *>{1, 1, (T **)(void *)value};
+        return;
+    }
+    if (dyn_array_ptr_is_single(pa)) {
+        T *stored = (T *)(void *)pa->array.data;
+        pa->array = {};
+        dyn_array_ensure_capacity(&pa->array, 2);
+        pa->array.data[0] = stored;
+        pa->array.size = 1;
+    }
+    dyn_array_add(&pa->array, value);
+}
+
+template <typename T> T *dyn_array_ptr_pop(BridgePtrArray<T> *pa)
+{
+    if (!dyn_array_ptr_is_single(pa))
+        return dyn_array_pop(&pa->array);
+    T *stored = (T *)(void *)pa->array.data;
+    pa->array = {};
+    return stored;
+}
+
+template <typename T> void dyn_array_ptr_uninit(BridgePtrArray<T> *pa)
+{
+    if (dyn_array_ptr_is_single(pa))
+        pa->array = {};
+    else
+        dyn_array_uninit(&pa->array);
+}
+
+template <typename T> inline void dyn_array_ptr_empty(BridgePtrArray<T> *pa)
+{
+    if (dyn_array_ptr_is_single(pa))
+        pa->array = {};
+    else
+        dyn_array_empty(&pa->array);
 }

@@ -198,8 +198,10 @@ void compare_bridge_processors(void)
         sgen_qsort(b_xrefs, (size_t)a->num_xrefs, sizeof(VornBridgeXref), compare_xrefs);
     }
     for (int32_t i = 0; i < a->num_xrefs; ++i) {
-        BRIDGE_CHECK(a_xrefs[i].src_scc_index == b_xrefs[i].src_scc_index);
-        BRIDGE_CHECK(a_xrefs[i].dst_scc_index == b_xrefs[i].dst_scc_index);
+        g_assertf(a_xrefs[i].src_scc_index == b_xrefs[i].src_scc_index, "%s",
+                  "a_xrefs [i].src_scc_index == b_xrefs [i].src_scc_index");
+        g_assertf(a_xrefs[i].dst_scc_index == b_xrefs[i].dst_scc_index, "%s",
+                  "a_xrefs [i].dst_scc_index == b_xrefs [i].dst_scc_index");
     }
     sgen_hash_table_clean(&object_table);
     sgen_hash_table_clean(&index_table);

@@ -39,7 +39,7 @@ struct BridgeHashEntry {
         int32_t scc_index;
     } v;
     BridgeHashEntry *forwarded_to;
-    BridgeDynArray<BridgeHashEntry *> srcs;
+    BridgePtrArray<BridgeHashEntry> srcs;
 };
 
 struct BridgeHashEntryWithAccounting {
@@ -59,8 +59,8 @@ SgenHashTable hash_table = sgen_hash_table_init(INTERNAL_MEM_OLD_BRIDGE_HASH_TAB
                                                 sizeof(BridgeHashEntry), vorn_aligned_addr_hash, nullptr);
 
 SgenBridgeOps *ops;
-BridgeDynArray<GCObject *> registered_bridges;
-BridgeDynArray<BridgeHashEntry *> dfs_stack;
+BridgePtrArray<GCObject> registered_bridges;
+BridgePtrArray<BridgeHashEntry> dfs_stack;
 BridgeDynArray<BridgeSccData> sccs;
 uint32_t current_time;
 int32_t current_scc;
@@ -152,15 +152,15 @@ int push_references(BridgeHashEntry *entry)
         if (!dst)
             return;
         ++links;
-        dyn_array_add(&dfs_stack, entry);
-        dyn_array_add(&dfs_stack, follow_forward(dst));
+        dyn_array_ptr_add(&dfs_stack, entry);
+        dyn_array_ptr_add(&dfs_stack, follow_forward(dst));
     });
     return links;
 }
 
 void expand(BridgeHashEntry *obj_entry)
 {
-    BridgeHashEntry *src = dyn_array_pop(&dfs_stack);
+    BridgeHashEntry *src = dyn_array_ptr_pop(&dfs_stack);
     if (src)
         g_assertf(!src->forwarded_to, "%s", "!src->v.dfs1.forwarded_to");
     obj_entry = follow_forward(obj_entry);
@@ -169,13 +169,13 @@ void expand(BridgeHashEntry *obj_entry)
         if (is_visited(obj_entry))
             break;
         obj_entry->v.dfs1 |= 1;
-        dyn_array_add(&dfs_stack, obj_entry);
-        dyn_array_add(&dfs_stack, (BridgeHashEntry *)nullptr);
+        dyn_array_ptr_add(&dfs_stack, obj_entry);
+        dyn_array_ptr_add(&dfs_stack, (BridgeHashEntry *)nullptr);
         int links = push_references(obj_entry);
         if (obj_entry->is_bridge || links != 1)
             break;
-        BridgeHashEntry *dst_entry = dyn_array_pop(&dfs_stack);
-        BridgeHashEntry *obj_entry_again = dyn_array_pop(&dfs_stack);
+        BridgeHashEntry *dst_entry = dyn_array_ptr_pop(&dfs_stack);
+        BridgeHashEntry *obj_entry_again = dyn_array_ptr_pop(&dfs_stack);
         g_assertf(obj_entry_again == obj_entry, "%s", "obj_entry_again == obj_entry");
         g_assertf(!dst_entry->forwarded_to, "%s", "!dst_entry->v.dfs1.forwarded_to");
         if (dst_entry == obj_entry)
@@ -185,7 +185,7 @@ void expand(BridgeHashEntry *obj_entry)
     }
     if (src) {
         g_assertf(!obj_entry->forwarded_to, "%s", "!obj_entry->v.dfs1.forwarded_to");
-        dyn_array_add(&obj_entry->srcs, src);
+        dyn_array_ptr_add(&obj_entry->srcs, src);
     }
 }
 
@@ -199,16 +199,16 @@ void finish(BridgeHashEntry *entry)
 
 void dfs1(BridgeHashEntry *start)
 {
-    g_assertf(dyn_array_size(&dfs_stack) == 0, "%s", "dyn_array_ptr_size (&dfs_stack) == 0");
-    dyn_array_add(&dfs_stack, (BridgeHashEntry *)nullptr);
-    dyn_array_add(&dfs_stack, start);
-    while (dyn_array_size(&dfs_stack) > 0) {
+    g_assertf(dyn_array_ptr_size(&dfs_stack) == 0, "%s", "dyn_array_ptr_size (&dfs_stack) == 0");
+    dyn_array_ptr_add(&dfs_stack, (BridgeHashEntry *)nullptr);
+    dyn_array_ptr_add(&dfs_stack, start);
+    while (dyn_array_ptr_size(&dfs_stack) > 0) {
         ++dfs1_passes;
-        BridgeHashEntry *item = dyn_array_pop(&dfs_stack);
+        BridgeHashEntry *item = dyn_array_ptr_pop(&dfs_stack);
         if (item)
             expand(item);
         else
-            finish(dyn_array_pop(&dfs_stack));
+            finish(dyn_array_ptr_pop(&dfs_stack));
     }
 }
 
@@ -246,9 +246,9 @@ void dump_graph(void)
     fprintf(file, "</nodes>\n<edges>\n");
     int edge = 0;
     for_each_entry([file, &edge](BridgeHashEntry *entry) {
-        for (int32_t i = 0; i < dyn_array_size(&entry->srcs); ++i)
+        for (int32_t i = 0; i < dyn_array_ptr_size(&entry->srcs); ++i)
             fprintf(file, "<edge id=\"%d\" source=\"%p\" target=\"%p\"/>\n", edge++,
-                    (void *)entry_object(dyn_array_get(&entry->srcs, i)), (void *)entry_object(entry));
+                    (void *)entry_object(dyn_array_ptr_get(&entry->srcs, i)), (void *)entry_object(entry));
     });
     fprintf(file, "</edges>\n</graph></gexf>\n");
     fclose(file);
@@ -257,12 +257,12 @@ void dump_graph(void)
 
 // ---- processor slots ----
 
-void reset_data(void) { dyn_array_empty(&registered_bridges); }
+void reset_data(void) { dyn_array_ptr_empty(&registered_bridges); }
 
 void register_finalized_object(GCObject *obj)
 {
     g_assertf(sgen_need_bridge_processing(), "%s", "sgen_need_bridge_processing ()");
-    dyn_array_add(&registered_bridges, obj);
+    dyn_array_ptr_add(&registered_bridges, obj);
 }
 
 void remove_bypassed_entries(void)
@@ -271,7 +271,7 @@ void remove_bypassed_entries(void)
     for_each_entry([&bypassed](BridgeHashEntry *entry) {
         if (!entry->forwarded_to)
             return;
-        g_assertf(dyn_array_size(&entry->srcs) == 0, "%s", "dyn_array_ptr_size (&entry->srcs) == 0");
+        g_assertf(dyn_array_ptr_size(&entry->srcs) == 0, "%s", "dyn_array_ptr_size (&entry->srcs) == 0");
         dyn_array_add(&bypassed, entry_object(entry));
     });
     for (int32_t i = 0; i < dyn_array_size(&bypassed); ++i)
@@ -281,15 +281,15 @@ void remove_bypassed_entries(void)
 
 void processing_stw_step(void)
 {
-    if (!dyn_array_size(&registered_bridges))
+    if (!dyn_array_ptr_size(&registered_bridges))
         return;
     int64_t start = sgen_timestamp();
-    dyn_array_empty(&dfs_stack);
+    dyn_array_ptr_empty(&dfs_stack);
     current_time = 0;
-    for (int32_t i = 0; i < dyn_array_size(&registered_bridges); ++i)
-        get_entry(dyn_array_get(&registered_bridges, i))->is_bridge = 1;
-    for (int32_t i = 0; i < dyn_array_size(&registered_bridges); ++i)
-        dfs1(get_entry(dyn_array_get(&registered_bridges, i)));
+    for (int32_t i = 0; i < dyn_array_ptr_size(&registered_bridges); ++i)
+        get_entry(dyn_array_ptr_get(&registered_bridges, i))->is_bridge = 1;
+    for (int32_t i = 0; i < dyn_array_ptr_size(&registered_bridges); ++i)
+        dfs1(get_entry(dyn_array_ptr_get(&registered_bridges, i)));
     remove_bypassed_entries();
     step_2 = sgen_timestamp() - start;
     if (dump_prefix)
@@ -309,7 +309,7 @@ BridgeHashEntry **sorted_entries(int32_t *count)
     uint32_t j = 0;
     for_each_entry([&](BridgeHashEntry *entry) {
         g_assertf(finishing_time(entry) > 0, "%s", "entry->v.dfs1.finishing_time > 0");
-        fist_pass_links += dyn_array_size(&entry->srcs);
+        fist_pass_links += dyn_array_ptr_size(&entry->srcs);
         all[j++] = entry;
     });
     g_assertf(j == hash_table.num_entries, "%s", "j == hash_table.num_entries");
@@ -363,17 +363,17 @@ void add_references_of(BridgeSccData *other)
 
 void dfs2(BridgeHashEntry *start)
 {
-    g_assertf(dyn_array_size(&dfs_stack) == 0, "%s", "dyn_array_ptr_size (&dfs_stack) == 0");
-    dyn_array_add(&dfs_stack, start);
-    while (dyn_array_size(&dfs_stack) > 0) {
-        BridgeHashEntry *entry = dyn_array_pop(&dfs_stack);
+    g_assertf(dyn_array_ptr_size(&dfs_stack) == 0, "%s", "dyn_array_ptr_size (&dfs_stack) == 0");
+    dyn_array_ptr_add(&dfs_stack, start);
+    while (dyn_array_ptr_size(&dfs_stack) > 0) {
+        BridgeHashEntry *entry = dyn_array_ptr_pop(&dfs_stack);
         ++dfs2_passes;
         if (entry->v.scc_index == -1) {
             entry->v.scc_index = current_scc;
             if (entry->is_bridge)
                 ++scc_at(current_scc)->num_bridge_entries;
-            for (int32_t i = 0; i < dyn_array_size(&entry->srcs); ++i)
-                dyn_array_add(&dfs_stack, dyn_array_get(&entry->srcs, i));
+            for (int32_t i = 0; i < dyn_array_ptr_size(&entry->srcs); ++i)
+                dyn_array_ptr_add(&dfs_stack, dyn_array_ptr_get(&entry->srcs, i));
         } else if (entry->v.scc_index != current_scc) {
             add_references_of(scc_at(entry->v.scc_index));
         }
@@ -407,9 +407,9 @@ void account_weights(BridgeHashEntry **all, int32_t count)
         BridgeHashEntry *entry = all[i];
         *entry_weight(entry) += (double)sgen_client_par_object_get_size(object_vtable(entry_object(entry)),
                                                                         entry_object(entry));
-        int32_t n = dyn_array_size(&entry->srcs);
+        int32_t n = dyn_array_ptr_size(&entry->srcs);
         for (int32_t j = 0; j < n; ++j)
-            *entry_weight(dyn_array_get(&entry->srcs, j)) += *entry_weight(entry) / n;
+            *entry_weight(dyn_array_ptr_get(&entry->srcs, j)) += *entry_weight(entry) / n;
     }
     for (int32_t i = 0; i < count; ++i) {
         if (!all[i]->is_bridge)
@@ -476,10 +476,10 @@ void free_pass_data(BridgeHashEntry **all, int32_t count)
     last_num_sccs = dyn_array_size(&sccs);
     dyn_array_uninit(&sccs);
     sgen_free_internal_dynamic(all, sizeof(BridgeHashEntry *) * (count ? count : 1), INTERNAL_MEM_BRIDGE_DATA);
-    for_each_entry([](BridgeHashEntry *entry) { dyn_array_uninit(&entry->srcs); });
+    for_each_entry([](BridgeHashEntry *entry) { dyn_array_ptr_uninit(&entry->srcs); });
     sgen_hash_table_clean(&hash_table);
-    num_registered_bridges = dyn_array_size(&registered_bridges);
-    dyn_array_empty(&registered_bridges);
+    num_registered_bridges = dyn_array_ptr_size(&registered_bridges);
+    dyn_array_ptr_empty(&registered_bridges);
 }
 
 void processing_build_callback_data(int)
@@ -487,7 +487,7 @@ void processing_build_callback_data(int)
     g_assertf(ops->num_sccs == 0 && ops->num_xrefs == 0, "%s",
               "bridge_processor->num_sccs == 0 && bridge_processor->num_xrefs == 0");
     g_assertf(!ops->api_sccs && !ops->api_xrefs, "%s", "!bridge_processor->api_sccs && !bridge_processor->api_xrefs");
-    if (!dyn_array_size(&registered_bridges)) {
+    if (!dyn_array_ptr_size(&registered_bridges)) {
         num_registered_bridges = 0;
         hash_table_size = 0;
         last_num_sccs = 0;
@@ -504,11 +504,11 @@ void processing_build_callback_data(int)
     if (bridge_accounting_enabled)
         account_weights(all, count);
     for (int32_t i = 0; i < count; ++i)
-        second_pass_links += dyn_array_size(&all[i]->srcs);
+        second_pass_links += dyn_array_ptr_size(&all[i]->srcs);
     now = sgen_timestamp();
     step_4 = now - mark;
     mark = now;
-    dyn_array_uninit(&dfs_stack);
+    dyn_array_ptr_uninit(&dfs_stack);
     build_client_records();
     now = sgen_timestamp();
     step_5 = now - mark;
@@ -544,8 +544,8 @@ void processing_after_callback(int)
 
 void describe_pointer(GCObject *obj)
 {
-    for (int32_t i = 0; i < dyn_array_size(&registered_bridges); ++i) {
-        if (dyn_array_get(&registered_bridges, i) == obj) {
+    for (int32_t i = 0; i < dyn_array_ptr_size(&registered_bridges); ++i) {
+        if (dyn_array_ptr_get(&registered_bridges, i) == obj) {
             printf("Pointer is a registered bridge object.\n");
             break;
         }

@@ -159,14 +159,17 @@ static bool worker_get_work(SgenWorkerData *data)
         return true;
     GrayQueueSection *section = sgen_section_gray_queue_dequeue(&context->distribute_queue);
     if (section) {
-        g_assert(sgen_gray_object_queue_is_empty(&data->private_gray_queue));
-        g_assert(sgen_major_collector.is_concurrent || sgen_minor_collector.is_parallel);
+        g_assertf(sgen_gray_object_queue_is_empty(&data->private_gray_queue), "%s",
+                  "sgen_gray_object_queue_is_empty (&data->private_gray_queue)");
+        g_assertf(sgen_major_collector.is_concurrent || sgen_minor_collector.is_parallel, "%s",
+                  "major->is_concurrent || minor->is_parallel");
         sgen_gray_object_enqueue_section(&data->private_gray_queue, section, sgen_major_collector.is_parallel);
         return true;
     }
     if (stealing_allowed(context) && steal_work(data))
         return true;
-    g_assert(sgen_gray_object_queue_is_empty(&data->private_gray_queue));
+    g_assertf(sgen_gray_object_queue_is_empty(&data->private_gray_queue), "%s",
+              "sgen_gray_object_queue_is_empty (&data->private_gray_queue)");
     return false;
 }
 
@@ -252,9 +255,9 @@ static bool should_work_func(void *data_untyped)
 
 static void concurrent_enqueue_check(GCObject *obj)
 {
-    g_assert(sgen_get_concurrent_collection_in_progress());
-    g_assert(!sgen_ptr_in_nursery(obj));
-    g_assert(SGEN_LOAD_VTABLE(obj));
+    g_assertf(sgen_get_concurrent_collection_in_progress(), "%s", "sgen_get_concurrent_collection_in_progress ()");
+    g_assertf(!sgen_ptr_in_nursery(obj), "%s", "!sgen_ptr_in_nursery (obj)");
+    g_assertf(SGEN_LOAD_VTABLE(obj), "%s", "SGEN_LOAD_VTABLE (obj)");
 }
 
 static void thread_pool_init_func(void *data_untyped)

@@ -1,7 +1,9 @@
 // The split nursery on the whole engine, each case in a child started with "minor=split": objects
 // age in the aging space and leave it at the promotion age, old slots to aging objects are
 // remembered however they are met, an object too big for the aging space is promoted and counted,
-// and the rebuilt free list is split at the barrier so the two allocators never share a record.
+// a copy of this collection is left where it is, a major-heap object moved through the promotion
+// hook is not counted as promoted, and the rebuilt free list is split at the barrier so the two
+// allocators never share a record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +17,8 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/spaces/sgen-split-nursery.h"
 #include "sgen/collection/sgen-roots.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/collection/sgen-marksweep-mark.h"
 
 using namespace sgen_collect;
 
@@ -152,6 +156,65 @@ TEST_F(NurseryCollectionTest, AnObjectTooBigForTheAgingSpaceIsPromotedAndCounted
         failures |= (sgen_nursery_end - sgen_split_nursery_promotion_barrier() != 512) << 2;
         return failures;
     });
+}
+
+// After a collection the free aging room it copied into keeps its to-space bits: a survivor copied
+// there is met as a copy of this collection. Both instances of the family leave a root slot to it
+// unchanged (no second copy), and a slot of an old object to it is kept and remembered.
+TEST_F(NurseryCollectionTest, ACopyOfThisCollectionIsLeftWhereItIs)
+{
+    expect_child_passes(SPLIT_PARAMS, nullptr, [] {
+        register_roots();
+        make_root_with_child(0);
+        collect();
+        int failures = 0;
+        GCObject *copy = roots[0];
+        CHILD_CHECK(failures, place_of_root(0).in_aging_space);
+        CHILD_CHECK(failures, sgen_nursery_is_to_space(copy));
+        const SgenObjectOperations *instances[] = {&sgen_minor_collector.serial_ops,
+                                                   &sgen_minor_collector.serial_ops_with_concurrent_major};
+        GCObject *holder = sgen_alloc_obj_mature(vtable("Ref24"), 24);
+        for (const SgenObjectOperations *ops : instances) {
+            GCObject *slot = copy;
+            ops->copy_or_mark_object(&slot, nullptr);
+            CHILD_CHECK(failures, slot == copy);
+            ref(holder, 2) = copy;
+            *sgen_card_table_get_card_address((mword)&ref(holder, 2)) = 0;
+            sgen_current_collection_generation = GENERATION_NURSERY;
+            ops->scan_ptr_field(holder, &ref(holder, 2), nullptr);
+            sgen_current_collection_generation = -1;
+            CHILD_CHECK(failures, ref(holder, 2) == copy);
+            CHILD_CHECK(failures, sgen_card_table_address_is_marked((mword)&ref(holder, 2)));
+        }
+        CHILD_CHECK(failures, place_of_root(0).payload == 0xa0);
+        GCObject *fresh = sgen_alloc_obj(vtable("Ref32"), 32);
+        CHILD_CHECK(failures, !sgen_nursery_is_to_space(fresh));
+        return failures;
+    });
+}
+
+// The major collector's evacuation moves old objects through the promotion hook: they get
+// major-heap room and are not counted as promoted.
+TEST_F(NurseryCollectionTest, AMajorHeapObjectMovedThroughThePromotionHookIsNotCounted)
+{
+    expect_child_passes(SPLIT_PARAMS, nullptr, [] {
+        GCVTable *vt = vtable("Ref24");
+        GCObject *old = sgen_alloc_obj_mature(vt, 24);
+        uint64_t promoted = sgen_total_promoted_size;
+        GCObject *room = sgen_minor_collector.alloc_for_promotion(vt, old, 24, true);
+        int failures = 0;
+        CHILD_CHECK(failures, room && !sgen_ptr_in_nursery(room));
+        CHILD_CHECK(failures, room && SGEN_LOAD_VTABLE(room) == vt);
+        CHILD_CHECK(failures, sgen_total_promoted_size == promoted);
+        return failures;
+    });
+}
+
+TEST_F(NurseryCollectionTest, TheToSpaceTestRefusesAnObjectOutsideTheNursery)
+{
+    ScopedEnv params(GC_PARAMS_VARIABLE, SPLIT_PARAMS);
+    EXPECT_DEATH(sgen_nursery_is_to_space(sgen_alloc_obj_mature(vtable("Ref24"), 24)),
+                 "object 0x[0-9a-f]+ is not in nursery \\[0x[0-9a-f]+ - 0x[0-9a-f]+\\]");
 }
 
 struct Range {

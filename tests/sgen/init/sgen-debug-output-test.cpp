@@ -149,6 +149,32 @@ TEST(SgenDebugOutput, NurseryVerificationReportsTagsAndBadScanStarts)
     EXPECT_EQ(r.err.find("OBJ  ["), std::string::npos) << "no dump without the dump flag";
 }
 
+// The dump of the nursery verification: a forwarded object is reported as such, and zeroed words
+// between two objects are a hole from the end of the first to the start of the next.
+TEST(SgenDebugOutput, NurseryDumpReportsForwardedObjectsAndHoles)
+{
+    ChildResult r = run_child("major=marksweep", nullptr, [] {
+        start_engine_in_child();
+        GCVTable *vt = holder_vtable();
+        GCObject *a = sgen_alloc_obj(vt, 32);
+        GCObject *b = sgen_alloc_obj(vt, 32);
+        GCObject *c = sgen_alloc_obj(vt, 32);
+        if ((char *)b != (char *)a + 32 || (char *)c != (char *)b + 32)
+            _exit(3);
+        SGEN_FORWARD_OBJECT(a, sgen_alloc_obj_mature(vt, 32));
+        memset((void *)b, 0, 32);
+        fprintf(stderr, "[%s %s %s]\n", hex(a).c_str(), hex(b).c_str(), hex(c).c_str());
+        sgen_debug_verify_nursery(true);
+        fprintf(stderr, "verified\n");
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    char a[32], b[32], c[32];
+    ASSERT_EQ(sscanf(r.err.c_str() + r.err.find('['), "[%31s %31s %31[^]]]", a, b, c), 3) << r.err;
+    EXPECT_TRUE(in_order(r.err, {std::string("FORWARDED OBJ ") + a + "\n", std::string("HOLE [") + b + " " + c + " 32]\n",
+                                 std::string("OBJ  [") + c, "verified\n"}))
+        << r.err;
+}
+
 TEST(SgenDebugOutput, NurseryOptionsRunAtEachNurseryCollection)
 {
     struct Case {
@@ -713,6 +739,44 @@ TEST(SgenDebugOutput, BinaryProtocolConcurrentWritersLoseNoEntry)
 } // namespace
 
 namespace {
+
+// Worker-finish entries of a parallel nursery collector (a nursery large enough for the workers):
+// each carries its worker's index (from 1) and the nursery generation; its worker byte is the pool position of the thread that wrote it,
+// which for a worker finishing on its own thread is that same index, and 0 when the thread
+// driving the collection finished it while waiting for the cycle's end.
+TEST(SgenDebugOutput, BinaryProtocolWorkerEntriesNameTheirPoolThread)
+{
+    TempDir dir;
+    static std::string debug;
+    debug = "binary-protocol=" + dir.at("gc.bin");
+    ChildResult r = run_child("major=marksweep,minor=simple-par,nursery-size=16m", debug.c_str(), [] {
+        start_engine_in_child();
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 2000; ++j)
+                sgen_alloc_obj(holder_vtable(), 32);
+            sgen_gc_collect(GENERATION_NURSERY);
+        }
+        flush_protocol_buffers();
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string bytes = read_file(dir.at("gc.bin"));
+    std::vector<Entry> entries;
+    ASSERT_TRUE(parse_entries(bytes, HEADER.size(), &entries));
+    int finishes = 0, on_own_thread = 0;
+    for (const Entry &e : entries) {
+        if (e.type != 63)
+            continue;
+        ++finishes;
+        int32_t index = i32_at(e.payload, 0);
+        EXPECT_GE(index, 1);
+        EXPECT_LE(index, 8);
+        EXPECT_EQ(i32_at(e.payload, 4), 0) << "generation";
+        EXPECT_TRUE(e.worker == 0 || e.worker == index) << (int)e.worker << " " << index;
+        on_own_thread += e.worker == index;
+    }
+    EXPECT_GE(finishes, 8);
+    EXPECT_GT(on_own_thread, 0);
+}
 
 // A concurrent cycle: its start, any updates by nursery collections while marking runs (whether
 // one happens depends on how fast the workers finish), then its finish, in that order; every

@@ -96,7 +96,29 @@ TEST(SgenHeapCheck, ReportsEveryBadReferenceAndStopsAtTheEnd)
              vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), (GCObject *)((char *)h.young + 8));
              check(true);
          }, true, {"Invalid object pointer", "at offset 16 in object", "(Test.Holder):", "nursery-ptr",
-                   "(interior-ptr offset 8)", "VTable: ", "Class: Test.Holder", "Size: 32", "!broken_heap"}},
+                   "(interior-ptr offset 8)", "VTable: ", "Class: Test.Holder", "Descriptor: ", "Descriptor type: ",
+                   "Size: 32", "!broken_heap"}},
+        {"pointer past the last nursery object", [] {
+             Heap h = make_heap();
+             vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), (GCObject *)((char *)h.young + 4096));
+             check(true);
+         }, true, {"Invalid object pointer", "nursery-ptr (unalloc'd-memory)", "!broken_heap"}},
+        {"interior pointer into a pinned nursery object", [] {
+             Heap h = make_heap();
+             *(mword *)h.young |= SGEN_PINNED_BIT;
+             vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), (GCObject *)((char *)h.young + 8));
+             check(true);
+         }, true, {"Invalid object pointer", "(interior-ptr offset 8)", "Object is pinned.", "VTable: ",
+                   "Class: Test.Holder", "!broken_heap"}},
+        {"interior pointer into a forwarded nursery object", [] {
+             Heap h = make_heap();
+             GCObject *copy = sgen_alloc_obj_mature(fixture_vtable("Holder"), 32);
+             fprintf(stderr, "copy %s\n", hex(copy).c_str());
+             SGEN_FORWARD_OBJECT(h.young, copy);
+             vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), (GCObject *)((char *)h.young + 8));
+             check(true);
+         }, true, {"copy ", "Invalid object pointer", "(interior-ptr offset 8)", "Object is forwarded to ",
+                   "Pointer is the start of object ", "in oldspace.", "Class: Test.Holder", "!broken_heap"}},
         {"two bad references, both reported", [] {
              Heap h = make_heap();
              static char not_an_object[64];
@@ -252,6 +274,29 @@ TEST(SgenHeapCheck, RemsetMajorRefMarkBitAndTagChecks)
              make_heap();
              sgen_check_heap_marked(true);
          }, true, {"All objects remaining in the nursery must be pinned"}},
+        {"forwarded tag left in the nursery", nullptr, [] {
+             Heap h = make_heap();
+             SGEN_FORWARD_OBJECT(h.young, h.old_obj);
+             sgen_check_nursery_objects_untag();
+         }, true, {"!SGEN_OBJECT_IS_FORWARDED (obj)"}},
+        {"forwarded tag in a nursery that must be clean", nullptr, [] {
+             Heap h = make_heap();
+             SGEN_FORWARD_OBJECT(h.young, h.old_obj);
+             sgen_debug_check_nursery_is_clean();
+         }, true, {"!object_is_forwarded (cur)"}},
+        {"nursery object referring to a forwarded one", nullptr, [] {
+             Heap h = make_heap();
+             GCObject *second = sgen_alloc_obj(fixture_vtable("Holder"), 32);
+             *((GCObject **)h.young + FIELD) = second;
+             SGEN_FORWARD_OBJECT(second, h.old_obj);
+             sgen_check_heap_marked(false);
+         }, true, {"!SGEN_OBJECT_IS_FORWARDED (__target)"}},
+        {"the consistency check's lines at level 1", "1", [] {
+             Heap h = make_heap();
+             vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), h.young);
+             sgen_check_remset_consistency();
+             fprintf(stderr, "checked\n");
+         }, false, {"Begin heap consistency check...\n", "Heap consistency check done.\n", "checked"}},
     };
     for (const OptionCase &c : cases) {
         ChildResult r = run_child("major=marksweep", c.debug, c.body);
