@@ -89,6 +89,23 @@ TEST(DelegateInvoke, SubtypesAndWrappersByDelegateShape)
     }
 }
 
+// The open virtual body throws NotImplementedException, with an empty message, on the path of a
+// bound delegate or one with a target; its other path resolves the override.
+TEST(DelegateInvoke, OpenVirtualBodyRefusesABoundOrTargetedDelegate)
+{
+    marshal_fixture::start();
+    FakeDelegate fake(nullptr, fixture_method("Targets", "VirtOne"));
+    VornMethod *w = vorn_marshal_get_delegate_invoke(fixture_method("Handler", "Invoke"), fake.object());
+    expect_well_formed(w, "open virtual");
+    std::vector<void *> created = il_check::data_operands(w, VORN_CEE_NEWOBJ);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_STREQ(static_cast<VornMethod *>(created[0])->klass->name, "NotImplementedException");
+    std::vector<void *> texts = il_check::data_operands(w, VORN_CEE_LDSTR);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_STREQ(static_cast<const char *>(texts[0]), "");
+    EXPECT_EQ(count(il_check::opcodes(w), VORN_CEE_THROW), 1);
+}
+
 TEST(DelegateInvoke, EveryDelegateShapePassesTheCheck)
 {
     marshal_fixture::start();

@@ -48,3 +48,11 @@
     ret
   }
 }
+
+// A platform invoke taking a string: without runtime marshalling its wrapper throws when called.
+.class public auto ansi beforefieldinit Tests.Imports extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32 TakesText(int32 n, string text) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32 TakesInts(int32 n, int64 m) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32 TextFirst(string text) cil managed preservesig {}
+}
