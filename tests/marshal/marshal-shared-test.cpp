@@ -18,6 +18,7 @@
 #include "marshal/bodies/marshal-lightweight.h"
 #include "marshal/core/marshal-services.h"
 #include "marshal/ilgen/marshal-shared.h"
+#include "marshal/wrappers/native-wrappers.h"
 #include "marshal/wrappers/structure-wrappers.h"
 #include "marshal/bodies/method-builder.h"
 #include "marshal/ilgen/native-layout.h"
@@ -417,6 +418,78 @@ TEST(MarshalShared, ByValArrayFieldCopyIsBoundedByBothLengths)
         [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, true); });
     std::vector<int> back_ops = il_check::opcodes(back);
     EXPECT_TRUE(contains(back_ops, {VORN_CEE_LDC_I4_4, VORN_CEE_NEWARR}));
+}
+
+}  // namespace
+
+namespace {
+
+// The texts a conversion body loads with ldstr, in code order.
+std::vector<std::string> loaded_texts(VornMethod *m)
+{
+    std::vector<std::string> out;
+    for (void *item : il_check::data_operands(m, VORN_CEE_LDSTR))
+        out.emplace_back(static_cast<const char *>(item));
+    return out;
+}
+
+// Fields the conversion cannot express make the conversion a throw of the directive exception
+// with the reason; a class without layout is refused as a whole, in both directions.
+TEST(MarshalShared, RefusedStructuresThrowTheirReason)
+{
+    const struct {
+        const char *klass;
+        bool to_object;
+        const char *message;
+    } cases[] = {
+        {"AutoCls", false, "Type Layout.AutoCls which is passed to unmanaged code must have a StructLayout attribute."},
+        {"AutoCls", true, "Type Layout.AutoCls which is passed to unmanaged code must have a StructLayout attribute."},
+        {"SharedReferences", false,
+         "Type Layout.SharedReferences which has an [ExplicitLayout] attribute cannot have a reference field at the "
+         "same offset as another field."},
+        {"ArrayField", true, "Structure field of type Int32[] can't be marshalled as LPArray"},
+    };
+    for (const auto &c : cases) {
+        VornClass *klass = layout(c.klass);
+        ASSERT_NE(klass, nullptr) << c.klass;
+        VornMethod *m = struct_conv_method(
+            [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, c.to_object); });
+        std::string what = std::string(c.klass) + (c.to_object ? " to managed" : " to native");
+        il_check::Result r = il_check::check(m, marshal_fixture::helper_effect, true);
+        EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
+        std::vector<std::string> texts = loaded_texts(m);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end())
+            << what << ": " << (texts.empty() ? "(no text)" : texts.back());
+        EXPECT_GE(count_op(il_check::opcodes(m), VORN_CEE_THROW), 1) << what;
+    }
+}
+
+// A class whose fields failed to lay out (a reference over an integer) has an empty native
+// layout: converting it emits nothing, and a platform invoke taking it still gets its wrapper.
+TEST(MarshalShared, AClassWhoseFieldsFailedHasNoNativeLayout)
+{
+    VornClass *klass = layout("ReferenceOverInteger");
+    ASSERT_NE(klass, nullptr);
+    VornMarshalType *info = vorn_marshal_load_type_info(klass);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->num_fields, 0u);
+    EXPECT_EQ(info->native_size, 0u);
+    VornMethod *m = struct_conv_method(
+        [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, false); });
+    EXPECT_EQ(il_check::opcodes(m), std::vector<int>{VORN_CEE_RET});
+    VornMethod *w = vorn_marshal_get_native_wrapper(
+        vorn_class_get_method_from_name(layout("BrokenNative"), "Takes", -1), false, false);
+    ASSERT_NE(w, nullptr);
+    il_check::Result r = il_check::check(w, marshal_fixture::helper_effect, true);
+    EXPECT_TRUE(r.ok()) << r.text();
+}
+
+// The exception a builder throws for a class without layout names its namespace and name.
+TEST(MarshalShared, AutoLayoutExceptionText)
+{
+    VornClass *klass = layout("AutoCls");
+    VornMethod *m = struct_conv_method([&](VornMethodBuilder *mb) { vorn_mb_emit_auto_layout_exception(mb, klass); });
+    EXPECT_EQ(loaded_texts(m), std::vector<std::string>{"The type `Layout.AutoCls' layout needs to be Sequential or Explicit"});
 }
 
 }  // namespace

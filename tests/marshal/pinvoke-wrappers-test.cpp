@@ -174,7 +174,8 @@ TEST(PInvokeWrapper, ConventionReaders)
 
 // Without runtime marshalling a platform invoke taking a string builds; the body throws the
 // directive exception naming the parameter when called; the first parameter of a static method
-// is number 0, which the message calls the return value. One taking only integers has no throw.
+// is number 0, which the message calls the return value. SetLastError is refused the same way.
+// One taking only integers has no throw.
 TEST(PInvokeWrapper, WithoutRuntimeMarshallingAStringParameterThrowsWhenCalled)
 {
     VornImage *image = marshal_fixture::start().no_runtime_marshalling;
@@ -188,6 +189,7 @@ TEST(PInvokeWrapper, WithoutRuntimeMarshallingAStringParameterThrowsWhenCalled)
                       "system is disabled."},
         {"TextFirst", "Error marshalling return value: Cannot marshal managed types when the runtime marshalling "
                       "system is disabled."},
+        {"KeepsLastError", "Setting SetLastError=true is not supported when runtime marshalling is disabled."},
     };
     for (const auto &c : cases) {
         VornMethod *w = vorn_marshal_get_native_wrapper(vorn_class_get_method_from_name(klass, c.method, -1), true, false);
@@ -201,6 +203,64 @@ TEST(PInvokeWrapper, WithoutRuntimeMarshallingAStringParameterThrowsWhenCalled)
     VornMethod *ints = vorn_marshal_get_native_wrapper(vorn_class_get_method_from_name(klass, "TakesInts", -1), true, false);
     ASSERT_NE(ints, nullptr);
     EXPECT_EQ(marshal_fixture::count(il_check::opcodes(ints), VORN_CEE_THROW), 0);
+}
+
+VornMethodSignature *native_call_of(VornMethod *w)
+{
+    std::vector<void *> calls = il_check::data_operands(w, VORN_CEE_CALLI);
+    return calls.empty() ? nullptr : static_cast<VornMethodSignature *>(calls.back());
+}
+
+// The native call signature of a platform invoke, and the signature native code calls a reverse
+// wrapper with, are marked marshalling-disabled exactly when the assembly turned runtime
+// marshalling off (its value types then cross in their managed layout). A structure that is not
+// blittable crosses as it is: the result is stored as the call leaves it, both ways.
+TEST(PInvokeWrapper, NativeSignaturesCarryTheMarshallingDisabledMark)
+{
+    const marshal_fixture::Images &images = marshal_fixture::start();
+    ASSERT_NE(images.no_runtime_marshalling, nullptr);
+    VornClass *imports = vorn_class_from_name(images.no_runtime_marshalling, "Tests", "Imports");
+    VornClass *entries = vorn_class_from_name(images.no_runtime_marshalling, "Tests", "Entries");
+    ASSERT_TRUE(imports && entries);
+    const struct {
+        const char *what;
+        VornMethod *method;
+        bool disabled;
+    } forward[] = {
+        {"integers, marshalling off", vorn_class_get_method_from_name(imports, "TakesInts", -1), true},
+        {"structure result, marshalling off", vorn_class_get_method_from_name(imports, "MakesFlags", -1), true},
+        {"integers, marshalling on", fixture_method("Native", "Ints"), false},
+        {"structure result, marshalling on", fixture_method("Native", "Structs"), false},
+    };
+    for (const auto &c : forward) {
+        VornMethod *w = vorn_marshal_get_native_wrapper(c.method, false, false);
+        ASSERT_NE(w, nullptr) << c.what;
+        marshal_fixture::expect_well_formed(w, c.what);
+        VornMethodSignature *csig = native_call_of(w);
+        ASSERT_NE(csig, nullptr) << c.what;
+        EXPECT_EQ(csig->pinvoke, 1) << c.what;
+        EXPECT_EQ(csig->marshalling_disabled, c.disabled) << c.what;
+        EXPECT_EQ(vorn_signature_has_native_layout(csig), !c.disabled) << c.what;
+    }
+    const struct {
+        const char *what;
+        VornMethod *method;
+        bool disabled;
+    } reverse[] = {
+        {"bool, marshalling off", vorn_class_get_method_from_name(entries, "TakesBool", -1), true},
+        {"structure result, marshalling off", vorn_class_get_method_from_name(imports, "EntersFlags", -1), true},
+        {"marshalling on", fixture_method("Entries", "Plain"), false},
+    };
+    for (const auto &c : reverse) {
+        VornError error;
+        error_init(&error);
+        VornMethod *w = vorn_marshal_get_managed_wrapper(c.method, nullptr, 0, &error);
+        ASSERT_NE(w, nullptr) << c.what << ": " << vorn_error_get_message(&error);
+        marshal_fixture::expect_well_formed(w, c.what);
+        EXPECT_EQ(w->signature->pinvoke, 1) << c.what;
+        EXPECT_EQ(w->signature->marshalling_disabled, c.disabled) << c.what;
+        vorn_error_cleanup(&error);
+    }
 }
 
 // A platform-invoke method cannot be entered from native code, nor can a delegate type whose

@@ -163,7 +163,10 @@ VornMarshalType *publish_layout(VornClass *klass, VornMarshalType *info)
 VornMarshalType *compute_layout(VornClass *klass)
 {
     loading_type_info.push_back(klass);
-    uint32_t count = count_fields(klass);
+    // A class whose fields failed to lay out (an image the loader refused) has no field offsets
+    // to place native fields by: it gets no native fields.
+    bool fields_known = m_class_is_fields_inited(klass);
+    uint32_t count = fields_known ? count_fields(klass) : 0;
     size_t bytes = offsetof(VornMarshalType, fields) + sizeof(VornMarshalField) * std::max<uint32_t>(count, 1);
     auto *info = static_cast<VornMarshalType *>(vorn_image_alloc0(m_class_get_image(klass), bytes));
     info->num_fields = count;
@@ -180,7 +183,8 @@ VornMarshalType *compute_layout(VornClass *klass)
     uint32_t flags = vorn_class_get_flags(klass);
     LayoutBuild b{klass, info, flags & TYPE_ATTRIBUTE_LAYOUT_MASK, klass->packing_size ? klass->packing_size : 8u, 0,
                   (flags & TYPE_ATTRIBUTE_UNICODE_CLASS) != 0};
-    fill_fields(b);
+    if (fields_known)
+        fill_fields(b);
     finish_layout(b, declared, has_declared);
     if (m_class_get_rank(klass) && !vorn_marshal_is_loading_type_info(m_class_get_element_class(klass)))
         vorn_marshal_load_type_info(m_class_get_element_class(klass));

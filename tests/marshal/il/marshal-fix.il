@@ -449,3 +449,25 @@
   .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
   .method public hidebysig newslot virtual instance class Tests.Gen`1<int32> Invoke(int32 a) runtime managed {}
 }
+
+// Structures whose fields the conversion refuses: each conversion is a throw naming the reason.
+.class public explicit ansi beforefieldinit Layout.SharedReferences extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public string s
+  .field [0] public object o
+}
+.class public sequential ansi beforefieldinit Layout.ArrayField extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 a
+  .field public marshal(int32[]) int32[] values
+}
+// A reference over an integer: the class fails to lay out its fields, and has no native layout.
+.class public explicit ansi beforefieldinit Layout.ReferenceOverInteger extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public string s
+  .field [0] public int64 n
+}
+.class public auto ansi beforefieldinit Layout.BrokenNative extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Takes(class Layout.ReferenceOverInteger r) cil managed preservesig {}
+}
