@@ -106,6 +106,27 @@ TEST(DelegateInvoke, OpenVirtualBodyRefusesABoundOrTargetedDelegate)
     EXPECT_EQ(count(il_check::opcodes(w), VORN_CEE_THROW), 1);
 }
 
+// A builder's copy of a text: a heap copy for a dynamic builder (null stays null), a copy in the
+// arena of its class's image otherwise; either way a new string with the same text.
+TEST(SmallBodies, BuilderStringCopies)
+{
+    marshal_fixture::start();
+    const char *text = "Error marshalling parameter #1: text";
+    for (bool dynamic : {false, true}) {
+        VornMethodBuilder *mb = dynamic ? vorn_mb_new_dynamic(vorn_defaults.object_class, "copies", VORN_WRAPPER_OTHER)
+                                        : vorn_mb_new(vorn_defaults.object_class, "copies", VORN_WRAPPER_OTHER);
+        char *copy = vorn_mb_strdup(mb, text);
+        ASSERT_NE(copy, nullptr) << dynamic;
+        EXPECT_NE(copy, text) << dynamic;
+        EXPECT_STREQ(copy, text) << dynamic;
+        if (dynamic) {
+            EXPECT_EQ(vorn_mb_strdup(mb, nullptr), nullptr);
+            vorneg_g_free(copy);
+        }
+        vorn_mb_free(mb);
+    }
+}
+
 TEST(DelegateInvoke, EveryDelegateShapePassesTheCheck)
 {
     marshal_fixture::start();
