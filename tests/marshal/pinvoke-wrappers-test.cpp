@@ -22,6 +22,8 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
@@ -327,6 +329,48 @@ TEST(NativeFuncWrapper, OnePerSignatureAndAddress)
     marshal_fixture::expect_well_formed(a, "native func");
     vorneg_g_free(same);
     vorneg_g_free(sig);
+}
+
+// The wrapper of an indirect call with an unmanaged convention: one per signature in the image of
+// the calling class's generic definition, which it belongs to; the function pointer is its
+// first argument; no exception check; refused (null) for a signature with type parameters.
+TEST(NativeFuncWrapper, IndirectWrapperBelongsToTheGenericDefinition)
+{
+    marshal_fixture::start();
+    VornClass *definition = marshal_fixture::fixture_class("Tests", "Gen`1");
+    ASSERT_NE(definition, nullptr);
+    VornType *args[] = {m_class_get_byval_arg(vorn_defaults.int32_class)};
+    VornGenericContext ctx{vorn_metadata_get_generic_inst(1, args), nullptr};
+    VornError error;
+    error_init(&error);
+    VornClass *instance = vorn_class_inflate_generic_class_checked(definition, &ctx, &error);
+    ASSERT_TRUE(is_ok(&error));
+    VornMethodSignature *sig = vorn_metadata_signature_alloc(definition->image, 2);
+    sig->ret = m_class_get_byval_arg(vorn_defaults.int32_class);
+    sig->params[0] = sig->params[1] = m_class_get_byval_arg(vorn_defaults.int32_class);
+    sig->call_convention = VORN_CALL_C;
+    sig->pinvoke = 1;
+    VornMethod *w = vorn_marshal_get_native_func_wrapper_indirect(instance, sig, false);
+    ASSERT_NE(w, nullptr);
+    marshal_fixture::expect_well_formed(w, "indirect");
+    EXPECT_EQ(vorn_marshal_get_native_func_wrapper_indirect(definition, sig, false), w);
+    EXPECT_EQ(w->klass, definition);
+    EXPECT_EQ(std::string(w->name).rfind("wrapper_native_indirect", 0), 0u) << w->name;
+    EXPECT_EQ(w->save_lmf, 1);
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(w);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->subtype, WRAPPER_SUBTYPE_NATIVE_FUNC_INDIRECT);
+    EXPECT_EQ(info->d.managed_to_native.klass, definition);
+    EXPECT_TRUE(vorn_metadata_signature_equal(info->d.managed_to_native.sig, sig));
+    EXPECT_FALSE(has_helper(w, VORN_JIT_ICALL_vorn_thread_interruption_checkpoint));
+    ASSERT_EQ(w->signature->param_count, 3);
+    EXPECT_EQ(w->signature->params[0]->type, VORN_TYPE_I);
+    EXPECT_EQ(w->signature->pinvoke, 0);
+    VornMethodSignature *csig = native_call_of(w);
+    ASSERT_NE(csig, nullptr);
+    EXPECT_EQ(csig->call_convention, VORN_CALL_C);
+    sig->has_type_parameters = 1;
+    EXPECT_EQ(vorn_marshal_get_native_func_wrapper_indirect(definition, sig, false), nullptr);
 }
 
 // A method entered from native code whose CallConvs lists two types logs, at warning level, that
