@@ -493,3 +493,58 @@ TEST(MarshalShared, AutoLayoutExceptionText)
 }
 
 }  // namespace
+
+namespace {
+
+// A fixed-size buffer field converts element by element for characters (one native byte each in
+// an ANSI structure, two in a Unicode one) and as one block copy of length × size for blittable
+// elements; the field carrying the attribute is recognised with its element type and length.
+TEST(MarshalShared, FixedBuffersByElementTypeAndCharacterSet)
+{
+    const struct {
+        const char *klass;
+        bool to_object;
+        std::vector<int> run;
+    } cases[] = {
+        {"FixedAnsiChars", false, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDIND_U2, VORN_CEE_STIND_I1}},
+        {"FixedAnsiChars", true, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDIND_U1, VORN_CEE_STIND_I2}},
+        {"FixedWideChars", false, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDIND_U2, VORN_CEE_STIND_I2}},
+        {"FixedWideChars", true, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDIND_U2, VORN_CEE_STIND_I2}},
+        {"FixedIntBuffer", false, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDC_I4_S, VORN_CEE_CPBLK}},
+        {"FixedIntBuffer", true, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDC_I4_S, VORN_CEE_CPBLK}},
+    };
+    for (const auto &c : cases) {
+        VornClass *klass = layout(c.klass);
+        ASSERT_NE(klass, nullptr) << c.klass;
+        std::string what = std::string(c.klass) + (c.to_object ? " to managed" : " to native");
+        VornMethod *m = struct_conv_method(
+            [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, c.to_object); });
+        il_check::Result r = il_check::check(m, marshal_fixture::helper_effect);
+        EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
+        std::vector<int> ops = il_check::opcodes(m);
+        EXPECT_NE(std::search(ops.begin(), ops.end(), c.run.begin(), c.run.end()), ops.end()) << what;
+        EXPECT_EQ(count_op(ops, VORN_CEE_THROW), 0) << what;
+        // Characters go through the buffer's element loop, not the buffer structure's own layout.
+        bool chars = std::string(c.klass).find("Chars") != std::string::npos;
+        EXPECT_EQ(count_op(ops, VORN_CEE_BGE), chars ? 1 : 0) << what;
+    }
+    const struct {
+        const char *klass;
+        int element;
+    } attrs[] = {{"FixedAnsiChars", VORN_TYPE_CHAR}, {"FixedIntBuffer", VORN_TYPE_I4}};
+    for (const auto &a : attrs) {
+        VornClass *klass = layout(a.klass);
+        VornClassField *items = vorn_class_get_field_from_name_full(klass, "items", nullptr);
+        ASSERT_NE(items, nullptr) << a.klass;
+        VornType *etype = nullptr;
+        int len = 0;
+        EXPECT_TRUE(vorn_marshal_shared_get_fixed_buffer_attr(items, &etype, &len)) << a.klass;
+        ASSERT_NE(etype, nullptr) << a.klass;
+        EXPECT_EQ(etype->type, a.element) << a.klass;
+        EXPECT_EQ(len, 4) << a.klass;
+        VornClassField *flag = vorn_class_get_field_from_name_full(klass, "flag", nullptr);
+        EXPECT_FALSE(vorn_marshal_shared_get_fixed_buffer_attr(flag, &etype, &len)) << a.klass;
+    }
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "marshal/ilgen/native-layout.h"
 #include "marshal/wrappers/runtime-invoke.h"
 #include "metadata/relations/assignability.h"
+#include "metadata/class/class-create.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-layout.h"
 #include "metadata/class/class-lookup.h"
@@ -526,9 +527,15 @@ VornClass *fixed_buffer_class(void)
     return klass;
 }
 
+// Through the supertype tables, which a class read only as an attribute's constructor owner has
+// not made yet: both are made first.
 bool derives_from(VornClass *klass, VornClass *base)
 {
-    if (!klass || !base || !klass->supertypes || base->idepth == 0 || klass->idepth < base->idepth)
+    if (!klass || !base)
+        return false;
+    vorn_class_setup_supertypes(klass);
+    vorn_class_setup_supertypes(base);
+    if (!klass->supertypes || base->idepth == 0 || klass->idepth < base->idepth)
         return false;
     return klass->supertypes[base->idepth - 1] == base;
 }

@@ -471,3 +471,45 @@
 {
   .method public hidebysig static pinvokeimpl("libc" cdecl) void Takes(class Layout.ReferenceOverInteger r) cil managed preservesig {}
 }
+
+// Structures with fixed-size buffers (FixedBufferAttribute on the field): characters of an ANSI
+// structure take one byte each natively, of a Unicode one two; blittable elements are one copy.
+.class public sequential ansi sealed beforefieldinit Layout.FixedAnsiChars extends [System.Private.CoreLib]System.ValueType
+{
+  .class nested public sequential ansi sealed beforefieldinit Buffer extends [System.Private.CoreLib]System.ValueType
+  {
+    .pack 0
+    .size 8
+    .field public char FixedElementField
+  }
+  .field public bool flag
+  .field public valuetype Layout.FixedAnsiChars/Buffer items
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.FixedBufferAttribute::.ctor(class [System.Private.CoreLib]System.Type, int32) = ( 01 00 0B 53 79 73 74 65 6D 2E 43 68 61 72 04 00 00 00 00 00 )
+  .field public int32 after
+}
+.class public sequential unicode sealed beforefieldinit Layout.FixedWideChars extends [System.Private.CoreLib]System.ValueType
+{
+  .class nested public sequential unicode sealed beforefieldinit Buffer extends [System.Private.CoreLib]System.ValueType
+  {
+    .pack 0
+    .size 8
+    .field public char FixedElementField
+  }
+  .field public bool flag
+  .field public valuetype Layout.FixedWideChars/Buffer items
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.FixedBufferAttribute::.ctor(class [System.Private.CoreLib]System.Type, int32) = ( 01 00 0B 53 79 73 74 65 6D 2E 43 68 61 72 04 00 00 00 00 00 )
+  .field public int32 after
+}
+.class public sequential ansi sealed beforefieldinit Layout.FixedIntBuffer extends [System.Private.CoreLib]System.ValueType
+{
+  .class nested public sequential ansi sealed beforefieldinit Buffer extends [System.Private.CoreLib]System.ValueType
+  {
+    .pack 0
+    .size 16
+    .field public int32 FixedElementField
+  }
+  .field public bool flag
+  .field public valuetype Layout.FixedIntBuffer/Buffer items
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.FixedBufferAttribute::.ctor(class [System.Private.CoreLib]System.Type, int32) = ( 01 00 0C 53 79 73 74 65 6D 2E 49 6E 74 33 32 04 00 00 00 00 00 )
+  .field public int32 after
+}
