@@ -548,3 +548,39 @@ TEST(MarshalShared, FixedBuffersByElementTypeAndCharacterSet)
 }
 
 }  // namespace
+
+namespace {
+
+// The native layout places a fixed buffer of characters as its conversion writes it: one byte per
+// character in an ANSI structure, two in a Unicode one; a length claimed beyond what the buffer
+// structure holds is cut to what it holds, in the layout and in the conversion's loop.
+TEST(MarshalShared, FixedCharacterBuffersInTheNativeLayout)
+{
+    const struct {
+        const char *klass;
+        uint32_t after_offset, native_size;
+    } cases[] = {
+        {"FixedAnsiChars", 8, 12},  // bool 4, 4 characters of 1 byte, int32
+        {"FixedWideChars", 12, 16}, // bool 4, 4 characters of 2 bytes, int32
+        {"FixedOverlong", 8, 12},   // 1000 claimed, 4 held
+    };
+    for (const auto &c : cases) {
+        VornClass *klass = layout(c.klass);
+        ASSERT_NE(klass, nullptr) << c.klass;
+        VornMarshalType *info = vorn_marshal_load_type_info(klass);
+        ASSERT_EQ(info->num_fields, 3u) << c.klass;
+        EXPECT_EQ(info->fields[2].offset, c.after_offset) << c.klass;
+        EXPECT_EQ(info->native_size, c.native_size) << c.klass;
+    }
+    VornClass *overlong = layout("FixedOverlong");
+    VornClassField *items = vorn_class_get_field_from_name_full(overlong, "items", nullptr);
+    ASSERT_NE(items, nullptr);
+    VornType *etype = nullptr;
+    int len = 0;
+    ASSERT_TRUE(vorn_marshal_shared_get_fixed_buffer_attr(items, &etype, &len));
+    EXPECT_EQ(len, 1000);
+    EXPECT_EQ(vorn_marshal_shared_fixed_buffer_length(items->type, etype, len), 4);
+    EXPECT_EQ(vorn_marshal_shared_fixed_buffer_length(items->type, etype, -3), 0);
+}
+
+}  // namespace

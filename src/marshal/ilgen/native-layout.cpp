@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eglib/goutput.h"
+#include "marshal/ilgen/marshal-shared.h"
 #include "marshal/wrappers/wrapper-caches.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
@@ -72,6 +73,21 @@ struct LayoutBuild {
     bool unicode;
 };
 
+// A fixed-size buffer of characters in an ANSI buffer structure takes one byte per character
+// natively, as its conversion writes it, not the buffer structure's own size; 0 for any other
+// field.
+uint32_t ansi_fixed_char_bytes(VornClassField *field)
+{
+    VornType *t = field->type;
+    if (t->byref || t->type != VORN_TYPE_VALUETYPE || vorn_class_from_vorn_type(t)->unicode)
+        return 0;
+    VornType *etype = nullptr;
+    int len = 0;
+    if (!vorn_marshal_shared_get_fixed_buffer_attr(field, &etype, &len) || !etype || etype->type != VORN_TYPE_CHAR)
+        return 0;
+    return static_cast<uint32_t>(vorn_marshal_shared_fixed_buffer_length(t, etype, len));
+}
+
 void place_field(LayoutBuild &b, uint32_t i)
 {
     VornMarshalField &f = b.info->fields[i];
@@ -81,6 +97,10 @@ void place_field(LayoutBuild &b, uint32_t i)
         return;
     uint32_t align = 0;
     uint32_t size = static_cast<uint32_t>(vorn_marshal_type_size(f.field->type, f.mspec, &align, true, b.unicode));
+    if (uint32_t chars = ansi_fixed_char_bytes(f.field)) {
+        size = chars;
+        align = 1;
+    }
     if (b.layout == TYPE_ATTRIBUTE_EXPLICIT_LAYOUT) {
         if (!m_class_is_fields_inited(m_field_get_parent(f.field)))
             g_error("* Assertion at %s:%d, condition `%s' not met", __FILE__, __LINE__,

@@ -513,3 +513,17 @@
   .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.FixedBufferAttribute::.ctor(class [System.Private.CoreLib]System.Type, int32) = ( 01 00 0C 53 79 73 74 65 6D 2E 49 6E 74 33 32 04 00 00 00 00 00 )
   .field public int32 after
 }
+// Its attribute claims 1000 characters; the buffer structure holds 4.
+.class public sequential ansi sealed beforefieldinit Layout.FixedOverlong extends [System.Private.CoreLib]System.ValueType
+{
+  .class nested public sequential ansi sealed beforefieldinit Buffer extends [System.Private.CoreLib]System.ValueType
+  {
+    .pack 0
+    .size 8
+    .field public char FixedElementField
+  }
+  .field public bool flag
+  .field public valuetype Layout.FixedOverlong/Buffer items
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.FixedBufferAttribute::.ctor(class [System.Private.CoreLib]System.Type, int32) = ( 01 00 0B 53 79 73 74 65 6D 2E 43 68 61 72 E8 03 00 00 00 00 )
+  .field public int32 after
+}
