@@ -448,6 +448,7 @@ TEST(MarshalShared, RefusedStructuresThrowTheirReason)
          "Type Layout.SharedReferences which has an [ExplicitLayout] attribute cannot have a reference field at the "
          "same offset as another field."},
         {"ArrayField", true, "Structure field of type Int32[] can't be marshalled as LPArray"},
+        {"SafeArrayField", true, "marshaling conversion 22 not implemented"},
     };
     for (const auto &c : cases) {
         VornClass *klass = layout(c.klass);

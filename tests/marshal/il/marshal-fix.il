@@ -527,3 +527,9 @@
   .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.FixedBufferAttribute::.ctor(class [System.Private.CoreLib]System.Type, int32) = ( 01 00 0B 53 79 73 74 65 6D 2E 43 68 61 72 E8 03 00 00 00 00 )
   .field public int32 after
 }
+// A SAFEARRAY field: converted to native by its helper, but not back.
+.class public sequential ansi beforefieldinit Layout.SafeArrayField extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 a
+  .field public marshal(safearray int32) int32[] values
+}
