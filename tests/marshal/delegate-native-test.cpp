@@ -89,6 +89,44 @@ TEST(DelegateInvoke, SubtypesAndWrappersByDelegateShape)
     }
 }
 
+// The open virtual body throws NotImplementedException, with an empty message, on the path of a
+// bound delegate or one with a target; its other path resolves the override.
+TEST(DelegateInvoke, OpenVirtualBodyRefusesABoundOrTargetedDelegate)
+{
+    marshal_fixture::start();
+    FakeDelegate fake(nullptr, fixture_method("Targets", "VirtOne"));
+    VornMethod *w = vorn_marshal_get_delegate_invoke(fixture_method("Handler", "Invoke"), fake.object());
+    expect_well_formed(w, "open virtual");
+    std::vector<void *> created = il_check::data_operands(w, VORN_CEE_NEWOBJ);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_STREQ(static_cast<VornMethod *>(created[0])->klass->name, "NotImplementedException");
+    std::vector<void *> texts = il_check::data_operands(w, VORN_CEE_LDSTR);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_STREQ(static_cast<const char *>(texts[0]), "");
+    EXPECT_EQ(count(il_check::opcodes(w), VORN_CEE_THROW), 1);
+}
+
+// A builder's copy of a text: a heap copy for a dynamic builder (null stays null), a copy in the
+// arena of its class's image otherwise; either way a new string with the same text.
+TEST(SmallBodies, BuilderStringCopies)
+{
+    marshal_fixture::start();
+    const char *text = "Error marshalling parameter #1: text";
+    for (bool dynamic : {false, true}) {
+        VornMethodBuilder *mb = dynamic ? vorn_mb_new_dynamic(vorn_defaults.object_class, "copies", VORN_WRAPPER_OTHER)
+                                        : vorn_mb_new(vorn_defaults.object_class, "copies", VORN_WRAPPER_OTHER);
+        char *copy = vorn_mb_strdup(mb, text);
+        ASSERT_NE(copy, nullptr) << dynamic;
+        EXPECT_NE(copy, text) << dynamic;
+        EXPECT_STREQ(copy, text) << dynamic;
+        if (dynamic) {
+            EXPECT_EQ(vorn_mb_strdup(mb, nullptr), nullptr);
+            vorneg_g_free(copy);
+        }
+        vorn_mb_free(mb);
+    }
+}
+
 TEST(DelegateInvoke, EveryDelegateShapePassesTheCheck)
 {
     marshal_fixture::start();

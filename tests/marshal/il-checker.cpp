@@ -416,7 +416,8 @@ std::vector<Insn> decode_all(VornMethod *method)
         if (size < 0)
             break;
         Insn insn{static_cast<uint32_t>(start - header->code), static_cast<uint32_t>(size), op, 0, {}};
-        if (vorn_opcodes[op].argument == InlineI)
+        int argument = vorn_opcodes[op].argument;
+        if (argument == InlineI || (argument >= InlineType && argument <= InlineSig))
             insn.operand = u32(ip + 1);
         out.push_back(insn);
         ip = start + size;
@@ -453,6 +454,15 @@ std::vector<uint32_t> helper_ids(VornMethod *method)
     for (const Insn &insn : decode_all(method))
         if (insn.op == VORN_CEE_VORN_ICALL)
             out.push_back(static_cast<uint32_t>(insn.operand));
+    return out;
+}
+
+std::vector<void *> data_operands(VornMethod *method, int op)
+{
+    std::vector<void *> out;
+    for (const Insn &insn : decode_all(method))
+        if (insn.op == op)
+            out.push_back(vorn_method_get_wrapper_data(method, static_cast<uint32_t>(insn.operand)));
     return out;
 }
 

@@ -34,5 +34,7 @@ Result check(VornMethod *method, const HelperEffects &helpers, bool allow_unreac
 // its vorn_icall instructions carry.
 std::vector<int> opcodes(VornMethod *method);
 std::vector<uint32_t> helper_ids(VornMethod *method);
+// The data items the method's `op` instructions (newobj, ldstr, calli, ...) name, in code order.
+std::vector<void *> data_operands(VornMethod *method, int op);
 
 } // namespace il_check

@@ -18,6 +18,7 @@
 #include "marshal/bodies/marshal-lightweight.h"
 #include "marshal/core/marshal-services.h"
 #include "marshal/ilgen/marshal-shared.h"
+#include "marshal/wrappers/native-wrappers.h"
 #include "marshal/wrappers/structure-wrappers.h"
 #include "marshal/bodies/method-builder.h"
 #include "marshal/ilgen/native-layout.h"
@@ -417,6 +418,170 @@ TEST(MarshalShared, ByValArrayFieldCopyIsBoundedByBothLengths)
         [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, true); });
     std::vector<int> back_ops = il_check::opcodes(back);
     EXPECT_TRUE(contains(back_ops, {VORN_CEE_LDC_I4_4, VORN_CEE_NEWARR}));
+}
+
+}  // namespace
+
+namespace {
+
+// The texts a conversion body loads with ldstr, in code order.
+std::vector<std::string> loaded_texts(VornMethod *m)
+{
+    std::vector<std::string> out;
+    for (void *item : il_check::data_operands(m, VORN_CEE_LDSTR))
+        out.emplace_back(static_cast<const char *>(item));
+    return out;
+}
+
+// Fields the conversion cannot express make the conversion a throw of the directive exception
+// with the reason; a class without layout is refused as a whole, in both directions.
+TEST(MarshalShared, RefusedStructuresThrowTheirReason)
+{
+    const struct {
+        const char *klass;
+        bool to_object;
+        const char *message;
+    } cases[] = {
+        {"AutoCls", false, "Type Layout.AutoCls which is passed to unmanaged code must have a StructLayout attribute."},
+        {"AutoCls", true, "Type Layout.AutoCls which is passed to unmanaged code must have a StructLayout attribute."},
+        {"SharedReferences", false,
+         "Type Layout.SharedReferences which has an [ExplicitLayout] attribute cannot have a reference field at the "
+         "same offset as another field."},
+        {"ArrayField", true, "Structure field of type Int32[] can't be marshalled as LPArray"},
+        {"SafeArrayField", true, "marshaling conversion 22 not implemented"},
+    };
+    for (const auto &c : cases) {
+        VornClass *klass = layout(c.klass);
+        ASSERT_NE(klass, nullptr) << c.klass;
+        VornMethod *m = struct_conv_method(
+            [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, c.to_object); });
+        std::string what = std::string(c.klass) + (c.to_object ? " to managed" : " to native");
+        il_check::Result r = il_check::check(m, marshal_fixture::helper_effect, true);
+        EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
+        std::vector<std::string> texts = loaded_texts(m);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end())
+            << what << ": " << (texts.empty() ? "(no text)" : texts.back());
+        EXPECT_GE(count_op(il_check::opcodes(m), VORN_CEE_THROW), 1) << what;
+    }
+}
+
+// A class whose fields failed to lay out (a reference over an integer) has an empty native
+// layout: converting it emits nothing, and a platform invoke taking it still gets its wrapper.
+TEST(MarshalShared, AClassWhoseFieldsFailedHasNoNativeLayout)
+{
+    VornClass *klass = layout("ReferenceOverInteger");
+    ASSERT_NE(klass, nullptr);
+    VornMarshalType *info = vorn_marshal_load_type_info(klass);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->num_fields, 0u);
+    EXPECT_EQ(info->native_size, 0u);
+    VornMethod *m = struct_conv_method(
+        [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, false); });
+    EXPECT_EQ(il_check::opcodes(m), std::vector<int>{VORN_CEE_RET});
+    VornMethod *w = vorn_marshal_get_native_wrapper(
+        vorn_class_get_method_from_name(layout("BrokenNative"), "Takes", -1), false, false);
+    ASSERT_NE(w, nullptr);
+    il_check::Result r = il_check::check(w, marshal_fixture::helper_effect, true);
+    EXPECT_TRUE(r.ok()) << r.text();
+}
+
+// The exception a builder throws for a class without layout names its namespace and name.
+TEST(MarshalShared, AutoLayoutExceptionText)
+{
+    VornClass *klass = layout("AutoCls");
+    VornMethod *m = struct_conv_method([&](VornMethodBuilder *mb) { vorn_mb_emit_auto_layout_exception(mb, klass); });
+    EXPECT_EQ(loaded_texts(m), std::vector<std::string>{"The type `Layout.AutoCls' layout needs to be Sequential or Explicit"});
+}
+
+}  // namespace
+
+namespace {
+
+// A fixed-size buffer field converts element by element for characters (one native byte each in
+// an ANSI structure, two in a Unicode one) and as one block copy of length × size for blittable
+// elements; the field carrying the attribute is recognised with its element type and length.
+TEST(MarshalShared, FixedBuffersByElementTypeAndCharacterSet)
+{
+    const struct {
+        const char *klass;
+        bool to_object;
+        std::vector<int> run;
+    } cases[] = {
+        {"FixedAnsiChars", false, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDIND_U2, VORN_CEE_STIND_I1}},
+        {"FixedAnsiChars", true, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDIND_U1, VORN_CEE_STIND_I2}},
+        {"FixedWideChars", false, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDIND_U2, VORN_CEE_STIND_I2}},
+        {"FixedWideChars", true, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDIND_U2, VORN_CEE_STIND_I2}},
+        {"FixedIntBuffer", false, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDC_I4_S, VORN_CEE_CPBLK}},
+        {"FixedIntBuffer", true, {VORN_CEE_LDLOC_1, VORN_CEE_LDLOC_0, VORN_CEE_LDC_I4_S, VORN_CEE_CPBLK}},
+    };
+    for (const auto &c : cases) {
+        VornClass *klass = layout(c.klass);
+        ASSERT_NE(klass, nullptr) << c.klass;
+        std::string what = std::string(c.klass) + (c.to_object ? " to managed" : " to native");
+        VornMethod *m = struct_conv_method(
+            [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, c.to_object); });
+        il_check::Result r = il_check::check(m, marshal_fixture::helper_effect);
+        EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
+        std::vector<int> ops = il_check::opcodes(m);
+        EXPECT_NE(std::search(ops.begin(), ops.end(), c.run.begin(), c.run.end()), ops.end()) << what;
+        EXPECT_EQ(count_op(ops, VORN_CEE_THROW), 0) << what;
+        // Characters go through the buffer's element loop, not the buffer structure's own layout.
+        bool chars = std::string(c.klass).find("Chars") != std::string::npos;
+        EXPECT_EQ(count_op(ops, VORN_CEE_BGE), chars ? 1 : 0) << what;
+    }
+    const struct {
+        const char *klass;
+        int element;
+    } attrs[] = {{"FixedAnsiChars", VORN_TYPE_CHAR}, {"FixedIntBuffer", VORN_TYPE_I4}};
+    for (const auto &a : attrs) {
+        VornClass *klass = layout(a.klass);
+        VornClassField *items = vorn_class_get_field_from_name_full(klass, "items", nullptr);
+        ASSERT_NE(items, nullptr) << a.klass;
+        VornType *etype = nullptr;
+        int len = 0;
+        EXPECT_TRUE(vorn_marshal_shared_get_fixed_buffer_attr(items, &etype, &len)) << a.klass;
+        ASSERT_NE(etype, nullptr) << a.klass;
+        EXPECT_EQ(etype->type, a.element) << a.klass;
+        EXPECT_EQ(len, 4) << a.klass;
+        VornClassField *flag = vorn_class_get_field_from_name_full(klass, "flag", nullptr);
+        EXPECT_FALSE(vorn_marshal_shared_get_fixed_buffer_attr(flag, &etype, &len)) << a.klass;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The native layout places a fixed buffer of characters as its conversion writes it: one byte per
+// character in an ANSI structure, two in a Unicode one; a length claimed beyond what the buffer
+// structure holds is cut to what it holds, in the layout and in the conversion's loop.
+TEST(MarshalShared, FixedCharacterBuffersInTheNativeLayout)
+{
+    const struct {
+        const char *klass;
+        uint32_t after_offset, native_size;
+    } cases[] = {
+        {"FixedAnsiChars", 8, 12},  // bool 4, 4 characters of 1 byte, int32
+        {"FixedWideChars", 12, 16}, // bool 4, 4 characters of 2 bytes, int32
+        {"FixedOverlong", 8, 12},   // 1000 claimed, 4 held
+    };
+    for (const auto &c : cases) {
+        VornClass *klass = layout(c.klass);
+        ASSERT_NE(klass, nullptr) << c.klass;
+        VornMarshalType *info = vorn_marshal_load_type_info(klass);
+        ASSERT_EQ(info->num_fields, 3u) << c.klass;
+        EXPECT_EQ(info->fields[2].offset, c.after_offset) << c.klass;
+        EXPECT_EQ(info->native_size, c.native_size) << c.klass;
+    }
+    VornClass *overlong = layout("FixedOverlong");
+    VornClassField *items = vorn_class_get_field_from_name_full(overlong, "items", nullptr);
+    ASSERT_NE(items, nullptr);
+    VornType *etype = nullptr;
+    int len = 0;
+    ASSERT_TRUE(vorn_marshal_shared_get_fixed_buffer_attr(items, &etype, &len));
+    EXPECT_EQ(len, 1000);
+    EXPECT_EQ(vorn_marshal_shared_fixed_buffer_length(items->type, etype, len), 4);
+    EXPECT_EQ(vorn_marshal_shared_fixed_buffer_length(items->type, etype, -3), 0);
 }
 
 }  // namespace

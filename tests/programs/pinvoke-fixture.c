@@ -95,6 +95,34 @@ EXPORT int32_t fixture_bools8(struct Bools8 s, int32_t middle, struct Bools8 t)
     return (bool_bits(&s) << 16) | (bool_bits(&t) << 8) | (middle & 0xff);
 }
 
+/* Five managed booleans as they are in managed memory (one byte each): how a structure crosses
+ * when its assembly turned runtime marshalling off. Bit i of the bits is byte i. */
+struct Bytes5 {
+    uint8_t v[5];
+};
+static int32_t byte_bits(struct Bytes5 s)
+{
+    int32_t bits = 0;
+    for (int i = 0; i < 5; i++)
+        bits |= (s.v[i] == 1) << i;
+    return bits;
+}
+EXPORT int32_t fixture_bytes5(struct Bytes5 s, int32_t after) { return byte_bits(s) | (after << 8); }
+EXPORT struct Bytes5 fixture_make_bytes5(int32_t bits)
+{
+    struct Bytes5 s;
+    for (int i = 0; i < 5; i++)
+        s.v[i] = (uint8_t)((bits >> i) & 1);
+    return s;
+}
+typedef int32_t (*Bytes5Callback)(struct Bytes5, int32_t);
+EXPORT int32_t fixture_call_bytes5(Bytes5Callback callback, int32_t bits, int32_t after)
+{
+    return callback(fixture_make_bytes5(bits), after);
+}
+typedef struct Bytes5 (*MakeBytes5Callback)(int32_t);
+EXPORT int32_t fixture_call_make_bytes5(MakeBytes5Callback callback, int32_t bits) { return byte_bits(callback(bits)); }
+
 EXPORT int32_t fixture_named(struct Named *n)
 {
     int32_t result = n->id * 100 + (int32_t)strlen(n->name);

@@ -109,7 +109,8 @@ bool signature_equal_pinvoke(const void *a, const void *b)
 {
     auto *sig1 = static_cast<VornMethodSignature *>(const_cast<void *>(a));
     auto *sig2 = static_cast<VornMethodSignature *>(const_cast<void *>(b));
-    return sig1->pinvoke == sig2->pinvoke && vorn_metadata_signature_equal(sig1, sig2);
+    return sig1->pinvoke == sig2->pinvoke && sig1->marshalling_disabled == sig2->marshalling_disabled &&
+           vorn_metadata_signature_equal(sig1, sig2);
 }
 
 // void (native int x words): the signature of the entry function an interp-in wrapper calls.
@@ -148,7 +149,8 @@ void emit_argument_address(VornMethodBuilder *mb, VornMethodSignature *sig, int 
 VornClass *native_return_class(VornMethodSignature *sig)
 {
     VornType *ret = sig->ret;
-    if (!sig->pinvoke || ret->byref || (ret->type != VORN_TYPE_VALUETYPE && ret->type != VORN_TYPE_GENERICINST))
+    if (!vorn_signature_has_native_layout(sig) || ret->byref ||
+        (ret->type != VORN_TYPE_VALUETYPE && ret->type != VORN_TYPE_GENERICINST))
         return nullptr;
     VornClass *klass = vorn_class_from_vorn_type_internal(ret);
     return klass && m_class_is_valuetype(klass) && !klass->enumtype ? klass : nullptr;

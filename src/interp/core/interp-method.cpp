@@ -89,7 +89,7 @@ int call_out_param_size(VornMethodSignature *sig, int i, int *align)
     VornType *type = sig->params[i];
     int mt = vorn_mint_type(type);
     int size = vorn_interp_type_size(type, mt, align);
-    if (mt != MINT_TYPE_VT || !sig->pinvoke || type->byref)
+    if (mt != MINT_TYPE_VT || !vorn_signature_has_native_layout(sig) || type->byref)
         return size;
     VornClass *klass = vorn_class_from_vorn_type_internal(type);
     uint32_t native_align = 0;

@@ -97,7 +97,7 @@ Word call_pointer_kind(int kind, void *func, const Word *a)
     }
 }
 
-bool native_layout(VornMethodSignature *sig) { return sig->pinvoke; }
+bool native_layout(VornMethodSignature *sig) { return vorn_signature_has_native_layout(sig); }
 
 void do_icall(VornMethodSignature *sig, int kind, void *ret, void *args, void *func, bool save_last_error)
 {

@@ -69,11 +69,7 @@ void add_sig_cookie(PlaceState &st, CallInfo *cinfo)
     add_general(st, &cinfo->sig_cookie);
 }
 
-bool is_native_layout(VornMethodSignature *sig)
-{
-    // Signatures carry no marshalling-disabled flag yet; every native signature marshals.
-    return sig->pinvoke;
-}
+bool is_native_layout(VornMethodSignature *sig) { return vorn_signature_has_native_layout(sig); }
 
 uint32_t align8(uint32_t v) { return (v + 7) & ~7u; }
 

@@ -107,6 +107,14 @@ bool struct_needs_vtaddr(VornType *t)
     return !explicit_layout && !klass->blittable;
 }
 
+// Whether the call's structure result is converted from its address (vtaddr_var). Without
+// runtime marshalling the structure crosses as it is and the result step stores the value itself,
+// so the value must stay on the stack.
+bool result_converted_from_address(const VornEmitMarshalContext *m, VornType *ret)
+{
+    return m->runtime_marshalling_enabled && m->vtaddr_var && struct_needs_vtaddr(ret);
+}
+
 // The lazily resolved address of a platform-invoke function: a per-method slot, filled on the
 // first successful call. Answers the local that holds the address.
 int emit_lazy_resolution(VornMethodBuilder *mb, VornMethod *method)
@@ -352,6 +360,7 @@ void emit_native_wrapper_ilgen(VornImage *image, VornMethodBuilder *mb, VornMeth
     m.runtime_marshalling_enabled = flags & VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED;
     m.csig = vorn_metadata_signature_dup_full(image, sig);
     m.csig->pinvoke = 1;
+    m.csig->marshalling_disabled = !m.runtime_marshalling_enabled;
     NativeCall call = emit_native_prologue(&m, mspecs, func, flags);
 
     VornMethod *method = reinterpret_cast<VornMethod *>(piinfo);
@@ -366,7 +375,7 @@ void emit_native_wrapper_ilgen(VornImage *image, VornMethodBuilder *mb, VornMeth
     for (int i = 0; i < sig->param_count; i++)
         vorn_emit_marshal(&m, i + shift, sig->params[i], spec_of(mspecs, i + 1), conv[i], nullptr, MARSHAL_ACTION_PUSH);
     emit_native_call(mb, m.csig, method, func, call);
-    if (struct_needs_vtaddr(sig->ret) && m.vtaddr_var) {
+    if (result_converted_from_address(&m, sig->ret)) {
         vorn_mb_emit_engine_op(mb, VORN_CEE_VORN_VTADDR);
         vorn_mb_emit_stloc(mb, static_cast<uint32_t>(m.vtaddr_var));
     }
@@ -453,7 +462,7 @@ void emit_managed_call(VornEmitMarshalContext *m, VornMethodSignature *sig, Vorn
             vorn_mb_emit_ldloc(mb, static_cast<uint32_t>(conv[i]));
     }
     vorn_mb_emit_managed_call(mb, method, nullptr);
-    if (struct_needs_vtaddr(sig->ret) && m->vtaddr_var) {
+    if (result_converted_from_address(m, sig->ret)) {
         vorn_mb_emit_engine_op(mb, VORN_CEE_VORN_VTADDR);
         vorn_mb_emit_stloc(mb, static_cast<uint32_t>(m->vtaddr_var));
     }

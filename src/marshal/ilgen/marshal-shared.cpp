@@ -16,6 +16,7 @@
 #include "marshal/ilgen/native-layout.h"
 #include "marshal/wrappers/runtime-invoke.h"
 #include "metadata/relations/assignability.h"
+#include "metadata/class/class-create.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-layout.h"
 #include "metadata/class/class-lookup.h"
@@ -526,9 +527,15 @@ VornClass *fixed_buffer_class(void)
     return klass;
 }
 
+// Through the supertype tables, which a class read only as an attribute's constructor owner has
+// not made yet: both are made first.
 bool derives_from(VornClass *klass, VornClass *base)
 {
-    if (!klass || !base || !klass->supertypes || base->idepth == 0 || klass->idepth < base->idepth)
+    if (!klass || !base)
+        return false;
+    vorn_class_setup_supertypes(klass);
+    vorn_class_setup_supertypes(base);
+    if (!klass->supertypes || base->idepth == 0 || klass->idepth < base->idepth)
         return false;
     return klass->supertypes[base->idepth - 1] == base;
 }
@@ -720,7 +727,7 @@ void vorn_marshal_shared_emit_fixed_buf_conv(VornMethodBuilder *mb, VornType *ty
     uint32_t align = 0;
     int32_t n = vorn_class_native_size(eklass, &align);
     int32_t v = vorn_class_value_size(eklass, &align);
-    len = std::max(len, 0);
+    len = vorn_marshal_shared_fixed_buffer_length(type, etype, len);
     bool unicode = vorn_class_from_vorn_type(type)->unicode;
     if (eklass->blittable) {
         emit_ldloc01(mb);
@@ -755,6 +762,16 @@ void vorn_marshal_shared_emit_fixed_buf_conv(VornMethodBuilder *mb, VornType *ty
     vorn_mb_emit_branch_label(mb, VORN_CEE_BR, loop);
     vorn_mb_patch_branch(mb, done);
     *out_usize = len * (ansi_char ? 1 : v);
+}
+
+int vorn_marshal_shared_fixed_buffer_length(VornType *type, VornType *etype, int len)
+{
+    uint32_t align = 0;
+    int32_t element = vorn_class_value_size(vorn_class_from_vorn_type(etype), &align);
+    int32_t room = vorn_class_value_size(vorn_class_from_vorn_type(type), &align);
+    if (len <= 0 || element <= 0 || room <= 0)
+        return 0;
+    return std::min(len, room / element);
 }
 
 bool vorn_marshal_shared_get_fixed_buffer_attr(VornClassField *field, VornType **out_etype, int *out_len)

@@ -31,6 +31,9 @@ void vorn_marshal_shared_emit_object_to_ptr_conv(VornMethodBuilder *mb, VornType
 void vorn_marshal_shared_emit_fixed_buf_conv(VornMethodBuilder *mb, VornType *type, VornType *etype, int len,
                                              bool to_object, int *out_usize);
 bool vorn_marshal_shared_get_fixed_buffer_attr(VornClassField *field, VornType **out_etype, int *out_len);
+// The number of elements of a fixed-size buffer that its structure `type` holds: the attribute's
+// length, but never more than fit in the structure (the attribute is untrusted metadata).
+int vorn_marshal_shared_fixed_buffer_length(VornType *type, VornType *etype, int len);
 int vorn_marshal_shared_offset_of_first_nonstatic_field(VornClass *klass);
 
 void vorn_marshal_shared_emit_marshal_custom_get_instance(VornMethodBuilder *mb, VornClass *klass,

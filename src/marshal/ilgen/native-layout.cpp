@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eglib/goutput.h"
+#include "marshal/ilgen/marshal-shared.h"
 #include "marshal/wrappers/wrapper-caches.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
@@ -72,6 +73,21 @@ struct LayoutBuild {
     bool unicode;
 };
 
+// A fixed-size buffer of characters in an ANSI buffer structure takes one byte per character
+// natively, as its conversion writes it, not the buffer structure's own size; 0 for any other
+// field.
+uint32_t ansi_fixed_char_bytes(VornClassField *field)
+{
+    VornType *t = field->type;
+    if (t->byref || t->type != VORN_TYPE_VALUETYPE || vorn_class_from_vorn_type(t)->unicode)
+        return 0;
+    VornType *etype = nullptr;
+    int len = 0;
+    if (!vorn_marshal_shared_get_fixed_buffer_attr(field, &etype, &len) || !etype || etype->type != VORN_TYPE_CHAR)
+        return 0;
+    return static_cast<uint32_t>(vorn_marshal_shared_fixed_buffer_length(t, etype, len));
+}
+
 void place_field(LayoutBuild &b, uint32_t i)
 {
     VornMarshalField &f = b.info->fields[i];
@@ -81,6 +97,10 @@ void place_field(LayoutBuild &b, uint32_t i)
         return;
     uint32_t align = 0;
     uint32_t size = static_cast<uint32_t>(vorn_marshal_type_size(f.field->type, f.mspec, &align, true, b.unicode));
+    if (uint32_t chars = ansi_fixed_char_bytes(f.field)) {
+        size = chars;
+        align = 1;
+    }
     if (b.layout == TYPE_ATTRIBUTE_EXPLICIT_LAYOUT) {
         if (!m_class_is_fields_inited(m_field_get_parent(f.field)))
             g_error("* Assertion at %s:%d, condition `%s' not met", __FILE__, __LINE__,
@@ -163,7 +183,10 @@ VornMarshalType *publish_layout(VornClass *klass, VornMarshalType *info)
 VornMarshalType *compute_layout(VornClass *klass)
 {
     loading_type_info.push_back(klass);
-    uint32_t count = count_fields(klass);
+    // A class whose fields failed to lay out (an image the loader refused) has no field offsets
+    // to place native fields by: it gets no native fields.
+    bool fields_known = m_class_is_fields_inited(klass);
+    uint32_t count = fields_known ? count_fields(klass) : 0;
     size_t bytes = offsetof(VornMarshalType, fields) + sizeof(VornMarshalField) * std::max<uint32_t>(count, 1);
     auto *info = static_cast<VornMarshalType *>(vorn_image_alloc0(m_class_get_image(klass), bytes));
     info->num_fields = count;
@@ -180,7 +203,8 @@ VornMarshalType *compute_layout(VornClass *klass)
     uint32_t flags = vorn_class_get_flags(klass);
     LayoutBuild b{klass, info, flags & TYPE_ATTRIBUTE_LAYOUT_MASK, klass->packing_size ? klass->packing_size : 8u, 0,
                   (flags & TYPE_ATTRIBUTE_UNICODE_CLASS) != 0};
-    fill_fields(b);
+    if (fields_known)
+        fill_fields(b);
     finish_layout(b, declared, has_declared);
     if (m_class_get_rank(klass) && !vorn_marshal_is_loading_type_info(m_class_get_element_class(klass)))
         vorn_marshal_load_type_info(m_class_get_element_class(klass));

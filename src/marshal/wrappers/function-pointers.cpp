@@ -398,6 +398,7 @@ VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *dele
     m.image = method->klass->image;
     VornClass *owner = delegate_klass ? delegate_klass : method->klass;
     m.runtime_marshalling_enabled = runtime_marshalling_enabled(owner->image->assembly);
+    csig->marshalling_disabled = !m.runtime_marshalling_enabled;
     set_crossing_convention(method, delegate_klass, &piinfo, &m);
     vorn_marshal_get_lightweight_callbacks()->emit_managed_wrapper(mb, entered, mspecs, &m, method, target_handle,
                                                                    false, error);

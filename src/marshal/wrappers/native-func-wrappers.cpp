@@ -79,7 +79,7 @@ bool vorn_marshal_aot_wrappers_in_use(void) { return use_aot_wrappers.load(std::
 
 bool runtime_marshalling_enabled(VornAssembly *assembly)
 {
-    g_assert(assembly && "ass");
+    g_assertf(assembly, "%s", "ass");
     if (__atomic_load_n(&assembly->runtime_marshalling_enabled_inited, __ATOMIC_ACQUIRE))
         return assembly->runtime_marshalling_enabled;
     bool enabled = !disables_runtime_marshalling(assembly);

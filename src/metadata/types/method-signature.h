@@ -48,11 +48,21 @@ struct VornMethodSignature {
     uint16_t is_inflated : 1;
     uint16_t has_type_parameters : 1;
     uint16_t suppress_gc_transition : 1;
+    // A native call signature of an assembly that turned runtime marshalling off: its value
+    // types cross in their managed layout.
+    uint16_t marshalling_disabled : 1;
     VornType *params[1]; // param_count entries
 };
 static_assert(offsetof(VornMethodSignature, ret) == 0);
 static_assert(offsetof(VornMethodSignature, param_count) == 8);
 static_assert(offsetof(VornMethodSignature, params) == 16);
+
+// Whether the value types of a call through the signature cross in their native (marshalled)
+// layout: a native call signature whose runtime marshalling is on.
+inline bool vorn_signature_has_native_layout(const VornMethodSignature *sig)
+{
+    return sig->pinvoke && !sig->marshalling_disabled;
+}
 
 // An entry of a memory manager's inflated-signature table.
 struct VornInflatedMethodSignature {

@@ -46,7 +46,7 @@ void vorn_type_initialization_init(void)
         blocked_thread_hash = vorneg_g_hash_table_new(nullptr, nullptr);
         type_init_exceptions = vorn_g_hash_table_new_type_internal(nullptr, nullptr, VORN_HASH_VALUE_GC,
                                                                    VORN_ROOT_SOURCE_DOMAIN, nullptr,
-                                                                   "Type Initialization Exception Table");
+                                                                   "Domain Type Initialization Exception Table");
     });
 }
 

@@ -415,3 +415,121 @@
   .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
   .method public hidebysig newslot virtual instance void Invoke(int32 a, valuetype Layout.WithCustom v) runtime managed {}
 }
+
+// Platform invokes whose wrappers the front end refuses or builds with a calling convention and
+// GC transition taken from return modifiers and attributes. None of them is ever called.
+.class public auto ansi beforefieldinit Tests.PInvokeFronts extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void NativeCode() native unmanaged preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32 Both(int32 a) cil managed preservesig
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+  }
+  .method public hidebysig static pinvokeimpl("libc") int32 Plain(int32 a) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc") int32 modopt([System.Private.CoreLib]System.Runtime.CompilerServices.CallConvStdcall) ModStdcall(int32 a) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc") int32 modopt([System.Private.CoreLib]System.Runtime.CompilerServices.CallConvSuppressGCTransition) modopt([System.Private.CoreLib]System.Runtime.CompilerServices.CallConvThiscall) ModThiscall(int32 a) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc") int32 modopt(Tests.Point) ModOther(int32 a) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc") int32 AttrFastcall(int32 a) cil managed preservesig
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallConvAttribute::.ctor() = ( 01 00 01 00 53 1D 50 09 43 61 6C 6C 43 6F 6E 76 73 02 00 00 00 48 53 79 73 74 65 6D 2E 52 75 6E 74 69 6D 65 2E 43 6F 6D 70 69 6C 65 72 53 65 72 76 69 63 65 73 2E 43 61 6C 6C 43 6F 6E 76 46 61 73 74 63 61 6C 6C 2C 20 53 79 73 74 65 6D 2E 50 72 69 76 61 74 65 2E 43 6F 72 65 4C 69 62 54 53 79 73 74 65 6D 2E 52 75 6E 74 69 6D 65 2E 43 6F 6D 70 69 6C 65 72 53 65 72 76 69 63 65 73 2E 43 61 6C 6C 43 6F 6E 76 53 75 70 70 72 65 73 73 47 43 54 72 61 6E 73 69 74 69 6F 6E 2C 20 53 79 73 74 65 6D 2E 50 72 69 76 61 74 65 2E 43 6F 72 65 4C 69 62 )
+  }
+  .method public hidebysig static pinvokeimpl("libc") int32 modopt([System.Private.CoreLib]System.Runtime.CompilerServices.CallConvStdcall) ModOverAttr(int32 a) cil managed preservesig
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallConvAttribute::.ctor() = ( 01 00 01 00 53 1D 50 09 43 61 6C 6C 43 6F 6E 76 73 01 00 00 00 48 53 79 73 74 65 6D 2E 52 75 6E 74 69 6D 65 2E 43 6F 6D 70 69 6C 65 72 53 65 72 76 69 63 65 73 2E 43 61 6C 6C 43 6F 6E 76 54 68 69 73 63 61 6C 6C 2C 20 53 79 73 74 65 6D 2E 50 72 69 76 61 74 65 2E 43 6F 72 65 4C 69 62 )
+  }
+  .method public hidebysig static pinvokeimpl("libc") int32 Suppressed(int32 a) cil managed preservesig
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.SuppressGCTransitionAttribute::.ctor() = ( 01 00 00 00 )
+  }
+}
+
+// A delegate type whose Invoke returns a generic instance: native code cannot be handed one.
+.class public auto ansi sealed Tests.GenericResult extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance class Tests.Gen`1<int32> Invoke(int32 a) runtime managed {}
+}
+
+// Structures whose fields the conversion refuses: each conversion is a throw naming the reason.
+.class public explicit ansi beforefieldinit Layout.SharedReferences extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public string s
+  .field [0] public object o
+}
+.class public sequential ansi beforefieldinit Layout.ArrayField extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 a
+  .field public marshal(int32[]) int32[] values
+}
+// A reference over an integer: the class fails to lay out its fields, and has no native layout.
+.class public explicit ansi beforefieldinit Layout.ReferenceOverInteger extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public string s
+  .field [0] public int64 n
+}
+.class public auto ansi beforefieldinit Layout.BrokenNative extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Takes(class Layout.ReferenceOverInteger r) cil managed preservesig {}
+}
+
+// Structures with fixed-size buffers (FixedBufferAttribute on the field): characters of an ANSI
+// structure take one byte each natively, of a Unicode one two; blittable elements are one copy.
+.class public sequential ansi sealed beforefieldinit Layout.FixedAnsiChars extends [System.Private.CoreLib]System.ValueType
+{
+  .class nested public sequential ansi sealed beforefieldinit Buffer extends [System.Private.CoreLib]System.ValueType
+  {
+    .pack 0
+    .size 8
+    .field public char FixedElementField
+  }
+  .field public bool flag
+  .field public valuetype Layout.FixedAnsiChars/Buffer items
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.FixedBufferAttribute::.ctor(class [System.Private.CoreLib]System.Type, int32) = ( 01 00 0B 53 79 73 74 65 6D 2E 43 68 61 72 04 00 00 00 00 00 )
+  .field public int32 after
+}
+.class public sequential unicode sealed beforefieldinit Layout.FixedWideChars extends [System.Private.CoreLib]System.ValueType
+{
+  .class nested public sequential unicode sealed beforefieldinit Buffer extends [System.Private.CoreLib]System.ValueType
+  {
+    .pack 0
+    .size 8
+    .field public char FixedElementField
+  }
+  .field public bool flag
+  .field public valuetype Layout.FixedWideChars/Buffer items
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.FixedBufferAttribute::.ctor(class [System.Private.CoreLib]System.Type, int32) = ( 01 00 0B 53 79 73 74 65 6D 2E 43 68 61 72 04 00 00 00 00 00 )
+  .field public int32 after
+}
+.class public sequential ansi sealed beforefieldinit Layout.FixedIntBuffer extends [System.Private.CoreLib]System.ValueType
+{
+  .class nested public sequential ansi sealed beforefieldinit Buffer extends [System.Private.CoreLib]System.ValueType
+  {
+    .pack 0
+    .size 16
+    .field public int32 FixedElementField
+  }
+  .field public bool flag
+  .field public valuetype Layout.FixedIntBuffer/Buffer items
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.FixedBufferAttribute::.ctor(class [System.Private.CoreLib]System.Type, int32) = ( 01 00 0C 53 79 73 74 65 6D 2E 49 6E 74 33 32 04 00 00 00 00 00 )
+  .field public int32 after
+}
+// Its attribute claims 1000 characters; the buffer structure holds 4.
+.class public sequential ansi sealed beforefieldinit Layout.FixedOverlong extends [System.Private.CoreLib]System.ValueType
+{
+  .class nested public sequential ansi sealed beforefieldinit Buffer extends [System.Private.CoreLib]System.ValueType
+  {
+    .pack 0
+    .size 8
+    .field public char FixedElementField
+  }
+  .field public bool flag
+  .field public valuetype Layout.FixedOverlong/Buffer items
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.FixedBufferAttribute::.ctor(class [System.Private.CoreLib]System.Type, int32) = ( 01 00 0B 53 79 73 74 65 6D 2E 43 68 61 72 E8 03 00 00 00 00 )
+  .field public int32 after
+}
+// A SAFEARRAY field: converted to native by its helper, but not back.
+.class public sequential ansi beforefieldinit Layout.SafeArrayField extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 a
+  .field public marshal(safearray int32) int32[] values
+}

@@ -48,3 +48,26 @@
     ret
   }
 }
+
+// A structure that is not blittable (a bool): without runtime marshalling it crosses as it is.
+.class public sequential ansi sealed beforefieldinit Tests.Flags extends [System.Private.CoreLib]System.ValueType
+{
+  .field public bool on
+  .field public int32 n
+}
+
+// A platform invoke taking a string: without runtime marshalling its wrapper throws when called.
+.class public auto ansi beforefieldinit Tests.Imports extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc" cdecl) valuetype Tests.Flags MakesFlags(valuetype Tests.Flags f) cil managed preservesig {}
+  .method public hidebysig static valuetype Tests.Flags EntersFlags(valuetype Tests.Flags f) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldarg.0
+    ret
+  }
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32 TakesText(int32 n, string text) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32 TakesInts(int32 n, int64 m) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32 TextFirst(string text) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl lasterr) int32 KeepsLastError(int32 n) cil managed preservesig {}
+}

@@ -20,6 +20,7 @@
 #include "vm/tables/gc-services.h"
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"
+#include "sgen/collection/sgen-roots.h"
 #include "vm/types/vtable.h"
 
 namespace vm_test {
@@ -190,6 +191,24 @@ TEST_F(ClassInit, AThrowingConstructorGivesTheSameCachedExceptionEveryTime)
     EXPECT_EQ(vt->initialized, 0);
     EXPECT_NE(vt->flags2 & VORN_VT_FLAG2_INIT_FAILED, 0);
     EXPECT_EQ(invoke_standins::invocations(vorn_class_get_cctor(vt->klass)), 1);
+}
+
+// The cached exceptions live in a table the collector scans as a root of its own name.
+TEST_F(ClassInit, CachedExceptionsAreARootOfTheirOwnName)
+{
+    VornVtable *vt = vtable("CctorThrows");
+    on_cctor("CctorThrows", [&](void *, void **, VornObject **exc, VornError *) {
+        Error error;
+        *exc = vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), error.get());
+        return nullptr;
+    });
+    Error error;
+    EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
+    int named = 0;
+    sgen_roots_foreach(ROOT_TYPE_WBARRIER, [&](char *, RootRecord *root) {
+        named += root->msg && std::string(root->msg) == "Domain Type Initialization Exception Table";
+    });
+    EXPECT_GE(named, 1);
 }
 
 TEST_F(ClassInit, TheExceptionClassesOwnFailingConstructorLeavesItInitialised)
