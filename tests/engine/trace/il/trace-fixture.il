@@ -121,3 +121,21 @@
     ret
   }
 }
+
+// Source positions, one of them in code that never runs (its point has no native code), for the
+// line table of the native debugger records.
+.class public auto ansi beforefieldinit Delta.Lines extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Dead() cil managed noinlining
+  {
+    .maxstack 8
+    .line 10:5 'src/dead.cs'
+    ldc.i4.7
+    .line 11:5
+    ret
+    .line 12:5
+    ldc.i4.8
+    .line 13:5
+    ret
+  }
+}
