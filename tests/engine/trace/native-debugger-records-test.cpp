@@ -163,7 +163,8 @@ TEST(NativeDebuggerRecords, LineTableLeavesOutPointsWithoutCode)
 {
     trace_test::fixture_image();
     child::End end = child::run([] {
-        vorn_debug_init(VORN_DEBUG_FORMAT_VORN);
+        if (!vorn_debug_initialized) // an earlier test of this process may have started it
+            vorn_debug_init(VORN_DEBUG_FORMAT_VORN);
         if (!vorn_debug_open_image(trace_test::fixture_image(), nullptr, 0))
             return 10;
         mini_get_debug_options()->gen_sdb_seq_points = 1;
