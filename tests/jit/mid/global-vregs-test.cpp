@@ -282,4 +282,41 @@ TEST_F(JitGlobalVregs, IndirectVariablesAreNotCached)
     EXPECT_EQ(count_op(u.bbs[0], OP_LOADI4_MEMBASE), 2);
 }
 
+std::string printed;
+void keep_printed(const char *text) { printed += text; }
+
+// At verbosity 3 both passes narrate: blocks, vregs made global, variables made vregs, operand
+// kinds, and the reuse of a loaded slot.
+TEST_F(JitGlobalVregs, VerboseLines)
+{
+    MidUnit u(2);
+    u.cfg->vreg_counter = 100;
+    u.cfg->verbose = 3;
+    local(u, int32_type(), 52);
+    u.add(0, OP_ICONST, 40);
+    u.add(0, OP_MOVE, 52, 40);
+    u.add(1, OP_INT_ADD, 41, 40, 40);
+    printed.clear();
+    GPrintFunc old = vorneg_set_print_handler(keep_printed);
+    vorn_handle_global_vregs(u.cfg);
+    vorneg_set_print_handler(old);
+    for (const char *want : {"\nHANDLE-GLOBAL-VREGS BLOCK 0:\n", "\nHANDLE-GLOBAL-VREGS BLOCK 1:\n",
+                             "VREG R40 used in BB1 and BB1 made global.\n", "CONVERTED R52(0) TO VREG.\n"})
+        EXPECT_NE(printed.find(want), std::string::npos) << want << " in\n" << printed;
+
+    MidUnit v;
+    v.cfg->vreg_counter = 100;
+    v.cfg->verbose = 3;
+    slot(v, int32_type(), 60, -16);
+    v.add(0, OP_INT_MUL, 21, 60, 20);
+    v.add(0, OP_INT_MUL, 22, 60, 21);
+    printed.clear();
+    old = vorneg_set_print_handler(keep_printed);
+    bool need = false;
+    vorn_spill_global_vars(v.cfg, &need);
+    vorneg_set_print_handler(old);
+    for (const char *want : {"\nSPILL BLOCK 0:\n", "\t iii 21 60 20\n", "\t\tUse lvreg R100 for R60.\n"})
+        EXPECT_NE(printed.find(want), std::string::npos) << want << " in\n" << printed;
+}
+
 } // namespace
