@@ -55,6 +55,18 @@
   {
     ret
   }
+  // An argument and a local, for the variable locations a profiler with call contexts reads.
+  .method public static int32 WithLocal(int32 x) cil managed noinlining
+  {
+    .locals init (int32 v)
+    ldloca.s 0
+    ldarg.0
+    ldc.i4.7
+    mul
+    stind.i4
+    ldloc.0
+    ret
+  }
   .method public static int32 Throws(int32 x) cil managed noinlining
   {
     ldstr "boom"
