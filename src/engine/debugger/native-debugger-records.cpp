@@ -188,7 +188,8 @@ struct LinePoint {
     int32_t source_file;
 };
 
-// The line table: source files, then the symbol points that have native code, by native offset.
+// The line table: source files, then the symbol points that have native code, by native offset;
+// points without code are left out.
 void write_line_table(Record &record, VornMethod *method)
 {
     VornDebugMethodInfo *minfo = vorn_debug_lookup_method(method);
@@ -216,7 +217,8 @@ void write_line_table(Record &record, VornMethod *method)
     std::vector<LinePoint> lines;
     for (int i = 0; i < count; i++) {
         SeqPoint sp;
-        if (vorn_seq_point_find_by_il_offset(seq_points, points[i].il_offset, &sp))
+        // A point that was never emitted (native offset -1) has no line to give the debugger.
+        if (vorn_seq_point_find_by_il_offset(seq_points, points[i].il_offset, &sp) && sp.native_offset >= 0)
             lines.push_back({sp.native_offset, &points[i], file_of_point ? file_of_point[i] : 0});
     }
     std::stable_sort(lines.begin(), lines.end(),

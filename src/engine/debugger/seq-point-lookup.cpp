@@ -1,13 +1,15 @@
 // Lookups in the sequence-point tables the JIT registers in the default load context's JIT
-// memory-manager data: a method's table (or its declaring method's, for an inflated method) and
-// the IL offset of a native offset. Reads take the memory manager's lock, as registration does.
+// memory-manager data: a method's table (or, for an inflated method, its declaring method's or
+// the table of the shared code it runs) and the IL offset of a native offset. Reads take the memory manager's lock, as registration does.
 #include "engine/debugger/seq-point-lookup.h"
 
 #include "eglib/glib.h"
+#include "engine/generic-sharing/generic-sharing.h"
 #include "engine/runtime/jit-mem-manager.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/debug/seq-points.h"
 #include "metadata/image/mem-manager.h"
+#include "utils/diagnostics/vorn-error.h"
 
 VornSeqPointInfo *vorn_get_seq_points(VornMethod *method)
 {
@@ -15,11 +17,24 @@ VornSeqPointInfo *vorn_get_seq_points(VornMethod *method)
     VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
     if (!jit_mm || !method)
         return nullptr;
-    VornMethod *declaring = method->is_inflated ? reinterpret_cast<VornMethodInflated *>(method)->declaring : nullptr;
+    VornMethod *declaring = nullptr, *shared = nullptr;
+    if (method->is_inflated) {
+        declaring = reinterpret_cast<VornMethodInflated *>(method)->declaring;
+        VornError error;
+        error_init(&error);
+        // Instantiations come from untrusted metadata: one that cannot be shared has no shared table.
+        shared = mini_get_shared_method_full(method, 0, &error);
+        if (!is_ok(&error)) {
+            vorn_error_cleanup(&error);
+            shared = nullptr;
+        }
+    }
     vorn_mem_manager_lock(mm);
     auto *info = static_cast<VornSeqPointInfo *>(vorneg_g_hash_table_lookup(jit_mm->seq_points, method));
     if (!info && declaring)
         info = static_cast<VornSeqPointInfo *>(vorneg_g_hash_table_lookup(jit_mm->seq_points, declaring));
+    if (!info && shared)
+        info = static_cast<VornSeqPointInfo *>(vorneg_g_hash_table_lookup(jit_mm->seq_points, shared));
     vorn_mem_manager_unlock(mm);
     return info;
 }

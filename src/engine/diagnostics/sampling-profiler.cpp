@@ -87,7 +87,8 @@ void signal_threads(void)
         auto *info = reinterpret_cast<VornThreadInfo *>(node);
         if (vorn_thread_info_get_flags(info) & VORN_THREAD_INFO_FLAGS_NO_SAMPLE)
             return;
-        g_assert(vorn_thread_info_get_tid(info) != sampler.thread);
+        g_assertf(vorn_thread_info_get_tid(info) != sampler.thread, "%s",
+                  "vorn_thread_info_get_tid (info) != sampling_thread");
         vorn_threads_pthread_kill(info, sampler.profiler_signal);
         __atomic_fetch_add(&sampler.sent, 1, __ATOMIC_RELAXED);
     });

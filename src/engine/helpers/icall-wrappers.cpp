@@ -22,7 +22,7 @@ void *compiled_wrapper(VornJitICallInfo *callinfo)
     VornError error;
     error_init(&error);
     void *code = vorn_compile_method_checked(vorn_icall_get_wrapper_method(callinfo), &error);
-    g_assert(is_ok(&error));
+    g_assertf(is_ok(&error), "%s", "is_ok (error)");
     __atomic_thread_fence(__ATOMIC_SEQ_CST);
     __atomic_store_n(&callinfo->wrapper, code, __ATOMIC_RELEASE);
     return code;

@@ -38,6 +38,13 @@ using HelperRegistration = VornJitICallRegistration;
 
 // In registration order.
 const HelperRegistration helpers[] = {
+    HELPER(vorn_profiler_raise_method_enter, void_ptr_ptr, true),
+    HELPER(vorn_profiler_raise_method_leave, void_ptr_ptr, true),
+    HELPER(vorn_profiler_raise_method_tail_call, void_ptr_ptr, true),
+    HELPER(vorn_profiler_raise_exception_clause, void_ptr_int_int_object, true),
+    HELPER(vorn_trace_enter_method, void_ptr_ptr_ptr, true),
+    HELPER(vorn_trace_leave_method, void_ptr_ptr_ptr, true),
+    HELPER(vorn_trace_tail_method, void_ptr_ptr_ptr, true),
     HELPER(vorn_domain_get, ptr, true),
     HELPER(vorn_thread_get_undeniable_exception, object, false),
     HELPER(ves_icall_thread_finish_async_abort, void, false),
@@ -57,7 +64,6 @@ const HelperRegistration helpers[] = {
     HELPER(ves_icall_array_new_specific, object_ptr_int32, false),
     HELPER(ves_icall_runtime_class_init, void_ptr, false),
     HELPER(vorn_ldftn, ptr_ptr, false),
-    HELPER(vorn_get_native_calli_wrapper, ptr_ptr_ptr_ptr, false),
     HELPER(vorn_ldvirtfn, ptr_object_ptr, false),
     HELPER(vorn_ldvirtfn_gshared, ptr_object_ptr, false),
     HELPER(vorn_helper_compile_generic_method, ptr_object_ptr_ptr, false),
@@ -75,10 +81,11 @@ const HelperRegistration helpers[] = {
     HELPER(vorn_array_new_3, object_ptr_int_int_int, false),
     HELPER(vorn_array_new_4, object_ptr_int_int_int_int, false),
     HELPER(vorn_array_new_n_icall, object_ptr_int_ptr, false),
+    HELPER(vorn_get_native_calli_wrapper, ptr_ptr_ptr_ptr, false),
     HELPER(vorn_resume_unwind, void_ptr, true),
-    HELPER(vorn_gsharedvt_value_copy, void_ptr_ptr_ptr, true),
     HELPER(vorn_gsharedvt_constrained_call, object_ptr_ptr_ptr_ptr_ptr_ptr, false),
     HELPER(vorn_gsharedvt_constrained_call_fast, ptr_ptr_ptr_ptr, false),
+    HELPER(vorn_gsharedvt_value_copy, void_ptr_ptr_ptr, true),
     HELPER(vorn_object_castclass_with_cache, object_object_ptr_ptr, false),
     HELPER(vorn_object_isinst_with_cache, object_object_ptr_ptr, false),
     HELPER(vorn_generic_class_init, void_ptr, false),
@@ -95,7 +102,7 @@ const HelperRegistration helpers[] = {
     HELPER(vorn_dummy_jit_icall, void, true),
     // Through its wrapper: a context entry that cannot be made is thrown at the method's entry.
     HELPER(mini_init_method_rgctx, void_ptr_ptr, false),
-    HELPER(vorn_monitor_enter_internal, void_object, false),
+    HELPER(vorn_monitor_enter_internal, int32_obj, false),
     HELPER(vorn_monitor_enter_v4_internal, void_obj_ptr, false),
     HELPER(vorn_monitor_enter_fast, int32_obj, true),
     HELPER(vorn_monitor_enter_v4_fast, int_obj_ptr, true),
@@ -117,13 +124,6 @@ const HelperRegistration helpers[] = {
     HELPER(vorn_threads_exit_gc_unsafe_region_unbalanced, void_ptr_ptr, true),
     HELPER(vorn_threads_attach_coop, ptr_ptr_ptr, true),
     HELPER(vorn_threads_detach_coop, void_ptr_ptr, true),
-    HELPER(vorn_profiler_raise_method_enter, void_ptr_ptr, true),
-    HELPER(vorn_profiler_raise_method_leave, void_ptr_ptr, true),
-    HELPER(vorn_profiler_raise_method_tail_call, void_ptr_ptr, true),
-    HELPER(vorn_profiler_raise_exception_clause, void_ptr_int_int_object, true),
-    HELPER(vorn_trace_enter_method, void_ptr_ptr_ptr, true),
-    HELPER(vorn_trace_leave_method, void_ptr_ptr_ptr, true),
-    HELPER(vorn_trace_tail_method, void_ptr_ptr_ptr, true),
 };
 
 #undef HELPER

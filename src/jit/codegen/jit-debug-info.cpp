@@ -6,6 +6,7 @@
 
 #include "eglib/glib.h"
 #include "engine/runtime/debug-options.h"
+#include "jit/front/jit-profiler.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "marshal/wrappers/wrapper-types.h"
@@ -58,7 +59,13 @@ void finish_line_table(VornCfg *cfg, VornJitDebugState *state)
         memcpy(record->line_numbers, state->lines->data, sizeof(VornDebugLineNumberEntry) * state->lines->len);
 }
 
-bool wants_variables(void) { return mini_get_debug_options()->mdb_optimizations != 0; }
+// Variable locations are kept for debugging builds of code and for a profiler that reads call
+// contexts (it finds the method's locals through them).
+bool wants_variables(const VornCfg *cfg)
+{
+    constexpr uint32_t kContextFlags = VORN_PROFILER_CALL_ENTER_CONTEXT | VORN_PROFILER_CALL_LEAVE_CONTEXT;
+    return mini_get_debug_options()->mdb_optimizations != 0 || (cfg->profiler_call_flags & kContextFlags) != 0;
+}
 
 void record_variables(VornCfg *cfg, VornMethodSignature *sig, VornDebugMethodJitInfo *record)
 {
@@ -224,7 +231,7 @@ void vorn_debug_close_method(VornCfg *cfg)
     record->code_start = cfg->native_code;
     record->epilogue_begin = (uint32_t)cfg->epilog_begin;
     record->code_size = (uint32_t)cfg->code_length;
-    record->has_var_info = wants_variables() ? 1 : 0;
+    record->has_var_info = wants_variables(cfg) ? 1 : 0;
     finish_line_table(cfg, state);
     if (record->has_var_info && sig)
         record_variables(cfg, sig, record);

@@ -298,6 +298,9 @@ static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags, bool
     cfg->gen_seq_points = dbg->gen_sdb_seq_points != 0;
     if (method->wrapper_type == VORN_WRAPPER_NATIVE_TO_MANAGED || method->wrapper_type == VORN_WRAPPER_ALLOC)
         cfg->compact_seq_points = cfg->gen_seq_points = 0;
+    // The debugger form's points call through the frame's single-step and breakpoint slots, which
+    // the back end lays out and fills only when told so.
+    cfg->gen_sdb_seq_points = cfg->gen_seq_points;
     cfg->coverage_enabled = vorn_profiler_coverage_instrumentation_enabled(method);
     cfg->profiler_call_flags = mini_profiler_method_traced(cfg) ? VORN_PROFILER_CALL_TRACED
                                                                 : vorn_profiler_get_call_instrumentation_flags(method);

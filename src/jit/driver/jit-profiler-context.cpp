@@ -25,11 +25,14 @@ enum LocationKind : uint32_t { kInRegister = 0, kAtRegOffset = 1, kIndirect = 4,
 
 VornProfilerCallContext *record_of(void *context) { return static_cast<VornProfilerCallContext *>(context); }
 
+// Nothing is sized for a value that has no address (a local the compiler left without a home).
 void *copy_value(const void *address, VornType *type)
 {
+    if (!address)
+        return nullptr;
     int32_t align;
     int32_t size = type->byref ? static_cast<int32_t>(sizeof(void *)) : vorn_type_size(type, &align);
-    if (!address || size <= 0)
+    if (size <= 0)
         return nullptr;
     void *copy = vorneg_malloc(static_cast<size_t>(size));
     memcpy(copy, address, static_cast<size_t>(size));

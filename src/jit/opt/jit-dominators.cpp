@@ -87,7 +87,7 @@ bool idom_pass(VornCfg *cfg, VornBasicBlock **doms)
         while (first < bb->in_count && (bb->in_bb[first] == bb || !doms[bb->in_bb[first]->dfn]))
             ++first;
         VornBasicBlock *idom = first < bb->in_count ? bb->in_bb[first] : nullptr;
-        g_assert(idom || i == 0);
+        g_assertf(idom || i == 0, "%s", "idom");
         for (int j = first; j < bb->in_count; ++j) {
             VornBasicBlock *p = bb->in_bb[j];
             if (numbered(cfg, p) && doms[p->dfn])

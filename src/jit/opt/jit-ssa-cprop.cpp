@@ -96,7 +96,7 @@ void change_varstate(Cprop &cp, VornInst *var, uint8_t state, VornInst *k)
     if (cp.cfg->verbose >= 2)
         vorneg_g_print("\tState of R%d set to %d\n", var->dreg, state);
     if (state == CP_CONSTANT)
-        g_assert(k);
+        g_assertf(k, "%s", "c0");
     cp.set_constant(var->dreg, state == CP_CONSTANT ? k : nullptr);
     queue_var(cp, (uint32_t)var->inst_c0);
 }
@@ -125,7 +125,7 @@ void visit_phi(Cprop &cp, VornInst *phi)
         if (rec.cpstate == CP_UNKNOWN)
             continue;
         VornInst *k = cp.constant(arg->dreg);
-        g_assert(k);
+        g_assertf(k, "%s", "carray [var->dreg]");
         if (!candidate) {
             candidate = k;
         } else if (candidate->opcode != OP_ICONST || k->opcode != OP_ICONST || candidate->inst_c0 != k->inst_c0) {
@@ -135,7 +135,7 @@ void visit_phi(Cprop &cp, VornInst *phi)
     }
     if (!candidate)
         return;
-    g_assert(candidate->opcode == OP_ICONST);
+    g_assertf(candidate->opcode == OP_ICONST, "%s", "c0->opcode == OP_ICONST");
     change_varstate(cp, phi_var, CP_CONSTANT, candidate);
 }
 
@@ -227,7 +227,7 @@ void visit_switch(Cprop &cp, VornInst *ins, VornSwitchTable *table)
             add_cprop_bb(cp, table->table[i]);
         return;
     }
-    g_assert(add->sreg1 == ins->dreg);
+    g_assertf(add->sreg1 == ins->dreg, "%s", "ins->next->sreg1 == ins->dreg");
     VornInst *c = cp.constant(add->sreg2);
     if (!c) {
         for (int32_t i = 0; i < table->table_size; ++i)
@@ -271,7 +271,7 @@ void visit_inst(Cprop &cp, VornBasicBlock *bb, VornInst *ins)
             return;
         next->flags &= (uint8_t)~(VORN_INST_CFOLD_TAKEN | VORN_INST_CFOLD_NOT_TAKEN);
         if (k) {
-            g_assert(k->opcode == OP_ICONST);
+            g_assertf(k->opcode == OP_ICONST, "%s", "c0->opcode == OP_ICONST");
             next->flags |= k->inst_c0 ? VORN_INST_CFOLD_TAKEN : VORN_INST_CFOLD_NOT_TAKEN;
         }
     }
@@ -341,8 +341,8 @@ void fold_switch(Cprop &cp, VornBasicBlock *bb, VornInst *ins, VornSwitchTable *
     VornInst *add = ins->next;
     if (!add || add->opcode != OP_LONG_ADD)
         return;
-    g_assert(add->sreg1 == ins->dreg);
-    g_assert(add->next && add->next->opcode == OP_LOAD_MEMBASE);
+    g_assertf(add->sreg1 == ins->dreg, "%s", "ins->next->sreg1 == ins->dreg");
+    g_assertf(add->next && add->next->opcode == OP_LOAD_MEMBASE, "%s", "ins->next->next->opcode == OP_LOAD_MEMBASE");
     VornInst *c = cp.constant(add->sreg2);
     VornInst *jump = add->next->next;
     if (!c) {
@@ -392,7 +392,7 @@ void apply_to_instruction(Cprop &cp, VornBasicBlock *bb, VornInst *ins)
         return;
     VornInst *k = cp.constant(ins->dreg);
     if (k && spec[0] == VORN_KIND_IREG && ins->dreg >= 16) {
-        g_assert(k->opcode == OP_ICONST);
+        g_assertf(k->opcode == OP_ICONST, "%s", "carray [ins->dreg]->opcode == OP_ICONST");
         ins->opcode = OP_ICONST;
         ins->inst_c0 = k->inst_c0;
         ins->sreg1 = ins->sreg2 = ins->sreg3 = -1;
@@ -445,7 +445,8 @@ void rewrite_use(VornCfg *cfg, VornInst *use, int32_t from, int32_t to)
         use->dreg = to;
         return;
     }
-    g_assert(vorn_is_phi(use->opcode));
+    if (!vorn_is_phi(use->opcode))
+        g_assert_not_reached();
     int32_t i = use->inst_phi_args[0];
     while (i > 0 && use->inst_phi_args[i] != from)
         --i;
@@ -542,7 +543,7 @@ void vorn_ssa_create_def_use(VornCfg *cfg)
                     vorn_ssa_add_use(cfg, (uint32_t)var->inst_c0, bb, ins);
             if (vorn_is_phi(ins->opcode)) {
                 for (int32_t i = ins->inst_phi_args[0]; i >= 1; --i) {
-                    g_assert(ins->inst_phi_args[i] != -1);
+                    g_assertf(ins->inst_phi_args[i] != -1, "%s", "ins->inst_phi_args [i] != -1");
                     if (VornInst *var = vorn_ssa_tracked_var(cfg, ins->inst_phi_args[i]))
                         vorn_ssa_add_use(cfg, (uint32_t)var->inst_c0, bb, ins);
                 }
@@ -579,7 +580,7 @@ void vorn_ssa_deadce(VornCfg *cfg)
     g_assert(cfg->comp_done & VORN_COMP_SSA);
     if (!(cfg->comp_done & VORN_COMP_SSA_DEF_USE))
         vorn_ssa_create_def_use(cfg);
-    g_assert(cfg->comp_done & VORN_COMP_SSA_DEF_USE);
+    g_assertf(cfg->comp_done & VORN_COMP_SSA_DEF_USE, "%s", "(cfg->comp_done & VORN_COMP_SSA_DEF_USE)");
     propagate_copies(cfg);
     if (cfg->verbose >= 4)
         for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)

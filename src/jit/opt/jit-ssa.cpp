@@ -166,7 +166,7 @@ void write_var(Renamer &r, VornBasicBlock *bb, VornInst *ins, VornInst *var)
 {
     VornCfg *cfg = r.cfg;
     uint32_t idx = (uint32_t)var->inst_c0;
-    g_assert(idx < r.max_vars);
+    g_assertf(idx < r.max_vars, "%s", "idx < max_vars");
     if (var->opcode == OP_ARG && !r.base_used[idx])
         r.base_used[idx] = true; // the incoming value keeps the base variable
     r.history.push_back({r.current[idx], idx});
@@ -269,14 +269,14 @@ void undo_block(Renamer &r, size_t history_start)
 void resolve_phi(VornCfg *cfg, VornBasicBlock *bb, VornInst *phi)
 {
     int32_t *args = phi->inst_phi_args;
-    g_assert(args[0] == bb->in_count);
+    g_assertf(args[0] == bb->in_count, "%s", "ins->inst_phi_args [0] == bb->in_count");
     int move = move_for_phi(cfg, phi);
     bool all_same = bb->in_count > 1;
     for (int32_t i = 2; all_same && i <= bb->in_count; ++i)
         all_same = args[i] == args[1];
     if (all_same) {
         if (move == OP_VMOVE)
-            g_assert(phi->klass);
+            g_assertf(phi->klass, "%s", "ins->klass");
         phi->opcode = (uint16_t)move;
         phi->sreg1 = args[1];
         return;
@@ -292,7 +292,7 @@ void resolve_phi(VornCfg *cfg, VornBasicBlock *bb, VornInst *phi)
         mv->sreg1 = args[i + 1];
         mv->type = phi->type;
         if (move == OP_VMOVE) {
-            g_assert(phi->klass);
+            g_assertf(phi->klass, "%s", "ins->klass");
             mv->klass = phi->klass;
         }
         vorn_add_ins_to_end(pred, mv);

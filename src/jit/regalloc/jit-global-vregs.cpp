@@ -169,7 +169,7 @@ void vorn_allocate_gsharedvt_vars(VornCfg *cfg)
             ins->opcode = OP_GSHAREDVT_ARG_REGOFFSET;
             continue;
         }
-        g_assert(cfg->gsharedvt_info);
+        g_assertf(cfg->gsharedvt_info, "%s", "info");
         uint32_t idx = mini_gshared_info_append(cfg, cfg->gsharedvt_info, VORN_RGCTX_INFO_LOCAL_OFFSET, ins->inst_vtype);
         cfg->gsharedvt_vreg_to_idx[ins->dreg] = (int32_t)idx + 1;
         ins->opcode = OP_GSHAREDVT_LOCAL;

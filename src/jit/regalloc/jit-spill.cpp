@@ -150,8 +150,8 @@ int32_t read_pointer_var(Spill &s, VornBasicBlock *bb, VornInst *before, const V
 void lower_gsharedvt_local_addr(Spill &s, VornBasicBlock *bb, VornInst *ins, int32_t idx)
 {
     VornCfg *cfg = s.cfg;
-    g_assert(cfg->gsharedvt_info_var);
-    g_assert(cfg->gsharedvt_locals_var);
+    g_assertf(cfg->gsharedvt_info_var, "%s", "info_var");
+    g_assertf(cfg->gsharedvt_locals_var, "%s", "locals_var");
     cfg->gsharedvt_locals_var_ins = nullptr;
     int32_t info = read_pointer_var(s, bb, ins, cfg->gsharedvt_info_var);
     VornInst *offset = vorn_inst_new(cfg, OP_LOADI4_MEMBASE);
@@ -253,7 +253,7 @@ VornInst *spill_definition(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState
     if (st.prev_dreg < s.orig_count)
         s.lvreg[st.prev_dreg] = 0;
     ins->dreg = alloc_dreg(cfg, stack_type_of_kind(st.kinds[0]));
-    g_assert(store_op != OP_STOREV_MEMBASE);
+    g_assertf(store_op != OP_STOREV_MEMBASE, "%s", "store_opcode != OP_STOREV_MEMBASE");
     if (fuse_definition(ins, st, var, store_op))
         return ins;
     VornInst *store = vorn_inst_new(cfg, store_op);
@@ -270,7 +270,8 @@ VornInst *spill_definition(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState
 void process_dest(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st)
 {
     char regtype = st.kinds[0];
-    g_assert((ins->dreg == -1 && regtype == ' ') || (ins->dreg != -1 && regtype != ' '));
+    g_assertf((ins->dreg == -1 && regtype == ' ') || (ins->dreg != -1 && regtype != ' '), "%s",
+              "((ins->dreg == -1) && (regtype == ' ')) || ((ins->dreg != -1) && (regtype != ' '))");
     VornInst *var = ins->dreg == -1 ? nullptr : s.var_of(ins->dreg);
     if (!var)
         return;
@@ -349,9 +350,9 @@ void spill_source(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st, int
     int32_t vreg = *slot;
     g_assert(var->opcode == OP_REGOFFSET);
     int load_op = vorn_type_to_load_membase(cfg, var->inst_vtype);
-    g_assert(load_op != OP_LOADV_MEMBASE);
+    g_assertf(load_op != OP_LOADV_MEMBASE, "%s", "load_opcode != OP_LOADV_MEMBASE");
     if (int32_t held = s.cached(vreg)) {
-        g_assert(held != -1);
+        g_assertf(held != -1, "%s", "vreg_to_lvreg [sreg] != -1");
         if (cfg->verbose > 2)
             vorneg_g_print("\t\tUse lvreg R%d for R%d.\n", held, vreg);
         *slot = held;
@@ -378,7 +379,8 @@ void process_sources(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st)
     for (int i = 0; i < VORN_MAX_SRC_REGS; ++i) {
         int32_t sreg = *sreg_slot(ins, i);
         char regtype = st.kinds[i + 1];
-        g_assert((sreg == -1 && regtype == ' ') || (sreg != -1 && regtype != ' '));
+        g_assertf((sreg == -1 && regtype == ' ') || (sreg != -1 && regtype != ' '), "%s",
+                  "((sreg == -1) && (regtype == ' ')) || ((sreg != -1) && (regtype != ' '))");
         VornInst *var = sreg == -1 ? nullptr : s.var_of(sreg);
         if (!var)
             continue;

@@ -546,9 +546,9 @@ bool vorn_monitor_try_enter_loop_if_interrupted(VornObject *obj, int32_t ms, boo
     return res == 1;
 }
 
-void vorn_monitor_enter_internal(VornObject *obj)
+int32_t vorn_monitor_enter_internal(VornObject *obj)
 {
-    vorn_monitor_try_enter_loop_if_interrupted(obj, -1, true, nullptr, nullptr);
+    return vorn_monitor_try_enter_loop_if_interrupted(obj, -1, true, nullptr, nullptr) ? 1 : 0;
 }
 
 void vorn_monitor_exit_internal(VornObject *obj)

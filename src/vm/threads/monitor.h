@@ -72,7 +72,9 @@ int vorn_monitor_try_enter_internal(VornObject *obj, uint32_t ms, bool allow_int
 // A failure goes into error, or becomes the pending exception when error is null.
 bool vorn_monitor_try_enter_loop_if_interrupted(VornObject *obj, int32_t ms, bool allow_interruption,
                                                 uint8_t *lock_taken, VornError *error);
-void vorn_monitor_enter_internal(VornObject *obj);
+// The blocking entry of compiled code: 1 when the lock was taken, 0 when an interruption left
+// its exception pending.
+int32_t vorn_monitor_enter_internal(VornObject *obj);
 void vorn_monitor_exit_internal(VornObject *obj);
 // Whether the calling thread owns the object's lock.
 bool vorn_monitor_is_owned_by_current(VornObject *obj);

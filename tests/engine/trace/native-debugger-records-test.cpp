@@ -1,6 +1,7 @@
 // The native debugger records a debugger reads through the exported descriptor: methods compiled
 // into one code chunk share one region record, a method without debug information ends with an
-// empty line table, an unwind list is cut before the epilogue operation, and both exported
+// empty line table, a line table leaves out points that have no code, an unwind list is cut
+// before the epilogue operation, and both exported
 // symbols are in the `vorn` executable, and a small ptrace debugger that stops on the register
 // function in a `vorn` child reads every compiled method of the program once, by name.
 #include <gtest/gtest.h>
@@ -20,10 +21,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/runtime/debug-options.h"
 #include "engine/runtime/global-codeman.h"
 #include "engine/debugger/native-debugger-records.h"
 #include "engine/trampolines/tramp-info.h"
 #include "engine/unwind/unwind.h"
+#include "metadata/debug/debug-info.h"
+#include "support/child-process.h"
 #include "trace-engine.h"
 #include "vm/objects/runtime-invoke.h"
 
@@ -127,6 +131,51 @@ TEST(NativeDebuggerRecords, MethodsOfOneChunkShareOneRegion)
     // The descriptor names the last record published.
     EXPECT_NE(__vorn_jit_debug_descriptor.entry, nullptr);
     EXPECT_EQ(__vorn_jit_debug_descriptor.addr, __vorn_jit_debug_descriptor.entry->addr);
+}
+
+// The line table after the name: source files, then seven values per entry; 0 when it reads as a
+// table of one file whose entries all have code, in native order.
+int check_line_table(const uint8_t *p, const uint8_t *end)
+{
+    if (end - p < 8 || be32_at(p) != 1)
+        return 20;
+    uint32_t path_length = be32_at(p + 4);
+    p += 8 + path_length + 16;
+    if (end - p < 4)
+        return 21;
+    uint32_t count = be32_at(p);
+    p += 4;
+    if (count == 0 || static_cast<size_t>(end - p) != count * 28u)
+        return 22;
+    int32_t previous = 0;
+    for (uint32_t i = 0; i < count; i++, p += 28) {
+        auto native = static_cast<int32_t>(be32_at(p));
+        if (native < previous)
+            return 23; // a point without code (native offset -1) listed, or out of order
+        previous = native;
+    }
+    return 0;
+}
+
+// With debug information and points placed at every source position, the positions in code that
+// never runs have points without native code: the line table leaves them out.
+TEST(NativeDebuggerRecords, LineTableLeavesOutPointsWithoutCode)
+{
+    trace_test::fixture_image();
+    child::End end = child::run([] {
+        if (!vorn_debug_initialized) // an earlier test of this process may have started it
+            vorn_debug_init(VORN_DEBUG_FORMAT_VORN);
+        if (!vorn_debug_open_image(trace_test::fixture_image(), nullptr, 0))
+            return 10;
+        mini_get_debug_options()->gen_sdb_seq_points = 1;
+        compile(trace_test::fixture_method("Delta", "Lines", "Dead", 0));
+        const VornJitDebugEntry *entry = method_entry("Delta.Lines:Dead ()");
+        if (!entry)
+            return 11;
+        CodeRecord record = decode_code_record(entry);
+        return check_line_table(record.rest, record.end);
+    });
+    EXPECT_EQ(child::exit_code(end), 0) << end.output;
 }
 
 TEST(NativeDebuggerRecords, UnwindListIsCutBeforeTheEpilogueOperation)

@@ -1,8 +1,9 @@
 // The profiler's call instrumentation in compiled code, seen by a test profiler whose filter asks
 // for enter and leave events with contexts on the fixture's Alpha.Widget methods: `this` comes
 // first in the context, arguments past the last read as null, the result is captured, an
-// inlined callee raises nothing of its own, and the record carries the frame registers. The
-// location decoding of locals is checked on a synthetic record.
+// inlined callee raises nothing of its own, the record carries the frame registers, and a method
+// compiled for contexts records its variable locations. The location decoding of locals is
+// checked on a synthetic record.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/profiler/profiler.h"
 #include "trace-engine.h"
+#include "vm/domain/root-domain.h"
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"
 
@@ -32,6 +34,7 @@ struct Event {
     int32_t result;
     uint64_t rbp, rsp;
     uintptr_t handler_frame;
+    bool local0_read = false; // whether local 0 gave a value at a leave event
 };
 std::vector<Event> events;
 
@@ -70,8 +73,12 @@ void record(VornMethod *method, void *context, bool leave)
     void *past = mini_profiler_context_get_argument(context, count);
     e.arg_past_end_null = past == nullptr;
     mini_profiler_context_free_buffer(past);
-    if (leave)
+    if (leave) {
         e.result = read_copy<int32_t>(mini_profiler_context_get_result(context));
+        void *local0 = mini_profiler_context_get_local(context, 0);
+        e.local0_read = local0 != nullptr;
+        mini_profiler_context_free_buffer(local0);
+    }
     e.rbp = record->context.gregs[VORN_AMD64_RBP];
     e.rsp = record->context.gregs[VORN_AMD64_RSP];
     events.push_back(e);
@@ -136,6 +143,30 @@ TEST(ProfilerInstrumentation, ThisComesFirstAndTheResultIsCaptured)
     EXPECT_FALSE(events[0].leave);
     EXPECT_TRUE(events[1].leave);
     EXPECT_EQ(events[1].result, 12);
+}
+
+// A method compiled for a profiler that asks for call contexts records where its arguments and
+// locals live, without the debug option; a local the compiler folded into a register of its own
+// is recorded as unavailable and reads as nothing.
+TEST(ProfilerInstrumentation, ContextsKeepVariableLocations)
+{
+    install_test_profiler();
+    ASSERT_TRUE(mini_profiler_context_enable()); // as a profiler that reads locals does first
+    VornMethod *with_local = trace_test::fixture_method("Alpha", "Widget", "WithLocal", 1);
+    ASSERT_NE(with_local, nullptr);
+    EXPECT_EQ(invoke_int(with_local, nullptr, 6), 42);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[1].leave);
+    EXPECT_EQ(events[1].result, 42);
+    VornDebugMethodJitInfo *info = vorn_debug_find_method(with_local, vorn_domain_get());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->has_var_info, 1u);
+    EXPECT_EQ(info->num_params, 1u);
+    ASSERT_EQ(info->num_locals, 1u);
+    EXPECT_NE(info->params[0].index, 0u) << "the argument has a recorded home";
+    EXPECT_EQ(info->locals[0].index, 0x30000000u) << "the local became a register value";
+    EXPECT_FALSE(events[1].local0_read);
+    vorn_debug_free_method_jit_info(info);
 }
 
 TEST(ProfilerInstrumentation, InlinedCalleeRaisesNothing)

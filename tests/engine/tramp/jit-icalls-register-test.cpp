@@ -111,7 +111,7 @@ const Expect registered_entries[] = {
     ENTRY(vorn_throw_invalid_program, void_ptr, false),
     ENTRY(vorn_dummy_jit_icall, void, true),
     ENTRY(mini_init_method_rgctx, void_ptr_ptr, false),
-    ENTRY(vorn_monitor_enter_internal, void_object, false),
+    ENTRY(vorn_monitor_enter_internal, int32_obj, false),
     ENTRY(vorn_monitor_enter_v4_internal, void_obj_ptr, false),
     ENTRY(vorn_monitor_enter_fast, int32_obj, true),
     ENTRY(vorn_monitor_enter_v4_fast, int_obj_ptr, true),

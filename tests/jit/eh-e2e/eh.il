@@ -319,4 +319,13 @@
   {
     ldarg.0 ldc.i4.3 mul ldc.i4.1 add ret
   }
+
+  // Compiled by the sequence-point test over a reference type, so as shared code.
+  .method public static int32 SeqShared<T>(!!T a, int32 b) cil managed
+  {
+    ldarg.0 box !!T brfalse.s NONE
+    ldarg.1 ret
+  NONE:
+    ldc.i4.m1 ret
+  }
 }

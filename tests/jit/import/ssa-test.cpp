@@ -4,7 +4,8 @@
 // version; one assigned once, or whose address is taken, gets none; a reassigned argument gets a
 // version while earlier reads keep the argument; constant propagation across blocks turns a
 // constant test into a jump and drops the edge to the arm that cannot run; a phi of two equal
-// constants is that constant; no phi survives removal.
+// constants is that constant; no phi survives removal; each fatal condition of construction,
+// renaming, def-use building and removal stops the process with its text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "jit/ir/jit-ir.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/opt/jit-ssa.h"
+#include "jit/opt/jit-ssa-cprop.h"
 
 using namespace import_test;
 
@@ -168,6 +170,54 @@ TEST(JitSsa, NoPhiSurvivesRemoval)
         EXPECT_GE(count_opcode(cfg, OP_MOVE) + count_opcode(cfg, OP_ICONST), 2) << "each arm hands its value over";
         vorn_destroy_compile(cfg);
     }
+}
+
+// Join in SSA form, its one phi, and a broken state for each fatal condition.
+struct SsaFatal {
+    const char *text; // a regular expression over the fatal message
+    void (*act)(VornCfg *cfg, VornInst *phi);
+};
+
+void run_fatal(const SsaFatal &c)
+{
+    load_fixture();
+    VornCfg *cfg = compile_parts("Join", VORN_OPT_SSA, 2);
+    std::vector<VornInst *> found = phis(cfg);
+    c.act(cfg, found.empty() ? nullptr : found[0]);
+}
+
+TEST(JitSsaDeathTest, FatalConditionsNameThemselves)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SsaFatal cases[] = {
+        {"!\\(cfg->comp_done & VORN_COMP_SSA\\)", [](VornCfg *cfg, VornInst *) { vorn_ssa_compute(cfg); }},
+        {"!cfg->disable_ssa",
+         [](VornCfg *cfg, VornInst *) {
+             cfg->comp_done &= ~VORN_COMP_SSA;
+             cfg->disable_ssa = 1;
+             vorn_ssa_compute(cfg);
+         }},
+        {"!\\(cfg->comp_done & VORN_COMP_SSA_DEF_USE\\)", [](VornCfg *cfg, VornInst *) { vorn_ssa_create_def_use(cfg); }},
+        {"ins->inst_phi_args \\[i\\] != -1",
+         [](VornCfg *cfg, VornInst *phi) {
+             phi->inst_phi_args[1] = -1;
+             cfg->comp_done &= ~VORN_COMP_SSA_DEF_USE;
+             vorn_ssa_create_def_use(cfg);
+         }},
+        {"ins->inst_phi_args \\[0\\] == bb->in_count",
+         [](VornCfg *cfg, VornInst *phi) {
+             phi->inst_phi_args[0] = 5;
+             vorn_ssa_remove(cfg);
+         }},
+        {"idx < max_vars", [](VornCfg *cfg, VornInst *) { vorn_ssa_rename_vars(cfg, 0, cfg->entry_bb); }},
+        {"cfg->comp_done & VORN_COMP_SSA",
+         [](VornCfg *cfg, VornInst *) {
+             vorn_ssa_remove(cfg);
+             vorn_ssa_remove(cfg);
+         }},
+    };
+    for (const SsaFatal &c : cases)
+        EXPECT_DEATH(run_fatal(c), c.text) << c.text;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Dominators, frontiers and natural loops over hand-built graphs: idoms and tree children,
 // frontier sets, loop bodies and depths (nested, self, repeated back edges, saturating depth),
-// the loop-head mark in layout order, and the comp_done bookkeeping.
+// the loop-head mark in layout order, the comp_done bookkeeping, and the two fatal conditions.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -241,6 +241,29 @@ TEST(JitDominators, VerboseTrace)
     for (const char *want : {"BB0 IN: \n", "BB1 IN: 0 1 \n", "DTREE  0\n", "BB1(dfn=1) (IDOM=BB0): ",
                              "BB0(dfn=0) (IDOM=BB-1): ", "LOOP START 1\n", "\tBB1 1 "})
         EXPECT_NE(out.find(want), std::string::npos) << want << " in\n" << out;
+}
+
+// A numbered block that no numbered predecessor reaches, and loops asked for twice.
+TEST(JitDominatorsDeathTest, FatalConditions)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            MidUnit u(3);
+            u.edges({{0, 1}, {1, 2}});
+            u.order();
+            u.bbs[2]->in_count = 0; // the ordering numbered a block nothing leads into
+            vorn_compile_dominator_info(u.cfg, VORN_COMP_DOM);
+        },
+        "condition `idom \\|\\| i == 0' not met.*idom");
+    EXPECT_DEATH(
+        {
+            MidUnit u(2);
+            u.edges({{0, 1}, {1, 1}});
+            analyse(u);
+            vorn_compute_natural_loops(u.cfg);
+        },
+        "!\\(cfg->comp_done & VORN_COMP_LOOPS\\)");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // frame-slot variables are loaded, stored and fused into memory operands.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "jit/regalloc/jit-global-vregs.h"
@@ -166,6 +167,19 @@ TEST_F(JitGlobalVregs, SpillRewrites)
          {"loadi4_membase 100 5 -1 0", "storei4_membase_imm 100 -1 -1 9"}},
         {"a compare result into a byte slot", [](MidUnit &u) { u.add(0, OP_INT_CEQ, 62); },
          {"x86_seteq_membase 5 -1 -1 0"}},
+        // The 64-bit forms, over a slot of Int64.
+        {"Int64 slot: an add in place", [](MidUnit &u) { u.add(0, OP_LONG_ADD, 63, 63, 20); },
+         {"amd64_add_membase_reg 5 20 -1 0"}},
+        {"Int64 slot: an immediate add in place", [](MidUnit &u) { u.add(0, OP_LONG_ADD_IMM, 63, 63)->inst_imm = 3; },
+         {"amd64_add_membase_imm 5 -1 -1 3"}},
+        {"Int64 slot: a second operand", [](MidUnit &u) { u.add(0, OP_LONG_XOR, 21, 20, 63); },
+         {"amd64_xor_reg_membase 21 20 5 0"}},
+        {"Int64 slot: a compare of it", [](MidUnit &u) { u.add(0, OP_LCOMPARE, -1, 63, 20); },
+         {"amd64_compare_membase_reg -1 5 20 0"}},
+        {"Int64 slot: a compare against it", [](MidUnit &u) { u.add(0, OP_LCOMPARE, -1, 20, 63); },
+         {"amd64_compare_reg_membase -1 20 5 0"}},
+        {"a compare of a 32-bit slot with an immediate", [](MidUnit &u) { u.add(0, OP_ICOMPARE_IMM, -1, 60)->inst_imm = 4; },
+         {"amd64_icompare_membase_imm -1 5 -1 4"}},
     };
     for (const SpillCase &c : cases) {
         MidUnit u;
@@ -175,6 +189,7 @@ TEST_F(JitGlobalVregs, SpillRewrites)
         reg->opcode = OP_REGVAR;
         reg->dreg = 3;
         slot(u, m_class_get_byval_arg(vorn_defaults.byte_class), 62, -24);
+        slot(u, m_class_get_byval_arg(vorn_defaults.int64_class), 63, -32);
         c.build(u);
         bool need = true;
         vorn_spill_global_vars(u.cfg, &need);
@@ -182,7 +197,10 @@ TEST_F(JitGlobalVregs, SpillRewrites)
         EXPECT_FALSE(need) << c.name;
         for (VornInst *i = u.bbs[0]->code; i; i = i->next) {
             if (i->opcode != OP_NOP && (i->dreg == RBP || i->sreg1 == RBP || i->sreg2 == RBP)) {
-                EXPECT_EQ(i->inst_offset, i->opcode == OP_X86_SETEQ_MEMBASE ? -24 : -16) << c.name;
+                int32_t want = i->opcode == OP_X86_SETEQ_MEMBASE ? -24 : -16;
+                if (strncmp(c.name, "Int64 slot:", 11) == 0)
+                    want = -32;
+                EXPECT_EQ(i->inst_offset, want) << c.name;
             }
         }
     }
@@ -262,6 +280,43 @@ TEST_F(JitGlobalVregs, IndirectVariablesAreNotCached)
     bool need = false;
     vorn_spill_global_vars(u.cfg, &need);
     EXPECT_EQ(count_op(u.bbs[0], OP_LOADI4_MEMBASE), 2);
+}
+
+std::string printed;
+void keep_printed(const char *text) { printed += text; }
+
+// At verbosity 3 both passes narrate: blocks, vregs made global, variables made vregs, operand
+// kinds, and the reuse of a loaded slot.
+TEST_F(JitGlobalVregs, VerboseLines)
+{
+    MidUnit u(2);
+    u.cfg->vreg_counter = 100;
+    u.cfg->verbose = 3;
+    local(u, int32_type(), 52);
+    u.add(0, OP_ICONST, 40);
+    u.add(0, OP_MOVE, 52, 40);
+    u.add(1, OP_INT_ADD, 41, 40, 40);
+    printed.clear();
+    GPrintFunc old = vorneg_set_print_handler(keep_printed);
+    vorn_handle_global_vregs(u.cfg);
+    vorneg_set_print_handler(old);
+    for (const char *want : {"\nHANDLE-GLOBAL-VREGS BLOCK 0:\n", "\nHANDLE-GLOBAL-VREGS BLOCK 1:\n",
+                             "VREG R40 used in BB1 and BB1 made global.\n", "CONVERTED R52(0) TO VREG.\n"})
+        EXPECT_NE(printed.find(want), std::string::npos) << want << " in\n" << printed;
+
+    MidUnit v;
+    v.cfg->vreg_counter = 100;
+    v.cfg->verbose = 3;
+    slot(v, int32_type(), 60, -16);
+    v.add(0, OP_INT_MUL, 21, 60, 20);
+    v.add(0, OP_INT_MUL, 22, 60, 21);
+    printed.clear();
+    old = vorneg_set_print_handler(keep_printed);
+    bool need = false;
+    vorn_spill_global_vars(v.cfg, &need);
+    vorneg_set_print_handler(old);
+    for (const char *want : {"\nSPILL BLOCK 0:\n", "\t iii 21 60 20\n", "\t\tUse lvreg R100 for R60.\n"})
+        EXPECT_NE(printed.find(want), std::string::npos) << want << " in\n" << printed;
 }
 
 } // namespace

@@ -55,6 +55,18 @@
   {
     ret
   }
+  // An argument and a local, for the variable locations a profiler with call contexts reads.
+  .method public static int32 WithLocal(int32 x) cil managed noinlining
+  {
+    .locals init (int32 v)
+    ldloca.s 0
+    ldarg.0
+    ldc.i4.7
+    mul
+    stind.i4
+    ldloc.0
+    ret
+  }
   .method public static int32 Throws(int32 x) cil managed noinlining
   {
     ldstr "boom"
@@ -118,6 +130,24 @@
     { pop ldarg.0 stloc.0 leave.s Out }
   Out:
     ldloc.0
+    ret
+  }
+}
+
+// Source positions, one of them in code that never runs (its point has no native code), for the
+// line table of the native debugger records.
+.class public auto ansi beforefieldinit Delta.Lines extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Dead() cil managed noinlining
+  {
+    .maxstack 8
+    .line 10:5 'src/dead.cs'
+    ldc.i4.7
+    .line 11:5
+    ret
+    .line 12:5
+    ldc.i4.8
+    .line 13:5
     ret
   }
 }
