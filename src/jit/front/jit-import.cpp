@@ -787,6 +787,22 @@ static bool seq_point_due(VornImportState *st)
     return import_depth(st) == 0;
 }
 
+void vorn_jit_import_seq_point_after_call(VornImportState *st, bool call)
+{
+    VornCfg *cfg = st->cfg;
+    if (!st->emit_seq_points || !cfg->symbol_seq_points || st->next_ip >= st->end ||
+        vorn_bitset_test_safe(cfg->symbol_seq_point_offsets, static_cast<uint32_t>(st->next_ip - st->start)))
+        return;
+    // A method without IL of its own (native implementation) has no nested calls to step over.
+    if (call && !(st->method->iflags & METHOD_IMPL_ATTRIBUTE_NATIVE)) {
+        if (st->call_seq_point_emitted && st->last_seq_point)
+            st->last_seq_point->flags |= VORN_INST_SEQ_POINT_NESTED_CALL;
+        st->call_seq_point_emitted = true;
+    }
+    if (VornInst *seq = emit_seq_point(cfg, st->method, st->next_ip, true))
+        st->last_seq_point = seq;
+}
+
 // Counts one execution of the instruction at the offset into its coverage entry: the IL address
 // at the entry's start, then the 32-bit counter, incremented atomically where the back end can.
 static void emit_coverage_count(VornImportState *st, uint32_t offset)
@@ -920,7 +936,9 @@ static VornImportResult import_one(VornImportState *st)
     }
     if (d->pops >= 0 && import_depth(st) < d->pops)
         return IMPORT_UNVERIFIED;
-    if (op >= VORN_CEE_INTERNAL_FIRST && !vorn_method_may_use_internal_opcodes(st->method))
+    // Of the runtime's own opcodes only vorn_get_sp (the address of a fresh temporary) is
+    // imported in any method.
+    if (op >= VORN_CEE_INTERNAL_FIRST && op != VORN_CEE_VORN_GET_SP && !vorn_method_may_use_internal_opcodes(st->method))
         return IMPORT_UNVERIFIED;
     VornImportHandler handler = dispatch_table()[op];
     if (!handler) {

@@ -397,7 +397,10 @@ static VornImportResult finish_call(VornImportState *st, VornInst *ins, VornMeth
     }
     st->prefix_flags = 0;
     st->tail_prefix = false;
-    return cfg->exception_type != VORN_EXCEPTION_NONE ? IMPORT_EXCEPTION : IMPORT_OK;
+    if (cfg->exception_type != VORN_EXCEPTION_NONE)
+        return IMPORT_EXCEPTION;
+    vorn_jit_import_seq_point_after_call(st, true);
+    return IMPORT_OK;
 }
 
 static bool ret_follows(VornImportState *st) { return st->next_ip < st->end && st->next_ip[0] == VORN_CEE_RET; }
@@ -533,6 +536,7 @@ static VornImportResult finish_inlined_call(VornImportState *st, VornMethodSigna
     st->prefix_flags = 0;
     if (!is_void(fsig->ret) && (!result || !vorn_jit_import_push(st, result)))
         return IMPORT_UNVERIFIED;
+    vorn_jit_import_seq_point_after_call(st, true);
     return IMPORT_OK;
 }
 
