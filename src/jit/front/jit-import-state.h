@@ -119,6 +119,9 @@ void vorn_jit_import_check_method_access(VornImportState *st, VornMethod *cmetho
 // The ldarg look-ahead: the final override a callvirt right after the load of an argument of
 // ordinary class type param_type calls directly; null when the call keeps its dispatch.
 VornMethod *try_prepare_objaddr_callvirt_optimization(VornImportState *st, VornType *param_type);
+// A sequence point of the IL offset appended to bb (null: made but not placed), with the point
+// flags (interruption point, non-empty stack, nested call).
+VornInst *vorn_jit_import_append_seq_point(VornCfg *cfg, VornBasicBlock *bb, int64_t il_offset, uint8_t flags);
 // After a call (nested marks kept) or an object creation: with the debug information's sequence
 // points, a point at the next instruction marked as after a call, unless the debug information
 // names that offset itself (the main loop then puts one there).

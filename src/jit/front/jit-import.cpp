@@ -515,8 +515,7 @@ static void set_invalid_il(VornImportState *st)
 
 // --- set-up ------------------------------------------------------------------------------------
 
-// A sequence point of the given IL offset appended to a block (flags: interruption point or 0).
-static VornInst *append_seq_point(VornCfg *cfg, VornBasicBlock *bb, int64_t il_offset, uint8_t flags)
+VornInst *vorn_jit_import_append_seq_point(VornCfg *cfg, VornBasicBlock *bb, int64_t il_offset, uint8_t flags)
 {
     VornInst *seq = vorn_inst_new(cfg, cfg->gen_seq_points ? OP_SEQ_POINT : OP_IL_SEQ_POINT);
     seq->inst_imm = il_offset;
@@ -541,7 +540,7 @@ static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
     if (c->flags & (VORN_EXCEPTION_CLAUSE_FINALLY | VORN_EXCEPTION_CLAUSE_FILTER | VORN_EXCEPTION_CLAUSE_FAULT)) {
         add_ins(handler, vorn_inst_new(cfg, OP_START_HANDLER));
         if (c->flags == VORN_EXCEPTION_CLAUSE_FAULT && st->emit_seq_points)
-            append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
+            vorn_jit_import_append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
         if (c->flags == VORN_EXCEPTION_CLAUSE_FAULT)
             handler->flags |= BB_UNSAFE_HANDLER;
     }
@@ -557,7 +556,7 @@ static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
     if (c->flags != VORN_EXCEPTION_CLAUSE_FILTER)
         return true;
     if (st->emit_seq_points)
-        append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
+        vorn_jit_import_append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
     VornBasicBlock *filter = vorn_jit_import_block_at(st, c->data.filter_offset);
     if (!filter)
         return false;
@@ -833,7 +832,7 @@ static void emit_il_seq_point(VornImportState *st)
     VornCfg *cfg = st->cfg;
     uint32_t offset = static_cast<uint32_t>(st->ip - st->start);
     bool interruption = st->ip == st->start || (!cfg->cbb->code && st->header->num_clauses);
-    append_seq_point(cfg, cfg->cbb, offset, interruption ? VORN_INST_SEQ_POINT_INTR : 0);
+    vorn_jit_import_append_seq_point(cfg, cfg->cbb, offset, interruption ? VORN_INST_SEQ_POINT_INTR : 0);
     if (cfg->symbol_seq_points)
         vorn_bitset_set(cfg->emitted_seq_point_offsets, offset);
     if (cfg->coverage_enabled)
@@ -851,15 +850,15 @@ static void finish_seq_points(VornImportState *st)
         if (bb->code && bb->code->opcode == OP_SEQ_POINT && bb->in_count > 1)
             bb->code->flags |= VORN_INST_SEQ_POINT_INTR;
     if (cfg->gen_seq_points) {
-        append_seq_point(cfg, st->init_bb, VORN_METHOD_ENTRY_IL_OFFSET, 0);
-        append_seq_point(cfg, cfg->exit_bb, VORN_METHOD_EXIT_IL_OFFSET, 0);
+        vorn_jit_import_append_seq_point(cfg, st->init_bb, VORN_METHOD_ENTRY_IL_OFFSET, 0);
+        vorn_jit_import_append_seq_point(cfg, cfg->exit_bb, VORN_METHOD_EXIT_IL_OFFSET, 0);
     }
     if (!cfg->symbol_seq_points)
         return;
     for (uint32_t offset = 0; offset < st->header->code_size; offset++)
         if (vorn_bitset_test_safe(cfg->symbol_seq_point_offsets, offset) &&
             !vorn_bitset_test_safe(cfg->emitted_seq_point_offsets, offset))
-            vorn_add_seq_point(cfg, nullptr, append_seq_point(cfg, nullptr, offset, 0), -1);
+            vorn_add_seq_point(cfg, nullptr, vorn_jit_import_append_seq_point(cfg, nullptr, offset, 0), -1);
 }
 
 // An AggressiveInlining inlinee whose class constructor must still run checks it at its first

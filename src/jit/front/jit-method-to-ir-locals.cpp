@@ -396,12 +396,8 @@ static VornImportResult op_pop(VornImportState *st)
 static VornImportResult op_nop(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    if (st->emit_seq_points && !cfg->symbol_seq_points && import_depth(st)) {
-        VornInst *seq = vorn_inst_new(cfg, cfg->gen_seq_points ? OP_SEQ_POINT : OP_IL_SEQ_POINT);
-        seq->inst_imm = st->ip - st->start;
-        seq->flags = 0;
-        add_ins(cfg->cbb, seq);
-    }
+    if (st->emit_seq_points && !cfg->symbol_seq_points && import_depth(st))
+        vorn_jit_import_append_seq_point(cfg, cfg->cbb, st->ip - st->start, 0);
     add_ins(cfg->cbb, vorn_inst_new(cfg, OP_NOP));
     st->call_seq_point_emitted = false;
     st->side_effect_free = true;

@@ -1,7 +1,8 @@
 // Sequence points the importer adds beside the main loop's: after calls and object creations
 // (with the debug information's points, where it names no point itself; marked as after a call,
 // and a run of calls marks the earlier point as after a nested call), at a nop on a non-empty
-// stack (only without the debug information's points), and the debugger's user break of "break".
+// stack and at the ret of a value (both only without the debug information's points), and the
+// debugger's user break of "break".
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -122,10 +123,11 @@ TEST_F(JitImportSeqPoints, NoPointsAfterCallsWithoutDebugInformation)
     ASSERT_NE(m, nullptr);
     VornCfg *cfg = import_with_points(m);
     EXPECT_FALSE(cfg->symbol_seq_points);
-    // The stack is empty only at 0.
+    // The stack is empty only at 0; the ret of the value is a single-step location of its own.
     EXPECT_EQ(points_at(cfg, 0), std::vector<uint8_t>{VORN_INST_SEQ_POINT_INTR});
-    for (int64_t offset : {1, 6, 11, 16})
+    for (int64_t offset : {1, 6, 11})
         EXPECT_TRUE(points_at(cfg, offset).empty()) << offset;
+    EXPECT_EQ(points_at(cfg, 16), std::vector<uint8_t>{VORN_INST_SEQ_POINT_INTR});
     vorn_destroy_compile(cfg);
 }
 
