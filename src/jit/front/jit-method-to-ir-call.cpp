@@ -45,6 +45,7 @@
 #include "jit/front/jit-method-to-ir-objects.h"
 #include "engine/generic-sharing/generic-sharing.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/method-full-name.h"
 #include "metadata/class/loader.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
@@ -784,6 +785,11 @@ static VornImportResult op_call(VornImportState *st)
         cmethod = mini_get_method(cfg, method, st->token, method_context(method));
         if (!cmethod)
             return lookup_failed(st);
+    }
+    if (cfg->verbose > 3) {
+        char *name = vorn_method_full_name(cmethod, true);
+        vorneg_g_print("cmethod = %s\n", name);
+        vorneg_g_free(name);
     }
     // constrained. before call names a static member of an interface (a static virtual call).
     if (constrained && !virtual_ &&
