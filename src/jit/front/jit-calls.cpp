@@ -15,6 +15,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/front/jit-import-helpers.h"
+#include "jit/front/jit-tailcall.h"
 #include "jit/ir/mini-type-services.h"
 #include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
@@ -153,10 +154,17 @@ void mini_emit_tailcall_parameters(VornCfg *cfg, VornMethodSignature *sig)
         emit(cfg, OP_TAILCALL_PARAMETER);
 }
 
-void mini_test_tailcall(VornCfg *, bool tailcall)
+// Reports through the tail-call trace whether a requested tail call was made; with the
+// "test-tailcall-require" option a refused one stops the process.
+void mini_test_tailcall(VornCfg *cfg, bool tailcall)
 {
-    if (!tailcall && mini_get_debug_options()->test_tailcall_require)
-        g_assert(tailcall || !mini_debug_options.test_tailcall_require);
+    bool fatal = !tailcall && mini_get_debug_options()->test_tailcall_require;
+    if (!fatal && !vorn_tailcall_tracing())
+        return;
+    char *name = vorn_tailcall_method_name(cfg->method);
+    g_assertf(tailcall || !mini_debug_options.test_tailcall_require, "tailcalllog fail from %s", name);
+    vorn_tailcall_print("tailcalllog %s from %s\n", tailcall ? "success" : "fail", name);
+    vorneg_g_free(name);
 }
 
 // The result of a value-type call: a fresh temporary whose address the lowering passes.
@@ -180,6 +188,11 @@ VornCallInst *mini_emit_call_args(VornCfg *cfg, VornMethodSignature *sig, VornIn
 {
     cfg->flags |= CFG_MAKES_CALLS;
     if (tailcall && cfg->llvm_only) {
+        if (vorn_tailcall_tracing()) {
+            char *name = vorn_tailcall_method_name(cfg->method);
+            vorn_tailcall_print("losing tailcall in %s due to llvm_only\n", name);
+            vorneg_g_free(name);
+        }
         mini_test_tailcall(cfg, false);
         tailcall = false;
     }

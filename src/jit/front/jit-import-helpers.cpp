@@ -308,13 +308,14 @@ bool ip_in_finally_clause(VornMethodHeader *header, uint32_t offset)
     return false;
 }
 
-void emit_seq_point(VornCfg *cfg, VornMethod *method, const uint8_t *ip, bool nonempty_stack)
+VornInst *emit_seq_point(VornCfg *cfg, VornMethod *method, const uint8_t *ip, bool nonempty_stack)
 {
     if (!cfg->compact_seq_points || method != cfg->method)
-        return;
+        return nullptr;
     VornInst *seq = vorn_inst_new(cfg, cfg->gen_seq_points ? OP_SEQ_POINT : OP_IL_SEQ_POINT);
     seq->inst_imm = ip - cfg->il_code_start;
     seq->flags = nonempty_stack ? VORN_INST_SEQ_POINT_NONEMPTY : 0;
     add_ins(cfg->cbb, seq);
     cfg->cbb->last_seq_point = seq;
+    return seq;
 }

@@ -24,8 +24,8 @@ const uint8_t *il_read_branch_and_target(const uint8_t *ip, const uint8_t *end, 
                                          int size, const uint8_t **target);
 
 // A sequence point at ip of method (only for the unit's own method with compact sequence points
-// on); flags 4 when the evaluation stack is not empty.
-void emit_seq_point(VornCfg *cfg, VornMethod *method, const uint8_t *ip, bool nonempty_stack);
+// on); flags 4 when the evaluation stack is not empty. Returns the point, null when none.
+VornInst *emit_seq_point(VornCfg *cfg, VornMethod *method, const uint8_t *ip, bool nonempty_stack);
 
 // Barrier kinds carried in the instruction's back-end word.
 constexpr int VORN_MEMORY_BARRIER_ACQ = 1;

@@ -70,6 +70,10 @@ struct VornImportState {
     bool skip_dead_code;
     bool side_effect_free;
     bool save_last_error_pending;
+    // A call of this import has been followed by a sequence point since the last "nop": the point
+    // after the next call marks the last one as following a nested call.
+    bool call_seq_point_emitted;
+    VornInst *last_seq_point; // the last point emit_seq_point made for this import
     // The callee the next callvirt makes directly (the ldarg look-ahead); consumed by that call.
     VornMethod *callvirt_override;
     // The class of a pending `constrained.` prefix; consumed by the next call.
@@ -115,6 +119,13 @@ void vorn_jit_import_check_method_access(VornImportState *st, VornMethod *cmetho
 // The ldarg look-ahead: the final override a callvirt right after the load of an argument of
 // ordinary class type param_type calls directly; null when the call keeps its dispatch.
 VornMethod *try_prepare_objaddr_callvirt_optimization(VornImportState *st, VornType *param_type);
+// A sequence point of the IL offset appended to bb (null: made but not placed), with the point
+// flags (interruption point, non-empty stack, nested call).
+VornInst *vorn_jit_import_append_seq_point(VornCfg *cfg, VornBasicBlock *bb, int64_t il_offset, uint8_t flags);
+// After a call (nested marks kept) or an object creation: with the debug information's sequence
+// points, a point at the next instruction marked as after a call, unless the debug information
+// names that offset itself (the main loop then puts one there).
+void vorn_jit_import_seq_point_after_call(VornImportState *st, bool call);
 // Spills the stack for the current block's successors; false when it does not merge with what
 // a successor expects.
 bool vorn_jit_import_spill_stack(VornImportState *st, int count);

@@ -515,8 +515,7 @@ static void set_invalid_il(VornImportState *st)
 
 // --- set-up ------------------------------------------------------------------------------------
 
-// A sequence point of the given IL offset appended to a block (flags: interruption point or 0).
-static VornInst *append_seq_point(VornCfg *cfg, VornBasicBlock *bb, int64_t il_offset, uint8_t flags)
+VornInst *vorn_jit_import_append_seq_point(VornCfg *cfg, VornBasicBlock *bb, int64_t il_offset, uint8_t flags)
 {
     VornInst *seq = vorn_inst_new(cfg, cfg->gen_seq_points ? OP_SEQ_POINT : OP_IL_SEQ_POINT);
     seq->inst_imm = il_offset;
@@ -541,7 +540,7 @@ static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
     if (c->flags & (VORN_EXCEPTION_CLAUSE_FINALLY | VORN_EXCEPTION_CLAUSE_FILTER | VORN_EXCEPTION_CLAUSE_FAULT)) {
         add_ins(handler, vorn_inst_new(cfg, OP_START_HANDLER));
         if (c->flags == VORN_EXCEPTION_CLAUSE_FAULT && st->emit_seq_points)
-            append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
+            vorn_jit_import_append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
         if (c->flags == VORN_EXCEPTION_CLAUSE_FAULT)
             handler->flags |= BB_UNSAFE_HANDLER;
     }
@@ -557,7 +556,7 @@ static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
     if (c->flags != VORN_EXCEPTION_CLAUSE_FILTER)
         return true;
     if (st->emit_seq_points)
-        append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
+        vorn_jit_import_append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
     VornBasicBlock *filter = vorn_jit_import_block_at(st, c->data.filter_offset);
     if (!filter)
         return false;
@@ -787,6 +786,22 @@ static bool seq_point_due(VornImportState *st)
     return import_depth(st) == 0;
 }
 
+void vorn_jit_import_seq_point_after_call(VornImportState *st, bool call)
+{
+    VornCfg *cfg = st->cfg;
+    if (!st->emit_seq_points || !cfg->symbol_seq_points || st->next_ip >= st->end ||
+        vorn_bitset_test_safe(cfg->symbol_seq_point_offsets, static_cast<uint32_t>(st->next_ip - st->start)))
+        return;
+    // A method without IL of its own (native implementation) has no nested calls to step over.
+    if (call && !(st->method->iflags & METHOD_IMPL_ATTRIBUTE_NATIVE)) {
+        if (st->call_seq_point_emitted && st->last_seq_point)
+            st->last_seq_point->flags |= VORN_INST_SEQ_POINT_NESTED_CALL;
+        st->call_seq_point_emitted = true;
+    }
+    if (VornInst *seq = emit_seq_point(cfg, st->method, st->next_ip, true))
+        st->last_seq_point = seq;
+}
+
 // Counts one execution of the instruction at the offset into its coverage entry: the IL address
 // at the entry's start, then the 32-bit counter, incremented atomically where the back end can.
 static void emit_coverage_count(VornImportState *st, uint32_t offset)
@@ -817,7 +832,7 @@ static void emit_il_seq_point(VornImportState *st)
     VornCfg *cfg = st->cfg;
     uint32_t offset = static_cast<uint32_t>(st->ip - st->start);
     bool interruption = st->ip == st->start || (!cfg->cbb->code && st->header->num_clauses);
-    append_seq_point(cfg, cfg->cbb, offset, interruption ? VORN_INST_SEQ_POINT_INTR : 0);
+    vorn_jit_import_append_seq_point(cfg, cfg->cbb, offset, interruption ? VORN_INST_SEQ_POINT_INTR : 0);
     if (cfg->symbol_seq_points)
         vorn_bitset_set(cfg->emitted_seq_point_offsets, offset);
     if (cfg->coverage_enabled)
@@ -835,15 +850,15 @@ static void finish_seq_points(VornImportState *st)
         if (bb->code && bb->code->opcode == OP_SEQ_POINT && bb->in_count > 1)
             bb->code->flags |= VORN_INST_SEQ_POINT_INTR;
     if (cfg->gen_seq_points) {
-        append_seq_point(cfg, st->init_bb, VORN_METHOD_ENTRY_IL_OFFSET, 0);
-        append_seq_point(cfg, cfg->exit_bb, VORN_METHOD_EXIT_IL_OFFSET, 0);
+        vorn_jit_import_append_seq_point(cfg, st->init_bb, VORN_METHOD_ENTRY_IL_OFFSET, 0);
+        vorn_jit_import_append_seq_point(cfg, cfg->exit_bb, VORN_METHOD_EXIT_IL_OFFSET, 0);
     }
     if (!cfg->symbol_seq_points)
         return;
     for (uint32_t offset = 0; offset < st->header->code_size; offset++)
         if (vorn_bitset_test_safe(cfg->symbol_seq_point_offsets, offset) &&
             !vorn_bitset_test_safe(cfg->emitted_seq_point_offsets, offset))
-            vorn_add_seq_point(cfg, nullptr, append_seq_point(cfg, nullptr, offset, 0), -1);
+            vorn_add_seq_point(cfg, nullptr, vorn_jit_import_append_seq_point(cfg, nullptr, offset, 0), -1);
 }
 
 // An AggressiveInlining inlinee whose class constructor must still run checks it at its first
@@ -920,7 +935,9 @@ static VornImportResult import_one(VornImportState *st)
     }
     if (d->pops >= 0 && import_depth(st) < d->pops)
         return IMPORT_UNVERIFIED;
-    if (op >= VORN_CEE_INTERNAL_FIRST && !vorn_method_may_use_internal_opcodes(st->method))
+    // Of the runtime's own opcodes only vorn_get_sp (the address of a fresh temporary) is
+    // imported in any method.
+    if (op >= VORN_CEE_INTERNAL_FIRST && op != VORN_CEE_VORN_GET_SP && !vorn_method_may_use_internal_opcodes(st->method))
         return IMPORT_UNVERIFIED;
     VornImportHandler handler = dispatch_table()[op];
     if (!handler) {

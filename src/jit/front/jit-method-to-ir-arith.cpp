@@ -70,8 +70,9 @@ static int remapped_emulation(int opcode)
 {
     if (opcode == OP_INT_MUL_OVF_UN)
         return OP_INT_MUL_OVF_UN_OOM;
-    g_assert(opcode == OP_LONG_MUL_OVF_UN);
-    return OP_LONG_MUL_OVF_UN_OOM;
+    if (opcode == OP_LONG_MUL_OVF_UN)
+        return OP_LONG_MUL_OVF_UN_OOM;
+    g_assert_not_reached();
 }
 
 static VornImportResult op_ovf(VornImportState *st)
@@ -217,7 +218,7 @@ static VornImportResult op_ckfinite(VornImportState *st)
     ins->type = EVAL_STACK_FLOAT64;
     ins->dreg = vorn_alloc_freg(cfg);
     add_ins(cfg->cbb, ins);
-    st->sp[-1] = ins;
+    st->sp[-1] = vorn_decompose_opcode(cfg, ins);
     return IMPORT_OK;
 }
 

@@ -242,6 +242,10 @@ static VornImportResult op_ret(VornImportState *st)
             cfg->ret_var_set = 1;
         }
     } else if (has_value) {
+        // The main loop marks only empty-stack offsets: the ret of a value gets its own point,
+        // a single-step location, unless the debug information's points decide them.
+        if (st->emit_seq_points && !cfg->symbol_seq_points)
+            vorn_jit_import_append_seq_point(cfg, cfg->cbb, st->ip - st->start, VORN_INST_SEQ_POINT_INTR);
         VornInst *value = convert_value(cfg, ret_type, *--st->sp);
         // Runtime-made wrappers (the collector's allocators) return an object they built at an
         // address they hold as a native int.

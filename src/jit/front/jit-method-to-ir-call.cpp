@@ -45,6 +45,7 @@
 #include "jit/front/jit-method-to-ir-objects.h"
 #include "engine/generic-sharing/generic-sharing.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/method-full-name.h"
 #include "metadata/class/loader.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
@@ -397,7 +398,10 @@ static VornImportResult finish_call(VornImportState *st, VornInst *ins, VornMeth
     }
     st->prefix_flags = 0;
     st->tail_prefix = false;
-    return cfg->exception_type != VORN_EXCEPTION_NONE ? IMPORT_EXCEPTION : IMPORT_OK;
+    if (cfg->exception_type != VORN_EXCEPTION_NONE)
+        return IMPORT_EXCEPTION;
+    vorn_jit_import_seq_point_after_call(st, true);
+    return IMPORT_OK;
 }
 
 static bool ret_follows(VornImportState *st) { return st->next_ip < st->end && st->next_ip[0] == VORN_CEE_RET; }
@@ -533,6 +537,7 @@ static VornImportResult finish_inlined_call(VornImportState *st, VornMethodSigna
     st->prefix_flags = 0;
     if (!is_void(fsig->ret) && (!result || !vorn_jit_import_push(st, result)))
         return IMPORT_UNVERIFIED;
+    vorn_jit_import_seq_point_after_call(st, true);
     return IMPORT_OK;
 }
 
@@ -780,6 +785,11 @@ static VornImportResult op_call(VornImportState *st)
         cmethod = mini_get_method(cfg, method, st->token, method_context(method));
         if (!cmethod)
             return lookup_failed(st);
+    }
+    if (cfg->verbose > 3) {
+        char *name = vorn_method_full_name(cmethod, true);
+        vorneg_g_print("cmethod = %s\n", name);
+        vorneg_g_free(name);
     }
     // constrained. before call names a static member of an interface (a static virtual call).
     if (constrained && !virtual_ &&

@@ -337,7 +337,8 @@ static VornImportResult op_endfinally(VornImportState *st)
     if (!ip_in_finally_clause(st->header, static_cast<uint32_t>(st->ip - st->start)))
         return IMPORT_UNVERIFIED;
     if (import_depth(st))
-        emit_seq_point(cfg, st->method, st->ip, false);
+        if (VornInst *seq = emit_seq_point(cfg, st->method, st->ip, false))
+            st->last_seq_point = seq;
     add_ins(cfg->cbb, vorn_inst_new(cfg, OP_ENDFINALLY));
     st->sp = st->stack_start;
     st->new_block_pending = 1;

@@ -5,12 +5,16 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/compile/jit-compile-on-demand.h"
 #include "engine/compile/jit-compile-services.h"
 #include "engine/runtime/jit-mem-manager.h"
 #include "engine/patch/jump-info.h"
 #include "engine/generic-sharing/generic-sharing.h"
 #include "engine/generic-sharing/sharing-types.h"
+#include "icall/registry/jit-icall-reg.h"
+#include "jit/amd64/amd64-desc.h"
 #include "jit/opt/jit-decompose.h"
+#include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import.h"
@@ -386,23 +390,28 @@ static VornImportResult op_pop(VornImportState *st)
     return IMPORT_OK;
 }
 
+// A nop on a non-empty stack is where a compiler put a point the main loop (which marks only
+// empty-stack offsets) would miss; with the debug information's own points, those decide alone.
+// A nop also ends a run of calls: the next call's point does not make the last one nested.
 static VornImportResult op_nop(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    if (st->emit_seq_points && import_depth(st)) {
-        VornInst *seq = vorn_inst_new(cfg, cfg->gen_seq_points ? OP_SEQ_POINT : OP_IL_SEQ_POINT);
-        seq->inst_imm = st->ip - st->start;
-        add_ins(cfg->cbb, seq);
-    }
+    if (st->emit_seq_points && !cfg->symbol_seq_points && import_depth(st))
+        vorn_jit_import_append_seq_point(cfg, cfg->cbb, st->ip - st->start, 0);
     add_ins(cfg->cbb, vorn_inst_new(cfg, OP_NOP));
+    st->call_seq_point_emitted = false;
     st->side_effect_free = true;
     return IMPORT_OK;
 }
 
-// The debugger's user break is not built: "break" is an OP_NOP that still counts as a side effect.
+// "break": the debugger's user break where the break policy keeps breakpoints, else nothing.
 static VornImportResult op_break(VornImportState *st)
 {
-    add_ins(st->cfg->cbb, vorn_inst_new(st->cfg, OP_NOP));
+    VornCfg *cfg = st->cfg;
+    if (mini_should_insert_breakpoint(cfg->method))
+        vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_debugger_agent_user_break, nullptr);
+    else
+        add_ins(cfg->cbb, vorn_inst_new(cfg, OP_NOP));
     return IMPORT_OK;
 }
 
@@ -440,6 +449,7 @@ static VornImportResult op_memory_barrier(VornImportState *st)
 // vorn_atomic_store_i4: an int32 store through an address with the barrier kind of the operand.
 static VornImportResult op_atomic_store_i4(VornImportState *st)
 {
+    g_assertf(vorn_arch_opcode_supported(OP_ATOMIC_STORE_I4), "%s", "vorn_arch_opcode_supported (OP_ATOMIC_STORE_I4)");
     st->sp -= 2;
     VornInst *ins = vorn_inst_new(st->cfg, OP_ATOMIC_STORE_I4);
     ins->dreg = st->sp[0]->dreg;

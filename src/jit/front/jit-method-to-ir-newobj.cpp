@@ -133,12 +133,17 @@ static bool string_params_only(VornMethodSignature *fsig)
     return true;
 }
 
-static VornImportResult push_new(VornImportState *st, VornInst *value)
+// Pushes the new object; a sequence point may follow it, except after the cold exception form.
+static VornImportResult push_new(VornImportState *st, VornInst *value, bool seq_point = true)
 {
     st->inline_cost += NEWOBJ_COST;
     if (!value)
         return st->cfg->exception_type != VORN_EXCEPTION_NONE ? IMPORT_EXCEPTION : IMPORT_UNVERIFIED;
-    return vorn_jit_import_push(st, value) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    if (!vorn_jit_import_push(st, value))
+        return IMPORT_UNVERIFIED;
+    if (seq_point)
+        vorn_jit_import_seq_point_after_call(st, false);
+    return IMPORT_OK;
 }
 
 // The method's shared argument buffer of array constructors, in the set-up block, at least size
@@ -248,7 +253,7 @@ static VornImportResult newobj_exception(VornImportState *st, VornClass *klass, 
     for (int i = 0; i < n; ++i)
         args[i + 1] = st->sp[i];
     auto id = static_cast<VornJitICallId>(VORN_JIT_ICALL_vorn_create_corlib_exception_0 + n);
-    return push_new(st, &vorn_emit_jit_icall_id(cfg, id, args)->inst);
+    return push_new(st, &vorn_emit_jit_icall_id(cfg, id, args)->inst, false);
 }
 
 static VornImportResult op_newobj(VornImportState *st)

@@ -333,14 +333,25 @@ Outcome scan_block(VornCfg *cfg, VornBasicBlock *bb, VornBasicBlock *scratch, Lo
     return DONE;
 }
 
-// Runs lower over the blocks (those with array accesses only, when asked); false on failure.
-bool run_lowering(VornCfg *cfg, Lowering lower, bool array_blocks_only, bool *replaced)
+// The titles of a pass's block prints, and the verbosity above which they are printed.
+struct PassTrace {
+    const char *before;
+    const char *after;
+    int above;
+};
+
+// Runs lower over the blocks (those with array accesses only, when asked), printing each block
+// before and after it at the pass's verbosity; false on failure.
+bool run_lowering(VornCfg *cfg, Lowering lower, bool array_blocks_only, bool *replaced, const PassTrace &trace)
 {
     auto *scratch = static_cast<VornBasicBlock *>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornBasicBlock)));
     cfg->cbb = scratch;
+    bool print = cfg->verbose > trace.above;
     for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb) {
         if (array_blocks_only && !bb->has_array_access)
             continue;
+        if (print)
+            vorn_print_bb(bb, trace.before);
         reset_scratch(scratch);
         scratch->out_of_line = bb->out_of_line;
         Outcome outcome;
@@ -348,6 +359,8 @@ bool run_lowering(VornCfg *cfg, Lowering lower, bool array_blocks_only, bool *re
         }
         if (outcome == FAILED)
             return false;
+        if (print)
+            vorn_print_bb(bb, trace.after);
     }
     return true;
 }
@@ -358,10 +371,8 @@ void vorn_decompose_vtype_opts(VornCfg *cfg)
 {
     bool replaced = false;
     cfg->disable_inline_rgctx_fetch = 1;
-    run_lowering(cfg, lower_vtype_ins, false, &replaced);
+    run_lowering(cfg, lower_vtype_ins, false, &replaced, {"BEFORE LOWER-VTYPE-OPTS ", "AFTER LOWER-VTYPE-OPTS ", 2});
     cfg->disable_inline_rgctx_fetch = 0;
-    if (cfg->verbose > 2)
-        vorn_print_code(cfg, "AFTER LOWER-VTYPE-OPTS");
 }
 
 void vorn_decompose_array_access_opts(VornCfg *cfg)
@@ -370,8 +381,7 @@ void vorn_decompose_array_access_opts(VornCfg *cfg)
     cfg->disable_inline_rgctx_fetch = 1;
     // Every block: a block split after the importer marked it (a later branch into its middle)
     // carries array accesses without the mark.
-    run_lowering(cfg, lower_array_ins, false, &replaced);
+    run_lowering(cfg, lower_array_ins, false, &replaced,
+                 {"BEFORE DECOMPOSE-ARRAY-ACCESS-OPTS ", "AFTER DECOMPOSE-ARRAY-ACCESS-OPTS ", 3});
     cfg->disable_inline_rgctx_fetch = 0;
-    if (cfg->verbose > 3)
-        vorn_print_code(cfg, "AFTER DECOMPOSE-ARRAY-ACCESS-OPTS");
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -274,6 +275,26 @@ TEST_F(JitImportCalls, SelfCallBeforeRetBecomesAJumpWithTailcOnly)
     Compiled pair("Calls", "SelfTailPair", OPTS_NO_INLINE | VORN_OPT_TAILCALL);
     ASSERT_EQ(pair.failure(), "");
     EXPECT_EQ(pair.calls().size(), 1u);
+}
+
+// At verbosity 4 each call names its callee as it is resolved.
+TEST_F(JitImportCalls, VerboseImportNamesTheCallee)
+{
+    VornMethod *m = fixture_method("Calls", "SelfTail");
+    ASSERT_NE(m, nullptr);
+    for (int verbose : {3, 4}) {
+        VornCfg *cfg = mini_create_compile_unit(m, OPTS_NO_INLINE, 0);
+        cfg->verbose = verbose;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false);
+        fflush(stdout);
+        fflush(stderr);
+        std::string out = ::testing::internal::GetCapturedStdout();
+        out += ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.find("cmethod = Imp.Calls:SelfTail (int)\n") != std::string::npos, verbose == 4) << out;
+        vorn_destroy_compile(cfg);
+    }
 }
 
 TEST_F(JitImportCalls, AbstractNonVirtualCall)

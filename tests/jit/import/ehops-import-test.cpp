@@ -364,6 +364,40 @@ TEST_F(EhImport, RemappedOverflowNameAppliesToTheNextArithmeticOnly)
     EXPECT_STREQ(adds[1]->inst_exc_name, "OverflowException");
 }
 
+// Every checked addition and subtraction, 32- and 64-bit, signed and unsigned, raises the class a
+// wrapper remapped for it (the remap names the class of the instruction that follows it).
+TEST_F(EhImport, RemappedOverflowNameReachesEveryCheckedAddAndSub)
+{
+    static const char *name = "ArgumentOutOfRangeException";
+    const std::vector<uint8_t> int32s = {0x02, 0x02};                                        // ldarg.0; ldarg.0
+    const std::vector<uint8_t> int64s = {0x21, 1, 0, 0, 0, 0, 0, 0, 0, 0x21, 2, 0, 0, 0, 0, 0, 0, 0}; // ldc.i8 1; ldc.i8 2
+    struct Case {
+        const char *name;
+        const std::vector<uint8_t> *operands;
+        uint8_t opcode;
+        int condition;
+    } cases[] = {
+        {"add.ovf int32", &int32s, 0xD6, OP_COND_EXC_IOV},  {"add.ovf.un int32", &int32s, 0xD7, OP_COND_EXC_IC},
+        {"sub.ovf int32", &int32s, 0xDA, OP_COND_EXC_IOV},  {"sub.ovf.un int32", &int32s, 0xDB, OP_COND_EXC_IC},
+        {"add.ovf int64", &int64s, 0xD6, OP_COND_EXC_OV},   {"add.ovf.un int64", &int64s, 0xD7, OP_COND_EXC_C},
+        {"sub.ovf int64", &int64s, 0xDA, OP_COND_EXC_OV},   {"sub.ovf.un int64", &int64s, 0xDB, OP_COND_EXC_C},
+    };
+    for (const Case &k : cases) {
+        Synthetic s;
+        s.code = {0xF0, 0x23, 0x02, 0x00, 0x00, 0x00}; // vorn_remap_ovf_exc 2
+        s.code.insert(s.code.end(), k.operands->begin(), k.operands->end());
+        s.code.insert(s.code.end(), {k.opcode, 0x26, 0x2A}); // <op>; pop; ret
+        s.wrapper_type = VORN_WRAPPER_OTHER;
+        s.dynamic = false;
+        s.data = {nullptr, const_cast<char *>(name)};
+        EhUnit c(s.build(fixture_method("Bad", "SwitchThirdPastEnd")));
+        ASSERT_TRUE(c.ok()) << k.name << ": " << failure_text(c.cfg);
+        std::vector<VornInst *> conds = instructions_with(c.cfg, k.condition);
+        ASSERT_EQ(conds.size(), 1u) << k.name << "\n" << dump_blocks(c.cfg);
+        EXPECT_STREQ(conds[0]->inst_exc_name, name) << k.name;
+    }
+}
+
 TEST_F(EhImport, LmfPushAndPopLinkTheRecord)
 {
     for (bool deopt : {false, true}) {

@@ -24,6 +24,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/types/metadata-types.h"
 #include "utils/os/vorn-hwcap.h"
 
 using namespace import_test;

@@ -92,6 +92,9 @@ TEST_F(JitImportTailCalls, TraceNamesTheRefusingCondition)
         {"FloatToDouble", "(mini_get_underlying_type (caller_signature->ret)->type != "},
         {"MoreStackArguments", "(!vorn_arch_tailcall_supported (cfg, caller_signature, callee_signature, virtual_)):1"},
         {"VirtualRefs", "tailcall:1 tailcall_calli:1 gshared:0 extra_arg:0 virtual_:1"},
+        // The outcome of each requested tail call, with the caller's name.
+        {"VirtualRefs", "tailcalllog success from Imp.Tail:VirtualRefs"},
+        {"ByRefParam", "tailcalllog fail from Imp.Tail:ByRefParam"},
     };
     for (const Case &c : cases) {
         std::string trace = traced_compile(c.method);
@@ -129,7 +132,7 @@ TEST_F(JitImportTailCallsDeathTest, RequireOption)
             mini_get_debug_options()->test_tailcall_require = 1;
             TailcallsUnit u("ByRefParam");
         },
-        "tailcall");
+        "tailcall \\|\\| !mini_debug_options.test_tailcall_require.*tailcalllog fail from Imp.Tail:ByRefParam");
 }
 
 }  // namespace

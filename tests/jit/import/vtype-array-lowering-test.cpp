@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,42 @@ TEST_F(JitLowering, GoldenShapes)
                 length_load |= ins->opcode == OP_LOADI4_MEMBASE && ins->inst_offset == offsetof(VornArray, max_length);
         EXPECT_TRUE(length_load);
         compare_with_golden("LowerNewArrLen", dump_blocks(l.cfg));
+    }
+}
+
+// Each pass prints every block it lowers before and after, titled, above its verbosity: the
+// value-type pass above 2, the array-access pass above 3.
+TEST_F(JitLowering, BlocksArePrintedAroundEachPassByVerbosity)
+{
+    const char *const titles[] = {"BEFORE LOWER-VTYPE-OPTS ", "AFTER LOWER-VTYPE-OPTS ",
+                                  "BEFORE DECOMPOSE-ARRAY-ACCESS-OPTS ", "AFTER DECOMPOSE-ARRAY-ACCESS-OPTS "};
+    struct Case {
+        int verbose;
+        bool printed[4];
+    } cases[] = {{2, {false, false, false, false}}, {3, {true, true, false, false}}, {4, {true, true, true, true}}};
+    for (const Case &c : cases) {
+        VornMethod *m = vt_method("NewArrLen", 1);
+        ASSERT_NE(m, nullptr);
+        VornCfg *cfg = compile(m);
+        ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(cfg);
+        cfg->verbose = c.verbose;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        vorn_decompose_vtype_opts(cfg);
+        vorn_decompose_array_access_opts(cfg);
+        fflush(stdout);
+        fflush(stderr);
+        std::string out = ::testing::internal::GetCapturedStdout();
+        out += ::testing::internal::GetCapturedStderr();
+        for (int i = 0; i < 4; ++i) {
+            // A block print names the block after the title: "<title> <n>: [IN: ".
+            size_t at = out.find(titles[i]);
+            EXPECT_EQ(at != std::string::npos, c.printed[i]) << c.verbose << " " << titles[i];
+            if (c.printed[i] && at != std::string::npos) {
+                EXPECT_NE(out.find(": [IN: ", at), std::string::npos) << titles[i];
+            }
+        }
+        vorn_destroy_compile(cfg);
     }
 }
 
