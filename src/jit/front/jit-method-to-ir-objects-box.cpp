@@ -292,7 +292,8 @@ static void emit_unbox_class_check(VornCfg *cfg, VornClass *klass, VornInst *val
 
 VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int context_used)
 {
-    g_assert(klass->rank == 0);
+    // Callers refuse array classes (unverifiable IL) before asking for a payload address.
+    g_assertf(klass->rank == 0, "%s", "m_class_get_rank (klass) == 0");
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, val->dreg);
     VornInst *vtable = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, val->dreg, 0);
@@ -342,7 +343,7 @@ VornInst *mini_handle_enum_has_flag(VornCfg *cfg, VornClass *klass, VornInst *en
         VornInst *load = vorn_jit_import_emit_load(cfg, vorn_type_to_load_membase(cfg, base), enum_this->dreg, 0);
         enum_val_reg = load->dreg;
     }
-    g_assert(enum_val_reg != -1);
+    g_assertf(enum_val_reg != -1, "%s", "enum_val_reg != -1");
     int32_t and_reg = wide ? vorn_alloc_lreg(cfg) : vorn_alloc_ireg(cfg);
     vorn_jit_import_emit(cfg, wide ? OP_LONG_AND : OP_INT_AND, and_reg, enum_val_reg, enum_flag->dreg, 0);
     vorn_jit_import_emit(cfg, wide ? OP_LCOMPARE : OP_ICOMPARE, -1, and_reg, enum_flag->dreg, 0);

@@ -547,6 +547,20 @@ TEST_F(VtImport, InitobjIsInlineUpTo64BytesThenMemset)
     EXPECT_EQ(method_calls(c.cfg, "memset"), 1) << dump_blocks(c.cfg);
 }
 
+// An enum clears as its underlying integer: one store of that width.
+TEST_F(VtImport, InitobjOfAnEnumClearsItsUnderlyingInteger)
+{
+    const std::pair<const char *, int> cases[] = {{"InitByteEnum", OP_STOREI1_MEMBASE_IMM},
+                                                  {"InitLongEnum", OP_STOREI8_MEMBASE_IMM}};
+    for (const auto &[method, store] : cases) {
+        SCOPED_TRACE(method);
+        EhUnit c(fixture_method("VtOps", method));
+        ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+        EXPECT_EQ(count_ops(c.cfg, store), 1) << dump_blocks(c.cfg);
+        EXPECT_EQ(method_calls(c.cfg, "memset"), 0);
+    }
+}
+
 TEST_F(VtImport, InitobjOfAClassStoresNull)
 {
     EhUnit c(fixture_method("VtOps", "InitClass"));
