@@ -70,6 +70,9 @@ struct VornImportState {
     bool skip_dead_code;
     bool side_effect_free;
     bool save_last_error_pending;
+    // A wrapper called the thread-detach helper, after the profiler's leave event it emitted
+    // first: the return emits no second one (the thread is no longer the runtime's).
+    bool detached_before_ret;
     // The callee the next callvirt makes directly (the ldarg look-ahead); consumed by that call.
     VornMethod *callvirt_override;
     // The class of a pending `constrained.` prefix; consumed by the next call.
