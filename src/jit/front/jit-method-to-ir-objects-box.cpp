@@ -252,8 +252,9 @@ void mini_save_cast_details(VornCfg *cfg, VornClass *klass, int obj_reg, bool nu
     VornInst *store = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, -1, from->dreg, -1, 0);
     store->inst_destbasereg = tls->dreg;
     store->inst_offset = offsetof(VornJitTls, class_cast_from);
-    VornInst *to = vorn_jit_import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
-    to->inst_c0 = reinterpret_cast<intptr_t>(klass);
+    // Shared code names the instantiation's class, which only its generic context knows.
+    int context_used = cfg->gshared ? mini_class_check_context_used(cfg, klass) : 0;
+    VornInst *to = mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_KLASS);
     VornInst *store_to = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, -1, to->dreg, -1, 0);
     store_to->inst_destbasereg = tls->dreg;
     store_to->inst_offset = offsetof(VornJitTls, class_cast_to);
