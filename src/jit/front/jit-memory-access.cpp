@@ -197,11 +197,12 @@ void create_write_barrier_bitmap(VornCfg *cfg, VornClass *klass, uint32_t *bitma
     while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter)) {
         if (vorn_field_get_flags(field) & FIELD_ATTRIBUTE_STATIC)
             continue;
-        g_assert(m_class_is_fields_inited(m_field_get_parent(field)));
+        g_assertf(m_class_is_fields_inited(m_field_get_parent(field)), "%s",
+                  "m_class_is_fields_inited (m_field_get_parent (field))");
         int32_t foffset = field->offset - header;
         VornType *ftype = cfg->gshared ? mini_get_underlying_type(field->type) : field->type;
         if (vorn_type_is_reference(ftype)) {
-            g_assert((foffset % POINTER_SIZE) == 0);
+            g_assertf((foffset % POINTER_SIZE) == 0, "%s", "(foffset % TARGET_SIZEOF_VOID_P) == 0");
             *bitmap |= 1u << (((offset + foffset) / POINTER_SIZE) % 32);
         } else if (vorn_type_is_struct(ftype)) {
             VornClass *fclass = vorn_class_from_vorn_type(ftype);
