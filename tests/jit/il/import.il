@@ -1234,6 +1234,12 @@
   .field [8] public int64 b
   .field [40] public int32 t
 }
+// Copied only unaligned by the barrier tests, which need a class whose vtable was never made.
+.class public sequential ansi sealed Imp.RefsNeverBoxed extends [System.Private.CoreLib]System.ValueType
+{
+  .field public object a
+  .field public int64 b
+}
 
 // Field data for the InitializeArray idiom: 12 bytes, a 10-byte view of them, and a 4096-byte view
 // whose size runs past the end of the data section.
