@@ -74,6 +74,9 @@ struct VornImportState {
     // after the next call marks the last one as following a nested call.
     bool call_seq_point_emitted;
     VornInst *last_seq_point; // the last point emit_seq_point made for this import
+    // A wrapper called the thread-detach helper, after the profiler's leave event it emitted
+    // first: the return emits no second one (the thread is no longer the runtime's).
+    bool detached_before_ret;
     // The callee the next callvirt makes directly (the ldarg look-ahead); consumed by that call.
     VornMethod *callvirt_override;
     // The class of a pending `constrained.` prefix; consumed by the next call.

@@ -992,6 +992,12 @@ static void finish_body(VornImportState *st)
     cfg->cbb = st->init_bb;
     if (cfg->lmf_var && st->method == cfg->method && !cfg->llvm_only)
         emit_push_lmf(cfg);
+    // After the thread-attach call of a wrapper entered from native code, when there is one.
+    if (!st->inlinee) {
+        cfg->cbb = st->init_bb2;
+        mini_profiler_emit_enter(cfg);
+        cfg->cbb = st->init_bb;
+    }
     if (st->emit_seq_points)
         finish_seq_points(st);
     if (st->inlinee) {
@@ -1080,10 +1086,6 @@ static void create_init_and_first_block(VornImportState *st)
     if (cfg->gsharedvt && st->method == cfg->method) {
         cfg->cbb = init;
         mini_emit_init_gsharedvt_info(cfg);
-    }
-    if (!st->inlinee) {
-        cfg->cbb = init;
-        mini_profiler_emit_enter(cfg);
     }
     VornBasicBlock *first = vorn_jit_import_block_at(st, 0);
     first->entry_stack_known = 1; // the body starts with an empty stack

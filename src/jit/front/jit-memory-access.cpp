@@ -31,6 +31,7 @@
 #include "metadata/image/metadata-flags.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-equality.h"
+#include "vm/types/vtable.h"
 
 constexpr int POINTER_SIZE = 8;
 // Inline copies and fills take at most this many steps of the alignment.
@@ -197,11 +198,12 @@ void create_write_barrier_bitmap(VornCfg *cfg, VornClass *klass, uint32_t *bitma
     while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter)) {
         if (vorn_field_get_flags(field) & FIELD_ATTRIBUTE_STATIC)
             continue;
-        g_assert(m_class_is_fields_inited(m_field_get_parent(field)));
+        g_assertf(m_class_is_fields_inited(m_field_get_parent(field)), "%s",
+                  "m_class_is_fields_inited (m_field_get_parent (field))");
         int32_t foffset = field->offset - header;
         VornType *ftype = cfg->gshared ? mini_get_underlying_type(field->type) : field->type;
         if (vorn_type_is_reference(ftype)) {
-            g_assert((foffset % POINTER_SIZE) == 0);
+            g_assertf((foffset % POINTER_SIZE) == 0, "%s", "(foffset % TARGET_SIZEOF_VOID_P) == 0");
             *bitmap |= 1u << (((offset + foffset) / POINTER_SIZE) % 32);
         } else if (vorn_type_is_struct(ftype)) {
             VornClass *fclass = vorn_class_from_vorn_type(ftype);
@@ -278,6 +280,19 @@ static void copy_one_reference(VornCfg *cfg, VornInst *dest, VornInst *src)
     mini_emit_write_barrier(cfg, dest, load);
 }
 
+// The class the barrier-aware copy helper walks: the instantiation's in shared code that depends
+// on it. The helper finds the reference slots through the class's collector descriptor, which a
+// struct never boxed nor given a vtable does not have yet: it is computed now, or the helper would
+// copy without barriers.
+static VornInst *value_copy_class(VornCfg *cfg, VornClass *klass)
+{
+    if (int context_used = cfg->gshared ? mini_class_check_context_used(cfg, klass) : 0)
+        return mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_KLASS);
+    if (!cfg->aot_mode)
+        vorn_class_compute_gc_descriptor(klass);
+    return vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass);
+}
+
 static void copy_with_barriers(VornCfg *cfg, VornInst *dest, VornInst *src, VornClass *klass, int size, int align)
 {
     VornInst *iargs[4] = {dest, src, nullptr, nullptr};
@@ -293,7 +308,7 @@ static void copy_with_barriers(VornCfg *cfg, VornInst *dest, VornInst *src, Vorn
             copy_plain_tail(cfg, vorn_alloc_preg(cfg), src->dreg, dest->dreg, words, size - words);
         return;
     }
-    VornInst *args[3] = {dest, src, vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass)};
+    VornInst *args[3] = {dest, src, value_copy_class(cfg, klass)};
     vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_value_copy_internal, args);
 }
 

@@ -207,7 +207,10 @@ static VornInst *emit_stelemref_call(VornCfg *cfg, VornInst **sp)
         (vorn_class_get_flags(known->element_class) & TYPE_ATTRIBUTE_SEALED))
         return vorn_emit_method_call(cfg, placed_stelemref(known), args, nullptr);
     static VornClass *object_array = vorn_class_create_array(vorn_defaults.object_class, 1);
-    return vorn_emit_method_call(cfg, placed_stelemref(object_array), args, sp[0]);
+    VornMethod *helper = placed_stelemref(object_array);
+    // The call dispatches through the slot the array vtables give the wrapper.
+    g_assertf(helper->slot >= 0, "%s", "helper->slot");
+    return vorn_emit_method_call(cfg, helper, args, sp[0]);
 }
 
 VornInst *mini_emit_array_store(VornCfg *cfg, VornClass *klass, VornInst **sp, bool safety_checks)

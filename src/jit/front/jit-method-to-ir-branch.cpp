@@ -254,9 +254,10 @@ static VornImportResult op_ret(VornImportState *st)
             value->type = EVAL_STACK_OBJECT;
         if (target_type_is_incompatible(cfg, ret_type, value) || (!cfg->ret && !cfg->vret_addr))
             return IMPORT_UNVERIFIED;
-        mini_profiler_emit_leave(cfg, value);
+        if (!st->detached_before_ret)
+            mini_profiler_emit_leave(cfg, value);
         emit_setret(cfg, value);
-    } else {
+    } else if (!st->detached_before_ret) {
         mini_profiler_emit_leave(cfg, nullptr);
     }
     VornInst *br = vorn_inst_new(cfg, OP_BR);

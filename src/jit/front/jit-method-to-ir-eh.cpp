@@ -253,7 +253,7 @@ void emit_push_lmf(VornCfg *cfg)
         return;
     ensure_lmf_vars(cfg);
     VornInst *addr_of_current = vorn_create_tls_get(cfg, TLS_KEY_LMF_ADDR);
-    g_assert(addr_of_current); // "lmf_ins"
+    g_assertf(addr_of_current, "%s", "lmf_ins");
     vorn_jit_import_emit(cfg, OP_MOVE, cfg->lmf_address_var->dreg, addr_of_current->dreg, -1, 0);
     VornInst *record = vorn_jit_import_emit_ldaddr(cfg, cfg->lmf_var);
     VornInst *previous = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, cfg->lmf_address_var->dreg, 0);
@@ -408,7 +408,8 @@ static void emit_finally_call(VornImportState *st, GList *element)
     auto *rec = static_cast<VornExitedClause *>(element->data);
     VornInst *exvar = vorn_find_exvar_for_offset(cfg, static_cast<int>(rec->clause->handler_offset));
     VornBasicBlock *handler = cfg->block_at_il_offset[rec->clause->handler_offset];
-    g_assert(handler && exvar); // "tblock"
+    g_assertf(handler, "%s", "tblock");
+    g_assertf(exvar, "%s", "exvar");
     vorn_link_bblock(cfg, cfg->cbb, handler);
     VornInst *zero = vorn_jit_import_emit(cfg, OP_I8CONST, exvar->dreg, -1, -1, 0);
     zero->inst_c0 = 0;
@@ -431,6 +432,7 @@ static void emit_finally_call(VornImportState *st, GList *element)
 static VornImportResult op_leave(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
+    g_assertf(st->sp >= st->stack_start, "%s", "sp >= stack_start");
     int64_t from = st->ip - st->start, to = st->target - st->start;
     VornBasicBlock *target = vorn_jit_import_block_at(st, to);
     if (!target || !vorn_il_transfer_allowed(st->header, static_cast<uint32_t>(from), to))

@@ -17,6 +17,7 @@
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-inline.h"
 #include "jit/front/jit-intrinsics.h"
+#include "jit/front/jit-memory-access.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-rgctx-fetch.h"
 #include "marshal/wrappers/wrapper-types.h"
@@ -30,6 +31,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
+#include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
@@ -397,7 +399,8 @@ bool ensure_class_initialised(FieldAccess *a, VornVtable *vtable)
     // time ahead of the method's own earlier effects.
     if (!cfg->run_class_init || already_checked(st, a->klass) || vtable->initialized)
         return true;
-    if (vorn_class_needs_cctor_run(a->klass, nullptr) && st->method != cfg->method) {
+    bool inlining = st->method != cfg->method && st->method->wrapper_type == VORN_WRAPPER_NONE;
+    if (inlining && vorn_class_needs_cctor_run(a->klass, nullptr)) {
         inline_failure(cfg, "class init");
         return false;
     }
@@ -547,6 +550,17 @@ VornInst *emit_unshared_static_address(FieldAccess *a, VornInst **constant)
     return emit_static_address(a, vtable);
 }
 
+// The statics of a class whose memory manager can be unloaded live in the collector's heap, so
+// a stored reference (or a struct holding one) needs the write barrier there.
+bool statics_in_collected_heap(FieldAccess *a)
+{
+    VornClass *parent = m_field_get_parent(a->field);
+    if (!m_class_get_mem_manager(parent)->collectible)
+        return false;
+    VornClass *fclass = vorn_class_from_vorn_type(a->ftype);
+    return mini_type_is_reference(a->ftype) || (fclass && m_class_has_references(fclass));
+}
+
 VornImportResult emit_static(FieldAccess *a, int context_used)
 {
     VornImportState *st = a->st;
@@ -575,6 +589,10 @@ VornImportResult emit_static(FieldAccess *a, int context_used)
         if ((st->prefix_flags & PREFIX_VOLATILE) ||
             (!mini_debug_options.weak_memory_model && mini_type_is_reference(a->ftype)))
             mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_REL);
+        if (statics_in_collected_heap(a)) {
+            mini_emit_memory_store(cfg, a->ftype, addr, a->value, 0);
+            return IMPORT_OK;
+        }
         VornInst *store = vorn_inst_new(cfg, vorn_type_to_store_membase(cfg, a->ftype));
         store->inst_destbasereg = addr->dreg;
         store->inst_offset = 0;
@@ -594,11 +612,16 @@ VornImportResult emit_static(FieldAccess *a, int context_used)
     return vorn_jit_import_push(st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
+// Wrappers that reach native code, and methods built to skip visibility (dynamic methods and
+// runtime-built helpers), read any field. The setting is the importing method's own, so an
+// inlined callee keeps its checks and a skipping callee keeps its rights.
+bool skip_access_checks(VornImportState *st) { return st->no_verify || st->method->skip_visibility; }
+
 VornImportResult dispatch_field(FieldAccess *a)
 {
     VornImportState *st = a->st;
     VornCfg *cfg = st->cfg;
-    if (!st->no_verify && !vorn_method_can_access_field(st->method, a->field)) {
+    if (!skip_access_checks(st) && !vorn_method_can_access_field(st->method, a->field)) {
         field_access_failure(cfg, st->method, a->field);
         return IMPORT_EXCEPTION;
     }

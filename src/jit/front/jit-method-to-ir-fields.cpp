@@ -124,7 +124,8 @@ static VornInst *emit_fast_tls_get(VornCfg *cfg, int key)
     int32_t offset = vorn_tls_offsets[key];
     if (offset == -1 || !vorn_arch_have_fast_tls())
         return nullptr;
-    g_assert(offset);
+    // 0 would read the thread block's own self pointer: the key was never registered.
+    g_assertf(offset, "%s", "vorn_tls_offsets [key]");
     VornInst *ins = vorn_inst_new(cfg, OP_TLS_GET);
     ins->dreg = vorn_alloc_preg(cfg);
     ins->inst_offset = offset;

@@ -19,6 +19,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-import.h"
+#include "jit/front/jit-profiler.h"
 #include "jit/front/jit-inline.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-method-to-ir-objects.h"
@@ -342,11 +343,42 @@ static VornImportResult op_newobj(VornImportState *st)
 
 // --- wrapper call opcodes ------------------------------------------------------------------------------------
 
+// The thread-attach call of a wrapper entered from native code. Precompiled code reaches the
+// helper through its address (no call patching may run before the thread is attached). The
+// block ending with the call is where the value-type locals and the profiler's enter event go
+// once the body is imported; the body continues in a new block.
+static VornInst *emit_thread_attach(VornImportState *st, VornMethodSignature *sig)
+{
+    VornCfg *cfg = st->cfg;
+    VornInst *ins;
+    if (cfg->aot_mode) {
+        auto id = reinterpret_cast<void *>(static_cast<uintptr_t>(VORN_JIT_ICALL_vorn_threads_attach_coop));
+        VornInst *addr = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL, id);
+        if (!addr)
+            return nullptr;
+        ins = mini_emit_calli(cfg, sig, st->sp, addr, nullptr, nullptr);
+    } else {
+        ins = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_threads_attach_coop, st->sp)->inst;
+    }
+    st->init_bb2 = cfg->cbb;
+    start_bb(cfg, new_bb(cfg));
+    return ins;
+}
+
+// The thread-detach call: the profiler's leave event goes first, while the thread still is the
+// runtime's.
+static VornInst *emit_thread_detach(VornImportState *st)
+{
+    mini_profiler_emit_leave(st->cfg, nullptr);
+    st->detached_before_ret = true;
+    return &vorn_emit_jit_icall_id(st->cfg, VORN_JIT_ICALL_vorn_threads_detach_coop, st->sp)->inst;
+}
+
 static VornImportResult op_vorn_icall(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
-    g_assert(st->token < VORN_JIT_ICALL_count);
+    g_assertf(st->method->wrapper_type != VORN_WRAPPER_NONE, "%s", "method->wrapper_type != VORN_WRAPPER_NONE");
+    g_assertf(st->token < VORN_JIT_ICALL_count, "%s", "index < VORN_JIT_ICALL_count");
     auto id = static_cast<VornJitICallId>(st->token);
     VornMethodSignature *sig = vorn_find_jit_icall_info(id)->sig;
     g_assert(sig);
@@ -354,7 +386,15 @@ static VornImportResult op_vorn_icall(VornImportState *st)
     if (import_depth(st) < n)
         return IMPORT_UNVERIFIED;
     st->sp -= n;
-    VornInst *ins = &vorn_emit_jit_icall_id(cfg, id, st->sp)->inst;
+    VornInst *ins;
+    if (id == VORN_JIT_ICALL_vorn_threads_attach_coop)
+        ins = emit_thread_attach(st, sig);
+    else if (id == VORN_JIT_ICALL_vorn_threads_detach_coop)
+        ins = emit_thread_detach(st);
+    else
+        ins = &vorn_emit_jit_icall_id(cfg, id, st->sp)->inst;
+    if (!ins)
+        return IMPORT_EXCEPTION;
     if (!(sig->ret->type == VORN_TYPE_VOID && !sig->ret->byref) && !vorn_jit_import_push(st, ins))
         return IMPORT_UNVERIFIED;
     vorn_jit_import_charge_call(st);
@@ -364,7 +404,7 @@ static VornImportResult op_vorn_icall(VornImportState *st)
 static VornImportResult op_vorn_newobj(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
+    g_assertf(st->method->wrapper_type != VORN_WRAPPER_NONE, "%s", "method->wrapper_type != VORN_WRAPPER_NONE");
     auto *klass = static_cast<VornClass *>(vorn_method_get_wrapper_data(st->method, st->token));
     vorn_class_init_internal(klass);
     VornInst *args[1] = {vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass)};
@@ -376,7 +416,7 @@ static VornImportResult op_vorn_newobj(VornImportState *st)
 static VornImportResult op_vorn_icall_addr(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
+    g_assertf(st->method->wrapper_type != VORN_WRAPPER_NONE, "%s", "method->wrapper_type != VORN_WRAPPER_NONE");
     auto *cmethod = static_cast<VornMethod *>(vorn_method_get_wrapper_data(st->method, st->token));
     VornInst *ins;
     if (cfg->aot_mode) {
@@ -392,7 +432,7 @@ static VornImportResult op_vorn_icall_addr(VornImportState *st)
 static VornImportResult op_vorn_dyn_call(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
+    g_assertf(st->method->wrapper_type != VORN_WRAPPER_NONE, "%s", "method->wrapper_type != VORN_WRAPPER_NONE");
     if (import_depth(st) < 2)
         return IMPORT_UNVERIFIED;
     st->sp -= 2;
@@ -418,8 +458,8 @@ static VornImportResult op_vorn_dyn_call(VornImportState *st)
 static VornImportResult op_vorn_jit_icall_addr(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
-    g_assert(st->token < VORN_JIT_ICALL_count);
+    g_assertf(st->method->wrapper_type != VORN_WRAPPER_NONE, "%s", "method->wrapper_type != VORN_WRAPPER_NONE");
+    g_assertf(st->token < VORN_JIT_ICALL_count, "%s", "index < VORN_JIT_ICALL_count");
     VornJitICallInfo *info = vorn_find_jit_icall_info(st->token);
     VornInst *ins = vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_JIT_ICALL_ADDR,
                                           reinterpret_cast<void *>(static_cast<uintptr_t>(st->token)), info->func);
@@ -430,7 +470,7 @@ static VornImportResult op_vorn_jit_icall_addr(VornImportState *st)
 static VornImportResult op_vorn_pinvoke_addr_cache(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
+    g_assertf(st->method->wrapper_type != VORN_WRAPPER_NONE, "%s", "method->wrapper_type != VORN_WRAPPER_NONE");
     auto *cmethod = static_cast<VornMethod *>(vorn_method_get_wrapper_data(st->method, st->token));
     void *slot = cfg->aot_mode ? nullptr : vorn_mem_manager_alloc0(vorn_jit_mem_manager(cfg->method), sizeof(void *));
     VornInst *ins = vorn_jit_import_emit_object_constant(cfg, VORN_PATCH_INFO_METHOD_PINVOKE_ADDR_CACHE, cmethod, slot);

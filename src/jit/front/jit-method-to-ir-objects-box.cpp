@@ -252,8 +252,9 @@ void mini_save_cast_details(VornCfg *cfg, VornClass *klass, int obj_reg, bool nu
     VornInst *store = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, -1, from->dreg, -1, 0);
     store->inst_destbasereg = tls->dreg;
     store->inst_offset = offsetof(VornJitTls, class_cast_from);
-    VornInst *to = vorn_jit_import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
-    to->inst_c0 = reinterpret_cast<intptr_t>(klass);
+    // Shared code names the instantiation's class, which only its generic context knows.
+    int context_used = cfg->gshared ? mini_class_check_context_used(cfg, klass) : 0;
+    VornInst *to = mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_KLASS);
     VornInst *store_to = vorn_jit_import_emit(cfg, OP_STORE_MEMBASE_REG, -1, to->dreg, -1, 0);
     store_to->inst_destbasereg = tls->dreg;
     store_to->inst_offset = offsetof(VornJitTls, class_cast_to);
@@ -292,7 +293,8 @@ static void emit_unbox_class_check(VornCfg *cfg, VornClass *klass, VornInst *val
 
 VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int context_used)
 {
-    g_assert(klass->rank == 0);
+    // Callers refuse array classes (unverifiable IL) before asking for a payload address.
+    g_assertf(klass->rank == 0, "%s", "m_class_get_rank (klass) == 0");
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, val->dreg);
     VornInst *vtable = vorn_jit_import_emit_load(cfg, OP_LOAD_MEMBASE, val->dreg, 0);
@@ -342,7 +344,7 @@ VornInst *mini_handle_enum_has_flag(VornCfg *cfg, VornClass *klass, VornInst *en
         VornInst *load = vorn_jit_import_emit_load(cfg, vorn_type_to_load_membase(cfg, base), enum_this->dreg, 0);
         enum_val_reg = load->dreg;
     }
-    g_assert(enum_val_reg != -1);
+    g_assertf(enum_val_reg != -1, "%s", "enum_val_reg != -1");
     int32_t and_reg = wide ? vorn_alloc_lreg(cfg) : vorn_alloc_ireg(cfg);
     vorn_jit_import_emit(cfg, wide ? OP_LONG_AND : OP_INT_AND, and_reg, enum_val_reg, enum_flag->dreg, 0);
     vorn_jit_import_emit(cfg, wide ? OP_LCOMPARE : OP_ICOMPARE, -1, and_reg, enum_flag->dreg, 0);

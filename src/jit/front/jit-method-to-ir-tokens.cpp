@@ -17,6 +17,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-rgctx-fetch.h"
 #include "jit/front/jit-import-state.h"
+#include "jit/front/jit-profiler.h"
 #include "jit/front/jit-inline.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-memory-access.h"
@@ -450,8 +451,8 @@ static VornImportResult op_retobj(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     VornClass *klass = wrapper_class(st);
-    g_assert(cfg->ret);
-    g_assert(vorn_method_signature(st->method)->pinvoke);
+    g_assertf(cfg->ret, "%s", "cfg->ret");
+    g_assertf(vorn_method_signature(st->method)->pinvoke, "%s", "vorn_method_signature_internal (method)->pinvoke");
     if (import_depth(st) != 1)
         return IMPORT_UNVERIFIED;
     VornInst *src = *--st->sp;
@@ -464,6 +465,8 @@ static VornImportResult op_retobj(VornImportState *st)
         dest = vorn_jit_import_emit_ldaddr(cfg, cfg->ret);
     }
     mini_emit_memory_copy(cfg, dest, src, klass, true, 0);
+    if (!st->detached_before_ret)
+        mini_profiler_emit_leave(cfg, src);
     VornInst *br = vorn_inst_new(cfg, OP_BR);
     br->inst_target_bb = cfg->exit_bb;
     add_ins(cfg->cbb, br);
@@ -478,7 +481,7 @@ static VornImportResult op_ldnativeobj(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     VornClass *klass = wrapper_class(st);
-    g_assert(m_class_is_valuetype(klass));
+    g_assertf(m_class_is_valuetype(klass), "%s", "m_class_is_valuetype (klass)");
     vorn_class_init_internal(klass);
     VornInst *src = st->sp[-1];
     VornInst *local = vorn_compile_create_var(cfg, m_class_get_byval_arg(klass), OP_LOCAL);

@@ -56,7 +56,7 @@ void *entry_datum(VornJumpInfo *ji)
     case VORN_PATCH_INFO_GSHAREDVT_CALL:
     case VORN_PATCH_INFO_GSHAREDVT_METHOD:
     case VORN_PATCH_INFO_VIRT_METHOD:
-        g_assert(ji->data.target);
+        g_assertf(ji->data.target, "%s", "data");
         return ji->data.target;
     default:
         g_assert_not_reached();
@@ -186,7 +186,7 @@ VornInst *emit_get_rgctx(VornCfg *cfg, int context_used)
         VornInst *var = vorn_create_rgctx_var(cfg);
         if (cfg->llvm_only)
             return var;
-        g_assert(var->flags & VORN_INST_VOLATILE);
+        g_assertf(var->flags & VORN_INST_VOLATILE, "%s", "mrgctx_loc->flags & VORN_INST_VOLATILE");
         return copy_to_new_reg(cfg, var);
     }
     if (cfg->rgctx_access == VORN_RGCTX_ACCESS_MRGCTX)
@@ -328,7 +328,7 @@ void mini_emit_init_gsharedvt_info(VornCfg *cfg)
 
 uint32_t get_gsharedvt_info_slot(VornCfg *cfg, void *data, int32_t info_type)
 {
-    g_assert(cfg->gsharedvt_info);
+    g_assertf(cfg->gsharedvt_info, "%s", "info");
     return info_slot(cfg, cfg->gsharedvt_info, uint32_t(info_type), data);
 }
 

@@ -350,7 +350,7 @@ VornInst *source_var(VornCfg *cfg, int32_t sreg)
     VornInst *var = sreg >= 0 && sreg < cfg->vreg_to_var_size ? cfg->vreg_to_var_map[sreg] : nullptr;
     if (!var)
         var = vorn_compile_create_var_for_vreg(cfg, m_class_get_byval_arg(vorn_defaults.object_class), OP_LOCAL, sreg);
-    g_assert(var && var != reinterpret_cast<VornInst *>(-1));
+    g_assertf(var && var != reinterpret_cast<VornInst *>(-1), "%s", "source && source != (VornInst *) -1");
     return var;
 }
 
@@ -377,7 +377,7 @@ VornInst *expand(VornCfg *cfg, VornInst *ins, VornInst *source, int context_used
 // Returns false when the unit failed (its exception is set).
 bool decompose_one(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, bool *same_block, VornInst **resume)
 {
-    g_assert(ins->opcode == OP_ISINST || ins->opcode == OP_CASTCLASS);
+    g_assertf(ins->opcode == OP_ISINST || ins->opcode == OP_CASTCLASS, "%s", "is_isinst || ins->opcode == OP_CASTCLASS");
     int context_used = cfg->gshared ? mini_class_check_context_used(cfg, ins->klass) : 0;
     VornInst *source = source_var(cfg, ins->sreg1);
     VornBasicBlock *first_bb = new_bb(cfg);

@@ -74,6 +74,7 @@ bool m_class_is_valuetype(VornClass *klass) { return klass->valuetype; }
 bool m_class_is_enumtype(VornClass *klass) { return klass->enumtype; }
 bool m_class_is_wastypebuilder(VornClass *klass) { return klass->wastypebuilder; }
 bool m_class_is_fields_inited(VornClass *klass) { return klass->fields_inited; }
+bool m_class_has_references(VornClass *klass) { return klass->has_references; }
 uint32_t m_class_get_interface_id(VornClass *klass) { return klass->interface_id; }
 
 bool m_class_is_interface(VornClass *klass)

@@ -316,6 +316,7 @@ bool m_class_is_enumtype(VornClass *klass);
 bool m_class_is_wastypebuilder(VornClass *klass);
 bool m_class_is_interface(VornClass *klass);
 bool m_class_is_fields_inited(VornClass *klass);
+bool m_class_has_references(VornClass *klass);
 uint32_t m_class_get_interface_id(VornClass *klass);
 VornMemManager *m_class_get_mem_manager(VornClass *klass);
 void *m_class_alloc(VornClass *klass, size_t size);

@@ -102,6 +102,10 @@ VornObject **vorn_object_clone_handle(VornObject **obj, VornError *error)
 void vorn_value_copy_internal(void *dest, const void *src, VornClass *klass)
 {
     int32_t size = vorn_class_value_size(klass, nullptr);
+    // The barrier finds the references through the class's collector descriptor, which a struct
+    // never boxed nor given a vtable does not have yet; without it the copy would take no barrier.
+    if (klass->has_references && !klass->gc_descr_inited)
+        vorn_class_compute_gc_descriptor(klass);
     if (klass->has_references)
         vorn_gc_wbarrier_value_copy_internal(dest, src, 1, klass);
     else

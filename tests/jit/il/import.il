@@ -928,8 +928,31 @@
 {
   .field public specialname rtspecialname int32 value__
 }
+.class public sequential ansi sealed Imp.StackOnly extends [System.Private.CoreLib]System.ValueType
+{
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.IsByRefLikeAttribute::.ctor() = ( 01 00 00 00 )
+  .field public int32 x
+}
 .class public abstract sealed Imp.BoxOps extends [System.Private.CoreLib]System.Object
 {
+  .method public static object BoxStackOnly(valuetype Imp.StackOnly s) cil managed
+  {
+    ldarg.0
+    box Imp.StackOnly
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Imp.Color> UnboxNullableEnum(object o) cil managed
+  {
+    ldarg.0
+    unbox.any valuetype [System.Private.CoreLib]System.Nullable`1<valuetype Imp.Color>
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.Nullable`1<int32> UnboxNullableInt(object o) cil managed
+  {
+    ldarg.0
+    unbox.any valuetype [System.Private.CoreLib]System.Nullable`1<int32>
+    ret
+  }
   .method public static int32 BoxBrfalse(int32 x) cil managed
   {
     ldarg.0
@@ -1210,6 +1233,12 @@
   .field [0] public object a
   .field [8] public int64 b
   .field [40] public int32 t
+}
+// Copied only unaligned by the barrier tests, which need a class whose vtable was never made.
+.class public sequential ansi sealed Imp.RefsNeverBoxed extends [System.Private.CoreLib]System.ValueType
+{
+  .field public object a
+  .field public int64 b
 }
 
 // Field data for the InitializeArray idiom: 12 bytes, a 10-byte view of them, and a 4096-byte view
@@ -1498,6 +1527,18 @@
 // initobj and typed references.
 .class public abstract sealed Imp.VtOps extends [System.Private.CoreLib]System.Object
 {
+  .method public static void InitByteEnum(valuetype Imp.ByteEnum& p) cil managed
+  {
+    ldarg.0
+    initobj Imp.ByteEnum
+    ret
+  }
+  .method public static void InitLongEnum(valuetype Imp.LongEnum& p) cil managed
+  {
+    ldarg.0
+    initobj Imp.LongEnum
+    ret
+  }
   .method public static void Init64(valuetype Imp.Blob64& p) cil managed
   {
     ldarg.0

@@ -12,6 +12,8 @@
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-method-to-ir-eh.h"
+#include "icall/registry/jit-icall-reg.h"
+#include "jit/front/jit-profiler.h"
 #include "jit/ir/jit-print.h"
 #include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/class-internals.h"
@@ -581,6 +583,20 @@ TEST_F(VtImport, InitobjIsInlineUpTo64BytesThenMemset)
     EXPECT_EQ(method_calls(c.cfg, "memset"), 1) << dump_blocks(c.cfg);
 }
 
+// An enum clears as its underlying integer: one store of that width.
+TEST_F(VtImport, InitobjOfAnEnumClearsItsUnderlyingInteger)
+{
+    const std::pair<const char *, int> cases[] = {{"InitByteEnum", OP_STOREI1_MEMBASE_IMM},
+                                                  {"InitLongEnum", OP_STOREI8_MEMBASE_IMM}};
+    for (const auto &[method, store] : cases) {
+        SCOPED_TRACE(method);
+        EhUnit c(fixture_method("VtOps", method));
+        ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+        EXPECT_EQ(count_ops(c.cfg, store), 1) << dump_blocks(c.cfg);
+        EXPECT_EQ(method_calls(c.cfg, "memset"), 0);
+    }
+}
+
 TEST_F(VtImport, InitobjOfAClassStoresNull)
 {
     EhUnit c(fixture_method("VtOps", "InitClass"));
@@ -798,6 +814,63 @@ namespace {
 struct WrapperOpsImport : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
+
+// Position of an instruction in the unit's chain order; -1 when absent.
+long position_of(VornCfg *cfg, VornInst *wanted)
+{
+    long n = 0;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next, ++n)
+            if (ins == wanted)
+                return n;
+    return -1;
+}
+
+// The calls of one helper, in chain order.
+std::vector<VornInst *> helper_call_list(VornCfg *cfg, VornJitICallId id)
+{
+    std::vector<VornInst *> found;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            if (is_call_out(ins) && reinterpret_cast<VornCallInst *>(ins)->icall_id == static_cast<int32_t>(id))
+                found.push_back(ins);
+    return found;
+}
+
+// A wrapper entered from native code attaches the thread first: its struct locals and the
+// profiler's enter event follow the attach call; the leave event comes once, before the detach
+// call, and the return adds none.
+TEST_F(WrapperOpsImport, ThreadAttachAndDetachBracketTheProfilerEvents)
+{
+    // ldc.i4.0; conv.i; ldc.i4.0; conv.i; vorn_icall attach; pop;
+    // ldc.i4.0; conv.i; ldc.i4.0; conv.i; vorn_icall detach; ret
+    Synthetic s;
+    s.code = {0x16, 0xD3, 0x16, 0xD3, 0xF0, 0x00, 0x02, 0x01, 0x00, 0x00, 0x26,
+              0x16, 0xD3, 0x16, 0xD3, 0xF0, 0x00, 0x03, 0x01, 0x00, 0x00, 0x2A};
+    static_assert(VORN_JIT_ICALL_vorn_threads_attach_coop == 0x102 && VORN_JIT_ICALL_vorn_threads_detach_coop == 0x103);
+    s.locals = {m_class_get_byval_arg(fixture_class("Imp", "Pair"))};
+    s.wrapper_type = VORN_WRAPPER_NATIVE_TO_MANAGED;
+    s.dynamic = false;
+    s.data = {nullptr};
+    VornMethod *m = s.build(fixture_method("Bad", "NotTaken"));
+    VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+    cfg->profiler_call_flags = VORN_PROFILER_CALL_ENTER | VORN_PROFILER_CALL_LEAVE;
+    ASSERT_GE(vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(cfg);
+    std::vector<VornInst *> attach = helper_call_list(cfg, VORN_JIT_ICALL_vorn_threads_attach_coop);
+    std::vector<VornInst *> detach = helper_call_list(cfg, VORN_JIT_ICALL_vorn_threads_detach_coop);
+    std::vector<VornInst *> enter = helper_call_list(cfg, VORN_JIT_ICALL_vorn_profiler_raise_method_enter);
+    std::vector<VornInst *> leave = helper_call_list(cfg, VORN_JIT_ICALL_vorn_profiler_raise_method_leave);
+    std::vector<VornInst *> zeroed = instructions_with(cfg, OP_VZERO);
+    ASSERT_EQ(attach.size(), 1u) << dump_blocks(cfg);
+    ASSERT_EQ(detach.size(), 1u);
+    ASSERT_EQ(enter.size(), 1u) << dump_blocks(cfg);
+    ASSERT_EQ(leave.size(), 1u) << dump_blocks(cfg);
+    ASSERT_EQ(zeroed.size(), 1u) << dump_blocks(cfg);
+    EXPECT_LT(position_of(cfg, attach[0]), position_of(cfg, zeroed[0])) << dump_blocks(cfg);
+    EXPECT_LT(position_of(cfg, attach[0]), position_of(cfg, enter[0])) << dump_blocks(cfg);
+    EXPECT_LT(position_of(cfg, leave[0]), position_of(cfg, detach[0])) << dump_blocks(cfg);
+    vorn_destroy_compile(cfg);
+}
 
 TEST_F(WrapperOpsImport, NativeObjectIsCopiedIntoALocal)
 {

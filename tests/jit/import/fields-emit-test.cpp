@@ -217,6 +217,15 @@ TEST_F(FieldEmitters, ThreadLocalKeyOutsideTheTableHasNoReader)
     EXPECT_TRUE(opcodes().empty());
 }
 
+TEST_F(FieldEmitters, ThreadLocalKeyRegisteredAtOffsetZeroIsFatal)
+{
+    vorn_tls_init_runtime_keys();
+    int32_t saved = vorn_tls_offsets[TLS_KEY_THREAD];
+    vorn_tls_offsets[TLS_KEY_THREAD] = 0;
+    EXPECT_DEATH(vorn_create_tls_get(cfg, TLS_KEY_THREAD), "vorn_tls_offsets \\[key\\]");
+    vorn_tls_offsets[TLS_KEY_THREAD] = saved;
+}
+
 TEST_F(FieldEmitters, PrecompiledThreadLocalCallsTheGetterAddressIndirectly)
 {
     cfg->aot_mode = 1;

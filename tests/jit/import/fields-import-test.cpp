@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "eglib/goutput.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
@@ -19,6 +20,7 @@
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/image/mem-manager.h"
 #include "vm/objects/object-layout.h"
 #include "vm/threads/thread-static-fields.h"
 #include "vm/types/vtable.h"
@@ -200,6 +202,27 @@ TEST_F(FieldImport, ReferenceStaticStoreIsReleased)
     EXPECT_EQ(r.count("card_table_wbarrier"), 0);
 }
 
+// Statics of a class that can be unloaded live in the collected heap: a reference stored there
+// is marked like any heap store. Other classes' statics are roots and take a plain store.
+TEST_F(FieldImport, ReferenceStaticOfAnUnloadableClassTakesTheWriteBarrier)
+{
+    VornMemManager *manager = m_class_get_mem_manager(fixture_class("Imp", "Holder"));
+    for (int collectible : {0, 1}) {
+        SCOPED_TRACE(collectible);
+        VornMethod *m = fixture_method("FieldOps", "StsfldRef");
+        VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+        cfg->gen_write_barriers = 1;
+        int32_t saved = manager->collectible;
+        manager->collectible = collectible;
+        int r = vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false);
+        manager->collectible = saved;
+        EXPECT_GE(r, 0) << failure_text(cfg);
+        std::vector<std::string> ops = opcode_names(cfg);
+        EXPECT_EQ(std::count(ops.begin(), ops.end(), "card_table_wbarrier"), collectible) << dump_blocks(cfg);
+        vorn_destroy_compile(cfg);
+    }
+}
+
 TEST_F(FieldImport, OneClassInitCheckPerClassPerBlock)
 {
     FieldRun one("TwoReadsOneBlock");
@@ -243,6 +266,40 @@ TEST_F(FieldImport, FailuresCarryTheirMessages)
     }
 }
 
+TEST_F(FieldImport, MethodsThatSkipVisibilityReadHiddenFields)
+{
+    VornMethod *m = fixture_method("FieldOps", "ReadHidden");
+    ASSERT_NE(m, nullptr);
+    m->skip_visibility = 1;
+    FieldRun r("ReadHidden");
+    m->skip_visibility = 0;
+    EXPECT_TRUE(r.ok()) << failure_text(r.cfg);
+    EXPECT_EQ(r.count("loadi4_membase"), 1);
+}
+
+std::string printed_text;
+
+TEST_F(FieldImport, ClassInitCheckIsReportedAtVerboseThree)
+{
+    for (int verbose : {2, 3}) {
+        SCOPED_TRACE(verbose);
+        VornMethod *m = fixture_method("FieldOps", "TwoReadsOneBlock");
+        VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+        cfg->verbose = verbose;
+        printed_text.clear();
+        GPrintFunc saved = vorneg_set_print_handler([](const char *text) { printed_text += text; });
+        int r = vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false);
+        vorneg_set_print_handler(saved);
+        EXPECT_GE(r, 0) << failure_text(cfg);
+        const std::string line = "class Imp.Precise needs init call for Value\n";
+        size_t at = printed_text.find(line);
+        EXPECT_EQ(at != std::string::npos, verbose == 3) << printed_text;
+        if (verbose == 3) {
+            EXPECT_EQ(printed_text.find("needs init call", at + line.size()), std::string::npos) << printed_text;
+        }
+        vorn_destroy_compile(cfg);
+    }
+}
 
 TEST_F(FieldImport, ThreadStaticIsTwoLoadsFromTheThread)
 {

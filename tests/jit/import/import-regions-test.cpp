@@ -2,6 +2,10 @@
 // blocks their entry code and exception variables; clause offsets outside the body are invalid IL.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "eglib/goutput.h"
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"
@@ -14,6 +18,38 @@ namespace {
 struct JitImportRegions : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
+
+std::string region_trace;
+
+// At verbose 2 each marked range names its first block; from 3 on every block's region word is
+// listed after the import. Below 2 neither prints.
+TEST_F(JitImportRegions, RegionsAreReportedByVerbosity)
+{
+    VornMethod *model = fixture_method("Bad", "NotTaken");
+    Synthetic s;
+    // 0: nop; 1: leave.s 6 | finally 3: nop; 4: nop; 5: endfinally | 6: ret
+    s.code = {0x00, 0xDE, 0x03, 0x00, 0x00, 0xDC, 0x2A};
+    s.clauses = {make_clause(VORN_EXCEPTION_CLAUSE_FINALLY, 0, 3, 3, 3, 0, nullptr)};
+    VornMethod *m = s.build(model);
+    for (int verbose : {1, 2, 3}) {
+        SCOPED_TRACE(verbose);
+        VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+        cfg->verbose = verbose;
+        region_trace.clear();
+        GPrintFunc saved = vorneg_set_print_handler([](const char *text) { region_trace += text; });
+        int r = vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false);
+        vorneg_set_print_handler(saved);
+        ASSERT_GE(r, 0) << failure_text(cfg);
+        VornBasicBlock *try_bb = cfg->block_at_il_offset[0], *handler = cfg->block_at_il_offset[3];
+        std::string first = "FIRST BB for 3 is BB_" + std::to_string(handler->block_number) + "\n";
+        char line[64];
+        snprintf(line, sizeof line, "REGION BB%d IL_%04x ID_00000102\n", try_bb->block_number,
+                 static_cast<unsigned>(try_bb->outer_il_offset));
+        EXPECT_EQ(region_trace.find(first) != std::string::npos, verbose >= 2) << region_trace;
+        EXPECT_EQ(region_trace.find(line) != std::string::npos, verbose >= 3) << region_trace;
+        vorn_destroy_compile(cfg);
+    }
+}
 
 TEST_F(JitImportRegions, RegionWordsAndHandlerEntries)
 {

@@ -4,12 +4,14 @@
 // unaligned load gathers its bytes into a local one at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "emit-fixture.h"
 #include "engine/compile/optimization-flags.h"
 #include "jit/amd64/amd64-memcpy.h"
+#include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-memory-access.h"
 #include "jit/front/jit-method-to-ir-vtypes.h"
@@ -120,6 +122,62 @@ TEST_F(MemoryAccess, AnUnalignedLoadGathersItsBytesIntoALocal)
     EXPECT_EQ(loads, (Listing{"loadi1_membase b+0", "loadi1_membase b+1", "loadi1_membase b+2", "loadi1_membase b+3"}));
     EXPECT_EQ(listing().front(), "ldaddr") << "the bytes land in a local";
     EXPECT_EQ(value, first->last_ins) << "the value is read from the local";
+}
+
+// The barrier kinds around each volatile access, in emission order: acquire after a load, release
+// before a store and before a block fill (none after it), full on both sides of a block copy and
+// of a value copy.
+TEST_F(MemoryAccess, VolatileAccessesPlaceTheirBarriers)
+{
+    auto barriers_and_ends = [this] {
+        std::vector<int64_t> kinds;
+        for (VornInst *ins = first->code; ins; ins = ins->next)
+            kinds.push_back(ins->opcode == OP_MEMORY_BARRIER ? static_cast<int64_t>(ins->backend) : 0);
+        return kinds;
+    };
+    struct Case {
+        const char *what;
+        void (*emit)(MemoryAccess *t);
+        int64_t first_kind, last_kind; // 0: not a barrier
+    } cases[] = {
+        {"load", [](MemoryAccess *t) {
+             mini_emit_memory_load(t->cfg, m_class_get_byval_arg(vorn_defaults.int_class), t->reg(), 0,
+                                   VORN_INST_VOLATILE);
+         }, 0, VORN_MEMORY_BARRIER_ACQ},
+        {"store", [](MemoryAccess *t) {
+             mini_emit_memory_store(t->cfg, m_class_get_byval_arg(vorn_defaults.int_class), t->reg(), t->reg(),
+                                    VORN_INST_VOLATILE);
+         }, VORN_MEMORY_BARRIER_REL, 0},
+        {"block copy", [](MemoryAccess *t) {
+             mini_emit_memory_copy_bytes(t->cfg, t->reg(), t->reg(), vorn_jit_import_emit_iconst(t->cfg, 16),
+                                         VORN_INST_VOLATILE);
+         }, VORN_MEMORY_BARRIER_SEQ, VORN_MEMORY_BARRIER_SEQ},
+        {"block fill", [](MemoryAccess *t) {
+             mini_emit_memory_init_bytes(t->cfg, t->reg(), vorn_jit_import_emit_iconst(t->cfg, 0),
+                                         vorn_jit_import_emit_iconst(t->cfg, 16), VORN_INST_VOLATILE);
+         }, VORN_MEMORY_BARRIER_REL, 0},
+        {"value copy", [](MemoryAccess *t) {
+             mini_emit_memory_copy(t->cfg, t->reg(), t->reg(), vorn_defaults.int_class, false, VORN_INST_VOLATILE);
+         }, VORN_MEMORY_BARRIER_SEQ, VORN_MEMORY_BARRIER_SEQ},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        intrinsics(true);
+        c.emit(this);
+        std::vector<int64_t> kinds = barriers_and_ends();
+        // Constants the case made for its operands come first; the access starts after them.
+        auto start = std::find_if(kinds.begin(), kinds.end(), [](int64_t k) { return k != 0; });
+        ASSERT_FALSE(kinds.empty());
+        if (c.first_kind) {
+            ASSERT_NE(start, kinds.end());
+            EXPECT_EQ(*start, c.first_kind) << ::testing::PrintToString(listing());
+        }
+        EXPECT_EQ(kinds.back(), c.last_kind) << ::testing::PrintToString(listing());
+        long count = std::count_if(kinds.begin(), kinds.end(), [](int64_t k) { return k != 0; });
+        EXPECT_EQ(count, (c.first_kind ? 1 : 0) + (c.last_kind ? 1 : 0)) << ::testing::PrintToString(listing());
+    }
 }
 
 } // namespace

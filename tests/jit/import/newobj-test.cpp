@@ -113,6 +113,31 @@ TEST_F(JitImportNewobj, OneClassInitCheckPerClass)
     }
 }
 
+std::string newobj_trace;
+
+// From verbose 3 on, the one check before the first allocation of a class is reported.
+TEST_F(JitImportNewobj, ClassInitCheckBeforeAllocationIsReportedAtVerboseThree)
+{
+    const std::string line = "class Imp.WithCctor needs init call for ctor\n";
+    for (int verbose : {2, 3}) {
+        SCOPED_TRACE(verbose);
+        VornMethod *m = fixture_method("New", "TwoWithCctor");
+        VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+        cfg->verbose = verbose;
+        newobj_trace.clear();
+        GPrintFunc saved = vorneg_set_print_handler([](const char *text) { newobj_trace += text; });
+        int r = vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false);
+        vorneg_set_print_handler(saved);
+        EXPECT_GE(r, 0) << failure_text(cfg);
+        size_t at = newobj_trace.find(line);
+        EXPECT_EQ(at != std::string::npos, verbose == 3) << newobj_trace;
+        if (at != std::string::npos) {
+            EXPECT_EQ(newobj_trace.find(line, at + line.size()), std::string::npos) << "one check per class";
+        }
+        vorn_destroy_compile(cfg);
+    }
+}
+
 TEST_F(JitImportNewobj, AbstractClassFails)
 {
     NewRun r("Abstract");

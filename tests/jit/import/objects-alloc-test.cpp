@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/patch/jump-info.h"
+#include "engine/runtime/debug-options.h"
+#include "engine/runtime/jit-tls.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
@@ -125,6 +127,71 @@ TEST_F(Alloc, FailuresEmitNothing)
         }
         EXPECT_TRUE(opcodes().empty());
     }
+}
+
+// The "casts" debug option for the length of one test.
+struct CastsOption {
+    int32_t saved = mini_debug_options.casts;
+    explicit CastsOption(int32_t on) { mini_debug_options.casts = on; }
+    ~CastsOption() { mini_debug_options.casts = saved; }
+};
+
+// Stores into the thread's JIT record at offset, in block order from the first test block.
+std::vector<VornInst *> stores_at(VornBasicBlock *from, int op, int64_t offset)
+{
+    std::vector<VornInst *> out;
+    for (VornBasicBlock *bb = from; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            if (ins->opcode == op && ins->inst_offset == offset)
+                out.push_back(ins);
+    return out;
+}
+
+// With "casts" on, the object's class and the target class go into the thread's JIT record
+// before a check and the source is cleared after it; without the option nothing is emitted.
+TEST_F(Alloc, CastDetailsAreRecordedOnlyWithTheOption)
+{
+    int32_t obj = vorn_alloc_ireg_ref(cfg);
+    {
+        CastsOption off(0);
+        mini_save_cast_details(cfg, vorn_defaults.string_class, obj, true);
+        mini_reset_cast_details(cfg);
+        EXPECT_TRUE(opcodes().empty());
+        EXPECT_EQ(cfg->cbb, first);
+    }
+    CastsOption on(1);
+    mini_save_cast_details(cfg, vorn_defaults.string_class, obj, false);
+    std::vector<VornInst *> from = stores_at(first, OP_STORE_MEMBASE_REG, offsetof(VornJitTls, class_cast_from));
+    std::vector<VornInst *> to = stores_at(first, OP_STORE_MEMBASE_REG, offsetof(VornJitTls, class_cast_to));
+    ASSERT_EQ(from.size(), 1u);
+    ASSERT_EQ(to.size(), 1u);
+    VornInst *target = nullptr;
+    for (VornInst *ins = first->code; ins; ins = ins->next)
+        if (ins->dreg == to[0]->sreg1 && ins->opcode == OP_I8CONST)
+            target = ins;
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->inst_c0, reinterpret_cast<intptr_t>(vorn_defaults.string_class));
+    mini_reset_cast_details(cfg);
+    std::vector<VornInst *> cleared = stores_at(first, OP_STORE_MEMBASE_IMM, offsetof(VornJitTls, class_cast_from));
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_EQ(cleared[0]->inst_imm, 0);
+}
+
+// A null object skips the recording: a branch around it to the block that follows.
+TEST_F(Alloc, CastDetailsOfANullObjectAreSkipped)
+{
+    CastsOption on(1);
+    int32_t obj = vorn_alloc_ireg_ref(cfg);
+    mini_save_cast_details(cfg, vorn_defaults.string_class, obj, true);
+    std::vector<int> ops = opcodes();
+    ASSERT_GE(ops.size(), 2u);
+    EXPECT_EQ(ops[0], OP_COMPARE_IMM);
+    EXPECT_EQ(ops[1], OP_LONG_BEQ);
+    VornInst *branch = first->code->next;
+    ASSERT_NE(cfg->cbb, first);
+    EXPECT_EQ(branch->inst_true_bb, cfg->cbb);
+    EXPECT_EQ(stores_at(first, OP_STORE_MEMBASE_REG, offsetof(VornJitTls, class_cast_from)).size(), 1u);
+    EXPECT_EQ(cfg->cbb->code, nullptr);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
 
 using namespace import_test;
 
@@ -196,6 +197,35 @@ TEST_F(BoxImport, InvalidOperandsAreInvalidIL)
         std::string text = failure_text(r.cfg);
         EXPECT_NE(text.find(std::string("Invalid IL code in Imp.BoxOps:") + method), std::string::npos)
             << method << ": " << text;
+    }
+}
+
+TEST_F(BoxImport, BoxOfAByRefLikeStructFailsTheCompile)
+{
+    BoxRun r("BoxStackOnly");
+    EXPECT_EQ(r.cfg->exception_type, VORN_EXCEPTION_ERROR_RECORD);
+    std::string text = failure_text(r.cfg);
+    EXPECT_NE(text.find("Cannot box IsByRefLike type 'Imp.StackOnly'"), std::string::npos) << text;
+}
+
+// A Nullable over an enum is unboxed by the routine that takes only the enum's own box; any
+// other Nullable by the one that also takes the underlying type's.
+TEST_F(BoxImport, NullableOfAnEnumUnboxesExactly)
+{
+    const std::pair<const char *, const char *> cases[] = {{"UnboxNullableEnum", "UnboxExact"},
+                                                           {"UnboxNullableInt", "Unbox"}};
+    for (const auto &[method, routine] : cases) {
+        SCOPED_TRACE(method);
+        BoxRun r(method);
+        ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
+        VornCallInst *call = nullptr;
+        for (VornBasicBlock *bb = r.cfg->entry_bb; bb && !call; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins && !call; ins = ins->next)
+                if (vorn_op_is_call(ins->opcode) && reinterpret_cast<VornCallInst *>(ins)->method)
+                    call = reinterpret_cast<VornCallInst *>(ins);
+        ASSERT_NE(call, nullptr);
+        EXPECT_STREQ(call->method->name, routine);
+        EXPECT_TRUE(vorn_class_is_nullable(call->method->klass));
     }
 }
 

@@ -226,3 +226,64 @@ TEST_F(RgctxFetch, KeptEntriesOwnCopiesOfThePairsTheUnitMade)
     }
     EXPECT_EQ(info.entries[4].data, pooled[4]);
 }
+
+// The fetch's consistency checks stop the process with their own texts: a context variable that
+// lost its volatile mark (a register copy of it would go stale across calls), an entry keyed by
+// nothing, and a value-type info slot asked of a unit that has no such info.
+TEST_F(RgctxFetch, InconsistentUnitsStopWithTheirChecks)
+{
+    VornCfg *cfg = unit.cfg;
+    EXPECT_DEATH(
+        {
+            vorn_create_rgctx_var(cfg)->flags &= ~VORN_INST_VOLATILE;
+            emit_get_rgctx(cfg, VORN_GENERIC_CONTEXT_USED_CLASS);
+        },
+        "mrgctx_loc->flags & VORN_INST_VOLATILE");
+    auto fetch_keyed_by_nothing = [cfg] {
+        VornJumpInfo ji{};
+        ji.type = VORN_PATCH_INFO_FIELD;
+        VornRgctxEntry entry{cfg->method, true, &ji, VORN_RGCTX_INFO_CLASS_FIELD};
+        emit_rgctx_fetch(cfg, VORN_GENERIC_CONTEXT_USED_CLASS, &entry);
+    };
+    EXPECT_DEATH(fetch_keyed_by_nothing(), "not met, function:[a-z_]+, data");
+    EXPECT_DEATH(get_gsharedvt_info_slot(cfg, vorn_defaults.string_class, VORN_RGCTX_INFO_VALUE_SIZE),
+                 "function:get_gsharedvt_info_slot, info");
+}
+
+std::string printed_by_unit;
+
+struct FailureReportCase {
+    bool vt; // the value-type sharing report, else the reference-type one (jmp)
+    int verbose;
+    bool printed;
+};
+
+// Both reports fail the unit for a retry without sharing; the value-type one also keeps its text
+// as the unit's message, and each prints from its own verbosity on.
+TEST_F(RgctxFetch, SharingFailuresAreReportedForARetryUnshared)
+{
+    const FailureReportCase cases[] = {{true, 1, false}, {true, 2, true}, {false, 2, false}, {false, 3, true}};
+    const std::string vt_text = "gsharedvt failed for method System.Object..ctor/0 opcode unbox probe.cpp:12";
+    const std::string jmp_text = "sharing failed for method System.Object..ctor/0 opcode jmp line 34\n";
+    VornCfg *cfg = unit.cfg;
+    for (const FailureReportCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.vt) + "/" + std::to_string(c.verbose));
+        cfg->exception_type = VORN_EXCEPTION_NONE;
+        cfg->verbose = c.verbose;
+        printed_by_unit.clear();
+        GPrintFunc saved = vorneg_set_print_handler([](const char *text) { printed_by_unit += text; });
+        if (c.vt)
+            gsharedvt_failure(cfg, VORN_CEE_UNBOX, "probe.cpp", 12);
+        else
+            gshared_failure(cfg, VORN_CEE_JMP, 34);
+        vorneg_set_print_handler(saved);
+        EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+        if (c.vt) {
+            ASSERT_NE(cfg->exception_message, nullptr);
+            EXPECT_EQ(cfg->exception_message, vt_text);
+        }
+        std::string expected = c.printed ? (c.vt ? vt_text + "\n" : jmp_text) : "";
+        EXPECT_EQ(printed_by_unit, expected);
+    }
+    cfg->verbose = 0;
+}

@@ -4,11 +4,14 @@
 // caching wrapper is called.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "eglib/goutput.h"
 #include "import-test-support.h"
+#include "jit/opt/jit-decompose-typechecks.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/assembly/assembly-load-context.h"
@@ -115,6 +118,30 @@ struct Shape {
     long cond_exc;   // conditional exceptions (castclass)
     long calls;      // caching-wrapper calls
 };
+
+std::string typecheck_trace;
+
+// Above verbose 2 the expanded code is printed under its caption after the walk.
+TEST_F(JitTypeChecks, ExpansionIsPrintedAboveVerboseTwo)
+{
+    for (int verbose : {2, 3}) {
+        SCOPED_TRACE(verbose);
+        VornMethod *m = casts_method("IsL1");
+        ASSERT_NE(m, nullptr);
+        VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+        ASSERT_GE(vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(cfg);
+        cfg->verbose = verbose;
+        typecheck_trace.clear();
+        GPrintFunc saved = vorneg_set_print_handler([](const char *text) { typecheck_trace += text; });
+        vorn_decompose_typechecks(cfg);
+        vorneg_set_print_handler(saved);
+        EXPECT_EQ(typecheck_trace.find("AFTER DECOMPOSE TYPE_CHECKS") != std::string::npos, verbose == 3)
+            << typecheck_trace;
+        std::vector<std::string> ops = opcode_names(cfg);
+        EXPECT_EQ(std::count(ops.begin(), ops.end(), "isinst"), 0);
+        vorn_destroy_compile(cfg);
+    }
+}
 
 TEST_F(JitTypeChecks, ExpansionsHaveTheirShapes)
 {

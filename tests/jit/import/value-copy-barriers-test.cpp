@@ -78,6 +78,26 @@ struct ValueCopyBarriers : EmitIntoFreshBlock {
     }
 };
 
+// An unaligned copy goes through the helper that walks the class. The class's collector
+// descriptor, which tells the helper where the references are, is computed while compiling even
+// for a struct that has no vtable yet: without it the helper would copy without barriers.
+TEST_F(ValueCopyBarriers, UnalignedCopyGivesTheHelperAClassWithItsDescriptor)
+{
+    VornClass *klass = fixture_class("Imp", "RefsNeverBoxed");
+    ASSERT_NE(klass, nullptr);
+    ASSERT_FALSE(klass->gc_descr_inited) << "the fixture class must not have been given a vtable";
+    mini_emit_memory_copy_internal(cfg, address(), address(), klass, 1, false, false);
+    VornCallInst *helper = nullptr;
+    for (VornInst *ins : emitted())
+        if (is_call_opcode(ins->opcode) &&
+            reinterpret_cast<VornCallInst *>(ins)->icall_id == static_cast<int>(VORN_JIT_ICALL_vorn_value_copy_internal))
+            helper = reinterpret_cast<VornCallInst *>(ins);
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->args[2]->inst_c0, reinterpret_cast<intptr_t>(klass));
+    EXPECT_TRUE(klass->gc_descr_inited);
+    EXPECT_EQ(range_copy(), nullptr);
+}
+
 TEST_F(ValueCopyBarriers, FortyBytesUnrollWithABarrierAfterEachReferenceSlot)
 {
     copy("Refs40");

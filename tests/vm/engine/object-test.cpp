@@ -275,6 +275,24 @@ TEST_F(Objects, ValueCopiesIntoArraysAndListsIntoArrays)
     EXPECT_EQ(reinterpret_cast<uintptr_t *>(ips->vector)[2], 0x30u);
 }
 
+// A value copy of a struct that was never given a vtable first gives its class the collector
+// descriptor the write barrier reads; without it the references would be copied unseen.
+TEST_F(Objects, ValueCopyOfAStructWithoutAVtableGivesItsClassADescriptor)
+{
+    VornClass *klass = fixture_class("RefsNeverBoxed");
+    ASSERT_NE(klass, nullptr);
+    ASSERT_FALSE(klass->gc_descr_inited) << "the fixture class must not have been given a vtable";
+    Error error;
+    VornObject *held = vorn_object_new_checked(fixture_class("Plain"), error.get());
+    ASSERT_NE(held, nullptr);
+    uintptr_t source[2] = {reinterpret_cast<uintptr_t>(held), 7};
+    uintptr_t dest[2] = {};
+    vorn_value_copy_internal(dest, source, klass);
+    EXPECT_TRUE(klass->gc_descr_inited);
+    EXPECT_EQ(dest[0], source[0]);
+    EXPECT_EQ(dest[1], 7u);
+}
+
 TEST_F(Objects, StringAllocationForCompiledCodeRefusesNegativeLengths)
 {
     Error error;

@@ -55,6 +55,12 @@
   .field public string s
 }
 
+.class public sequential ansi sealed beforefieldinit Vm.RefsNeverBoxed extends [System.Private.CoreLib]System.ValueType
+{
+  .field public object o
+  .field public int64 n
+}
+
 .class public sequential ansi sealed beforefieldinit Vm.HoldsRefPair extends [System.Private.CoreLib]System.Object
 {
   .field public int32 k
