@@ -10,7 +10,11 @@
 #include "icall-test-support.h"
 #include "reflection/reflection-type-lookup.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/class/method-sig-body.h"
+#include "sgen/api/sgen-vorn-barriers.h"
+#include "vm/objects/object.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/image.h"
@@ -287,6 +291,21 @@ TEST_F(TypeNameLookup, ReflectionObjectsGiveTheirTokens)
     VornObject **inflated_object = vorn_method_get_object_handle(echo_int, members, &error);
     EXPECT_EQ(vorn_reflection_get_token_checked(inflated_object, &error), echo->token);
     EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    // A parameter object gives the Param token of its member's method at its position.
+    VornClass *param_class = vorn_class_load_from_name(vorn_defaults.corlib, "System.Reflection", "RuntimeParameterInfo");
+    VornObject **param = vorn_handle_new(vorn_object_new_checked(param_class, &error), nullptr);
+    VornObject **echo_object = vorn_method_get_object_handle(echo, members, &error);
+    ASSERT_TRUE(is_ok(&error));
+    VornClassField *member_field = vorn_class_get_field_from_name_full(param_class, "MemberImpl", nullptr);
+    vorn_gc_wbarrier_set_field_internal(
+        *param, reinterpret_cast<VornObject **>(reinterpret_cast<char *>(*param) + member_field->offset), *echo_object);
+    VornObject *member = nullptr;
+    int position = -1;
+    vorn_reflection_get_param_info_member_and_pos(param, &member, &position);
+    EXPECT_EQ(member, *echo_object);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(vorn_reflection_get_token_checked(param, &error), vorn_method_get_param_token(echo, 0));
+    EXPECT_EQ(vorn_method_get_param_token(echo, 0) >> 24, 0x08u);
 
     VornObject **text = vorn_handle_new(new_string("x"), nullptr);
     EXPECT_EQ(vorn_reflection_get_token_checked(text, &error), 0u);

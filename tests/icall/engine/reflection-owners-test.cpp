@@ -12,6 +12,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/image/mem-manager.h"
+#include "metadata/attrs/custom-attrs-services.h"
 #include "reflection/reflection-cache.h"
 #include "reflection/reflection-objects.h"
 #include "utils/diagnostics/vorn-error.h"
@@ -111,6 +112,29 @@ TEST(ReflectionOwners, AClassKeepsItsFirstReflectionInfoHandle)
     EXPECT_EQ(vorn_class_ref_info_handle_count, before + 1) << "the refused handle is freed, not counted";
     vorn_class_free_ref_info(klass);
     EXPECT_EQ(vorn_class_ref_info_handle_count, before);
+}
+
+// While a class keeps a builder as reflection info and was not completed by reflection emit,
+// the builder answers for its by-value type and is not entered in the type table; its
+// by-reference type gets a runtime type object of its own.
+TEST(ReflectionOwners, AClassUnderConstructionIsAnsweredByItsBuilder)
+{
+    VornHandleFrame frame;
+    VornClass *klass = find_class(load_fixture(), "Tests", "Members/C.D");
+    ASSERT_NE(klass, nullptr);
+    VornError error;
+    VornObject **builder = vorn_handle_new(vorn_object_new_checked(vorn_defaults.object_class, &error), nullptr);
+    ASSERT_TRUE(is_ok(&error));
+    vorn_class_set_ref_info(klass, *builder);
+    EXPECT_EQ(vorn_type_get_object_checked(m_class_get_byval_arg(klass), &error), *builder);
+    VornObject *byref = vorn_type_get_object_checked(m_class_get_this_arg(klass), &error);
+    ASSERT_NE(byref, nullptr);
+    EXPECT_EQ(byref->vtable->klass, vorn_defaults.runtimetype_class);
+    vorn_class_free_ref_info(klass);
+    VornObject *own = vorn_type_get_object_checked(m_class_get_byval_arg(klass), &error);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->vtable->klass, vorn_defaults.runtimetype_class) << "the builder was never cached";
+    EXPECT_TRUE(is_ok(&error));
 }
 
 } // namespace
