@@ -47,7 +47,8 @@ VornObject *table_object(VornMemManager *mm, void *item, VornClass *refclass)
 }
 
 // A copy of a fixture method with no MethodDef row of its own (so no per-class slot holds its
-// object); kept for the rest of the process, since the tables keep its address.
+// object); callers keep it in a static for the rest of the process, since the tables keep its
+// address.
 template <typename Record>
 Record *method_copy(VornMethod *from)
 {
@@ -62,8 +63,8 @@ TEST(ReflectionOwners, AGeneratedMethodsObjectsLiveInTheManagerItNames)
 {
     VornHandleFrame frame;
     VornAssemblyLoadContext *alc = vorn_alc_get_default();
-    VornMemManager *own = vorn_mem_manager_new(&alc, 1, false);
-    auto *wrapper = method_copy<VornMethodWrapper>(find_method(plain(), "Missing"));
+    static VornMemManager *own = vorn_mem_manager_new(&alc, 1, false);
+    static auto *wrapper = method_copy<VornMethodWrapper>(find_method(plain(), "Missing"));
     wrapper->method.wrapper_type = 1;
     wrapper->mem_manager = own;
     VornObject *obj = method_object(&wrapper->method, nullptr);
@@ -76,7 +77,7 @@ TEST(ReflectionOwners, AGeneratedMethodsObjectsLiveInTheManagerItNames)
 TEST(ReflectionOwners, ClearingADynamicMethodForgetsItsObjectsThroughEveryClass)
 {
     VornHandleFrame frame;
-    auto *method = method_copy<VornMethod>(find_method(plain(), "Raced"));
+    static auto *method = method_copy<VornMethod>(find_method(plain(), "Raced"));
     method->dynamic = 1;
     VornClass *parent = plain()->parent;
     ASSERT_NE(parent, nullptr);
