@@ -6,6 +6,7 @@
 // Construction always runs outside the manager's lock and the second look-up decides the winner.
 #include "reflection/reflection-objects.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -48,10 +49,13 @@ VornMemManager *image_mem_manager(VornImage *image)
     return vorn_alc_get_memory_manager(alc);
 }
 
+// An inflated method's owner, else the manager a generated method names, else its class's.
 VornMemManager *method_mem_manager(VornMethod *method)
 {
     if (method->is_inflated)
         return vorn_metadata_get_mem_manager_for_method(method);
+    if (VornMemManager *mm = vorn_method_wrapper_mem_manager(method))
+        return mm;
     return m_class_get_mem_manager(method->klass);
 }
 
@@ -213,15 +217,42 @@ VornObject **assembly_object_construct(VornClass *, void *item, void *, VornErro
     return handle;
 }
 
-// 1 for the main image; the ModuleRef token of the image's place among the main image's
-// modules otherwise; 0 when the main image lists no modules.
+// The image loaded for ModuleRef row index (0-based) of main: the module array's entry, else
+// the file opened through the File row of the same name (files of a static image are opened
+// through their File rows, the module array holds the modules of emitted assemblies). Null when
+// neither is loaded.
+VornImage *loaded_module(VornImage *main, uint32_t index)
+{
+    if (main->modules && index < main->module_count && main->modules[index])
+        return main->modules[index];
+    const VornTableInfo *modulerefs = &main->tables[VORN_TABLE_MODULEREF];
+    const VornTableInfo *files = &main->tables[VORN_TABLE_FILE];
+    if (index >= table_info_get_rows(modulerefs))
+        return nullptr;
+    const char *name = vorn_metadata_string_heap(
+        main, vorn_metadata_decode_row_col(modulerefs, static_cast<int>(index), VORN_MODULEREF_NAME));
+    VornImage *found = nullptr;
+    vorn_image_lock(main);
+    for (uint32_t i = 0; !found && main->files && i < main->file_count && i < table_info_get_rows(files); i++) {
+        const char *file = vorn_metadata_string_heap(
+            main, vorn_metadata_decode_row_col(files, static_cast<int>(i), VORN_FILE_NAME));
+        if (main->files[i] && !strcmp(file, name))
+            found = main->files[i];
+    }
+    vorn_image_unlock(main);
+    return found;
+}
+
+// 1 for the main image; the ModuleRef token of the row that names the image otherwise; 0 when
+// none does (the image is untrusted, so this is no fault).
 int32_t module_token(VornImage *image)
 {
     VornImage *main = image->assembly ? image->assembly->image : image;
     if (main == image)
         return 1;
-    for (uint32_t i = 0; main->modules && i < main->module_count; i++)
-        if (main->modules[i] == image)
+    const uint32_t count = std::max(main->module_count, table_info_get_rows(&main->tables[VORN_TABLE_MODULEREF]));
+    for (uint32_t i = 0; i < count; i++)
+        if (loaded_module(main, i) == image)
             return static_cast<int32_t>((i + 1) | 0x1A000000u);
     return 0;
 }
@@ -267,6 +298,7 @@ VornObject **module_object_construct(VornClass *, void *item, void *, VornError 
 VornObject **method_object_construct(VornClass *refclass, void *item, void *, VornError *error)
 {
     static std::atomic<VornClass *> method_class, ctor_class;
+    g_assertf(refclass != nullptr, "%s", "refclass != NULL");
     auto *method = static_cast<VornMethod *>(item);
     const char *name = method->name;
     bool is_ctor = !strcmp(name, ".ctor") || !strcmp(name, ".cctor");
@@ -394,7 +426,7 @@ static inline VornObject *vtable_type_object(VornType *type)
 
 VornObject *vorn_type_get_object_checked(VornType *type, VornError *error)
 {
-    g_assert(type != nullptr);
+    g_assertf(type != nullptr, "%s", "type != NULL");
     if (VornObject *known = vtable_type_object(type)) {
         error_init(error);
         return known;
@@ -472,8 +504,8 @@ VornObject **vorn_module_file_get_object_handle(VornImage *image, int table_inde
     for (uint32_t i = 0; i < table_info_get_rows(modulerefs); i++) {
         const char *ref = vorn_metadata_string_heap(
             image, vorn_metadata_decode_row_col(modulerefs, static_cast<int>(i), VORN_MODULEREF_NAME));
-        if (!strcmp(ref, name) && image->modules && i < image->module_count)
-            module->image = image->modules[i];
+        if (!strcmp(ref, name))
+            module->image = loaded_module(image, i);
     }
     if (!set_string(handle, offsetof(VornReflectionModule, fqname), name, error) ||
         !set_string(handle, offsetof(VornReflectionModule, name), name, error) ||
@@ -626,7 +658,7 @@ bool vorn_is_sre_dynamic_method(VornClass *klass) { return class_is(dynamic_meth
 // them); keys stay in the manager's arena because the collector moves objects.
 void vorn_method_clear_object(VornMethod *method)
 {
-    g_assert(method->dynamic && "method_is_dynamic (method)");
+    g_assertf(method->dynamic, "%s", "method_is_dynamic (method)");
     VornMemManager *mm = method_mem_manager(method);
     if (mm->collectible || !mm->refobject_hash)
         return;

@@ -200,6 +200,7 @@ VornType *vorn_reflection_get_type_internal_dynamic(VornAssemblyLoadContext *alc
                                                     VornAssembly *assembly, VornTypeNameParse *info, bool ignorecase,
                                                     bool search_mscorlib, VornError *error)
 {
+    g_assertf(assembly->dynamic, "%s", "assembly_is_dynamic (assembly)");
     // A copy of the list taken under the loader lock, under which modules are added; the images
     // live as long as the assembly.
     VornImage *manifest = assembly->image;

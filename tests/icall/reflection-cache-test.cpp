@@ -18,6 +18,10 @@
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-names.h"
 #include "metadata/attrs/custom-attrs-services.h"
+#include "metadata/class/class-lookup.h"
+#include "reflection/reflection-objects.h"
+#include "vm/objects/object.h"
+#include "vm/tables/handle-stack.h"
 
 using namespace icall_test;
 
@@ -42,6 +46,23 @@ TEST(ReflectedEntry, HashAndEqualityIgnoreTheGeneration)
         const uint32_t seed = h_item + 0x9E3779B9u;
         EXPECT_EQ(vorn_reflected_hash(e), seed ^ (h_class + 0x9E3779B9u + (seed << 6) + (seed >> 2)));
     }
+}
+
+// Type objects of the runtime's own class are no user types; those of a class of another
+// library, or of the core library's type delegator, are.
+TEST(ReflectionUserTypes, OtherLibrariesAndTheDelegatorMakeUserTypes)
+{
+    VornError error;
+    error_init(&error);
+    auto object_of = [&](VornClass *klass) { return vorn_handle_new(vorn_object_new_checked(klass, &error), nullptr); };
+    VornObject **runtime_type = vorn_type_get_object_handle(m_class_get_byval_arg(vorn_defaults.int32_class), &error);
+    ASSERT_NE(runtime_type, nullptr);
+    EXPECT_FALSE(vorn_reflection_is_usertype(runtime_type));
+    VornClass *delegator = vorn_class_load_from_name(vorn_defaults.corlib, "System.Reflection", "TypeDelegator");
+    ASSERT_NE(delegator, nullptr);
+    EXPECT_TRUE(vorn_reflection_is_usertype(object_of(delegator)));
+    EXPECT_TRUE(vorn_reflection_is_usertype(object_of(find_class(load_fixture(), "Tests", "Plain"))));
+    EXPECT_TRUE(is_ok(&error));
 }
 
 std::string name_of(VornType *type)

@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "icall-test-support.h"
 #include "reflection/reflection-type-lookup.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/method-sig-body.h"
+#include "sgen/api/sgen-vorn-barriers.h"
+#include "vm/objects/object.h"
+#include "metadata/types/generic-inst.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/image.h"
 #include "metadata/types/inflate.h"
@@ -77,6 +84,70 @@ TEST_F(TypeNameLookup, NamesResolveWithTheirShape)
     };
     for (const auto &c : cases)
         EXPECT_EQ(lookup(c.text, c.from_fixture ? load_fixture() : load_corlib()), c.expected) << c.text;
+}
+
+// A case-insensitive lookup matches namespaces, names and nested names in any ASCII case.
+TEST_F(TypeNameLookup, IgnoringCaseMatchesEveryPart)
+{
+    struct Case {
+        const char *text;
+        bool ignorecase;
+        const char *expected;
+    } cases[] = {
+        {"tests.plain", true, "Tests.Plain"},
+        {"TESTS.OUTER+mid+INNER", true, "Tests.Outer+Mid+Inner"},
+        {"Tests.Outer+mid", false, "<null>"},
+        {"tests.box`1[system.int32]", true, "Tests.Box`1[System.Int32]"},
+    };
+    for (const auto &c : cases) {
+        std::string copy = c.text;
+        VornTypeNameParse info;
+        VornError error;
+        ASSERT_TRUE(vorn_reflection_parse_type_checked(copy.data(), &info, &error)) << c.text;
+        VornType *type = _vorn_reflection_get_type_from_info(nullptr, &info, load_fixture(), c.ignorecase, true, &error);
+        vorn_reflection_free_type_info(&info);
+        EXPECT_TRUE(is_ok(&error)) << c.text;
+        vorn_error_cleanup(&error);
+        char *name = type ? vorn_type_get_name_full(type, VORN_TYPE_NAME_FORMAT_REFLECTION) : nullptr;
+        EXPECT_EQ(std::string(name ? name : "<null>"), c.expected) << c.text;
+        vorneg_g_free(name);
+    }
+}
+
+// A bounded mark makes the next array and every later one a general array, even of rank 1.
+TEST_F(TypeNameLookup, TheBoundedMarkStaysForLaterArrays)
+{
+    struct Case {
+        const char *text;
+        std::vector<int> kinds; // the element types from the outermost array inwards
+    } cases[] = {
+        {"Tests.Plain[]", {VORN_TYPE_SZARRAY}},
+        {"Tests.Plain[*]", {VORN_TYPE_ARRAY}},
+        {"Tests.Plain[*][]", {VORN_TYPE_ARRAY, VORN_TYPE_ARRAY}},
+        {"Tests.Plain[][*]", {VORN_TYPE_ARRAY, VORN_TYPE_SZARRAY}},
+    };
+    for (const auto &c : cases) {
+        std::string copy = c.text;
+        VornError error;
+        VornType *type = vorn_reflection_type_from_name_checked(copy.data(), nullptr, load_fixture(), &error);
+        ASSERT_NE(type, nullptr) << c.text;
+        for (int kind : c.kinds) {
+            ASSERT_EQ(type->type, kind) << c.text;
+            VornClass *array = vorn_class_from_vorn_type_internal(type);
+            EXPECT_EQ(m_class_get_rank(array), 1) << c.text;
+            type = m_class_get_byval_arg(m_class_get_element_class(array));
+        }
+        EXPECT_EQ(type, m_class_get_byval_arg(find_class(load_fixture(), "Tests", "Plain"))) << c.text;
+    }
+}
+
+// A nested name with a dot asks for a nested class of that namespace: a nested class named
+// "C.D" without a namespace is not it.
+TEST_F(TypeNameLookup, ADottedNestedNameNeedsANamespace)
+{
+    ASSERT_NE(find_class(load_fixture(), "Tests", "Members/C.D"), nullptr);
+    EXPECT_EQ(lookup("Tests.Members+C.D", load_fixture()), "<null>");
+    EXPECT_EQ(lookup("Tests.Members+C\\.D", load_fixture()), "<null>");
 }
 
 TEST_F(TypeNameLookup, AssemblyNamesThatLeaveTheDirectoryAreNeverProbed)
@@ -190,6 +261,51 @@ TEST_F(TypeNameLookup, ReflectionObjectsGiveTheirTokens)
     reinterpret_cast<VornReflectionModule *>(*module)->token = 0x01000001;
     EXPECT_EQ(vorn_reflection_get_token_checked(module, &error), 0x01000001u);
     reinterpret_cast<VornReflectionModule *>(*module)->token = 0x00000001;
+
+    // Fields, properties and events give their own tokens; an instance of a generic method the
+    // token of its definition.
+    VornClass *members = find_class(load_fixture(), "Tests", "Members");
+    VornClassField *count = vorn_class_get_field_from_name_full(members, "Count", nullptr);
+    VornObject **field_object = vorn_field_get_object_handle(members, count, &error);
+    EXPECT_EQ(vorn_reflection_get_token_checked(field_object, &error), vorn_class_get_field_token(count));
+    EXPECT_EQ(vorn_class_get_field_token(count) >> 24, 0x04u);
+    void *iter = nullptr;
+    VornProperty *size = vorn_class_get_properties(members, &iter);
+    ASSERT_NE(size, nullptr);
+    VornObject **property_object = vorn_property_get_object_handle(members, size, &error);
+    EXPECT_EQ(vorn_reflection_get_token_checked(property_object, &error), vorn_class_get_property_token(size));
+    EXPECT_EQ(vorn_class_get_property_token(size) >> 24, 0x17u);
+    iter = nullptr;
+    VornEvent *changed = vorn_class_get_events(members, &iter);
+    ASSERT_NE(changed, nullptr);
+    VornObject **event_object = vorn_event_get_object_handle(members, changed, &error);
+    EXPECT_EQ(vorn_reflection_get_token_checked(event_object, &error), vorn_class_get_event_token(changed));
+    EXPECT_EQ(vorn_class_get_event_token(changed) >> 24, 0x14u);
+    VornMethod *echo = find_method(members, "Echo");
+    VornType *int32_type = m_class_get_byval_arg(vorn_defaults.int32_class);
+    VornGenericContext context{};
+    context.method_inst = vorn_metadata_get_generic_inst(1, &int32_type);
+    VornMethod *echo_int = vorn_class_inflate_generic_method_checked(echo, &context, &error);
+    ASSERT_NE(echo_int, nullptr);
+    ASSERT_NE(echo_int, echo);
+    VornObject **inflated_object = vorn_method_get_object_handle(echo_int, members, &error);
+    EXPECT_EQ(vorn_reflection_get_token_checked(inflated_object, &error), echo->token);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    // A parameter object gives the Param token of its member's method at its position.
+    VornClass *param_class = vorn_class_load_from_name(vorn_defaults.corlib, "System.Reflection", "RuntimeParameterInfo");
+    VornObject **param = vorn_handle_new(vorn_object_new_checked(param_class, &error), nullptr);
+    VornObject **echo_object = vorn_method_get_object_handle(echo, members, &error);
+    ASSERT_TRUE(is_ok(&error));
+    VornClassField *member_field = vorn_class_get_field_from_name_full(param_class, "MemberImpl", nullptr);
+    vorn_gc_wbarrier_set_field_internal(
+        *param, reinterpret_cast<VornObject **>(reinterpret_cast<char *>(*param) + member_field->offset), *echo_object);
+    VornObject *member = nullptr;
+    int position = -1;
+    vorn_reflection_get_param_info_member_and_pos(param, &member, &position);
+    EXPECT_EQ(member, *echo_object);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(vorn_reflection_get_token_checked(param, &error), vorn_method_get_param_token(echo, 0));
+    EXPECT_EQ(vorn_method_get_param_token(echo, 0) >> 24, 0x08u);
 
     VornObject **text = vorn_handle_new(new_string("x"), nullptr);
     EXPECT_EQ(vorn_reflection_get_token_checked(text, &error), 0u);

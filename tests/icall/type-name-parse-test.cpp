@@ -206,6 +206,9 @@ TEST(AssemblyNameParse, KeysValuesAndEnds)
         {"Asm, Culture=neutral", true, "Asm", 0, 0, 0, 0, true, false, true, "", ""},
         {"Asm, Culture=NEUTRAL, Version=1.0.0.0", true, "Asm", 1, 0, 0, 0, false, false, true, "", ""},
         {"Asm, Culture=en-US", true, "Asm", 0, 0, 0, 0, true, false, true, "en-US", ""},
+        // Spaces inside a culture value are cut, so the value ends at the first one.
+        {"Asm, Culture=en US, Version=2.0.0.0", true, "Asm", 2, 0, 0, 0, false, false, true, "en", ""},
+        {"Asm, Culture=neutral , PublicKeyToken=null", true, "Asm", 0, 0, 0, 0, true, false, false, "", ""},
         {"Asm, Culture=neutralx", true, "Asm", 0, 0, 0, 0, true, false, true, "neutralx", ""},
         {"Asm, Other=1, Version=4.3.2.1", true, "Asm", 4, 3, 2, 1, false, true, true, "", ""},
         {"Asm, version=4.3.2.1;", true, "Asm", 4, 3, 2, 1, false, true, true, "", ""},

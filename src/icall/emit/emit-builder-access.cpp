@@ -180,7 +180,9 @@ void vorn_reflection_call_is_assignable_to(VornClass *klass, VornClass *oklass, 
     VornHandleFrame frame;
     uint32_t handle = vorn_class_get_ref_info_handle(klass);
     VornObject **builder = vorn_handle_new(handle ? vorn_gchandle_get_target(handle) : nullptr, nullptr);
-    if (!*builder) {
+    // Generic-parameter classes keep their parameter builder here: only a type builder has the
+    // method, and calling it on another object would read that object as a type builder.
+    if (!*builder || !vorn_is_sre_type_builder(vorn_object_get_class(*builder))) {
         vorn_error_set_type_load_class(error, klass, "%s", "The class has no type builder to ask");
         return;
     }

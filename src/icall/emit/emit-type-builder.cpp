@@ -1280,9 +1280,14 @@ bool vorn_emit_fill_generic_param(VornImage *image, VornObject **builder, VornGe
     return store_cattrs(image, vorn_class_create_generic_parameter(slot), gparam_of(builder)->cattrs, error);
 }
 
+// The class keeps the first handle it is given: a later one is freed, not counted.
 void vorn_class_set_ref_info(VornClass *klass, VornObject *obj)
 {
-    vorn_class_set_ref_info_handle(klass, vorn_gchandle_new(obj, false));
+    uint32_t handle = vorn_gchandle_new(obj, false);
+    if (vorn_class_set_ref_info_handle(klass, handle) != handle) {
+        vorn_gchandle_free(handle);
+        return;
+    }
     __atomic_add_fetch(&vorn_class_ref_info_handle_count, 1, __ATOMIC_RELAXED);
 }
 

@@ -130,4 +130,22 @@ TEST(BuilderAccess, AssignabilityIsAskedOfTheTypeBuilder)
     EXPECT_FALSE(result);
 }
 
+// Reflection info of another kind (a generic parameter's builder) is not asked: the method is
+// the type builder's own.
+TEST(BuilderAccess, OnlyATypeBuilderIsAsked)
+{
+    VornHandleFrame frame;
+    VornClass *derived = find_class(load_fixture(), "Tests", "Derived");
+    VornObject **param_builder = new_emit_object("RuntimeGenericTypeParameterBuilder");
+    auto handle = static_cast<uint32_t>(vorn_gchandle_new(*param_builder, false));
+    ASSERT_EQ(vorn_class_set_ref_info_handle(derived, handle), handle);
+    bool result = true;
+    VornError error;
+    vorn_reflection_call_is_assignable_to(derived, vorn_defaults.string_class, &result, &error);
+    vorn_class_set_ref_info_handle(derived, 0);
+    vorn_gchandle_free(handle);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_TYPE_LOAD);
+    vorn_error_cleanup(&error);
+}
+
 } // namespace emit_builder_access_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "reflection/reflection-type-lookup.h"
+#include "metadata/types/type-names.h"
 #include "engine-test.h"
 #include "icall/emit/emit-assembly-builder.h"
 #include "icall/emit/emit-dynamic-image.h"
@@ -848,6 +850,36 @@ TEST(GenericBuilders, InstancesOverBuildersConvertOnceAndRefuseBadArguments)
         EXPECT_EQ(type->data.generic_class->context.class_inst->type_argv[0]->type, VORN_TYPE_I4);
         EXPECT_EQ(converted(inst), type);
     }
+}
+
+// An instance of a definition that reflection emit has not created yet has no type object: a
+// type-load error names the instance; once the definition is created the instance has one.
+TEST(GenericBuilders, AnInstanceOfAnUncreatedDefinitionHasNoTypeObject)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitPending", nullptr), "p.dll");
+    VornObject **tb = new_type_builder(mb, "Cell`1", vorn_defaults.object_class, 2);
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, generic_params),
+            *object_array(emit_class("RuntimeGenericTypeParameterBuilder"), {*new_gparam_builder(tb, nullptr, "T", 0)}));
+    VornClass *definition = vorn_class_from_vorn_type_internal(converted(tb));
+    ASSERT_TRUE(vorn_class_is_gtd(definition));
+    VornType *int32_type = m_class_get_byval_arg(vorn_defaults.int32_class);
+    VornClass *instance = vorn_class_bind_generic_parameters(definition, 1, &int32_type, true);
+    VornError error;
+    error_init(&error);
+    EXPECT_EQ(vorn_type_get_object_checked(m_class_get_byval_arg(instance), &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_TYPE_LOAD);
+    char *name = vorn_type_get_full_name(instance);
+    const std::string expected = std::string("TypeBuilder.CreateType() not called for generic class ") + name;
+    EXPECT_EQ(std::string(vorn_error_get_message(&error)).rfind(expected, 0), 0u) << vorn_error_get_message(&error);
+    vorneg_g_free(name);
+    vorn_error_cleanup(&error);
+
+    error_init(&error);
+    ASSERT_TRUE(ves_icall_TypeBuilder_create_runtime_class(tb, &error)) << vorn_error_get_message(&error);
+    VornObject *created = vorn_type_get_object_checked(m_class_get_byval_arg(instance), &error);
+    ASSERT_NE(created, nullptr) << vorn_error_get_message(&error);
+    EXPECT_EQ(created->vtable->klass, vorn_defaults.runtimetype_class);
 }
 
 TEST(GenericBuilders, MethodParametersShareAnAnonymousContainerUntilTheMethodHasItsOwn)

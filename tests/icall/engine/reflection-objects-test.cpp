@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "icall-test-support.h"
 #include "reflection/reflection-objects.h"
@@ -15,6 +16,10 @@
 #include "metadata/class/class-services.h"
 #include "metadata/image/image.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/image/image-storage.h"
+#include "support/host-start.h"
+#include "vm/objects/string.h"
+#include "eglib/glib.h"
 
 using namespace icall_test;
 
@@ -174,6 +179,56 @@ TEST_F(ReflectionObjects, AssemblyAndMainModule)
     EXPECT_EQ(module_obj->token, 1);
     EXPECT_EQ(module_obj->assembly, *assembly);
     EXPECT_EQ(vorn_reflection_module_get_image(module), image);
+}
+
+std::string text_of(VornString *str)
+{
+    char *utf8 = str ? vorn_string_to_utf8(str) : nullptr;
+    std::string text = utf8 ? utf8 : "<null>";
+    vorneg_g_free(utf8);
+    return text;
+}
+
+// A multi-file assembly: its module file gets the token of the ModuleRef that names it, and the
+// objects of its File rows (not cached) carry the row's name, flags, token and loaded module.
+TEST_F(ReflectionObjects, ModuleFilesOfAMultiFileAssembly)
+{
+    VornImage *main = test_host_start::open_assembly_image(ICALL_FIXTURE_DIR "/IcallMulti.dll");
+    ASSERT_NE(main, nullptr);
+    VornError error;
+    VornObject **assembly = vorn_assembly_get_object_handle(main->assembly, &error);
+    ASSERT_NE(assembly, nullptr);
+    VornObject **data = vorn_module_file_get_object_handle(main, 1, &error);
+    ASSERT_NE(data, nullptr);
+    auto *data_obj = reinterpret_cast<VornReflectionModule *>(*data);
+    EXPECT_EQ(data_obj->image, nullptr);
+    EXPECT_EQ(data_obj->is_resource, 1);
+    EXPECT_EQ(static_cast<uint32_t>(data_obj->token), 0x26000002u);
+    EXPECT_EQ(data_obj->assembly, *assembly);
+    for (VornString *text : {data_obj->fqname, data_obj->name, data_obj->scopename})
+        EXPECT_EQ(text_of(text), "icall-data.bin");
+    EXPECT_NE(*vorn_module_file_get_object_handle(main, 1, &error), *data) << "File-row objects are not cached";
+
+    VornObject **unloaded = vorn_module_file_get_object_handle(main, 0, &error);
+    ASSERT_NE(unloaded, nullptr);
+    EXPECT_EQ(reinterpret_cast<VornReflectionModule *>(*unloaded)->image, nullptr) << "not loaded yet";
+
+    VornImage *part = vorn_image_load_file_for_image_checked(main, 1, &error);
+    ASSERT_NE(part, nullptr) << vorn_error_get_message(&error);
+    VornObject **file = vorn_module_file_get_object_handle(main, 0, &error);
+    ASSERT_NE(file, nullptr);
+    auto *file_obj = reinterpret_cast<VornReflectionModule *>(*file);
+    EXPECT_EQ(file_obj->image, part);
+    EXPECT_EQ(file_obj->is_resource, 0);
+    EXPECT_EQ(static_cast<uint32_t>(file_obj->token), 0x26000001u);
+    EXPECT_EQ(text_of(file_obj->name), "IcallPart.dll");
+
+    VornObject **part_module = vorn_module_get_object_handle(part, &error);
+    ASSERT_NE(part_module, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<VornReflectionModule *>(*part_module)->token), 0x1A000001u);
+    EXPECT_EQ(reinterpret_cast<VornReflectionModule *>(*part_module)->assembly, *assembly);
+    EXPECT_EQ(reinterpret_cast<VornReflectionModule *>(*vorn_module_get_object_handle(main, &error))->token, 1);
+    EXPECT_TRUE(is_ok(&error));
 }
 
 TEST(ReflectionClassTests, MatchOnlyTheCoreLibrarysClasses)

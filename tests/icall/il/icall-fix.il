@@ -174,3 +174,23 @@
   .method public hidebysig instance int32 Get() cil managed { ldarg.0 ldfld int32 Tests.InvokedStruct::X ret }
   .method public static int32 Make() cil managed { ldc.i4.0 ret }
 }
+
+// Members of every kind a reflection object gives a token for, and a nested class whose name
+// holds a dot (the assembler writes nested names whole, with no namespace).
+.class public auto ansi beforefieldinit Tests.Members extends [System.Private.CoreLib]System.Object
+{
+  .class nested public auto ansi beforefieldinit C.D extends [System.Private.CoreLib]System.Object
+  {
+  }
+  .field public int32 Count
+  .method public hidebysig specialname instance int32 get_Size() cil managed { ldc.i4.0 ret }
+  .method public hidebysig specialname instance void add_Changed(class [System.Private.CoreLib]System.Object h) cil managed { ret }
+  .method public hidebysig specialname instance void remove_Changed(class [System.Private.CoreLib]System.Object h) cil managed { ret }
+  .method public hidebysig static !!T Echo<T>(!!T v) cil managed { ldarg.0 ret }
+  .property instance int32 Size() { .get instance int32 Tests.Members::get_Size() }
+  .event [System.Private.CoreLib]System.Object Changed
+  {
+    .addon instance void Tests.Members::add_Changed(class [System.Private.CoreLib]System.Object)
+    .removeon instance void Tests.Members::remove_Changed(class [System.Private.CoreLib]System.Object)
+  }
+}

@@ -251,6 +251,60 @@ TEST(GlobalizationIcuData, AShortReadIsAnError)
     free(block);
 }
 
+// A stream whose seeks in one direction fail, or whose end lies absurdly far away.
+struct SeekStream {
+    int failingWhence;
+    long endPosition;
+    long position;
+};
+
+int SeekStreamSeek(void* cookie, off64_t* offset, int whence)
+{
+    SeekStream* stream = static_cast<SeekStream*>(cookie);
+    if (whence == stream->failingWhence)
+        return -1;
+    if (whence == SEEK_END)
+        stream->position = stream->endPosition + *offset;
+    else if (whence == SEEK_SET)
+        stream->position = *offset;
+    else
+        stream->position += *offset;
+    *offset = stream->position;
+    return 0;
+}
+
+// Each way of failing to size or rewind the file is logged with its own text, and no block comes
+// back.
+TEST(GlobalizationIcuData, SizingAndRewindFailuresAreLogged)
+{
+    struct Case {
+        SeekStream stream;
+        const char* log;
+    } cases[] = {
+        {{SEEK_END, 100, 0}, "Unable to determine size of the dat file\n"},
+        {{SEEK_CUR, 100, 0}, "Unable to determine size of the ICU dat file.\n"},
+        {{SEEK_SET, 100, 0}, "Unable to seek ICU dat file.\n"},
+        {{-1, 1L << 62, 0}, "Unable to allocate enough to read the ICU dat file\n"},
+    };
+    for (Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+        if (c.stream.endPosition > (1L << 40))
+            continue; // the sanitizer's allocator ends the process on an impossible request
+#endif
+        cookie_io_functions_t functions = {nullptr, nullptr, SeekStreamSeek, nullptr};
+        FILE* stream = fopencookie(&c.stream, "rb", functions);
+        ASSERT_NE(stream, nullptr);
+        size_t length = 0;
+        testing::internal::CaptureStderr();
+        uint8_t* block = ReadICUDataFile(stream, &length);
+        std::string log = testing::internal::GetCapturedStderr();
+        fclose(stream);
+        EXPECT_EQ(block, nullptr) << c.log;
+        EXPECT_EQ(log, c.log);
+        free(block);
+    }
+}
+
 TEST(GlobalizationIcuData, ChecksTheCommonDataLayout)
 {
     std::vector<uint8_t> data = ReadFixture();
