@@ -84,7 +84,7 @@ protected:
         m->is_inflated = 1;
         m->dynamic = dynamic;
         // A known signature "void ()", so naming the method in frame text reads no metadata.
-        static VornMethodSignature void_signature = {const_cast<VornType *>(&builtin_types[0]), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {nullptr}};
+        static VornMethodSignature void_signature = {const_cast<VornType *>(&builtin_types[0]), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {nullptr}};
         m->signature = &void_signature;
         owned_.push_back(klass);
         owned_.push_back(inflated);

@@ -13,6 +13,7 @@
 #include "import-test-support.h"
 #include "jit/opt/jit-decompose-typechecks.h"
 #include "jit/driver/jit-driver.h"
+#include "jit/front/jit-import.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-lookup.h"
