@@ -1,9 +1,9 @@
 // Dynamic methods calling C functions through calli with an unmanaged (cdecl) signature made by
 // ILGenerator.EmitCalli; the functions' addresses come from the C library's dlsym and reach the
 // dynamic methods as arguments: abs (int), llabs (long), srand (void result) and rand (no
-// argument), whose sequence must match the one platform invoke sees. A native calling convention
-// outside Winapi..FastCall is refused. Each outcome is printed; each failed check returns its own
-// number, 100 when all pass.
+// argument), whose sequence must match the one platform invoke sees. A null function pointer
+// raises NullReferenceException; a native calling convention outside Winapi..FastCall is refused.
+// Each outcome is printed; each failed check returns its own number, 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'emit-native-calli' {}
 
@@ -122,7 +122,16 @@
     ldloc.2 beq.s NEXT
     ldc.i4.3 ret
   NEXT: ldloc.2 ldc.i4.1 add stloc.2 br.s LOOP
-  DONE: ldc.i4.0 ret
+    // A null function pointer is refused at the call.
+  DONE:
+    .try {
+      ldloc.0 ldc.i4.0 conv.i ldc.i4.5 callvirt instance int32 IntCall::Invoke(native int, int32) pop
+      leave.s NoThrow
+    } catch [System.Private.CoreLib]System.NullReferenceException {
+      pop ldstr "null pointer refused" call void [System.Private.CoreLib]System.Console::WriteLine(string) leave.s Thrown
+    }
+  NoThrow: ldc.i4.s 9 ret
+  Thrown: ldc.i4.0 ret
   }
 
   .method private static int32 CheckLongAbs() cil managed
