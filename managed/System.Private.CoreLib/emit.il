@@ -696,6 +696,35 @@
     .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, class System.Reflection.Emit.SignatureHelper signature) cil managed
     { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::EmitToken(valuetype System.Reflection.Emit.OpCode, object) ret }
 
+    // calli through a native signature: the arguments and the function pointer come off, the
+    // result (unless void) goes on.
+    .method public hidebysig instance void EmitCalli(valuetype System.Reflection.Emit.OpCode opcode,
+        valuetype System.Runtime.InteropServices.CallingConvention unmanagedCallConv, class System.Type returnType,
+        class System.Type[] parameterTypes) cil managed
+    {
+      .maxstack 4
+      .locals init (class System.Reflection.Emit.SignatureHelper h, int32 i)
+      ldnull ldarg.2 ldarg.3
+      call class System.Reflection.Emit.SignatureHelper System.Reflection.Emit.SignatureHelper::GetMethodSigHelper(class System.Reflection.Module,
+          valuetype System.Runtime.InteropServices.CallingConvention, class System.Type) stloc.0
+      ldarg.s parameterTypes brfalse.s Counted
+      br.s Test
+    Next:
+      ldloc.0 ldarg.s parameterTypes ldloc.1 ldelem.ref call instance void System.Reflection.Emit.SignatureHelper::AddArgument(class System.Type)
+      ldloc.1 ldc.i4.1 add stloc.1
+    Test:
+      ldloc.1 ldarg.s parameterTypes ldlen conv.i4 blt.s Next
+    Counted:
+      ldarg.0 ldarg.1 ldloc.0 call instance void System.Reflection.Emit.ILGenerator::EmitToken(valuetype System.Reflection.Emit.OpCode, object)
+      ldarg.0 ldloc.1 ldc.i4.1 add neg call instance void System.Reflection.Emit.ILGenerator::AdjustStack(int32)
+      ldarg.3 brfalse.s Done
+      ldarg.3 ldtoken System.Void call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type) brtrue.s Done
+      ldarg.0 ldc.i4.1 call instance void System.Reflection.Emit.ILGenerator::AdjustStack(int32)
+    Done:
+      ret
+    }
+
     // The variable part of a call's stack effect: its arguments (this included, except for
     // newobj) come off, a result goes on (newobj always pushes its object).
     .method private hidebysig instance void CallEffect(valuetype System.Reflection.Emit.OpCode opcode,
@@ -1305,6 +1334,26 @@
     Test:
       ldloc.1 ldarg.3 ldlen conv.i4 blt.s Next
     Done:
+      ldloc.0 ret
+    }
+
+    // A call-site signature of native code: the unmanaged calling convention (Cdecl, StdCall...)
+    // and the return type (null: void); arguments are added one by one.
+    .method public hidebysig static class System.Reflection.Emit.SignatureHelper GetMethodSigHelper(class System.Reflection.Module mod,
+        valuetype System.Runtime.InteropServices.CallingConvention unmanagedCallConv, class System.Type returnType) cil managed
+    {
+      .maxstack 4
+      .locals init (class System.Reflection.Emit.SignatureHelper h)
+      ldarg.1 ldc.i4.1 blt.s Bad
+      ldarg.1 ldc.i4.5 ble.s Good
+    Bad:
+      ldstr "The unmanaged calling convention is not one of Winapi, Cdecl, StdCall, ThisCall or FastCall"
+      ldstr "unmanagedCallConv" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Good:
+      ldarg.0 ldc.i4.0 ldarg.2 ldnull
+      call class System.Reflection.Emit.SignatureHelper System.Reflection.Emit.SignatureHelper::GetMethodSigHelper(class System.Reflection.Module,
+          valuetype System.Reflection.CallingConventions, class System.Type, class System.Type[]) stloc.0
+      ldloc.0 ldarg.1 stfld int32 System.Reflection.Emit.SignatureHelper::unmanagedCallConv
       ldloc.0 ret
     }
 

@@ -99,16 +99,31 @@
   OK: ldc.i4.0 ret
   }
 
-  .method public static int32 Main() cil managed
+  // The old holders, made on a thread of their own that has ended before they are collected: the
+  // collector scans stacks conservatively, and a stack slot still holding a holder would pin it in
+  // the nursery for good (code compiled for debugging or for profilers keeps every value of a
+  // frame in its own slot to the end; an unoptimized interpreted callee's values stay in its
+  // caller's call area).
+  .method public static void MakeHolders() cil managed noinlining
   {
-    .entrypoint
-    .locals init (int32 round, int32 failed)
     newobj instance void Old::.ctor() stsfld class Old Program::OldObj
     ldsfld class Old Program::OldObj ldflda valuetype Holder Old::Inner ldc.i8 0x123456789 stfld int64 Holder::Tag
     ldc.i4.8 newarr Node stsfld class Node[] Program::OldArr
     ldc.i4.5 newarr Holder stsfld valuetype Holder[] Program::OldStructs
     ldsfld valuetype Holder[] Program::OldStructs ldc.i4.3 ldelema Holder ldc.i8 -5 stfld int64 Holder::Tag
     ldc.i4.4 newarr int32[] stsfld int32[][] Program::Jagged
+    ret
+  }
+
+  .method public static int32 Main() cil managed
+  {
+    .entrypoint
+    .locals init (int32 round, int32 failed)
+    ldnull ldftn void Program::MakeHolders()
+    newobj instance void [System.Private.CoreLib]System.Threading.ThreadStart::.ctor(object, native int)
+    newobj instance void [System.Private.CoreLib]System.Threading.Thread::.ctor(class [System.Private.CoreLib]System.Threading.ThreadStart)
+    dup callvirt instance void [System.Private.CoreLib]System.Threading.Thread::Start()
+    callvirt instance void [System.Private.CoreLib]System.Threading.Thread::Join()
     // The holders are promoted out of the nursery before any young object is stored in them (a
     // nursery that ages its survivors promotes them at the third collection they survive).
     ldc.i4.2 call void [System.Private.CoreLib]System.GC::Collect(int32)

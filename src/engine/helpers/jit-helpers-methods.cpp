@@ -118,6 +118,11 @@ void *vorn_ldftn(VornMethod *method)
 
 void *vorn_get_native_calli_wrapper(VornImage *image, VornMethodSignature *sig, void *func)
 {
+    // A wrapper without an address would look its target up as a platform-invoke method's.
+    if (!func) {
+        vorn_set_pending_exception(vorn_get_exception_null_reference());
+        return nullptr;
+    }
     VornMethodPInvoke piinfo{};
     auto **mspecs = static_cast<VornMarshalSpec **>(vorneg_malloc0(sizeof(VornMarshalSpec *) * (sig->param_count + 1u)));
     VornMethod *wrapper = vorn_marshal_get_native_func_wrapper(image, sig, &piinfo, mspecs, func);

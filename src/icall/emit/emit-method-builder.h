@@ -46,13 +46,6 @@ struct VornEmitMethodBuilder {
     VornString *dllentry;
 };
 
-// A method built by reflection emit that is neither platform invoke nor internal call: the
-// wrapper record (method, IL header, data array) and the assembly that owns its code.
-struct VornEmittedMethod {
-    VornMethodWrapper wrapper;
-    VornAssembly *owner;
-};
-
 // Method attribute and implementation-attribute bits the conversion reads.
 constexpr uint32_t VORN_EMIT_METHOD_STATIC = 0x10;
 constexpr uint32_t VORN_EMIT_METHOD_ABSTRACT = 0x400;

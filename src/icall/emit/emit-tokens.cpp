@@ -394,6 +394,43 @@ void *resolve_array_method(VornObject *obj, VornClass *klass, VornClass **handle
     return method;
 }
 
+// The call-site signature a SignatureHelper stands for: managed calling-convention bits 0x20
+// (this), 0x40 (explicit this) and 0x02 (variable arguments), or a platform-invoke signature when
+// its unmanaged calling convention u is set (CallingConvention 1 to 5, the signature's convention
+// being u - 1); its return type (void when none) and argument types, in the image when one is
+// given. Null with the error set when a type does not convert or u names no convention.
+void *resolve_signature_helper(VornImage *image, VornObject *obj, VornClass **handle_class, VornError *error)
+{
+    VornObject **helper = vorn_handle_new(obj, nullptr);
+    auto *sh = reinterpret_cast<VornReflectionSigHelper *>(*helper);
+    if (sh->unmanaged_call_conv < 0 || sh->unmanaged_call_conv > 5) {
+        vorn_error_set_argument(error, "unmanagedCallConv", "The unmanaged calling convention is not one of 1 to 5");
+        return nullptr;
+    }
+    VornType *ret = &vorn_defaults.void_class->byval_arg;
+    if (sh->return_type) {
+        ret = vorn_reflection_type_handle_vorn_type(vorn_handle_new(sh->return_type, nullptr), error);
+        if (!ret)
+            return nullptr;
+    }
+    sh = reinterpret_cast<VornReflectionSigHelper *>(*helper);
+    VornMethodSignature *sig = parameters_to_signature(image, sh->arguments, nullptr, nullptr, error);
+    if (!sig)
+        return nullptr;
+    sh = reinterpret_cast<VornReflectionSigHelper *>(*helper);
+    sig->explicit_this = (sh->call_conv & 0x40) ? 1 : 0;
+    sig->hasthis = (sh->call_conv & 0x20) ? 1 : 0;
+    if (sh->unmanaged_call_conv) {
+        sig->call_convention = static_cast<uint16_t>(sh->unmanaged_call_conv - 1);
+        sig->pinvoke = 1;
+    } else {
+        sig->call_convention = (sh->call_conv & 0x02) ? VORN_CALL_VARARG : VORN_CALL_DEFAULT;
+    }
+    sig->ret = ret;
+    *handle_class = nullptr;
+    return sig;
+}
+
 bool is_member_builder(VornClass *klass)
 {
     return vorn_is_sre_type_builder(klass) || vorn_is_sre_method_builder(klass) || vorn_is_sre_ctor_builder(klass) ||
@@ -405,9 +442,8 @@ bool is_member_builder(VornClass *klass)
 void *vorn_reflection_resolve_object(VornImage *image, VornObject *obj, VornClass **handle_class,
                                      VornGenericContext *context, VornError *error)
 {
-    // Every item resolved so far is the runtime's own; the image matters to emitted modules'
-    // builders, which are resolved through the module.
-    (void)image;
+    // The image matters to emitted modules' builders, which are resolved through the module, and
+    // holds the signatures of signature helpers.
     error_init(error);
     *handle_class = nullptr;
     if (!obj) {
@@ -433,6 +469,8 @@ void *vorn_reflection_resolve_object(VornImage *image, VornObject *obj, VornClas
         return resolve_member_on_instance(obj, klass, handle_class, context, error);
     if (is_core_emit_class(klass, "VornArrayMethod"))
         return resolve_array_method(obj, klass, handle_class, context, error);
+    if (is_core_emit_class(klass, "SignatureHelper"))
+        return resolve_signature_helper(image, obj, handle_class, error);
     vorn_error_set_invalid_program(error, "Emitted code refers to an object of class %s that stands for no member",
                                    m_class_get_name(klass));
     return nullptr;

@@ -20,6 +20,8 @@
 #include "jit/amd64/amd64-dyncall.h"
 #include "engine/compile/jit-compile-on-demand.h"
 #include "marshal/helpers/marshal-helpers.h"
+#include "marshal/wrappers/function-pointers.h"
+#include "metadata/assembly/assembly.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/debug/stack-frame-info.h"
@@ -27,6 +29,7 @@
 #include "marshal/wrappers/wrapper-types.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/image/metadata-flags.h"
+#include "metadata/types/marshal-descriptor.h"
 #include "metadata/types/method-signature.h"
 #include "utils/threads/vorn-context.h"
 #include "utils/threads/vorn-threads-coop.h"
@@ -253,6 +256,38 @@ bool do_jit_call(InterpFrame *frame, InterpMethod *target, void *ret, void *args
     bool no_transition = false;
     call_native(info->sig, info->cinfo, info->addr, frame, ret, args, false, &no_transition);
     return true;
+}
+
+namespace {
+
+// The image a native-function wrapper of method's call sites belongs to: an emitted dynamic
+// method's owning assembly's, else its class's.
+VornImage *calling_image(VornMethod *method)
+{
+    if (method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD) {
+        VornAssembly *owner = reinterpret_cast<VornEmittedMethod *>(method)->owner;
+        if (owner && owner->image)
+            return owner->image;
+    }
+    return method->klass->image;
+}
+
+} // namespace
+
+InterpMethod *vorn_interp_get_native_func_wrapper(InterpMethod *caller, VornMethodSignature *sig, void *addr)
+{
+    // Wrappers are made for closed signatures only; a dynamic method's call sites have no others.
+    if (sig->is_inflated)
+        return nullptr;
+    VornMethodPInvoke piinfo{};
+    auto **mspecs = static_cast<VornMarshalSpec **>(vorneg_malloc0(sizeof(VornMarshalSpec *) * (sig->param_count + 1u)));
+    VornMethod *wrapper =
+        vorn_marshal_get_native_func_wrapper(calling_image(caller->method), sig, &piinfo, mspecs, addr);
+    for (uint32_t i = 0; i <= sig->param_count; i++)
+        if (mspecs[i])
+            vorn_metadata_free_marshal_spec(mspecs[i]);
+    vorneg_g_free(mspecs);
+    return wrapper ? vorn_interp_get_imethod(wrapper) : nullptr;
 }
 
 void interp_throw(ThreadContext *context, VornObject *exception, InterpFrame *frame, VornInterpThrowKind kind)

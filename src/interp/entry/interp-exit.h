@@ -37,6 +37,11 @@ void call_native(VornMethodSignature *sig, CallInfo *cinfo, void *addr, InterpFr
 // false, with error set, when it cannot be compiled.
 bool do_jit_call(InterpFrame *frame, InterpMethod *target, void *ret, void *args, VornError *error);
 
+// The method a native call site of a dynamic method's code goes through: a wrapper that calls
+// addr with the call site's platform-invoke signature sig, made in the image of caller's owning
+// assembly (its class's image when it records none). Null when no wrapper can be made for sig.
+InterpMethod *vorn_interp_get_native_func_wrapper(InterpMethod *caller, VornMethodSignature *sig, void *addr);
+
 // Hands an exception thrown in frame (whose state.ip is one unit past the throwing instruction)
 // to the engine's dispatcher, with an interpreter-exit record naming frame linked for the
 // dispatcher's walk. Returns, with the context's resume state set, when the handler is in this

@@ -180,6 +180,12 @@ VornObject *not_yet_executable(int opcode)
     return vorn_get_exception_execution_engine(text);
 }
 
+VornObject *no_native_wrapper()
+{
+    return vorn_exception_from_name_msg(vorn_get_corlib(), "System", "InvalidProgramException",
+                                        "No native-call wrapper for the signature.");
+}
+
 // Whether v lies outside [low, high], both read as C (a zero low bound of an unsigned C is no test).
 template <typename C, typename L, typename H>
 bool outside(C v, L low, H high)
@@ -817,7 +823,7 @@ bool interp_run_filter(VornStackFrameInfo *frame, VornObject *ex, int clause_ind
     X_NAME(REFANYVAL) X_NAME(RET_LOCALLOC) X_NAME(RET_VOID_LOCALLOC) X_NAME(RET_VT_LOCALLOC) X_NAME(CALLVIRT_FAST)  \
     X_NAME(CALL_DELEGATE) X_NAME(CALLI) X_NAME(JMP) X_NAME(TAILCALL) X_NAME(TAILCALL_VIRT) X_NAME(LDFTN)           \
     X_NAME(LDFTN_ADDR) X_NAME(LDFTN_DYNAMIC) X_NAME(LDVIRTFTN) X_NAME(LD_DELEGATE_METHOD_PTR)                      \
-    X_NAME(LDVIRTFTN_DELEGATE) X_NAME(CALL_VARARG) X_NAME(INIT_ARGLIST) X_NAME(VORN_JIT_CALL2) X_NAME(VORN_ICALL) X_NAME(CALLI_NAT_FAST) X_NAME(CALLI_NAT) X_NAME(VORN_JIT_CALL) X_NAME(RET_I4_IMM) X_NAME(RET_I8_IMM)                      \
+    X_NAME(LDVIRTFTN_DELEGATE) X_NAME(CALL_VARARG) X_NAME(INIT_ARGLIST) X_NAME(VORN_JIT_CALL2) X_NAME(VORN_ICALL) X_NAME(CALLI_NAT_FAST) X_NAME(CALLI_NAT) X_NAME(CALLI_NAT_DYNAMIC) X_NAME(VORN_JIT_CALL) X_NAME(RET_I4_IMM) X_NAME(RET_I8_IMM)                      \
     EXEC_TEST_BRANCH_SP_OPS(X_NAME) EXEC_COMPARE_BRANCH_SP_OPS(X_NAME) EXEC_COMPARE_BRANCH_IMM_SP_OPS(X_NAME)      \
     EXEC_ROTATE_OPS(X_NAME) EXEC_BIT_COUNT_OPS(X_NAME) X_NAME(ADD_MUL_I4_IMM) X_NAME(ADD_MUL_I8_IMM) X_NAME(FMA)    \
     X_NAME(FMAF) X_NAME(SCALEB) X_NAME(SCALEBF) X_NAME(VORN_LDPTR) X_NAME(VORN_LDDOMAIN) X_NAME(VORN_MEMORY_BARRIER) \
@@ -2233,6 +2239,19 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     ves_pinvoke_method(ITEM(ip[4], VornMethodSignature *), VAR(ip[3], void *), frame, locals + DREG, locals + SREG1,
                        ip[6], &frame->imethod->data_items[ip[7]], &gc_transition);
     AFTER_CALL_OUT(ip + 8);
+    // A dynamic method's native call goes through a wrapper made for its signature and address,
+    // called like any interpreted method with the same arguments.
+    HANDLER(CALLI_NAT_DYNAMIC)
+    {
+        void *func = VAR(ip[3], void *);
+        if (!func)
+            THROW(vorn_get_exception_null_reference());
+        InterpMethod *wrapper =
+            vorn_interp_get_native_func_wrapper(frame->imethod, ITEM(ip[4], VornMethodSignature *), func);
+        if (!wrapper)
+            THROW(no_native_wrapper());
+        CALL_INTERPRETED(wrapper, DREG, SREG1, ip + 5);
+    }
 call_compiled:
     {
         frame->state.ip = call_next;

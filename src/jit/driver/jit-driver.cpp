@@ -404,6 +404,25 @@ static bool create_vars(VornCfg *cfg, VornMethodSignature *sig)
     return cfg->exception_type == VORN_EXCEPTION_NONE;
 }
 
+// Debugger-friendly code, asked for by the debug options or by a profiler that reads arguments
+// and results at entry and leave: no inlining, propagation or dead-code removal, and every
+// variable keeps its own register or stack slot, its definitions and the block order, and stays
+// live to the end of the code.
+static void apply_debugging_switches(VornCfg *cfg)
+{
+    bool contexts = cfg->profiler_call_flags & (VORN_PROFILER_CALL_ENTER_CONTEXT | VORN_PROFILER_CALL_LEAVE_CONTEXT);
+    if (!mini_get_debug_options()->mdb_optimizations && !contexts)
+        return;
+    cfg->opt &= ~(VORN_OPT_INLINE | VORN_OPT_CONSPROP | VORN_OPT_COPYPROP | VORN_OPT_DEADCE);
+    cfg->disable_reuse_registers = 1;
+    cfg->disable_reuse_stack_slots = 1;
+    cfg->disable_vreg_to_lvreg = 1;
+    cfg->disable_deadce_vars = 1;
+    cfg->disable_initlocals_opt = 1;
+    cfg->disable_out_of_line_bblocks = 1;
+    cfg->extend_live_ranges = 1;
+}
+
 // Steps of the set-up that can fail: signature, header, variables.
 static bool set_up_unit(VornCfg *cfg)
 {
@@ -434,6 +453,7 @@ static bool set_up_unit(VornCfg *cfg)
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
         return false;
     }
+    apply_debugging_switches(cfg);
     mini_gc_init_cfg(cfg);
     cfg->stack_temp_table = static_cast<uint16_t *>(
         vorn_mempool_alloc0(cfg->mempool, sizeof(uint16_t) * 9 * (cfg->method_header->max_stack + 1)));
@@ -798,6 +818,15 @@ static void spill_global_vars(VornCfg *cfg)
     cfg->need_local_opts = need;
 }
 
+// Under the debugging switches every variable is reported live up to the end of the code.
+static bool extends_live_ranges(VornCfg *cfg) { return cfg->extend_live_ranges; }
+
+static void extend_live_ranges(VornCfg *cfg)
+{
+    for (uint32_t i = 0; i < cfg->num_vars; ++i)
+        cfg->var_records[i].native_range_end = cfg->code_length;
+}
+
 static void run_create_jit_info(VornCfg *cfg)
 {
     mini_gshared_info_finish(cfg);
@@ -878,6 +907,7 @@ const VornPass vorn_jit_passes[] = {
     {38, nullptr, nullptr, 0, nullptr, vorn_insert_branches_between_bblocks, 0},
     {40, "JIT/codegen", "codegen", 0, nullptr, vorn_codegen, 0},
     {41, "JIT/create_jit_info", nullptr, 0, nullptr, run_create_jit_info, 0},
+    {42, nullptr, nullptr, 0, extends_live_ranges, extend_live_ranges, 0},
     {43, "JIT/gc_create_gc_map", nullptr, 0, nullptr, mini_gc_create_gc_map, 0},
     {44, "JIT/save_seq_point_info", nullptr, 0, nullptr, save_seq_points, 0},
     {45, nullptr, nullptr, 0, nullptr, vorn_lldb_save_method_info, 0},

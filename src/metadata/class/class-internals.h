@@ -18,6 +18,7 @@
 
 struct GList;
 struct GSList;
+struct VornAssembly;
 struct VornMemManager;
 struct VornMethodHeader;
 
@@ -206,6 +207,15 @@ struct VornMethodWrapper {
     VornMethodHeader *header;
     VornMemManager *mem_manager; // owns the wrapper and what it holds; null when its image does
     void **method_data;
+};
+
+// A method built by reflection emit that is neither platform invoke nor internal call: the
+// wrapper record (method, IL header, data array) and the assembly that owns its code (null for a
+// dynamic method without a module or owner type). Every emitted dynamic method (wrapper kind
+// VORN_WRAPPER_DYNAMIC_METHOD) is one of these.
+struct VornEmittedMethod {
+    VornMethodWrapper wrapper;
+    VornAssembly *owner;
 };
 
 // The memory manager a generated method names as its owner, or null (not a wrapper, or one

@@ -353,9 +353,11 @@ TEST(CallTraceEndToEnd, TracedProgramPairsItsLinesAndStillReturns100)
     EXPECT_EQ(run.status, 100) << run.out;
     int pairs = 0;
     expect_nested_pairs(run.out, &pairs);
-    EXPECT_EQ(pairs, 11) << run.out;
+    // Traced methods are compiled without inlining: the constructor Main calls has its own lines.
+    EXPECT_EQ(pairs, 12) << run.out;
     for (const char *expected :
-         {R"(ENTER:c Program:Add \(int,int\)\(5, 7\))", R"(LEAVE:c Program:Big \(\)\(lresult=0x       123456789)",
+         {R"(ENTER:c Program:Add \(int,int\)\(5, 7\))",
+          R"(ENTER:c Program:\.ctor \(\)\(this:0x[0-9a-f]+\[\.Program [^\]]*\]\))", R"(LEAVE:c Program:Big \(\)\(lresult=0x       123456789)",
           R"(ENTER:c Program:Length \(string\)\(\[STRING:0x[0-9a-f]+:hi\]\))",
           R"(ENTER:c Program:Length \(string\)\(\[STRING:null\]\))",
           R"(ENTER:c Program:Unbox \(object\)\(\[INT32:0x[0-9a-f]+:7\]\))",

@@ -13,6 +13,7 @@
 #include "icall/emit/emit-dynamic-image.h"
 #include "icall/emit/emit-layouts.h"
 #include "icall/emit/emit-signatures.h"
+#include "icall/emit/emit-tokens.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
@@ -331,6 +332,72 @@ TEST(SignatureHelperIcalls, ClassWithoutModuleIsAnArgumentError)
     EXPECT_EQ(ves_icall_SignatureHelper_get_signature_field(plain, &error), nullptr);
     EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT);
     vorn_error_cleanup(&error);
+}
+
+// A SignatureHelper resolves to the call-site signature it describes: the managed convention's
+// this, explicit-this and vararg bits, or with an unmanaged convention u (1 to 5) a platform-invoke
+// signature of convention u - 1; its return type (void when none) and arguments.
+TEST(SignatureHelperResolution, CallSiteSignatureOfTheConventions)
+{
+    VornHandleFrame frame;
+    VornClass *i4 = vorn_defaults.int32_class;
+    VornClass *i8 = vorn_defaults.int64_class;
+    const struct {
+        const char *what;
+        int32_t call_conv, unmanaged;
+        VornClass *ret;
+        int call_convention;
+        bool hasthis, explicit_this, pinvoke;
+    } cases[] = {
+        {"default", 0, 0, i4, VORN_CALL_DEFAULT, false, false, false},
+        {"this", 0x20, 0, nullptr, VORN_CALL_DEFAULT, true, false, false},
+        {"explicit this", 0x60, 0, i4, VORN_CALL_DEFAULT, true, true, false},
+        {"vararg", 0x02, 0, i8, VORN_CALL_VARARG, false, false, false},
+        {"winapi", 0, 1, i4, VORN_CALL_DEFAULT, false, false, true},
+        {"cdecl", 0, 2, i8, VORN_CALL_C, false, false, true},
+        {"cdecl over the vararg bit", 0x02, 2, i4, VORN_CALL_C, false, false, true},
+        {"fastcall", 0, 5, nullptr, VORN_CALL_FASTCALL, false, false, true},
+    };
+    for (const auto &c : cases) {
+        VornObject **helper = new_helper(nullptr, {i4, i8});
+        auto *sh = reinterpret_cast<VornReflectionSigHelper *>(*helper);
+        sh->call_conv = c.call_conv;
+        sh->unmanaged_call_conv = c.unmanaged;
+        if (c.ret)
+            vorn_gc_wbarrier_set_field_internal(*helper, &sh->return_type, type_object(c.ret));
+        VornClass *handle_class = vorn_defaults.object_class;
+        VornError error;
+        auto *sig = static_cast<VornMethodSignature *>(
+            vorn_reflection_resolve_object(nullptr, *helper, &handle_class, nullptr, &error));
+        ASSERT_TRUE(is_ok(&error)) << c.what;
+        ASSERT_NE(sig, nullptr) << c.what;
+        EXPECT_EQ(handle_class, nullptr) << c.what;
+        EXPECT_EQ(sig->call_convention, c.call_convention) << c.what;
+        EXPECT_EQ(sig->hasthis, c.hasthis) << c.what;
+        EXPECT_EQ(sig->explicit_this, c.explicit_this) << c.what;
+        EXPECT_EQ(sig->pinvoke, c.pinvoke) << c.what;
+        EXPECT_EQ(sig->ret, m_class_get_byval_arg(c.ret ? c.ret : vorn_defaults.void_class)) << c.what;
+        ASSERT_EQ(sig->param_count, 2) << c.what;
+        EXPECT_EQ(sig->params[0], m_class_get_byval_arg(i4)) << c.what;
+        EXPECT_EQ(sig->params[1], m_class_get_byval_arg(i8)) << c.what;
+        vorneg_g_free(sig);
+    }
+}
+
+TEST(SignatureHelperResolution, UnknownUnmanagedConventionIsRefused)
+{
+    VornHandleFrame frame;
+    for (int32_t unmanaged : {-1, 6, 0x7fffffff}) {
+        VornObject **helper = new_helper(nullptr, {vorn_defaults.int32_class});
+        reinterpret_cast<VornReflectionSigHelper *>(*helper)->unmanaged_call_conv = unmanaged;
+        VornClass *handle_class = nullptr;
+        VornError error;
+        EXPECT_EQ(vorn_reflection_resolve_object(nullptr, *helper, &handle_class, nullptr, &error), nullptr) << unmanaged;
+        EXPECT_FALSE(is_ok(&error)) << unmanaged;
+        EXPECT_NE(strstr(vorn_error_get_message(&error), "The unmanaged calling convention is not one of 1 to 5"), nullptr)
+            << unmanaged;
+        vorn_error_cleanup(&error);
+    }
 }
 
 TEST(ParameterSignature, CountsTypesAndModifiers)

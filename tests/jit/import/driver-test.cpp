@@ -7,6 +7,7 @@
 
 #include "arch/amd64/amd64-cpu.h"
 #include "eglib/glib.h"
+#include "engine/runtime/debug-options.h"
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
 #include "jit/ir/jit-print.h"
@@ -335,7 +336,7 @@ TEST_F(JitDriverFixture, PassTable)
     EXPECT_TRUE(seen_import);
     // The steps whose passes are built all run: from import through code generation, the JIT
     // info and publication.
-    for (int step : {1, 2, 3, 4, 5, 7, 9, 10, 14, 15, 16, 17, 32, 33, 34, 36, 37, 38, 40, 41, 43, 44, 47}) {
+    for (int step : {1, 2, 3, 4, 5, 7, 9, 10, 14, 15, 16, 17, 32, 33, 34, 36, 37, 38, 40, 41, 42, 43, 44, 47}) {
         bool built = false;
         for (int i = 0; i < vorn_jit_pass_count; ++i)
             built |= vorn_jit_passes[i].step == step && vorn_jit_passes[i].run != nullptr;
@@ -346,6 +347,39 @@ TEST_F(JitDriverFixture, PassTable)
     EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE);
     EXPECT_TRUE(cfg->method_to_ir_done);
     vorn_destroy_compile(cfg);
+}
+
+// Debugger-friendly code: the debug option drops inlining, propagation and dead-code removal,
+// keeps every variable in its own register or slot, and reports every variable live to the end of
+// the code; without it the options stay and the variables keep their own ranges.
+TEST_F(JitDriverFixture, DebuggerFriendlyCode)
+{
+    constexpr uint32_t dropped = VORN_OPT_INLINE | VORN_OPT_CONSPROP | VORN_OPT_COPYPROP | VORN_OPT_DEADCE;
+    ASSERT_EQ(VORN_OPT_BUILTIN_DEFAULT & dropped, dropped);
+    VornDebugOptions *dbg = mini_get_debug_options();
+    int32_t saved = dbg->mdb_optimizations;
+    for (int32_t friendly : {1, 0}) {
+        dbg->mdb_optimizations = friendly;
+        VornCfg *cfg = compile_native(fixture_method("Golden", "ByteLocalConvU1"));
+        dbg->mdb_optimizations = saved;
+        ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(cfg);
+        EXPECT_EQ(cfg->opt & dropped, friendly ? 0u : dropped) << friendly;
+        for (bool on : {bool(cfg->disable_reuse_registers), bool(cfg->disable_reuse_stack_slots),
+                        bool(cfg->disable_vreg_to_lvreg), bool(cfg->disable_deadce_vars),
+                        bool(cfg->disable_initlocals_opt), bool(cfg->disable_out_of_line_bblocks),
+                        bool(cfg->extend_live_ranges)})
+            EXPECT_EQ(on, friendly != 0);
+        ASSERT_GT(cfg->num_vars, 0u);
+        ASSERT_GT(cfg->code_length, 0);
+        uint32_t to_end = 0;
+        for (uint32_t i = 0; i < cfg->num_vars; ++i)
+            to_end += cfg->var_records[i].native_range_end == cfg->code_length;
+        if (friendly)
+            EXPECT_EQ(to_end, cfg->num_vars);
+        else
+            EXPECT_LT(to_end, cfg->num_vars);
+        destroy_native(cfg);
+    }
 }
 
 TEST_F(JitDriverFixture, ClassQueries)
