@@ -119,7 +119,8 @@ template <bool Evacuate> inline bool par_copy_or_mark(GCObject **slot, GCObject 
             return true;
         return par_copy_step(slot, obj, queue);
     }
-    if (Evacuate && (word & SGEN_FORWARDED_BIT)) {
+    // Followed without evacuation too: see the serial rule.
+    if (word & SGEN_FORWARDED_BIT) {
         *slot = (GCObject *)(word & ~SGEN_VTABLE_BITS_MASK);
         return false;
     }

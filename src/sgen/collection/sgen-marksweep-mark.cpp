@@ -79,7 +79,9 @@ template <bool Evacuate> inline bool copy_or_mark(GCObject **slot, GCObject *obj
     if (sgen_ptr_in_nursery(obj))
         return copy_or_mark_nursery(slot, obj, queue);
     mword word = sgen_vtable_word(obj);
-    if (Evacuate && (word & SGEN_FORWARDED_BIT)) {
+    // Followed without evacuation too: a class that evacuated earlier in this collection and
+    // then stopped (a refused copy) leaves forwarded objects behind.
+    if (word & SGEN_FORWARDED_BIT) {
         *slot = (GCObject *)(word & ~SGEN_VTABLE_BITS_MASK);
         return false;
     }

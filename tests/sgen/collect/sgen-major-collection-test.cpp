@@ -286,6 +286,35 @@ TEST(MajorCollectionTest, AnEvacuationWithoutSpacePinsTheObjectAndStopsItsClass)
     });
 }
 
+// A class that moved some of its objects and then stopped evacuating (a refused copy stops it)
+// leaves forwarded objects in its blocks: the marking without evacuation that runs for the rest
+// of the collection follows them to their copies instead of reading a forwarded header.
+TEST(MajorCollectionTest, MarkingAfterAnEvacuationStoppedFollowsTheObjectsItMoved)
+{
+    expect_child_passes(MAJOR_PARAMS, nullptr, [] {
+        int failures = 0;
+        GCVTable *ref24 = vtable("Ref24");
+        GCObject *moved = major_alloc_object(ref24, 24, true);
+        GCObject *holder = major_alloc_object(ref24, 24, true);
+        int index = MS_BLOCK_FOR_OBJ(moved)->size_class;
+        SgenGrayQueue queue;
+        sgen_gray_object_queue_init(&queue, nullptr, true);
+        evacuate_block_obj_sizes[index] = 1;
+        GCObject *copy = moved;
+        major_copy_or_mark_object_canonical(&copy, &queue);
+        CHILD_CHECK(failures, copy != moved && SGEN_OBJECT_IS_FORWARDED(moved) == copy);
+        evacuate_block_obj_sizes[index] = 0;
+        ref(holder, 2) = moved;
+        GRAY_OBJECT_ENQUEUE(&queue, holder, sgen_obj_get_descriptor_safe(holder), false);
+        drain_gray_stack(&queue);
+        CHILD_CHECK(failures, ref(holder, 2) == copy);
+        CHILD_CHECK(failures, major_is_object_live(copy));
+        CHILD_CHECK(failures, !major_is_object_live(moved));
+        sgen_gray_object_queue_dispose(&queue);
+        return failures;
+    });
+}
+
 TEST(MajorCollectionTest, FailedPromotionsInAMajorCollectionLeadToAnExcessivePinningCollection)
 {
     expect_child_passes(MAJOR_PARAMS, nullptr, [] {

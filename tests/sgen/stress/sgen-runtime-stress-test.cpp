@@ -229,12 +229,8 @@ const Config CONFIGS[] = {
     // concurrent-parallel major collector; a quarter of the collections each (the pressure
     // rounds fill 16 MiB nurseries).
     {"major=marksweep,minor=simple-par,nursery-size=16m,max-heap-size=16m", nullptr, 41, 6, 1, 10, 4},
-    // Disabled below: one of three full suite runs ended here on a scanned object with no valid descriptor
-    // ("should not be reached" in the object scan) when workers refused a block keep objects in
-    // place while concurrent-parallel marking runs; the fault is not found yet.
     {"major=marksweep-conc-par,minor=simple-par,nursery-size=16m,max-heap-size=16m", nullptr, 42, 6, 1, 10, 4},
 };
-constexpr uint32_t kKnownFaultSeed = 42;
 
 class SgenRuntimeStress : public ::testing::TestWithParam<Config> {};
 
@@ -257,8 +253,7 @@ void PrintTo(const Config &c, std::ostream *os) { *os << c.params << (c.debug ? 
 
 INSTANTIATE_TEST_SUITE_P(Configurations, SgenRuntimeStress, ::testing::ValuesIn(CONFIGS),
                          [](const ::testing::TestParamInfo<Config> &info) {
-                             std::string name = "Seed" + std::to_string(info.param.seed);
-                             return info.param.seed == kKnownFaultSeed ? "DISABLED_" + name : name;
+                             return "Seed" + std::to_string(info.param.seed);
                          });
 
 } // namespace
