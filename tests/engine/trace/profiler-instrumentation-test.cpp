@@ -145,9 +145,9 @@ TEST(ProfilerInstrumentation, ThisComesFirstAndTheResultIsCaptured)
     EXPECT_EQ(events[1].result, 12);
 }
 
-// A method compiled for a profiler that asks for call contexts records where its arguments and
-// locals live, without the debug option; a local the compiler folded into a register of its own
-// is recorded as unavailable and reads as nothing.
+// A method compiled for a profiler that asks for call contexts is compiled debugger-friendly and
+// records where its arguments and locals live, without the debug option: the local keeps a home
+// of its own, and the profiler reads it at the leave event.
 TEST(ProfilerInstrumentation, ContextsKeepVariableLocations)
 {
     install_test_profiler();
@@ -164,8 +164,8 @@ TEST(ProfilerInstrumentation, ContextsKeepVariableLocations)
     EXPECT_EQ(info->num_params, 1u);
     ASSERT_EQ(info->num_locals, 1u);
     EXPECT_NE(info->params[0].index, 0u) << "the argument has a recorded home";
-    EXPECT_EQ(info->locals[0].index, 0x30000000u) << "the local became a register value";
-    EXPECT_FALSE(events[1].local0_read);
+    EXPECT_NE(info->locals[0].index, 0x30000000u) << "the local keeps a home";
+    EXPECT_TRUE(events[1].local0_read);
     vorn_debug_free_method_jit_info(info);
 }
 
