@@ -111,6 +111,13 @@ int32_t GetNumericPattern(const UNumberFormat* pNumberFormat, const char* const 
     return NumericPatternIndex(&table, shortForm);
 }
 
+int32_t GetPatternIndexOfFormat(const UNumberFormat* format, const NumericPatternTable* table, bool isNegative,
+                                int32_t defaultIndex)
+{
+    int32_t index = format != nullptr ? GetNumericPattern(format, table->entries, table->count, isNegative) : -1;
+    return index >= 0 ? index : defaultIndex;
+}
+
 // The pattern index of a number format of the given style, or the default when the format
 // cannot be opened or its pattern matches no entry.
 static int32_t GetPatternIndexOrDefault(const char* locale, UNumberFormatStyle style, const NumericPatternTable& table,
@@ -118,12 +125,10 @@ static int32_t GetPatternIndexOrDefault(const char* locale, UNumberFormatStyle s
 {
     UErrorCode status = U_ZERO_ERROR;
     UNumberFormat* format = unum_open(style, nullptr, 0, locale, nullptr, &status);
-    int32_t index = -1;
-    if (U_SUCCESS(status))
-        index = GetNumericPattern(format, table.entries, table.count, isNegative);
+    int32_t index = GetPatternIndexOfFormat(U_SUCCESS(status) ? format : nullptr, &table, isNegative, defaultIndex);
     if (format != nullptr)
         unum_close(format);
-    return index >= 0 ? index : defaultIndex;
+    return index;
 }
 
 // --- Locale strings ----------------------------------------------------------------------
@@ -393,12 +398,8 @@ static int32_t GetCalendarAttribute(const char* locale, UCalendarAttribute attri
     return result;
 }
 
-// Managed first-week rule: 0 first day, 1 first full week, 2 first four-day week.
-static int32_t GetFirstWeekOfYearRule(const char* locale, UErrorCode* status)
+int32_t FirstWeekOfYearRule(int32_t minimalDays, UErrorCode* status)
 {
-    int32_t minimalDays = GetCalendarAttribute(locale, UCAL_MINIMAL_DAYS_IN_FIRST_WEEK, status);
-    if (U_FAILURE(*status))
-        return 0;
     if (minimalDays == 1)
         return 0;
     if (minimalDays == 7)
@@ -407,6 +408,12 @@ static int32_t GetFirstWeekOfYearRule(const char* locale, UErrorCode* status)
         return 2;
     *status = U_UNSUPPORTED_ERROR;
     return 0;
+}
+
+static int32_t GetFirstWeekOfYearRule(const char* locale, UErrorCode* status)
+{
+    int32_t minimalDays = GetCalendarAttribute(locale, UCAL_MINIMAL_DAYS_IN_FIRST_WEEK, status);
+    return U_SUCCESS(*status) ? FirstWeekOfYearRule(minimalDays, status) : 0;
 }
 
 static int32_t GetLocaleIntForId(const char* locale, int32_t id, UErrorCode* status)

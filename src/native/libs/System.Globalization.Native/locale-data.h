@@ -7,6 +7,8 @@
 #include <unicode/unum.h>
 #include <unicode/utypes.h>
 
+#include "platform/number-patterns.h"
+
 // Identifiers of GlobalizationNative_GetLocaleInfoString.
 enum LocaleStringData : int32_t {
     LocaleString_LocalizedDisplayName = 2,
@@ -88,3 +90,13 @@ int32_t GetNumericPattern(const UNumberFormat* pNumberFormat, const char* const 
 // The short form ("n", "C", ' ', '%', '(', ')', '-') of a number pattern's positive or negative
 // part, written NUL-terminated into shortForm; false when it has no 1 to 5 characters.
 bool GetShortPatternForm(const UChar* pattern, int32_t patternLength, bool isNegative, char shortForm[6]);
+
+// The index of the short form of the format's pattern in the table; defaultIndex when the
+// format is null (it could not be opened) or its pattern matches no entry.
+int32_t GetPatternIndexOfFormat(const UNumberFormat* format, const NumericPatternTable* table, bool isNegative,
+                                int32_t defaultIndex);
+
+// The managed first-week rule for ICU's minimal days in the first week: 1 gives 0 (first day),
+// 7 gives 1 (first full week), any other count of 4 or more gives 2 (first four-day week); 2, 3
+// and counts below 1 set U_UNSUPPORTED_ERROR.
+int32_t FirstWeekOfYearRule(int32_t minimalDays, UErrorCode* status);

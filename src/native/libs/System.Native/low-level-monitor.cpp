@@ -35,19 +35,19 @@ extern "C" void SystemNative_LowLevelMonitor_Destroy(LowLevelMonitor *monitor)
     free(monitor);
 }
 
-extern "C" void SystemNative_LowLevelMonitor_Acquire(LowLevelMonitor *monitor)
+extern "C" int32_t SystemNative_LowLevelMonitor_Acquire(LowLevelMonitor *monitor)
 {
-    pthread_mutex_lock(&monitor->mutex);
+    return pthread_mutex_lock(&monitor->mutex);
 }
 
-extern "C" void SystemNative_LowLevelMonitor_Release(LowLevelMonitor *monitor)
+extern "C" int32_t SystemNative_LowLevelMonitor_Release(LowLevelMonitor *monitor)
 {
-    pthread_mutex_unlock(&monitor->mutex);
+    return pthread_mutex_unlock(&monitor->mutex);
 }
 
-extern "C" void SystemNative_LowLevelMonitor_Wait(LowLevelMonitor *monitor)
+extern "C" int32_t SystemNative_LowLevelMonitor_Wait(LowLevelMonitor *monitor)
 {
-    pthread_cond_wait(&monitor->condition, &monitor->mutex);
+    return pthread_cond_wait(&monitor->condition, &monitor->mutex);
 }
 
 extern "C" int32_t SystemNative_LowLevelMonitor_TimedWait(LowLevelMonitor *monitor, int32_t timeoutMilliseconds)
@@ -58,8 +58,10 @@ extern "C" int32_t SystemNative_LowLevelMonitor_TimedWait(LowLevelMonitor *monit
     return pthread_cond_timedwait_relative_np(&monitor->condition, &monitor->mutex, &relative) == 0 ? 1 : 0;
 }
 
-extern "C" void SystemNative_LowLevelMonitor_Signal_Release(LowLevelMonitor *monitor)
+// The mutex is released even when the signal fails; the first failure is reported.
+extern "C" int32_t SystemNative_LowLevelMonitor_Signal_Release(LowLevelMonitor *monitor)
 {
-    pthread_cond_signal(&monitor->condition);
-    pthread_mutex_unlock(&monitor->mutex);
+    int signalled = pthread_cond_signal(&monitor->condition);
+    int released = pthread_mutex_unlock(&monitor->mutex);
+    return signalled != 0 ? signalled : released;
 }

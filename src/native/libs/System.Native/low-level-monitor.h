@@ -11,12 +11,14 @@ struct LowLevelMonitor {
     pthread_cond_t condition;
 };
 
+// Acquire, release, wait and signal-and-release return the platform call's status (0 on
+// success); the managed callers do not use it.
 extern "C" {
 LowLevelMonitor *SystemNative_LowLevelMonitor_Create(void);
 void SystemNative_LowLevelMonitor_Destroy(LowLevelMonitor *monitor);
-void SystemNative_LowLevelMonitor_Acquire(LowLevelMonitor *monitor);
-void SystemNative_LowLevelMonitor_Release(LowLevelMonitor *monitor);
-void SystemNative_LowLevelMonitor_Wait(LowLevelMonitor *monitor);
+int32_t SystemNative_LowLevelMonitor_Acquire(LowLevelMonitor *monitor);
+int32_t SystemNative_LowLevelMonitor_Release(LowLevelMonitor *monitor);
+int32_t SystemNative_LowLevelMonitor_Wait(LowLevelMonitor *monitor);
 int32_t SystemNative_LowLevelMonitor_TimedWait(LowLevelMonitor *monitor, int32_t timeoutMilliseconds);
-void SystemNative_LowLevelMonitor_Signal_Release(LowLevelMonitor *monitor);
+int32_t SystemNative_LowLevelMonitor_Signal_Release(LowLevelMonitor *monitor);
 }

@@ -80,12 +80,17 @@ extern "C" double SystemNative_GetCpuUtilization(CpuUsageRecord *previousCpuInfo
     return result;
 }
 
+int64_t sysnative_ticks_of(const struct timeval &tv)
+{
+    return static_cast<int64_t>(tv.tv_sec) * 10000000 + static_cast<int64_t>(tv.tv_usec) * 10;
+}
+
 extern "C" int64_t SystemNative_GetSystemTimeAsTicks(void)
 {
     struct timeval tv;
     if (gettimeofday(&tv, nullptr) != 0)
         return 0;
-    return static_cast<int64_t>(tv.tv_sec) * 10000000 + static_cast<int64_t>(tv.tv_usec) * 10;
+    return sysnative_ticks_of(tv);
 }
 
 extern "C" int32_t SystemNative_GetDomainName(char *name, int32_t nameLength)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/time.h>
 #include <sys/types.h>
 
 // CPU usage at the previous sample (layout fixed by the managed library); zero-filled before
@@ -34,3 +35,7 @@ uint32_t SystemNative_GetEGid(void);
 int32_t SystemNative_GetGroups(int32_t ngroups, uint32_t *groups);
 char *SystemNative_GetEnv(const char *variable);
 }
+
+// Wall-clock time in 100-nanosecond ticks since 1970-01-01 UTC: seconds × 10,000,000 plus
+// microseconds × 10.
+int64_t sysnative_ticks_of(const struct timeval &tv);

@@ -145,6 +145,21 @@ TEST(GlobalizationCalendars, EraNamesOfTheJapaneseCalendar)
               Enumerate("en", CalendarId_GREGORIAN, CalendarData_AbbrevEraNames, &result));
 }
 
+// No locale up to the root has narrow era names for the Korean calendar, so its abbreviated era
+// names are its full era names.
+TEST(GlobalizationCalendars, AbbreviatedErasFallBackToTheFullNames)
+{
+    for (const char* locale : {"ko-KR", "en-US", "ja"}) {
+        int32_t fullResult = 0, abbrevResult = 0;
+        std::vector<std::string> full = Enumerate(locale, CalendarId_KOREA, CalendarData_EraNames, &fullResult);
+        std::vector<std::string> abbrev = Enumerate(locale, CalendarId_KOREA, CalendarData_AbbrevEraNames, &abbrevResult);
+        EXPECT_EQ(fullResult, 1) << locale;
+        EXPECT_EQ(abbrevResult, 1) << locale;
+        EXPECT_FALSE(full.empty()) << locale;
+        EXPECT_EQ(abbrev, full) << locale;
+    }
+}
+
 TEST(GlobalizationCalendars, JapaneseEras)
 {
     int32_t latest = GlobalizationNative_GetLatestJapaneseEra();
@@ -223,7 +238,7 @@ TEST(GlobalizationTimeZones, DisplayNames)
     EXPECT_EQ(code, GlobalizationResultCode_InsufficientBuffer);
     ZoneName("en-US", "America/Los_Angeles", TimeZoneDisplayName_Standard, 20, &code);
     EXPECT_EQ(code, GlobalizationResultCode_InsufficientBuffer);
-    ZoneName("en-US", "America/Los_Angeles", 5, 128, &code);
+    EXPECT_EQ(ZoneName("en-US", "America/Los_Angeles", 5, 128, &code), "");
     EXPECT_EQ(code, GlobalizationResultCode_UnknownError);
     ZoneName("en-US", "America/Los_Angeles", -1, 128, &code);
     EXPECT_EQ(code, GlobalizationResultCode_UnknownError);

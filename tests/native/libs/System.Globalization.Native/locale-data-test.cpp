@@ -274,6 +274,60 @@ TEST(GlobalizationLocaleData, UnmatchedPatternsGiveMinusOne)
     }
 }
 
+// No ICU locale has an unmatched pattern, so the callers' defaults are checked on formats built
+// from patterns: an unmatched negative number pattern gives 1, currency and percent patterns 0.
+TEST(GlobalizationLocaleData, UnmatchedOrUnopenedFormatsGiveTheDefault)
+{
+    struct Case {
+        const char16_t* pattern; // null: the format could not be opened
+        const NumericPatternTable* table;
+        bool negative;
+        int32_t defaultIndex;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {u"#,##0.00;#,##0.00\u00A4-", &kNumberNegativePatterns, true, 1, 1},
+        {u"#,##0.00;(#,##0.00)", &kNumberNegativePatterns, true, 1, 0},
+        {u"#\u00A4\u00A4%", &kCurrencyPositivePatterns, false, 0, 0},
+        {u"#,##0.00 \u00A4;-#,##0.00 \u00A4", &kCurrencyPositivePatterns, false, 0, 3},
+        {u"#;(#)-\u00A4", &kCurrencyNegativePatterns, true, 0, 0},
+        {u"%#;-%#", &kCurrencyNegativePatterns, true, 0, 0},
+        {u"# %% %", &kPercentPositivePatterns, false, 0, 0},
+        {u"%#", &kPercentNegativePatterns, true, 0, 2},
+        {u"#;((#))%", &kPercentNegativePatterns, true, 0, 0},
+        {nullptr, &kNumberNegativePatterns, true, 1, 1},
+        {nullptr, &kPercentPositivePatterns, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        UNumberFormat* format = nullptr;
+        if (c.pattern != nullptr) {
+            UErrorCode err = U_ZERO_ERROR;
+            format = unum_open(UNUM_PATTERN_DECIMAL, c.pattern, -1, "en_US", nullptr, &err);
+            ASSERT_TRUE(U_SUCCESS(err)) << U8(c.pattern) << " " << u_errorName(err);
+        }
+        EXPECT_EQ(GetPatternIndexOfFormat(format, c.table, c.negative, c.defaultIndex), c.expected)
+            << (c.pattern != nullptr ? U8(c.pattern) : "<null format>");
+        if (format != nullptr)
+            unum_close(format);
+    }
+}
+
+// No ICU locale asks for two or three days in the first week, so the rule is checked by count.
+TEST(GlobalizationLocaleData, FirstWeekRuleByMinimalDays)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{1, 0}, {2, -1}, {3, -1}, {4, 2}, {5, 2}, {6, 2}, {7, 1}, {0, -1}};
+    for (const auto& [minimalDays, expected] : cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t rule = FirstWeekOfYearRule(minimalDays, &status);
+        if (expected < 0) {
+            EXPECT_EQ(status, U_UNSUPPORTED_ERROR) << minimalDays;
+        } else {
+            EXPECT_EQ(status, U_ZERO_ERROR) << minimalDays;
+            EXPECT_EQ(rule, expected) << minimalDays;
+        }
+    }
+}
+
 TEST(GlobalizationLocaleData, GroupingSizes)
 {
     std::u16string hindi = U16("hi-IN"), english = U16("en-US");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -60,7 +61,7 @@ TEST(LowLevelMonitor, SignalWakesATimedWaiter)
     ASSERT_TRUE(test_wait::wait_bounded([&] { return waiting.load(); }));
     SystemNative_LowLevelMonitor_Acquire(monitor);
     ready = true;
-    SystemNative_LowLevelMonitor_Signal_Release(monitor);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Signal_Release(monitor), 0);
     waiter.join();
     EXPECT_EQ(woken.load(), 1);
     SystemNative_LowLevelMonitor_Destroy(monitor);
@@ -84,11 +85,11 @@ TEST(LowLevelMonitor, UntimedWaitReturnsAfterSignal)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    SystemNative_LowLevelMonitor_Acquire(monitor);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Acquire(monitor), 0);
     while (phase == 0)
-        SystemNative_LowLevelMonitor_Wait(monitor);
+        EXPECT_EQ(SystemNative_LowLevelMonitor_Wait(monitor), 0);
     phase = 2;
-    SystemNative_LowLevelMonitor_Release(monitor);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Release(monitor), 0);
     signaller.join();
     EXPECT_EQ(phase, 2);
     SystemNative_LowLevelMonitor_Destroy(monitor);
@@ -115,6 +116,31 @@ TEST(LowLevelMonitor, MutexExcludesOtherThreads)
     EXPECT_EQ(counter, 80000);
     SystemNative_LowLevelMonitor_Destroy(monitor);
     SystemNative_LowLevelMonitor_Destroy(nullptr);
+}
+
+// Each call answers with the platform call's status: 0 throughout on a healthy monitor, and an
+// error-checking failure (a lock the thread already holds) surfaces as its error number.
+TEST(LowLevelMonitor, CallsPassThePlatformStatusThrough)
+{
+    LowLevelMonitor *monitor = SystemNative_LowLevelMonitor_Create();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Acquire(monitor), 0);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Release(monitor), 0);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Acquire(monitor), 0);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Signal_Release(monitor), 0);
+    // Swap in an error-checking mutex so that a second lock by its owner fails instead of hanging.
+    pthread_mutex_destroy(&monitor->mutex);
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ERRORCHECK);
+    ASSERT_EQ(pthread_mutex_init(&monitor->mutex, &attributes), 0);
+    pthread_mutexattr_destroy(&attributes);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Acquire(monitor), 0);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Acquire(monitor), EDEADLK);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Release(monitor), 0);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Release(monitor), EPERM);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_Signal_Release(monitor), EPERM);
+    SystemNative_LowLevelMonitor_Destroy(monitor);
 }
 
 } // namespace

@@ -113,6 +113,23 @@ TEST(ProcessCalls, ClocksMoveForwardAndTicksMatchWallClock)
     EXPECT_EQ(ticks % 10, 0);              // microsecond resolution
 }
 
+TEST(ProcessCalls, TicksCountFromTheUnixEpoch)
+{
+    struct Case {
+        struct timeval tv;
+        int64_t ticks;
+    };
+    const Case cases[] = {
+        {{0, 0}, 0},
+        {{1, 0}, 10000000},
+        {{0, 1}, 10},
+        {{1, 999999}, 19999990},
+        {{1700000000, 250000}, 17000000002500000},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sysnative_ticks_of(c.tv), c.ticks) << c.tv.tv_sec << "." << c.tv.tv_usec;
+}
+
 TEST(ProcessCalls, RandomBytes)
 {
     std::vector<uint8_t> a(64, 0), b(64, 0);
