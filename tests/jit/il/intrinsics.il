@@ -43,6 +43,66 @@
   { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Ceiling(float64) ret }
   .method public static float32 FloorOfSingle(float32 x) cil managed
   { ldarg.0 call float32 [System.Private.CoreLib]System.MathF::Floor(float32) ret }
+  .method public static float64 FoldAbsOfMinusThree() cil managed
+  { ldc.r8 -3.0 call float64 [System.Private.CoreLib]System.Math::Abs(float64) ret }
+  .method public static float64 FoldAsinOfHalf() cil managed
+  { ldc.r8 0.5 call float64 [System.Private.CoreLib]System.Math::Asin(float64) ret }
+  .method public static float64 FoldAsinhOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Asinh(float64) ret }
+  .method public static float64 FoldAcosOfHalf() cil managed
+  { ldc.r8 0.5 call float64 [System.Private.CoreLib]System.Math::Acos(float64) ret }
+  .method public static float64 FoldAtanOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Atan(float64) ret }
+  .method public static float64 FoldAtanhOfHalf() cil managed
+  { ldc.r8 0.5 call float64 [System.Private.CoreLib]System.Math::Atanh(float64) ret }
+  .method public static float64 FoldCosOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Cos(float64) ret }
+  .method public static float64 FoldCbrtOfTwentySeven() cil managed
+  { ldc.r8 27.0 call float64 [System.Private.CoreLib]System.Math::Cbrt(float64) ret }
+  .method public static float64 FoldCoshOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Cosh(float64) ret }
+  .method public static float64 FoldSinOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Sin(float64) ret }
+  .method public static float64 FoldSinhOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Sinh(float64) ret }
+  .method public static float64 FoldTanOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Tan(float64) ret }
+  .method public static float64 FoldTanhOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Tanh(float64) ret }
+  .method public static float64 FoldSinOfNaN() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F8 7F) call float64 [System.Private.CoreLib]System.Math::Sin(float64) ret }
+  .method public static float64 FoldRoundOfThreeAndAHalf() cil managed
+  { ldc.r8 3.5 call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 FoldRoundOfMinusTwoAndAHalf() cil managed
+  { ldc.r8 -2.5 call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 FoldRoundOfMinusPointThree() cil managed
+  { ldc.r8 -0.3 call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 FoldRoundOfJustBelowAHalf() cil managed
+  { ldc.r8 (FF FF FF FF FF FF DF 3F) call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 FoldRoundOfTwoToTheSixtyFour() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F0 43) call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 KeepAcosOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Acos(float64) ret }
+  .method public static float64 KeepAcoshOfHalf() cil managed
+  { ldc.r8 0.5 call float64 [System.Private.CoreLib]System.Math::Acosh(float64) ret }
+  .method public static float64 KeepAsinOfNaN() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F8 7F) call float64 [System.Private.CoreLib]System.Math::Asin(float64) ret }
+  .method public static float64 KeepSinOfInfinity() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F0 7F) call float64 [System.Private.CoreLib]System.Math::Sin(float64) ret }
+  .method public static float64 KeepCosOfMinusInfinity() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F0 FF) call float64 [System.Private.CoreLib]System.Math::Cos(float64) ret }
+  .method public static float64 KeepTanOfInfinity() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F0 7F) call float64 [System.Private.CoreLib]System.Math::Tan(float64) ret }
+  .method public static float64 KeepExpOfOne() cil managed
+  { ldc.r8 1.0 call float64 [System.Private.CoreLib]System.Math::Exp(float64) ret }
+  .method public static float64 RoundWithDigitsOfTwoAndAHalf() cil managed
+  { ldc.r8 2.5 ldc.i4.0 call float64 [System.Private.CoreLib]System.Math::Round(float64, int32) ret }
+  .method public static float64 RoundWithDigitsOf(float64 x) cil managed
+  { ldarg.0 ldc.i4.0 call float64 [System.Private.CoreLib]System.Math::Round(float64, int32) ret }
+  .method public static int32 AbsOfInt(int32 x) cil managed
+  { ldarg.0 call int32 [System.Private.CoreLib]System.Math::Abs(int32) ret }
+  .method public static int32 AbsOfIntConstant() cil managed
+  { ldc.i4.s -7 call int32 [System.Private.CoreLib]System.Math::Abs(int32) ret }
   .method public static int32 StringLength(string s) cil managed
   { ldarg.0 callvirt instance int32 [System.Private.CoreLib]System.String::get_Length() ret }
   .method public static char StringChar(string s, int32 i) cil managed

@@ -164,6 +164,104 @@ TEST_F(JitImportIntrinsics, MathOfAnInRangeConstantFoldsToTheLibraryResult)
     }
 }
 
+// Each folding row at an argument inside its range gives the math library's value as the only
+// constant left; at an argument outside it (or an infinite one for the periodic functions, or a
+// method no row names) the call and its argument stay. NaN passes the "not infinite" test only.
+// Round of a value just below one half and of 2^64 pins the exact rounding: x + 0.5 would carry
+// the first up to 1, and 2^64 has no 64-bit integer to round-trip through.
+TEST_F(JitImportIntrinsics, EveryFoldingRowFoldsInsideItsRangeOnly)
+{
+    // The arguments are read through volatile so that the expected values come from the math
+    // library at run time, as the folded ones do, not from the host compiler's own evaluation.
+    static volatile double half_v = 0.5, two_v = 2.0, twenty_seven_v = 27.0;
+    const double half = half_v, two = two_v, twenty_seven = twenty_seven_v;
+    const double nan = std::nan("");
+    const double two_to_64 = 18446744073709551616.0;
+    const struct {
+        const char *method;
+        double expected;
+    } folded[] = {
+        {"FoldAbsOfMinusThree", 3.0},
+        {"FoldAsinOfHalf", std::asin(half)},
+        {"FoldAsinhOfTwo", std::asinh(two)},
+        {"FoldAcosOfHalf", std::acos(half)},
+        {"FoldAtanOfTwo", std::atan(two)},
+        {"FoldAtanhOfHalf", std::atanh(half)},
+        {"FoldCosOfTwo", std::cos(two)},
+        {"FoldCbrtOfTwentySeven", std::cbrt(twenty_seven)},
+        {"FoldCoshOfTwo", std::cosh(two)},
+        {"FoldSinOfTwo", std::sin(two)},
+        {"FoldSinhOfTwo", std::sinh(two)},
+        {"FoldTanOfTwo", std::tan(two)},
+        {"FoldTanhOfTwo", std::tanh(two)},
+        {"FoldSinOfNaN", nan},
+        {"FoldRoundOfThreeAndAHalf", 4.0},
+        {"FoldRoundOfMinusTwoAndAHalf", -2.0},
+        {"FoldRoundOfMinusPointThree", -0.0},
+        {"FoldRoundOfJustBelowAHalf", 0.0},
+        {"FoldRoundOfTwoToTheSixtyFour", two_to_64},
+    };
+    for (const auto &c : folded) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_FALSE(unit.calls());
+        std::vector<double> constants = unit.r8_constants();
+        ASSERT_EQ(constants.size(), 1u) << "the argument's constant is gone";
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(constants[0]));
+        else
+            EXPECT_EQ(std::memcmp(&constants[0], &c.expected, sizeof(double)), 0) << constants[0];
+    }
+    const struct {
+        const char *method;
+        double argument;
+    } kept[] = {
+        {"AsinOfTwo", 2.0},
+        {"AtanhOfOne", 1.0},
+        {"KeepAcosOfTwo", 2.0},
+        {"KeepAcoshOfHalf", 0.5},
+        {"KeepAsinOfNaN", nan},
+        {"KeepSinOfInfinity", HUGE_VAL},
+        {"KeepCosOfMinusInfinity", -HUGE_VAL},
+        {"KeepTanOfInfinity", HUGE_VAL},
+        {"KeepExpOfOne", 1.0},
+        {"RoundWithDigitsOfTwoAndAHalf", 2.5},
+    };
+    for (const auto &c : kept) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_TRUE(unit.calls());
+        std::vector<double> constants = unit.r8_constants();
+        ASSERT_EQ(constants.size(), 1u) << "the argument stays the only constant";
+        if (std::isnan(c.argument))
+            EXPECT_TRUE(std::isnan(constants[0]));
+        else
+            EXPECT_EQ(constants[0], c.argument);
+    }
+}
+
+// Math.Round with a digit count and Math.Abs of an Int32 are neither folded nor turned into an
+// instruction: each stays a call, whatever its argument and whatever the CPU offers.
+TEST_F(JitImportIntrinsics, RoundWithDigitsAndIntegerAbsStayCalls)
+{
+    const struct {
+        const char *method;
+        int absent;
+    } cases[] = {
+        {"RoundWithDigitsOf", OP_ROUNDP},
+        {"AbsOfInt", OP_ABS},
+        {"AbsOfIntConstant", OP_ABS},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, VORN_OPT_CMOV);
+        EXPECT_TRUE(unit.calls());
+        EXPECT_FALSE(unit.has(c.absent));
+        EXPECT_FALSE(unit.has(OP_EXTRACT_R8));
+        EXPECT_TRUE(unit.r8_constants().empty());
+    }
+}
+
 // Round, Floor and Ceiling of a double: with SSE4.1 the value goes through lane 0 of a vector
 // register rounded by the mode's immediate; without it (the detected flag cleared) each stays a
 // call, as does the float32 Floor of MathF and anything without the intrinsics option.
