@@ -163,6 +163,16 @@
   { ldarga.s s ldarg.1 call instance !0& valuetype [System.Private.CoreLib]System.Span`1<int32>::get_Item(int32) ldind.i4 ret }
   .method public static object ExchangeObject(object& p, object v) cil managed
   { ldarg.0 ldarg.1 call object [System.Private.CoreLib]System.Threading.Interlocked::Exchange(object&, object) ret }
+  .method public static float64 ExchangeDouble(float64& p, float64 v) cil managed
+  { ldarg.0 ldarg.1 call float64 [System.Private.CoreLib]System.Threading.Interlocked::Exchange(float64&, float64) ret }
+  .method public static float32 ExchangeSingle(float32& p, float32 v) cil managed
+  { ldarg.0 ldarg.1 call float32 [System.Private.CoreLib]System.Threading.Interlocked::Exchange(float32&, float32) ret }
+  .method public static bool VolatileReadBool(bool& p) cil managed
+  { ldarg.0 call bool [System.Private.CoreLib]System.Threading.Volatile::Read(bool&) ret }
+  .method public static int8 ThreadVolatileReadSByte(int8& p) cil managed
+  { ldarg.0 call int8 [System.Private.CoreLib]System.Threading.Thread::VolatileRead(int8&) ret }
+  .method public static void ThreadVolatileWriteObject(object& p, object v) cil managed
+  { ldarg.0 ldarg.1 call void [System.Private.CoreLib]System.Threading.Thread::VolatileWrite(object&, object) ret }
   .method public static int32 AndInt(int32& p, int32 v) cil managed
   { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Threading.Interlocked::And(int32&, int32) ret }
   .method public static int32 OrInt(int32& p, int32 v) cil managed

@@ -19,6 +19,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
+#include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-intrinsics.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
@@ -697,6 +698,82 @@ TEST_F(JitImportIntrinsics, ReferenceExchangeBarriersAndUnsupportedAtomicsStayCa
         EXPECT_TRUE(unit.calls());
         EXPECT_FALSE(unit.has(OP_ATOMIC_AND_I4));
         EXPECT_FALSE(unit.has(OP_ATOMIC_OR_I4));
+    }
+}
+
+// The opcodes of a unit in emission order, for checking that a sequence appears in it.
+bool appears_in_order(const IntrinsUnit &unit, std::initializer_list<int> opcodes)
+{
+    auto want = opcodes.begin();
+    for (VornInst *ins : unit.all())
+        if (want != opcodes.end() && ins->opcode == *want)
+            ++want;
+    return want == opcodes.end();
+}
+
+VornInst *first_of(const IntrinsUnit &unit, int opcode)
+{
+    for (VornInst *ins : unit.all())
+        if (ins->opcode == opcode)
+            return ins;
+    return nullptr;
+}
+
+// A floating-point exchange works on the value's bits: the value moves into an integer register
+// of its width, that register is exchanged, and the old bits move back into a floating-point
+// register, which is the result.
+TEST_F(JitImportIntrinsics, FloatingPointExchangeGoesThroughIntegerRegisters)
+{
+    const struct {
+        const char *method;
+        int to_int, exchange, to_float;
+    } cases[] = {
+        {"ExchangeDouble", OP_MOVE_F_TO_I8, OP_ATOMIC_EXCHANGE_I8, OP_MOVE_I8_TO_F},
+        {"ExchangeSingle", OP_MOVE_F_TO_I4, OP_ATOMIC_EXCHANGE_I4, OP_MOVE_I4_TO_F},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_FALSE(unit.calls());
+        ASSERT_TRUE(appears_in_order(unit, {c.to_int, c.exchange, c.to_float}));
+        VornInst *to_int = first_of(unit, c.to_int), *exchange = first_of(unit, c.exchange);
+        VornInst *to_float = first_of(unit, c.to_float);
+        EXPECT_EQ(exchange->sreg2, to_int->dreg) << "the value's bits are exchanged";
+        EXPECT_EQ(exchange->inst_offset, 0);
+        EXPECT_EQ(to_float->sreg1, exchange->dreg) << "the old bits come back as the result";
+        IntrinsUnit plain(c.method, 0, false);
+        EXPECT_FALSE(plain.has(c.exchange));
+    }
+}
+
+// Thread's volatile accesses are plain loads and stores fenced by full barriers: the read loads
+// then fences, the write fences then stores, and a reference store is followed by the collector's
+// write barrier. Volatile.Read of a Boolean is an unsigned byte atomic load that acquires.
+TEST_F(JitImportIntrinsics, VolatileAccessesCarryTheirBarriers)
+{
+    {
+        IntrinsUnit read("ThreadVolatileReadSByte", 0);
+        EXPECT_FALSE(read.calls());
+        EXPECT_TRUE(appears_in_order(read, {OP_LOADI1_MEMBASE, OP_MEMORY_BARRIER}));
+        EXPECT_EQ(first_of(read, OP_MEMORY_BARRIER)->backend, (uint64_t)VORN_MEMORY_BARRIER_SEQ);
+    }
+    {
+        IntrinsUnit write("ThreadVolatileWriteObject", 0);
+        EXPECT_FALSE(write.calls());
+        EXPECT_TRUE(appears_in_order(write, {OP_MEMORY_BARRIER, OP_STORE_MEMBASE_REG, OP_CARD_TABLE_WBARRIER}));
+        EXPECT_EQ(first_of(write, OP_MEMORY_BARRIER)->backend, (uint64_t)VORN_MEMORY_BARRIER_SEQ);
+    }
+    {
+        IntrinsUnit boolean("VolatileReadBool", 0);
+        EXPECT_FALSE(boolean.calls());
+        VornInst *load = first_of(boolean, OP_ATOMIC_LOAD_U1);
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->backend, (uint64_t)VORN_MEMORY_BARRIER_ACQ);
+    }
+    for (const char *method : {"ThreadVolatileReadSByte", "ThreadVolatileWriteObject", "VolatileReadBool"}) {
+        SCOPED_TRACE(method);
+        IntrinsUnit plain(method, 0, false);
+        EXPECT_TRUE(plain.calls());
     }
 }
 
