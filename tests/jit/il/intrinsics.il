@@ -173,6 +173,14 @@
   { ldarg.0 call int8 [System.Private.CoreLib]System.Threading.Thread::VolatileRead(int8&) ret }
   .method public static void ThreadVolatileWriteObject(object& p, object v) cil managed
   { ldarg.0 ldarg.1 call void [System.Private.CoreLib]System.Threading.Thread::VolatileWrite(object&, object) ret }
+  .method public static valuetype Imp.Twelve& AddTwelve(valuetype Imp.Twelve& p, int32 n) cil managed
+  { ldarg.0 ldarg.1 call !!0& [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::Add<valuetype Imp.Twelve>(!!0&, int32) ret }
+  .method public static int64& AsLongRef(int32& p) cil managed
+  { ldarg.0 call !!1& [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::As<int32, int64>(!!0&) ret }
+  .method public static int32 CompareBytes(valuetype Imp.ByteEnum a, valuetype Imp.ByteEnum b) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.JitHelpers::EnumCompareTo<valuetype Imp.ByteEnum>(!!0, !!0) ret }
+  .method public static int32 CompareUnsigned(valuetype Imp.UIntEnum a, valuetype Imp.UIntEnum b) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.JitHelpers::EnumCompareTo<valuetype Imp.UIntEnum>(!!0, !!0) ret }
   .method public static int32 AndInt(int32& p, int32 v) cil managed
   { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Threading.Interlocked::And(int32&, int32) ret }
   .method public static int32 OrInt(int32& p, int32 v) cil managed
@@ -219,6 +227,10 @@
 
 .class public auto ansi sealed Imp.Small extends [System.Private.CoreLib]System.Enum
 { .field public specialname rtspecialname int32 value__ }
+.class public auto ansi sealed Imp.UIntEnum extends [System.Private.CoreLib]System.Enum
+{ .field public specialname rtspecialname uint32 value__ }
+.class public sequential ansi sealed Imp.Twelve extends [System.Private.CoreLib]System.ValueType
+{ .field public int32 a .field public int32 b .field public int32 c }
 .class public explicit ansi sealed Imp.Blob16 extends [System.Private.CoreLib]System.ValueType
 { .size 16 }
 // Far larger than any section of this image: its data would run past the image's end.

@@ -777,6 +777,46 @@ TEST_F(JitImportIntrinsics, VolatileAccessesCarryTheirBarriers)
     }
 }
 
+// Unsafe.Add scales the offset by the element's size (12 for a struct of three Int32 fields)
+// before adding it; Unsafe.As over a source and a target type is a move of the same reference.
+// EnumCompareTo over a Byte-based enum subtracts; over a UInt32-based one it is the difference of
+// an unsigned greater-than and an unsigned less-than (-1, 0 or 1).
+TEST_F(JitImportIntrinsics, UnsafeArithmeticAndEnumComparisonAreInline)
+{
+    skip_access_checks({"CompareBytes", "CompareUnsigned"});
+    {
+        IntrinsUnit add("AddTwelve", 0);
+        EXPECT_FALSE(add.calls());
+        EXPECT_TRUE(appears_in_order(add, {OP_LONG_MUL, OP_LONG_ADD}));
+        bool twelve = false;
+        for (VornInst *ins : add.all())
+            twelve |= (ins->opcode == OP_ICONST || ins->opcode == OP_I8CONST) && ins->inst_c0 == 12;
+        EXPECT_TRUE(twelve) << "the element size of the 12-byte struct";
+    }
+    {
+        IntrinsUnit as("AsLongRef", 0);
+        EXPECT_FALSE(as.calls());
+        EXPECT_TRUE(as.has(OP_MOVE));
+    }
+    {
+        IntrinsUnit bytes("CompareBytes", 0);
+        EXPECT_FALSE(bytes.calls());
+        EXPECT_TRUE(bytes.has(OP_INT_SUB));
+        EXPECT_FALSE(bytes.has(OP_INT_CGT_UN) || bytes.has(OP_INT_CGT));
+    }
+    {
+        IntrinsUnit unsigned_("CompareUnsigned", 0);
+        EXPECT_FALSE(unsigned_.calls());
+        EXPECT_TRUE(appears_in_order(unsigned_, {OP_INT_CGT_UN, OP_INT_CLT_UN, OP_INT_SUB}));
+        EXPECT_FALSE(unsigned_.has(OP_INT_CGT) || unsigned_.has(OP_INT_CLT));
+    }
+    for (const char *method : {"AddTwelve", "AsLongRef", "CompareBytes", "CompareUnsigned"}) {
+        SCOPED_TRACE(method);
+        IntrinsUnit plain(method, 0, false);
+        EXPECT_TRUE(plain.calls());
+    }
+}
+
 // In shared code over a type parameter T with an Int32 sharing constraint, T's type object
 // differs from Int64's and from any reference type's; against Int32's it stays open (a run-time
 // compare). Each answer over the constrained T sets the value-type-constrained flag. A parameter
