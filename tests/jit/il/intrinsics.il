@@ -43,6 +43,66 @@
   { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Ceiling(float64) ret }
   .method public static float32 FloorOfSingle(float32 x) cil managed
   { ldarg.0 call float32 [System.Private.CoreLib]System.MathF::Floor(float32) ret }
+  .method public static float64 FoldAbsOfMinusThree() cil managed
+  { ldc.r8 -3.0 call float64 [System.Private.CoreLib]System.Math::Abs(float64) ret }
+  .method public static float64 FoldAsinOfHalf() cil managed
+  { ldc.r8 0.5 call float64 [System.Private.CoreLib]System.Math::Asin(float64) ret }
+  .method public static float64 FoldAsinhOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Asinh(float64) ret }
+  .method public static float64 FoldAcosOfHalf() cil managed
+  { ldc.r8 0.5 call float64 [System.Private.CoreLib]System.Math::Acos(float64) ret }
+  .method public static float64 FoldAtanOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Atan(float64) ret }
+  .method public static float64 FoldAtanhOfHalf() cil managed
+  { ldc.r8 0.5 call float64 [System.Private.CoreLib]System.Math::Atanh(float64) ret }
+  .method public static float64 FoldCosOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Cos(float64) ret }
+  .method public static float64 FoldCbrtOfTwentySeven() cil managed
+  { ldc.r8 27.0 call float64 [System.Private.CoreLib]System.Math::Cbrt(float64) ret }
+  .method public static float64 FoldCoshOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Cosh(float64) ret }
+  .method public static float64 FoldSinOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Sin(float64) ret }
+  .method public static float64 FoldSinhOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Sinh(float64) ret }
+  .method public static float64 FoldTanOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Tan(float64) ret }
+  .method public static float64 FoldTanhOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Tanh(float64) ret }
+  .method public static float64 FoldSinOfNaN() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F8 7F) call float64 [System.Private.CoreLib]System.Math::Sin(float64) ret }
+  .method public static float64 FoldRoundOfThreeAndAHalf() cil managed
+  { ldc.r8 3.5 call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 FoldRoundOfMinusTwoAndAHalf() cil managed
+  { ldc.r8 -2.5 call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 FoldRoundOfMinusPointThree() cil managed
+  { ldc.r8 -0.3 call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 FoldRoundOfJustBelowAHalf() cil managed
+  { ldc.r8 (FF FF FF FF FF FF DF 3F) call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 FoldRoundOfTwoToTheSixtyFour() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F0 43) call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 KeepAcosOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Acos(float64) ret }
+  .method public static float64 KeepAcoshOfHalf() cil managed
+  { ldc.r8 0.5 call float64 [System.Private.CoreLib]System.Math::Acosh(float64) ret }
+  .method public static float64 KeepAsinOfNaN() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F8 7F) call float64 [System.Private.CoreLib]System.Math::Asin(float64) ret }
+  .method public static float64 KeepSinOfInfinity() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F0 7F) call float64 [System.Private.CoreLib]System.Math::Sin(float64) ret }
+  .method public static float64 KeepCosOfMinusInfinity() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F0 FF) call float64 [System.Private.CoreLib]System.Math::Cos(float64) ret }
+  .method public static float64 KeepTanOfInfinity() cil managed
+  { ldc.r8 (00 00 00 00 00 00 F0 7F) call float64 [System.Private.CoreLib]System.Math::Tan(float64) ret }
+  .method public static float64 KeepExpOfOne() cil managed
+  { ldc.r8 1.0 call float64 [System.Private.CoreLib]System.Math::Exp(float64) ret }
+  .method public static float64 RoundWithDigitsOfTwoAndAHalf() cil managed
+  { ldc.r8 2.5 ldc.i4.0 call float64 [System.Private.CoreLib]System.Math::Round(float64, int32) ret }
+  .method public static float64 RoundWithDigitsOf(float64 x) cil managed
+  { ldarg.0 ldc.i4.0 call float64 [System.Private.CoreLib]System.Math::Round(float64, int32) ret }
+  .method public static int32 AbsOfInt(int32 x) cil managed
+  { ldarg.0 call int32 [System.Private.CoreLib]System.Math::Abs(int32) ret }
+  .method public static int32 AbsOfIntConstant() cil managed
+  { ldc.i4.s -7 call int32 [System.Private.CoreLib]System.Math::Abs(int32) ret }
   .method public static int32 StringLength(string s) cil managed
   { ldarg.0 callvirt instance int32 [System.Private.CoreLib]System.String::get_Length() ret }
   .method public static char StringChar(string s, int32 i) cil managed
@@ -103,6 +163,24 @@
   { ldarga.s s ldarg.1 call instance !0& valuetype [System.Private.CoreLib]System.Span`1<int32>::get_Item(int32) ldind.i4 ret }
   .method public static object ExchangeObject(object& p, object v) cil managed
   { ldarg.0 ldarg.1 call object [System.Private.CoreLib]System.Threading.Interlocked::Exchange(object&, object) ret }
+  .method public static float64 ExchangeDouble(float64& p, float64 v) cil managed
+  { ldarg.0 ldarg.1 call float64 [System.Private.CoreLib]System.Threading.Interlocked::Exchange(float64&, float64) ret }
+  .method public static float32 ExchangeSingle(float32& p, float32 v) cil managed
+  { ldarg.0 ldarg.1 call float32 [System.Private.CoreLib]System.Threading.Interlocked::Exchange(float32&, float32) ret }
+  .method public static bool VolatileReadBool(bool& p) cil managed
+  { ldarg.0 call bool [System.Private.CoreLib]System.Threading.Volatile::Read(bool&) ret }
+  .method public static int8 ThreadVolatileReadSByte(int8& p) cil managed
+  { ldarg.0 call int8 [System.Private.CoreLib]System.Threading.Thread::VolatileRead(int8&) ret }
+  .method public static void ThreadVolatileWriteObject(object& p, object v) cil managed
+  { ldarg.0 ldarg.1 call void [System.Private.CoreLib]System.Threading.Thread::VolatileWrite(object&, object) ret }
+  .method public static valuetype Imp.Twelve& AddTwelve(valuetype Imp.Twelve& p, int32 n) cil managed
+  { ldarg.0 ldarg.1 call !!0& [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::Add<valuetype Imp.Twelve>(!!0&, int32) ret }
+  .method public static int64& AsLongRef(int32& p) cil managed
+  { ldarg.0 call !!1& [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::As<int32, int64>(!!0&) ret }
+  .method public static int32 CompareBytes(valuetype Imp.ByteEnum a, valuetype Imp.ByteEnum b) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.JitHelpers::EnumCompareTo<valuetype Imp.ByteEnum>(!!0, !!0) ret }
+  .method public static int32 CompareUnsigned(valuetype Imp.UIntEnum a, valuetype Imp.UIntEnum b) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Runtime.CompilerServices.JitHelpers::EnumCompareTo<valuetype Imp.UIntEnum>(!!0, !!0) ret }
   .method public static int32 AndInt(int32& p, int32 v) cil managed
   { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Threading.Interlocked::And(int32&, int32) ret }
   .method public static int32 OrInt(int32& p, int32 v) cil managed
@@ -149,6 +227,10 @@
 
 .class public auto ansi sealed Imp.Small extends [System.Private.CoreLib]System.Enum
 { .field public specialname rtspecialname int32 value__ }
+.class public auto ansi sealed Imp.UIntEnum extends [System.Private.CoreLib]System.Enum
+{ .field public specialname rtspecialname uint32 value__ }
+.class public sequential ansi sealed Imp.Twelve extends [System.Private.CoreLib]System.ValueType
+{ .field public int32 a .field public int32 b .field public int32 c }
 .class public explicit ansi sealed Imp.Blob16 extends [System.Private.CoreLib]System.ValueType
 { .size 16 }
 // Far larger than any section of this image: its data would run past the image's end.

@@ -19,6 +19,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/driver/jit-driver.h"
+#include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-intrinsics.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
@@ -161,6 +162,104 @@ TEST_F(JitImportIntrinsics, MathOfAnInRangeConstantFoldsToTheLibraryResult)
         std::vector<double> constants = unit.r8_constants();
         ASSERT_EQ(constants.size(), 1u) << "the argument's constant is gone";
         EXPECT_EQ(std::memcmp(&constants[0], &c.expected, sizeof(double)), 0) << constants[0];
+    }
+}
+
+// Each folding row at an argument inside its range gives the math library's value as the only
+// constant left; at an argument outside it (or an infinite one for the periodic functions, or a
+// method no row names) the call and its argument stay. NaN passes the "not infinite" test only.
+// Round of a value just below one half and of 2^64 pins the exact rounding: x + 0.5 would carry
+// the first up to 1, and 2^64 has no 64-bit integer to round-trip through.
+TEST_F(JitImportIntrinsics, EveryFoldingRowFoldsInsideItsRangeOnly)
+{
+    // The arguments are read through volatile so that the expected values come from the math
+    // library at run time, as the folded ones do, not from the host compiler's own evaluation.
+    static volatile double half_v = 0.5, two_v = 2.0, twenty_seven_v = 27.0;
+    const double half = half_v, two = two_v, twenty_seven = twenty_seven_v;
+    const double nan = std::nan("");
+    const double two_to_64 = 18446744073709551616.0;
+    const struct {
+        const char *method;
+        double expected;
+    } folded[] = {
+        {"FoldAbsOfMinusThree", 3.0},
+        {"FoldAsinOfHalf", std::asin(half)},
+        {"FoldAsinhOfTwo", std::asinh(two)},
+        {"FoldAcosOfHalf", std::acos(half)},
+        {"FoldAtanOfTwo", std::atan(two)},
+        {"FoldAtanhOfHalf", std::atanh(half)},
+        {"FoldCosOfTwo", std::cos(two)},
+        {"FoldCbrtOfTwentySeven", std::cbrt(twenty_seven)},
+        {"FoldCoshOfTwo", std::cosh(two)},
+        {"FoldSinOfTwo", std::sin(two)},
+        {"FoldSinhOfTwo", std::sinh(two)},
+        {"FoldTanOfTwo", std::tan(two)},
+        {"FoldTanhOfTwo", std::tanh(two)},
+        {"FoldSinOfNaN", nan},
+        {"FoldRoundOfThreeAndAHalf", 4.0},
+        {"FoldRoundOfMinusTwoAndAHalf", -2.0},
+        {"FoldRoundOfMinusPointThree", -0.0},
+        {"FoldRoundOfJustBelowAHalf", 0.0},
+        {"FoldRoundOfTwoToTheSixtyFour", two_to_64},
+    };
+    for (const auto &c : folded) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_FALSE(unit.calls());
+        std::vector<double> constants = unit.r8_constants();
+        ASSERT_EQ(constants.size(), 1u) << "the argument's constant is gone";
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(constants[0]));
+        else
+            EXPECT_EQ(std::memcmp(&constants[0], &c.expected, sizeof(double)), 0) << constants[0];
+    }
+    const struct {
+        const char *method;
+        double argument;
+    } kept[] = {
+        {"AsinOfTwo", 2.0},
+        {"AtanhOfOne", 1.0},
+        {"KeepAcosOfTwo", 2.0},
+        {"KeepAcoshOfHalf", 0.5},
+        {"KeepAsinOfNaN", nan},
+        {"KeepSinOfInfinity", HUGE_VAL},
+        {"KeepCosOfMinusInfinity", -HUGE_VAL},
+        {"KeepTanOfInfinity", HUGE_VAL},
+        {"KeepExpOfOne", 1.0},
+        {"RoundWithDigitsOfTwoAndAHalf", 2.5},
+    };
+    for (const auto &c : kept) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_TRUE(unit.calls());
+        std::vector<double> constants = unit.r8_constants();
+        ASSERT_EQ(constants.size(), 1u) << "the argument stays the only constant";
+        if (std::isnan(c.argument))
+            EXPECT_TRUE(std::isnan(constants[0]));
+        else
+            EXPECT_EQ(constants[0], c.argument);
+    }
+}
+
+// Math.Round with a digit count and Math.Abs of an Int32 are neither folded nor turned into an
+// instruction: each stays a call, whatever its argument and whatever the CPU offers.
+TEST_F(JitImportIntrinsics, RoundWithDigitsAndIntegerAbsStayCalls)
+{
+    const struct {
+        const char *method;
+        int absent;
+    } cases[] = {
+        {"RoundWithDigitsOf", OP_ROUNDP},
+        {"AbsOfInt", OP_ABS},
+        {"AbsOfIntConstant", OP_ABS},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, VORN_OPT_CMOV);
+        EXPECT_TRUE(unit.calls());
+        EXPECT_FALSE(unit.has(c.absent));
+        EXPECT_FALSE(unit.has(OP_EXTRACT_R8));
+        EXPECT_TRUE(unit.r8_constants().empty());
     }
 }
 
@@ -599,6 +698,122 @@ TEST_F(JitImportIntrinsics, ReferenceExchangeBarriersAndUnsupportedAtomicsStayCa
         EXPECT_TRUE(unit.calls());
         EXPECT_FALSE(unit.has(OP_ATOMIC_AND_I4));
         EXPECT_FALSE(unit.has(OP_ATOMIC_OR_I4));
+    }
+}
+
+// The opcodes of a unit in emission order, for checking that a sequence appears in it.
+bool appears_in_order(const IntrinsUnit &unit, std::initializer_list<int> opcodes)
+{
+    auto want = opcodes.begin();
+    for (VornInst *ins : unit.all())
+        if (want != opcodes.end() && ins->opcode == *want)
+            ++want;
+    return want == opcodes.end();
+}
+
+VornInst *first_of(const IntrinsUnit &unit, int opcode)
+{
+    for (VornInst *ins : unit.all())
+        if (ins->opcode == opcode)
+            return ins;
+    return nullptr;
+}
+
+// A floating-point exchange works on the value's bits: the value moves into an integer register
+// of its width, that register is exchanged, and the old bits move back into a floating-point
+// register, which is the result.
+TEST_F(JitImportIntrinsics, FloatingPointExchangeGoesThroughIntegerRegisters)
+{
+    const struct {
+        const char *method;
+        int to_int, exchange, to_float;
+    } cases[] = {
+        {"ExchangeDouble", OP_MOVE_F_TO_I8, OP_ATOMIC_EXCHANGE_I8, OP_MOVE_I8_TO_F},
+        {"ExchangeSingle", OP_MOVE_F_TO_I4, OP_ATOMIC_EXCHANGE_I4, OP_MOVE_I4_TO_F},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_FALSE(unit.calls());
+        ASSERT_TRUE(appears_in_order(unit, {c.to_int, c.exchange, c.to_float}));
+        VornInst *to_int = first_of(unit, c.to_int), *exchange = first_of(unit, c.exchange);
+        VornInst *to_float = first_of(unit, c.to_float);
+        EXPECT_EQ(exchange->sreg2, to_int->dreg) << "the value's bits are exchanged";
+        EXPECT_EQ(exchange->inst_offset, 0);
+        EXPECT_EQ(to_float->sreg1, exchange->dreg) << "the old bits come back as the result";
+        IntrinsUnit plain(c.method, 0, false);
+        EXPECT_FALSE(plain.has(c.exchange));
+    }
+}
+
+// Thread's volatile accesses are plain loads and stores fenced by full barriers: the read loads
+// then fences, the write fences then stores, and a reference store is followed by the collector's
+// write barrier. Volatile.Read of a Boolean is an unsigned byte atomic load that acquires.
+TEST_F(JitImportIntrinsics, VolatileAccessesCarryTheirBarriers)
+{
+    {
+        IntrinsUnit read("ThreadVolatileReadSByte", 0);
+        EXPECT_FALSE(read.calls());
+        EXPECT_TRUE(appears_in_order(read, {OP_LOADI1_MEMBASE, OP_MEMORY_BARRIER}));
+        EXPECT_EQ(first_of(read, OP_MEMORY_BARRIER)->backend, (uint64_t)VORN_MEMORY_BARRIER_SEQ);
+    }
+    {
+        IntrinsUnit write("ThreadVolatileWriteObject", 0);
+        EXPECT_FALSE(write.calls());
+        EXPECT_TRUE(appears_in_order(write, {OP_MEMORY_BARRIER, OP_STORE_MEMBASE_REG, OP_CARD_TABLE_WBARRIER}));
+        EXPECT_EQ(first_of(write, OP_MEMORY_BARRIER)->backend, (uint64_t)VORN_MEMORY_BARRIER_SEQ);
+    }
+    {
+        IntrinsUnit boolean("VolatileReadBool", 0);
+        EXPECT_FALSE(boolean.calls());
+        VornInst *load = first_of(boolean, OP_ATOMIC_LOAD_U1);
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->backend, (uint64_t)VORN_MEMORY_BARRIER_ACQ);
+    }
+    for (const char *method : {"ThreadVolatileReadSByte", "ThreadVolatileWriteObject", "VolatileReadBool"}) {
+        SCOPED_TRACE(method);
+        IntrinsUnit plain(method, 0, false);
+        EXPECT_TRUE(plain.calls());
+    }
+}
+
+// Unsafe.Add scales the offset by the element's size (12 for a struct of three Int32 fields)
+// before adding it; Unsafe.As over a source and a target type is a move of the same reference.
+// EnumCompareTo over a Byte-based enum subtracts; over a UInt32-based one it is the difference of
+// an unsigned greater-than and an unsigned less-than (-1, 0 or 1).
+TEST_F(JitImportIntrinsics, UnsafeArithmeticAndEnumComparisonAreInline)
+{
+    skip_access_checks({"CompareBytes", "CompareUnsigned"});
+    {
+        IntrinsUnit add("AddTwelve", 0);
+        EXPECT_FALSE(add.calls());
+        EXPECT_TRUE(appears_in_order(add, {OP_LONG_MUL, OP_LONG_ADD}));
+        bool twelve = false;
+        for (VornInst *ins : add.all())
+            twelve |= (ins->opcode == OP_ICONST || ins->opcode == OP_I8CONST) && ins->inst_c0 == 12;
+        EXPECT_TRUE(twelve) << "the element size of the 12-byte struct";
+    }
+    {
+        IntrinsUnit as("AsLongRef", 0);
+        EXPECT_FALSE(as.calls());
+        EXPECT_TRUE(as.has(OP_MOVE));
+    }
+    {
+        IntrinsUnit bytes("CompareBytes", 0);
+        EXPECT_FALSE(bytes.calls());
+        EXPECT_TRUE(bytes.has(OP_INT_SUB));
+        EXPECT_FALSE(bytes.has(OP_INT_CGT_UN) || bytes.has(OP_INT_CGT));
+    }
+    {
+        IntrinsUnit unsigned_("CompareUnsigned", 0);
+        EXPECT_FALSE(unsigned_.calls());
+        EXPECT_TRUE(appears_in_order(unsigned_, {OP_INT_CGT_UN, OP_INT_CLT_UN, OP_INT_SUB}));
+        EXPECT_FALSE(unsigned_.has(OP_INT_CGT) || unsigned_.has(OP_INT_CLT));
+    }
+    for (const char *method : {"AddTwelve", "AsLongRef", "CompareBytes", "CompareUnsigned"}) {
+        SCOPED_TRACE(method);
+        IntrinsUnit plain(method, 0, false);
+        EXPECT_TRUE(plain.calls());
     }
 }
 
