@@ -18,6 +18,7 @@
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/types/vtable.h"
+#include "vm/threads/threads.h"
 
 struct VornTypeInitLock {
     VornNativeThreadId initializing_tid;
@@ -141,7 +142,11 @@ static bool run_cctor(VornVtable *vt, VornMethod *cctor, VornTypeInitLock *lock,
     vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_TYPE, "Running class .cctor for %s from '%s'", klass->name,
                vorn_image_get_name(klass->image));
     VornObject *exc = nullptr;
+    // An abort requested while the constructor runs waits for it to finish: a half-run
+    // constructor would leave the class neither initialised nor failed.
+    vorn_threads_begin_abort_protected_block();
     vorn_runtime_try_invoke(cctor, nullptr, nullptr, &exc, error);
+    vorn_threads_end_abort_protected_block();
     if (!exc && !is_ok(error))
         exc = vorn_error_convert_to_exception(error);
     else

@@ -1,4 +1,5 @@
-// Class constructors on stand-in bodies: no constructor, recursion on one thread, two classes
+// Class constructors on stand-in bodies: no constructor, recursion on one thread (inside an
+// abort-protected block), two classes
 // needing each other on two threads, waiting past one round, a throwing constructor's cached
 // TypeInitializationException, the exception class's own constructor, the module constructor,
 // and cycles under stress, on the whole engine.
@@ -21,6 +22,7 @@
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"
 #include "sgen/collection/sgen-roots.h"
+#include "vm/threads/threads.h"
 #include "vm/types/vtable.h"
 
 namespace vm_test {
@@ -69,14 +71,20 @@ TEST_F(ClassInit, ARecursiveRequestFromTheConstructorProceeds)
 {
     VornVtable *vt = vtable("CctorSelf");
     int inner_result = -1;
+    bool protected_inside = false;
     on_cctor("CctorSelf", [&](void *, void **, VornObject **, VornError *) {
         Error error;
         inner_result = vorn_runtime_class_init_full(vt, error.get());
+        protected_inside = vorn_threads_is_current_thread_in_protected_block();
         return nullptr;
     });
     Error error;
+    ASSERT_FALSE(vorn_threads_is_current_thread_in_protected_block());
     EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
     EXPECT_EQ(inner_result, 1);
+    // The constructor runs where an abort request waits until it has finished.
+    EXPECT_TRUE(protected_inside);
+    EXPECT_FALSE(vorn_threads_is_current_thread_in_protected_block());
     EXPECT_EQ(vt->initialized, 1);
     EXPECT_EQ(invoke_standins::invocations(vorn_class_get_cctor(vt->klass)), 1);
 }
