@@ -54,9 +54,11 @@ VornMethod *cached_method(CachedMethod *cache, const char *name_space, const cha
     return method;
 }
 
-// The managed application base directory as UTF-8 (heap), or null.
+// The managed application base directory as UTF-8 (heap), or null. The call runs in its own
+// handle frame: the managed string is dropped once it is copied out.
 char *application_base(VornError *error)
 {
+    VornHandleFrame frame;
     VornClass *app_context = vorn_class_try_load_from_name(vorn_get_corlib(), "System", "AppContext");
     g_assert(app_context);
     VornMethod *method = cached_method(&get_base_directory, "System", "AppContext", "get_BaseDirectory");
@@ -142,7 +144,8 @@ VornAssembly *vorn_domain_assembly_postload_search(VornAssemblyLoadContext *, Vo
 VornAssembly *vorn_domain_assembly_search(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname,
                                           bool, void *, VornError *)
 {
-    g_assert(aname != nullptr);
+    if (!aname)
+        vorn_assertion_message(__FILE__, __LINE__, "aname != NULL");
     return vorn_alc_find_assembly(alc, aname);
 }
 
@@ -190,7 +193,8 @@ bool vorn_domain_has_type_resolve(VornDomain *domain) { return domain->domain_ob
 
 VornObject **vorn_domain_try_type_resolve_name(VornAssembly *assembly, VornObject **name, VornError *error)
 {
-    g_assertf(name && *name, "VORN_HANDLE_BOOL (name)");
+    if (!name || !*name)
+        vorn_assertion_message(__FILE__, __LINE__, "VORN_HANDLE_BOOL (name)");
     VornMethod *method = cached_method(&on_type_resolve, "System.Runtime.Loader", "AssemblyLoadContext",
                                        "OnTypeResolve");
     if (!method || vorn_runtime_get_no_exec())

@@ -164,7 +164,8 @@ void create_domain_objects(VornDomain *domain)
     VornVtable *string_vtable = vorn_class_vtable_checked(vorn_defaults.string_class, &error);
     fail_domain_objects(&error);
     VornClassField *empty_field = vorn_class_get_field_from_name_full(vorn_defaults.string_class, "Empty", nullptr);
-    g_assert(empty_field);
+    if (!empty_field)
+        vorn_assertion_message(__FILE__, __LINE__, "string_empty_fld");
     VornString *empty = vorn_string_new_checked("", &error);
     fail_domain_objects(&error);
     VornString **interned = vorn_string_is_interned_lookup(&empty, true, &error);

@@ -67,7 +67,8 @@ VornObject *vorn_runtime_callback_runtime_invoke(VornMethod *method, void *obj, 
                                                  VornError *error)
 {
     auto *cb = callbacks();
-    g_assert(cb && cb->runtime_invoke && "callbacks.runtime_invoke");
+    if (!cb || !cb->runtime_invoke)
+        vorn_assertion_message(__FILE__, __LINE__, "callbacks.runtime_invoke");
     return cb->runtime_invoke(method, obj, params, exc, error);
 }
 
@@ -75,7 +76,8 @@ void *vorn_compile_method_checked(VornMethod *method, VornError *error)
 {
     error_init(error);
     auto *cb = callbacks();
-    g_assert(cb && cb->compile_method && "callbacks.compile_method");
+    if (!cb || !cb->compile_method)
+        vorn_assertion_message(__FILE__, __LINE__, "callbacks.compile_method");
     return cb->compile_method(method, error);
 }
 

@@ -8,11 +8,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "eglib/glib.h"
 #include "eglib/gpath.h"
 #include "eglib/gutf8.h"
 #include "metadata/assembly/assembly.h"
+#include "metadata/image/image.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
@@ -397,7 +399,16 @@ void vorn_unhandled_exception(VornObject *exc)
     vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
 }
 
-// No precompiled module is ever loaded, so the entry assembly has no precompiled-code id.
-// (Declared by its only caller, the debug-information layer.)
-char *vorn_runtime_get_aotid(void);
-char *vorn_runtime_get_aotid(void) { return nullptr; }
+// The precompiled module's load hook copies its run identifier into the image; an image that
+// was never precompiled keeps sixteen zero bytes.
+char *vorn_runtime_get_aotid(void)
+{
+    VornAssembly *entry = vorn_runtime_get_entry_assembly();
+    VornImage *image = entry ? entry->image : nullptr;
+    if (!image)
+        return nullptr;
+    static const uint8_t zero[sizeof image->aotid] = {};
+    if (memcmp(image->aotid, zero, sizeof zero) == 0)
+        return nullptr;
+    return vorn_guid_to_string(image->aotid);
+}

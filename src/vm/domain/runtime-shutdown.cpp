@@ -32,8 +32,11 @@ VornMethod *process_exit_method(void)
     VornError error;
     error_init(&error);
     VornMethod *method = vorn_class_get_method_from_name_checked(app_context, "OnProcessExit", 0, 0, &error);
-    g_assertf(is_ok(&error), "in vorn_runtime_fire_process_exit_event: %s", vorn_error_get_message(&error));
-    g_assert(method);
+    if (!is_ok(&error))
+        vorneg_assertion_message("* Assertion at %s:%d, condition `is_ok (error)' not met, function:%s, %s\n", __FILE__,
+                                 __LINE__, "vorn_runtime_fire_process_exit_event", vorn_error_get_message(&error));
+    if (!method)
+        vorn_assertion_message(__FILE__, __LINE__, "procexit_method");
     __atomic_store_n(&procexit_method, method, __ATOMIC_RELEASE);
     return method;
 }

@@ -50,7 +50,8 @@ ConfigBytes map_config(VornvmRuntimeConfigArguments *args)
     if (args->kind != VORNVM_RUNTIMECONFIG_FILE)
         g_assert_not_reached();
     VornFileMap *file_map = vorn_file_map_open(args->runtimeconfig.path);
-    g_assert(file_map);
+    if (!file_map)
+        vorn_assertion_message(__FILE__, __LINE__, "*file_map");
     uint64_t file_len = vorn_file_map_size(file_map);
     g_assert(file_len > 0);
     void *buffer = vorn_file_map(file_len, VORN_MMAP_READ | VORN_MMAP_PRIVATE, vorn_file_map_fd(file_map), 0,
@@ -135,7 +136,9 @@ void vorn_runtime_install_appctx_properties(void)
     VornError error;
     error_init(&error);
     vorn_runtime_invoke_checked(setup, nullptr, params, &error);
-    g_assertf(is_ok(&error), "%s", vorn_error_get_message(&error));
+    if (!is_ok(&error))
+        vorneg_assertion_message("* Assertion at %s:%d, condition `is_ok (error)' not met, function:%s, %s\n", __FILE__,
+                                 __LINE__, "vorn_runtime_install_appctx_properties", vorn_error_get_message(&error));
     unmap_config(&bytes);
     if (registered.cleanup)
         registered.cleanup(registered.args, registered.user_data);

@@ -30,5 +30,5 @@ void vorn_runtime_register_appctx_properties(int count, const char **keys, const
 // Keeps the three pointers unchanged.
 void vorn_runtime_register_runtimeconfig_json_properties(VornvmRuntimeConfigArguments *args,
                                                          VornvmRuntimeConfigCleanup cleanup, void *user_data);
-// Hands everything registered to AppContext.Setup, then releases it (Algorithms of start-up).
+// Hands everything registered to AppContext.Setup, then releases it.
 void vorn_runtime_install_appctx_properties(void);

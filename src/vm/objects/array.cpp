@@ -90,6 +90,8 @@ static VornClass *vector_class_of(VornClass *eclass)
     VornClass *cached = __atomic_load_n(&vorn_defaults.object_array_class, __ATOMIC_ACQUIRE);
     if (!cached) {
         cached = vorn_class_create_array(eclass, 1);
+        if (!cached)
+            vorn_assertion_message(__FILE__, __LINE__, "a");
         __atomic_store_n(&vorn_defaults.object_array_class, cached, __ATOMIC_RELEASE);
     }
     return cached;

@@ -6,6 +6,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/types/method-full-name.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/objects/field-values.h"
 #include "vm/objects/handle-pin.h"
 #include "vm/tables/handle-stack.h"
@@ -22,23 +23,37 @@ static void report_no_exec(VornMethod *method, bool fatal)
     vorneg_g_free(name);
 }
 
+// The engine's invoke between the profiler's begin- and end-invoke events, each raised only
+// when some profiler subscribed to it.
+static VornObject *invoke_with_events(VornMethod *method, void *obj, void **params, VornObject **exc,
+                                      VornError *error)
+{
+    if (__atomic_load_n(&vorn_profiler_counters.method_begin_invoke_count, __ATOMIC_RELAXED))
+        vorn_profiler_raise_method_begin_invoke(method);
+    VornObject *result = vorn_runtime_callback_runtime_invoke(method, obj, params, exc, error);
+    if (__atomic_load_n(&vorn_profiler_counters.method_end_invoke_count, __ATOMIC_RELAXED))
+        vorn_profiler_raise_method_end_invoke(method);
+    return result;
+}
+
 VornObject *vorn_runtime_invoke_checked(VornMethod *method, void *obj, void **params, VornError *error)
 {
     if (vorn_runtime_get_no_exec())
         report_no_exec(method, true);
     error_init(error);
-    VornObject *result = vorn_runtime_callback_runtime_invoke(method, obj, params, nullptr, error);
+    VornObject *result = invoke_with_events(method, obj, params, nullptr, error);
     return is_ok(error) ? result : nullptr;
 }
 
 VornObject *vorn_runtime_try_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
 {
-    g_assert(exc != nullptr);
+    if (!exc)
+        vorn_assertion_message(__FILE__, __LINE__, "exc != NULL");
     if (vorn_runtime_get_no_exec())
         report_no_exec(method, false);
     error_init(error);
     *exc = nullptr;
-    VornObject *result = vorn_runtime_callback_runtime_invoke(method, obj, params, exc, error);
+    VornObject *result = invoke_with_events(method, obj, params, exc, error);
     return is_ok(error) ? result : nullptr;
 }
 

@@ -16,8 +16,10 @@
 #include "vm/exceptions/exception.h"
 #include "vm/tables/gc-hash-table.h"
 #include "vm/tables/handle-stack.h"
+#include "metadata/types/type-names.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/types/vtable.h"
+#include "vm/threads/threads.h"
 
 struct VornTypeInitLock {
     VornNativeThreadId initializing_tid;
@@ -138,10 +140,18 @@ static void cache_failure(VornVtable *vt, VornObject *thrown)
 static bool run_cctor(VornVtable *vt, VornMethod *cctor, VornTypeInitLock *lock, VornError *error)
 {
     VornClass *klass = vt->klass;
-    vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_TYPE, "Running class .cctor for %s from '%s'", klass->name,
-               vorn_image_get_name(klass->image));
+    if (vorn_trace_level_and_mask_pass(G_LOG_LEVEL_DEBUG, VORN_TRACE_TYPE)) {
+        char *name = vorn_type_get_full_name(klass);
+        vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_TYPE, "Running class .cctor for %s from '%s'", name,
+                   vorn_image_get_name(klass->image));
+        vorneg_g_free(name);
+    }
     VornObject *exc = nullptr;
+    // An abort requested while the constructor runs waits for it to finish: a half-run
+    // constructor would leave the class neither initialised nor failed.
+    vorn_threads_begin_abort_protected_block();
     vorn_runtime_try_invoke(cctor, nullptr, nullptr, &exc, error);
+    vorn_threads_end_abort_protected_block();
     if (!exc && !is_ok(error))
         exc = vorn_error_convert_to_exception(error);
     else
@@ -179,8 +189,12 @@ static WaitPlan plan_wait(VornVtable *vt, VornTypeInitLock *lock, VornNativeThre
         if (!pending)
             return WaitPlan::Wait;
         if (vorn_native_thread_id_equals(pending->initializing_tid, self)) {
-            vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_TYPE, "Detected deadlock for class .cctor for %s from '%s'",
-                       vt->klass->name, vorn_image_get_name(vt->klass->image));
+            if (vorn_trace_level_and_mask_pass(G_LOG_LEVEL_DEBUG, VORN_TRACE_TYPE)) {
+                char *name = vorn_type_get_full_name(vt->klass);
+                vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_TYPE, "Detected deadlock for class .cctor for %s from '%s'",
+                           name, vorn_image_get_name(vt->klass->image));
+                vorneg_g_free(name);
+            }
             return pending->done ? WaitPlan::WaitUnrecorded : WaitPlan::Proceed;
         }
         tid = pending->initializing_tid;

@@ -13,6 +13,7 @@
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly.h"
+#include "metadata/class/class-services.h"
 #include "vm/domain/domain-assembly-hooks.h"
 #include "vm/domain/root-domain.h"
 #include "vm/objects/string.h"
@@ -72,6 +73,35 @@ TEST_F(DomainHooks, StartupHookProviderRuns)
     EXPECT_EQ(domain_invoke_log::calls(), std::vector<std::string>{"System.StartupHookProvider:ProcessStartupHooks(object)"});
 }
 
+// A name no loader found goes to AssemblyLoadContext.OnAssemblyResolve with the requesting
+// assembly's reflection object (or null); the class library answers null, so the search finds
+// nothing. No managed call is made while execution is not allowed.
+TEST_F(DomainHooks, PostLoadSearchAsksAssemblyResolve)
+{
+    VornAssembly *requesting = open_fixture("HookQuiet");
+    ASSERT_NE(requesting, nullptr);
+    VornAssemblyName name{};
+    name.name = "No.Such.Assembly";
+    VornError error;
+    error_init(&error);
+    domain_invoke_log::calls().clear();
+    const std::string resolve = "System.Runtime.Loader.AssemblyLoadContext:OnAssemblyResolve";
+    EXPECT_EQ(vorn_domain_assembly_postload_search(vorn_alc_get_default(), nullptr, &name, true, nullptr, &error),
+              nullptr);
+    EXPECT_EQ(vorn_domain_assembly_postload_search(vorn_alc_get_default(), requesting, &name, true, nullptr, &error),
+              nullptr);
+    EXPECT_TRUE(is_ok(&error));
+    EXPECT_EQ(domain_invoke_log::calls(), (std::vector<std::string>{resolve + "(null)", resolve + "(object)"}));
+
+    domain_invoke_log::calls().clear();
+    vorn_runtime_set_no_exec(true);
+    VornObject *text = reinterpret_cast<VornObject *>(vorn_string_new(domain, "No.Such.Assembly"));
+    VornAssembly *found = vorn_try_assembly_resolve_handle(nullptr, &text, requesting, &error);
+    vorn_runtime_set_no_exec(false);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_TRUE(domain_invoke_log::calls().empty());
+}
+
 }  // namespace
 
 namespace {
@@ -92,6 +122,29 @@ TEST_F(DomainHooks, TypeResolveOnlyOnceTheDomainObjectExists)
     EXPECT_TRUE(is_ok(&error));
     EXPECT_EQ(domain_invoke_log::calls(),
               std::vector<std::string>{"System.Runtime.Loader.AssemblyLoadContext:OnTypeResolve(null)"});
+}
+
+}  // namespace
+
+namespace {
+
+// The hooks' argument checks end the process with the condition they check; each case runs in
+// its own child.
+TEST_F(DomainHooks, MissingArgumentsAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    VornError error;
+    error_init(&error);
+    VornAssemblyName name{};
+    name.name = "Anything";
+    VornObject *null_string = nullptr;
+    EXPECT_DEATH(vorn_domain_assembly_search(vorn_alc_get_default(), nullptr, nullptr, false, nullptr, &error),
+                 "condition `aname != NULL' not met");
+    EXPECT_DEATH(vorn_domain_try_type_resolve_name(nullptr, &null_string, &error),
+                 "condition `VORN_HANDLE_BOOL \\(name\\)' not met");
+    EXPECT_DEATH(vorn_domain_assembly_preload(nullptr, &name, nullptr, nullptr, &error), "condition `alc' not met");
+    EXPECT_DEATH(vorn_domain_fire_assembly_load(vorn_alc_get_default(), nullptr, nullptr, &error),
+                 "condition `assembly' not met");
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(RootDomain, CoreClassTableIsFilled)
 TEST_F(RootDomain, SecondInitIsFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(vorn_init("again"), "");
+    EXPECT_DEATH(vorn_init("again"), "should not be reached");
 }
 
 }  // namespace

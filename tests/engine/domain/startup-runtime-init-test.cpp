@@ -10,7 +10,9 @@
 #include "engine/domain/domain-fixture.h"
 #include "engine/domain/domain-invoke-log.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "utils/diagnostics/vorn-error-services.h"
 #include "utils/diagnostics/vorn-error.h"
@@ -19,6 +21,8 @@
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
 #include "vm/domain/root-domain.h"
+#include "vm/domain/runtime-callback-calls.h"
+#include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"
 #include "vm/threads/threads.h"
 
@@ -101,6 +105,41 @@ TEST_F(RuntimeInit, PropertiesThenCoreLibraryLoadReachManagedCode)
                                               "System.StackOverflowException:.ctor(object)",
                                               "System.AppContext:Setup(object)",
                                               "System.Runtime.Loader.AssemblyLoadContext:OnAssemblyLoad(object)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Invoking without the engine's invoke or compile slot, without an exception out-parameter, or
+// while managed code may not run ends the process with the condition or message; each case runs
+// in its own child.
+TEST(RuntimeInvokeChecks, MisuseIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_NE(domain_fixture::start(), nullptr);
+    VornError error;
+    error_init(&error);
+    VornMethod *to_string =
+        vorn_class_get_method_from_name_checked(vorn_defaults.object_class, "ToString", 0, 0, &error);
+    ASSERT_NE(to_string, nullptr);
+    auto without_invoke = [&] {
+        vorn_get_runtime_callbacks()->runtime_invoke = nullptr;
+        vorn_runtime_invoke_checked(to_string, nullptr, nullptr, &error);
+    };
+    auto without_compile = [&] {
+        vorn_get_runtime_callbacks()->compile_method = nullptr;
+        vorn_compile_method_checked(to_string, &error);
+    };
+    auto no_exec = [&] {
+        vorn_runtime_set_no_exec(true);
+        vorn_runtime_invoke_checked(to_string, nullptr, nullptr, &error);
+    };
+    EXPECT_DEATH(without_invoke(), "condition `callbacks.runtime_invoke' not met");
+    EXPECT_DEATH(without_compile(), "condition `callbacks.compile_method' not met");
+    EXPECT_DEATH(vorn_runtime_try_invoke(to_string, nullptr, nullptr, nullptr, &error),
+                 "condition `exc != NULL' not met");
+    EXPECT_DEATH(no_exec(), "Invoking method '[^']*ToString[^']*' when running in no-exec mode.");
 }
 
 }  // namespace

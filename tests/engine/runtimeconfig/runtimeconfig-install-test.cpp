@@ -26,6 +26,7 @@
 #include "vm/types/vtable.h"
 #include "metadata/class/class-lookup.h"
 #include "utils/diagnostics/vorn-error-services.h"
+#include "utils/diagnostics/vorn-error.h"
 
 namespace {
 
@@ -199,6 +200,46 @@ TEST_F(RuntimeConfigInstall, NothingRegisteredPassesEmptyArrays)
     ASSERT_EQ(setup_calls.size(), 1u);
     EXPECT_EQ(setup_calls[0].count, 0);
     EXPECT_TRUE(events == std::vector<std::string>{"setup unmapped"});
+}
+
+VornObject *failing_setup(VornMethod *, void *, void **, VornObject **, VornError *error)
+{
+    vorn_error_set_execution_engine(error, "setup refused");
+    return nullptr;
+}
+
+// A configuration argument the runtime cannot read, or a Setup that fails, ends the process with
+// the condition it checks; each case runs in its own child.
+TEST_F(RuntimeConfigInstall, UnreadableArgumentOrFailingSetupIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        uint32_t kind;
+        const char *path;
+        bool failing_setup;
+        const char *message;
+    };
+    std::string missing = config_path + ".absent";
+    const Case cases[] = {
+        {VORNVM_RUNTIMECONFIG_FILE, missing.c_str(), false, "condition `\\*file_map' not met"},
+        {VORNVM_RUNTIMECONFIG_FILE, config_path.c_str(), false, "condition `file_len > 0' not met"},
+        {7, config_path.c_str(), false, "should not be reached"},
+        {VORNVM_RUNTIMECONFIG_DATA, nullptr, true,
+         "condition `is_ok \\(error\\)' not met, function:vorn_runtime_install_appctx_properties, setup refused"},
+    };
+    for (const Case &c : cases) {
+        auto child = [&c] {
+            static VornvmRuntimeConfigArguments args{};
+            args.kind = c.kind;
+            args.runtimeconfig.path = c.path;
+            vorn_runtime_register_runtimeconfig_json_properties(&args, nullptr, nullptr);
+            if (c.failing_setup)
+                runtimeconfig_engine::install_invoke(failing_setup);
+            vorn_runtime_install_appctx_properties();
+        };
+        // The file at config_path is empty here.
+        EXPECT_DEATH(child(), c.message) << c.kind;
+    }
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // Shutdown and the process-wide runtime state, on the whole engine started as the host starts it:
 // eight attached threads race to begin the shutdown, one wins and AppContext.OnProcessExit runs
 // exactly once (counted by a recorder in front of the engine's runtime invoke); the exit code,
-// the quit hook and the entry assembly.
+// the quit hook, the entry assembly and its precompiled-code id.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "eglib/glib.h"
+#include "metadata/assembly/assembly.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/image/image.h"
 #include "metadata/class/method-sig-body.h"
 #include "engine/runtimeconfig/engine-start.h"
 #include "support/host-start.h"
@@ -17,6 +21,7 @@
 #include "vm/types/class-init.h"
 #include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/runtime-invoke.h"
+#include "vm/domain/runtime-main.h"
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/threads/thread-internals.h"
 #include "vm/threads/threads.h"
@@ -105,6 +110,30 @@ TEST(RuntimeShutdown, EntryAssemblyIsSetOnce)
         vorn_runtime_ensure_entry_assembly(first);
         vorn_runtime_ensure_entry_assembly(second);
         exit(unset && still_unset && vorn_runtime_get_entry_assembly() == first ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+// The precompiled-code id of the entry assembly's image, as the dashed GUID text: none without
+// an entry assembly or while the id is all zero bytes. The entry assembly is set once per
+// process, so this runs in a child.
+TEST(RuntimeShutdown, EntryAssemblyPrecompiledId)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto child = [] {
+        bool none_without_entry = vorn_runtime_get_aotid() == nullptr;
+        static VornImage image{};
+        static VornAssembly assembly{};
+        assembly.image = &image;
+        vorn_runtime_ensure_entry_assembly(&assembly);
+        bool none_while_zero = vorn_runtime_get_aotid() == nullptr;
+        const uint8_t id[16] = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
+                                0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+        memcpy(image.aotid, id, sizeof id);
+        char *text = vorn_runtime_get_aotid();
+        bool dashed = text && std::string(text) == "00112233-4455-6677-8899-AABBCCDDEEFF";
+        vorneg_g_free(text);
+        exit(none_without_entry && none_while_zero && dashed ? 0 : 1);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }

@@ -3,7 +3,8 @@
 // first in the context, arguments past the last read as null, the result is captured, an
 // inlined callee raises nothing of its own, the record carries the frame registers, and a method
 // compiled for contexts records its variable locations. The location decoding of locals is
-// checked on a synthetic record.
+// checked on a synthetic record. A runtime invoke is bracketed by the begin- and end-invoke
+// events around the method's own enter and leave.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -84,8 +85,22 @@ void record(VornMethod *method, void *context, bool leave)
     events.push_back(e);
 }
 
-void on_enter(void *, VornMethod *method, void *context) { record(method, context, false); }
-void on_leave(void *, VornMethod *method, void *context) { record(method, context, true); }
+// The order of every event the test profiler saw: "begin", "enter", "leave" or "end", then the
+// method's name.
+std::vector<std::string> order;
+
+void on_enter(void *, VornMethod *method, void *context)
+{
+    order.push_back(std::string("enter ") + method->name);
+    record(method, context, false);
+}
+void on_leave(void *, VornMethod *method, void *context)
+{
+    order.push_back(std::string("leave ") + method->name);
+    record(method, context, true);
+}
+void on_begin_invoke(void *, VornMethod *method) { order.push_back(std::string("begin ") + method->name); }
+void on_end_invoke(void *, VornMethod *method) { order.push_back(std::string("end ") + method->name); }
 
 void install_test_profiler()
 {
@@ -95,10 +110,15 @@ void install_test_profiler()
         profiler->call_instrumentation_filter = widget_filter;
         profiler->callbacks.method_enter = on_enter;
         profiler->callbacks.method_leave = on_leave;
+        profiler->callbacks.method_begin_invoke = on_begin_invoke;
+        profiler->callbacks.method_end_invoke = on_end_invoke;
+        __atomic_fetch_add(&vorn_profiler_counters.method_begin_invoke_count, 1, __ATOMIC_ACQ_REL);
+        __atomic_fetch_add(&vorn_profiler_counters.method_end_invoke_count, 1, __ATOMIC_ACQ_REL);
         return true;
     }();
     (void)installed;
     events.clear();
+    order.clear();
 }
 
 int32_t invoke_int(VornMethod *method, void *self, int32_t argument)
@@ -282,6 +302,33 @@ TEST(ProfilerInstrumentation, LocalsAreReadThroughTheFrameRegisters)
     EXPECT_EQ(read_copy<int64_t>(copies[3]), 0x1234);
     EXPECT_EQ(copies[4], nullptr);
     vorn_debug_remove_method(five, nullptr);
+}
+
+TEST(ProfilerInstrumentation, RuntimeInvokeIsBracketedByInvokeEvents)
+{
+    install_test_profiler();
+    VornClass *widget = trace_test::fixture_class("Alpha", "Widget");
+    VornMethod *scaled = trace_test::fixture_method("Alpha", "Widget", "Scaled", 1);
+    VornMethod *ctor = trace_test::fixture_method("Alpha", "Widget", ".ctor", 0);
+    ASSERT_TRUE(widget && scaled && ctor);
+    VornError error;
+    error_init(&error);
+    VornObject *obj = vorn_object_new_checked(widget, &error);
+    ASSERT_TRUE(is_ok(&error));
+    vorn_runtime_invoke_checked(ctor, obj, nullptr, &error);
+    ASSERT_TRUE(is_ok(&error));
+    order.clear();
+    EXPECT_EQ(invoke_int(scaled, obj, 4), 12);
+    int32_t argument = 5;
+    void *params[] = {&argument};
+    VornObject *exc = nullptr;
+    vorn_runtime_try_invoke(scaled, obj, params, &exc, &error);
+    EXPECT_TRUE(is_ok(&error));
+    EXPECT_EQ(exc, nullptr);
+    const std::vector<std::string> once = {"begin Scaled", "enter Scaled", "leave Scaled", "end Scaled"};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(order, twice);
 }
 
 }  // namespace

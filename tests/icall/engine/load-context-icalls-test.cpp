@@ -1,7 +1,8 @@
 // The load-context internal calls that load assemblies: a file path must be given and absolute,
 // a file that is no assembly is an invalid image and a missing one is not found; bytes that are
 // no assembly are refused as an in-memory image, and the same assembly bytes loaded twice give
-// two assemblies.
+// two assemblies. Loading by display name finds an assembly the default context holds; a name
+// that does not parse, or none, gives null and no error.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "icall-test-support.h"
 #include "icall/reflection/icall-load-context.h"
 #include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
 #include "vm/objects/reflection-object-layout.h"
 #include "utils/diagnostics/vorn-error.h"
 #include "vm/objects/string.h"
@@ -104,6 +106,36 @@ TEST(LoadContextIcalls, BytesLoadAsNewAssembliesEachTime)
     EXPECT_EQ(refused.assembly, nullptr);
     EXPECT_EQ(refused.code, VORN_ERROR_BAD_IMAGE);
     EXPECT_EQ(refused.message.rfind("0x", 0), 0u) << refused.message;
+}
+
+TEST(LoadContextIcalls, LoadByNameFindsLoadedAssembliesAndIgnoresBadNames)
+{
+    icall_test::load_fixture();
+    struct Case {
+        const char *name;
+        bool found;
+    } cases[] = {
+        {"IcallFix", true},
+        {"IcallFix, Version=1.2.3.4.5.6", false},
+        {",", false},
+        {nullptr, false},
+    };
+    for (const Case &c : cases) {
+        VornHandleFrame frame;
+        VornError error;
+        error_init(&error);
+        VornObject *text = c.name ? reinterpret_cast<VornObject *>(vorn_string_new_checked(c.name, &error)) : nullptr;
+        VornObject **name = vorn_handle_new(text, nullptr);
+        VornObject **result = ves_icall_System_Reflection_Assembly_InternalLoad(name, nullptr, nullptr, &error);
+        EXPECT_TRUE(is_ok(&error)) << (c.name ? c.name : "(null)");
+        VornObject *object = result ? *result : nullptr;
+        EXPECT_EQ(object != nullptr, c.found) << (c.name ? c.name : "(null)");
+        if (object) {
+            VornAssembly *assembly = reinterpret_cast<VornReflectionAssembly *>(object)->assembly;
+            EXPECT_STREQ(assembly->aname.name, "IcallFix");
+        }
+        vorn_error_cleanup(&error);
+    }
 }
 
 } // namespace load_context_icalls_test

@@ -1,4 +1,5 @@
-// Class constructors on stand-in bodies: no constructor, recursion on one thread, two classes
+// Class constructors on stand-in bodies: no constructor, recursion on one thread (inside an
+// abort-protected block), two classes
 // needing each other on two threads, waiting past one round, a throwing constructor's cached
 // TypeInitializationException, the exception class's own constructor, the module constructor,
 // and cycles under stress, on the whole engine.
@@ -6,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +24,8 @@
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"
 #include "sgen/collection/sgen-roots.h"
+#include "utils/diagnostics/vorn-logger.h"
+#include "vm/threads/threads.h"
 #include "vm/types/vtable.h"
 
 namespace vm_test {
@@ -69,14 +74,20 @@ TEST_F(ClassInit, ARecursiveRequestFromTheConstructorProceeds)
 {
     VornVtable *vt = vtable("CctorSelf");
     int inner_result = -1;
+    bool protected_inside = false;
     on_cctor("CctorSelf", [&](void *, void **, VornObject **, VornError *) {
         Error error;
         inner_result = vorn_runtime_class_init_full(vt, error.get());
+        protected_inside = vorn_threads_is_current_thread_in_protected_block();
         return nullptr;
     });
     Error error;
+    ASSERT_FALSE(vorn_threads_is_current_thread_in_protected_block());
     EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
     EXPECT_EQ(inner_result, 1);
+    // The constructor runs where an abort request waits until it has finished.
+    EXPECT_TRUE(protected_inside);
+    EXPECT_FALSE(vorn_threads_is_current_thread_in_protected_block());
     EXPECT_EQ(vt->initialized, 1);
     EXPECT_EQ(invoke_standins::invocations(vorn_class_get_cctor(vt->klass)), 1);
 }
@@ -268,6 +279,34 @@ namespace vm_test {
 namespace {
 
 // Bounded: 24 pairs, two threads each, every constructor waiting for its partner to start.
+int cctor_traces;
+
+void note_cctor_trace(const char *, const char *, const char *message, int32_t, void *)
+{
+    if (strncmp(message, "Running class .cctor for Vm.CctorSlow from '", 44) == 0)
+        cctor_traces++;
+}
+
+// The constructor's run is logged with the class's full name. The trace level, mask and sink are
+// process-wide, so this runs in a child.
+TEST_F(ClassInit, TheConstructorsRunIsLoggedWithTheFullName)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            VornVtable *vt = vtable("CctorSlow");
+            vorn_trace_init();
+            vorn_trace_set_mask_string("type");
+            __atomic_store_n(&vorn_internal_current_level, static_cast<int32_t>(G_LOG_LEVEL_DEBUG), __ATOMIC_RELAXED);
+            vorn_trace_set_log_handler(note_cctor_trace, nullptr);
+            Error error;
+            vorn_runtime_class_init_full(vt, error.get());
+            fprintf(stderr, "traces %d\n", cctor_traces);
+            _exit(cctor_traces == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "traces 1");
+}
+
 TEST_F(ClassInit, StressConstructorCyclesOnTwoThreadsAlwaysComplete)
 {
     constexpr int kPairs = 24;

@@ -8,6 +8,7 @@
 #include "vm-types-fixture.h"
 #include "vm/objects/object-public.h"
 #include "vm/objects/object.h"
+#include "vm/objects/runtime-invoke.h"
 
 namespace vm_test {
 namespace {
@@ -77,6 +78,32 @@ TEST_F(RuntimeInvoke, PublicFormsCleanUpTheirErrors)
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(vorn_object_isinst(&array->object, vorn_defaults.array_class), &array->object);
     EXPECT_EQ(vorn_object_isinst(&array->object, vorn_defaults.string_class), nullptr);
+}
+
+// Initialising an object runs its class's parameterless constructor on it; a class without one
+// ends the process with the class named.
+TEST_F(RuntimeInvoke, ObjectInitRunsTheParameterlessConstructor)
+{
+    VornClass *plain = fixture_class("Plain");
+    VornMethod *ctor = method_named(plain, ".ctor");
+    ASSERT_NE(ctor, nullptr);
+    void *seen = nullptr;
+    invoke_standins::register_method(ctor, [&](void *self, void **, VornObject **, VornError *) -> VornObject * {
+        seen = self;
+        return nullptr;
+    });
+    Error error;
+    VornObject *obj = vorn_object_new_checked(plain, error.get());
+    ASSERT_NE(obj, nullptr);
+    VornObject *handle = obj;
+    EXPECT_TRUE(vorn_runtime_object_init_handle(&handle, error.get()));
+    EXPECT_EQ(seen, obj);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    VornObject *without = vorn_object_new_checked(fixture_class("NoCctor"), error.get());
+    ASSERT_NE(without, nullptr);
+    EXPECT_DEATH(vorn_runtime_object_init_handle(&without, error.get()),
+                 "Could not lookup zero argument constructor for class NoCctor");
 }
 
 } // namespace
