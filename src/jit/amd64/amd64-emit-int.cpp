@@ -241,13 +241,11 @@ void emit_lea_index(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, 
     amd64_lea(code, ins->dreg, amd64_memindex(ins->sreg1, imm32_of(ins), ins->sreg2, (int)ins->backend));
 }
 
-// lea dreg, [sreg1 + imm]; the 32-bit form keeps the low half, zero-extended like every 32-bit
-// result.
+// lea dreg, [sreg1 + imm]; the 32-bit form (no REX.W) keeps the low half of the address,
+// zero-extended like every 32-bit result.
 void emit_lea_membase(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t size)
 {
-    amd64_lea(code, ins->dreg, amd64_mem(ins->sreg1, imm32_of(ins)));
-    if (size == 4)
-        amd64_mov_reg_reg(code, ins->dreg, ins->dreg, 4);
+    amd64_emit_op(code, 0, size == 8 ? AMD64_ENC_W : 0, 0x8D, 1, ins->dreg, amd64_mem(ins->sreg1, imm32_of(ins)));
 }
 
 void emit_xchg(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t size)
