@@ -27,13 +27,14 @@ constexpr int32_t kStackAlignment = 16;
 VornInst *handler_spvar(VornCfg *cfg, VornBasicBlock *bb)
 {
     VornInst *spvar = vorn_find_spvar_for_region(cfg, bb->region);
-    g_assert(spvar && spvar->opcode == OP_REGOFFSET);
+    AMD64_EMIT_CHECK(spvar, "var");
+    AMD64_EMIT_CHECK(spvar->opcode == OP_REGOFFSET, "var->opcode == OP_REGOFFSET");
     return spvar;
 }
 
 void emit_throw(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
-    g_assert(ins->sreg1 == RDI);
+    AMD64_EMIT_CHECK(ins->sreg1 == RDI, "ins->sreg1 == VORN_AMD64_ARG_REG1");
     code = emit_call(cfg, nullptr, code,
                      ins->opcode == OP_THROW ? VORN_JIT_ICALL_vorn_arch_throw_exception
                                              : VORN_JIT_ICALL_vorn_arch_rethrow_exception);
@@ -75,7 +76,8 @@ constexpr uint8_t SINGLE_STEP_LOC = VORN_INST_SEQ_POINT_INTR;
 // The frame slot of a debugger variable the prolog fills.
 const VornInst *debugger_var(const VornInst *var)
 {
-    g_assert(var && var->opcode == OP_REGOFFSET);
+    AMD64_EMIT_CHECK(var, "var");
+    AMD64_EMIT_CHECK(var->opcode == OP_REGOFFSET, "var->opcode == OP_REGOFFSET");
     return var;
 }
 

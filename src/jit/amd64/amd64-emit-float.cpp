@@ -368,7 +368,8 @@ void emit_memory_index(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&cod
     bool load = ins->opcode == OP_LOADR8_MEMINDEX || ins->opcode == OP_LOADR4_MEMINDEX;
     bool wide = ins->opcode == OP_LOADR8_MEMINDEX || ins->opcode == OP_STORER8_MEMINDEX;
     int base = load ? ins->sreg1 : ins->dreg, index = load ? ins->sreg2 : ins->sreg1;
-    g_assert(ins->backend <= 3 && amd64_is_imm32(ins->inst_offset) && index != 4); // rsp is no index
+    g_assert(ins->backend <= 3 && index != 4); // rsp is no index
+    AMD64_EMIT_CHECK(amd64_is_imm32(ins->inst_offset), "amd64_is_imm32 (ins->inst_offset)");
     Amd64Operand m = amd64_memindex(base, (int32_t)ins->inst_offset, index, (int)ins->backend);
     if (load)
         amd64_sse_op(code, wide ? X86_SSE_F2 : X86_SSE_F3, X86_SSE_MOVSD_LOAD, ins->dreg, m);

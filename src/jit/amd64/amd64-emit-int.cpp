@@ -49,12 +49,12 @@ int32_t code_offset(VornCfg *cfg, const uint8_t *code) { return (int32_t)(code -
 void check_two_address(const VornInst *ins) { g_assert(ins->dreg == ins->sreg1); }
 int32_t imm32_of(const VornInst *ins)
 {
-    g_assert(amd64_is_imm32(ins->inst_imm));
+    AMD64_EMIT_CHECK(amd64_is_imm32(ins->inst_imm), "amd64_is_imm32 (ins->inst_imm)");
     return (int32_t)ins->inst_imm;
 }
 int32_t offset32_of(const VornInst *ins)
 {
-    g_assert(amd64_is_imm32(ins->inst_offset));
+    AMD64_EMIT_CHECK(amd64_is_imm32(ins->inst_offset), "amd64_is_imm32 (ins->inst_offset)");
     return (int32_t)ins->inst_offset;
 }
 
@@ -89,7 +89,7 @@ void emit_unary(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint
 void emit_shift_cl(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t op, uint8_t size)
 {
     check_two_address(ins);
-    g_assert(ins->sreg2 == RCX);
+    AMD64_EMIT_CHECK(ins->sreg2 == RCX, "ins->sreg2 == AMD64_RCX");
     amd64_shift_cl(code, (X86ShiftOp)op, amd64_reg_op(ins->dreg), size);
 }
 
@@ -152,7 +152,7 @@ void emit_mul_ovf_un(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *&
 // Division: dividend in rax, quotient in rax, remainder in rdx. `op` is X86_IDIV or X86_DIV.
 void emit_div(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t op, uint8_t size)
 {
-    g_assert(ins->sreg1 == RAX);
+    AMD64_EMIT_CHECK(ins->sreg1 == RAX, "ins->sreg1 == AMD64_RAX");
     if (op == X86_IDIV)
         amd64_cdq(code, size);
     else
@@ -241,13 +241,11 @@ void emit_lea_index(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, 
     amd64_lea(code, ins->dreg, amd64_memindex(ins->sreg1, imm32_of(ins), ins->sreg2, (int)ins->backend));
 }
 
-// lea dreg, [sreg1 + imm]; the 32-bit form keeps the low half, zero-extended like every 32-bit
-// result.
+// lea dreg, [sreg1 + imm]; the 32-bit form (no REX.W) keeps the low half of the address,
+// zero-extended like every 32-bit result.
 void emit_lea_membase(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t size)
 {
-    amd64_lea(code, ins->dreg, amd64_mem(ins->sreg1, imm32_of(ins)));
-    if (size == 4)
-        amd64_mov_reg_reg(code, ins->dreg, ins->dreg, 4);
+    amd64_emit_op(code, 0, size == 8 ? AMD64_ENC_W : 0, 0x8D, 1, ins->dreg, amd64_mem(ins->sreg1, imm32_of(ins)));
 }
 
 void emit_xchg(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t size)
@@ -510,7 +508,7 @@ void emit_card_barrier(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&
 {
     if (ins->sreg1 == RSP || ins->sreg2 == RSP)
         return;
-    g_assert(ins->sreg1 == RAX);
+    AMD64_EMIT_CHECK(ins->sreg1 == RAX, "ins->sreg1 == AMD64_RAX");
     uint8_t *skip = vorn_gc_card_table_nursery_check() ? emit_nursery_test(code, ins->sreg2) : nullptr;
     int shift;
     uintptr_t mask;
@@ -530,7 +528,7 @@ void emit_card_barrier(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&
 // only while the vtable's initialized byte is 0.
 void emit_generic_class_init(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
 {
-    g_assert(ins->sreg1 == RDI);
+    AMD64_EMIT_CHECK(ins->sreg1 == RDI, "ins->sreg1 == VORN_AMD64_ARG_REG1");
     amd64_alu_rm_imm(code, X86_CMP, amd64_mem(RDI, (int32_t)offsetof(VornVtable, initialized)), 0, 1);
     uint8_t *jne = code;
     amd64_branch8(code, X86_CC_NE, 0, false);
@@ -562,8 +560,8 @@ void emit_atomic_exchange(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&
 
 void emit_atomic_cas(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t size)
 {
-    g_assert(ins->sreg3 == RAX);
-    g_assert(ins->sreg1 != RAX);
+    AMD64_EMIT_CHECK(ins->sreg3 == RAX, "ins->sreg3 == AMD64_RAX");
+    AMD64_EMIT_CHECK(ins->sreg1 != RAX, "ins->sreg1 != AMD64_RAX");
     g_assert(ins->sreg1 != ins->sreg2);
     amd64_lock(code);
     amd64_cmpxchg(code, amd64_mem(ins->sreg1, offset32_of(ins)), ins->sreg2, size);

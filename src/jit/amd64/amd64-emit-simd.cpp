@@ -138,11 +138,11 @@ void emit_with_imm(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
     const ImmForm &f = row_of(imm_ops, ins->opcode);
     if (f.max == 0xFF)
-        g_assert(ins->inst_c0 >= 0 && ins->inst_c0 <= 0xFF && "ins->inst_c0 >= 0 && ins->inst_c0 <= 0xFF");
+        AMD64_EMIT_CHECK(ins->inst_c0 >= 0 && ins->inst_c0 <= 0xFF, "ins->inst_c0 >= 0 && ins->inst_c0 <= 0xFF");
     else if (f.max == 3)
-        g_assert(ins->inst_c0 >= 0 && ins->inst_c0 <= 0x3 && "ins->inst_c0 >= 0 && ins->inst_c0 <= 0x3");
+        AMD64_EMIT_CHECK(ins->inst_c0 >= 0 && ins->inst_c0 <= 0x3, "ins->inst_c0 >= 0 && ins->inst_c0 <= 0x3");
     else
-        g_assert(ins->inst_c0 >= 0 && ins->inst_c0 <= 7 && "ins->inst_c0 >= 0 && ins->inst_c0 <= 7");
+        AMD64_EMIT_CHECK(ins->inst_c0 >= 0 && ins->inst_c0 <= 7, "ins->inst_c0 >= 0 && ins->inst_c0 <= 7");
     int rm = f.two_address ? ins->sreg2 : ins->sreg1;
     amd64_sse_op_imm(code, f.prefix, f.op, ins->dreg, amd64_reg_op(rm), (uint8_t)ins->inst_c0);
 }
@@ -183,7 +183,8 @@ void emit_memory_index(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&cod
 {
     bool load = ins->opcode == OP_LOADX_MEMINDEX;
     int base = load ? ins->sreg1 : ins->dreg, index = load ? ins->sreg2 : ins->sreg1;
-    g_assert(ins->backend <= 3 && amd64_is_imm32(ins->inst_offset) && index != 4); // rsp is no index
+    g_assert(ins->backend <= 3 && index != 4); // rsp is no index
+    AMD64_EMIT_CHECK(amd64_is_imm32(ins->inst_offset), "amd64_is_imm32 (ins->inst_offset)");
     Amd64Operand m = amd64_memindex(base, (int32_t)ins->inst_offset, index, (int)ins->backend);
     if (load)
         amd64_sse_op(code, X86_SSE_NONE, 0x10, ins->dreg, m);
@@ -307,7 +308,7 @@ void emit_insert_r8(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
         amd64_sse_op_imm(code, X86_SSE_66, 0x3A0D, ins->dreg, amd64_reg_op(ins->sreg2), 1);
         return;
     }
-    g_assert(ins->inst_c0 == 1 && "ins->inst_c0 == 1");
+    AMD64_EMIT_CHECK(ins->inst_c0 == 1, "ins->inst_c0 == 1");
     movlhps(code, ins->dreg, ins->sreg2);
 }
 
@@ -391,7 +392,7 @@ void emit_movmsk(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 // Any lane set: mask != 0; all lanes set: mask == 0xFFFF (the short 3D form into eax).
 void emit_xextract(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
-    g_assert(ins->inst_c1 == 16 && "ins->inst_c1 == 16");
+    AMD64_EMIT_CHECK(ins->inst_c1 == 16, "ins->inst_c1 == 16");
     int d = ins->dreg;
     pmovmskb(code, d, ins->sreg1);
     X86CondCode cc;
@@ -419,7 +420,7 @@ void emit_negate(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
     switch (ins->inst_c1) {
     case VORN_TYPE_R4:
     case VORN_TYPE_R8: {
-        g_assert(ins->sreg1 == ins->dreg && "ins->sreg1 == ins->dreg");
+        AMD64_EMIT_CHECK(ins->sreg1 == ins->dreg, "ins->sreg1 == ins->dreg");
         bool r4 = ins->inst_c1 == VORN_TYPE_R4;
         xmm_op(code, X86_SSE_66, 0x75, XMM15, XMM15);
         amd64_sse_op_imm(code, X86_SSE_66, r4 ? 0x72 : 0x73, 6, amd64_reg_op(XMM15), r4 ? 31 : 63);

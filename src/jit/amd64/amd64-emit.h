@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "arch/amd64/amd64-encoder.h"
+#include "eglib/goutput.h"
 
 struct VornBasicBlock;
 struct VornCfg;
@@ -17,6 +18,15 @@ struct VornJumpInfo;
 
 // The emitter of one opcode: appends the instruction's code at `code`.
 typedef void (*Amd64Emitter)(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *&code);
+
+// Checks a condition on an instruction that lowering and register allocation establish before
+// emission; a broken one ends the process with the assertion report naming `text`, the
+// condition as the emitters state it.
+#define AMD64_EMIT_CHECK(cond, text)                                                    \
+    do {                                                                                \
+        if (G_UNLIKELY(!(cond)))                                                        \
+            vorn_assertion_message(__FILE__, __LINE__, text);                           \
+    } while (0)
 
 // Emitters by IR opcode; the opcode families register theirs at start-up. Opcodes that emit
 // nothing and the ones that must never reach emission are set by the driver itself. Each

@@ -1,5 +1,5 @@
 // The block driver: branch forms backward and forward with the estimate on and off, loop-head
-// padding, blocks that emit nothing, aligned patchable calls, patch resolution, and the fatal paths (an over-long emitter, an opcode without an emitter, a
+// padding, blocks that emit nothing, aligned patchable calls, patch resolution (far calls through a thunk), and the fatal paths (an over-long emitter, an opcode without an emitter, a
 // short jump patched out of reach). Blocks and instructions are the real IR of a compile unit.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "eglib/glib.h"
 #include "eglib/goutput.h"
 #include "engine/patch/jump-info.h"
+#include "engine/runtime/global-codeman.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/amd64/amd64-emit.h"
@@ -211,6 +212,31 @@ TEST(Amd64Emit, PatchResolutionWritesImmediatesAndDisplacements)
     int32_t rel;
     std::memcpy(&rel, code.data() + 19, 4);
     EXPECT_EQ(rel, 40 - 23);
+}
+
+// A call whose target lies beyond rel32 reach of the code (a helper outside the code region) is
+// resolved through a far-jump thunk the call's displacement reaches; the thunk jumps through the
+// 8 bytes after it.
+TEST(Amd64Emit, PatchResolutionReachesFarCallsThroughAThunk)
+{
+    auto *code = static_cast<uint8_t *>(vorn_global_codeman_reserve(64));
+    std::memset(code, 0xCC, 64);
+    // The displacement is 4-aligned, as the back end pads direct calls for live updates.
+    uint8_t *c = code + 19;
+    amd64_call32(c, 0);
+    VornJumpInfo call = {};
+    call.ip.i = 19;
+    call.type = VORN_PATCH_INFO_JIT_ICALL_ID;
+    auto far = reinterpret_cast<uintptr_t>(code) + (uintptr_t(1) << 33);
+    vorn_arch_patch_code_new(nullptr, code, &call, reinterpret_cast<const uint8_t *>(far));
+    ASSERT_EQ(code[19], 0xE8);
+    int32_t rel;
+    std::memcpy(&rel, code + 20, 4);
+    uint8_t *thunk = code + 24 + rel;
+    EXPECT_EQ(std::vector<uint8_t>(thunk, thunk + 7), (std::vector<uint8_t>{0x41, 0xFF, 0x25, 0, 0, 0, 0}));
+    uint64_t jump_target;
+    std::memcpy(&jump_target, thunk + 7, 8);
+    EXPECT_EQ(jump_target, (uint64_t)far);
 }
 
 // A tail-call emitter that writes what the test asks: the raised maximum, plus `extra` bytes.

@@ -173,6 +173,25 @@ TEST(ExecInt, MultiplyByConstant)
             }
 }
 
+// The 32-bit address form yields the low half of base + displacement, zero-extended; the 64-bit
+// form the whole sum.
+TEST(ExecInt, LeaOfABaseAndDisplacement)
+{
+    const int64_t displacements[] = {0, 1, -1, 0x7fffffff, -0x80000000LL};
+    for (int opcode : {OP_X86_LEA_MEMBASE, OP_AMD64_LEA_MEMBASE})
+        for (int64_t disp : displacements) {
+            ExecBuilder b;
+            b.emit(opcode, RAX, RDI, -1, disp);
+            b.ret();
+            Fn2 f = b.finish_as<Fn2>();
+            for (int64_t a : edges64) {
+                auto sum = (int64_t)((uint64_t)a + (uint64_t)disp);
+                int64_t expected = opcode == OP_X86_LEA_MEMBASE ? (int64_t)zext32(sum) : sum;
+                EXPECT_EQ(f(a, 0), expected) << vorn_inst_name(opcode) << " " << a << " + " << disp;
+            }
+        }
+}
+
 TEST(ExecInt, Extensions)
 {
     struct Case {
